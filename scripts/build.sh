@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs what is missing, then configures and builds the tree.
+#   QPK_BUILD_DIR  build directory (default: build)
+#   QPK_SANITIZE=1 build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   QPK_WERROR=1   treat warnings as errors
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/deps.sh"
+bdir=${QPK_BUILD_DIR:-$top/build}
+cmake -S "$top" -B "$bdir" -G Ninja \
+    -DCMAKE_BUILD_TYPE=${QPK_BUILD_TYPE:-RelWithDebInfo} \
+    -DQPK_SANITIZE=${QPK_SANITIZE:-0} -DQPK_WERROR=${QPK_WERROR:-0} >/dev/null
+cmake --build "$bdir" -j "$(nproc)"
