@@ -1,0 +1,246 @@
+// Error recovery and fatal exits: user errors and their unwinding to the
+// innermost recovery point, the Ctrl-C handler and its deferred servicing,
+// the start-up and run-time error dialogs, and the fatal exits.
+//
+// Owns `venv`, the message buffer shared by the box routines, the fatal
+// message buffer and the once-flags of Death and SysDeath.
+#include "cmd/error.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cmd/cmd.h"
+#include "cmd/display/display.h"
+#include "cmd/os.h"
+#include "cmd/output.h"
+#include "exec/process.h"
+#include "expr/parser.h"
+#include "gui/shell/notify.h"
+#include "instrument/gdi.h"
+#include "platform/xvt/xvt.h"
+
+RecoveryPoint *venv = nullptr;
+
+// Shared by UError's box, InitError, RunError and XPrintfStderr.
+static char sbMsg[4096];
+// Built by Death and SysDeath.
+static char sbFatal[4096];
+static int fDeathShutdown;
+static int fSysDeathShutdown;
+// Set while the run-time error dialog is open.
+static int fRunErrorShown;
+
+// Ctrl-C recorded by Fixer, and whether it cancelled an instrument call.
+static volatile sig_atomic_t vfInterruptPending;
+static volatile sig_atomic_t vfInterruptCancelled;
+
+RecoveryPoint::RecoveryPoint() : saved(venv) { venv = this; }
+
+RecoveryPoint::~RecoveryPoint() { venv = saved; }
+
+// vsnprintf that always leaves a terminated (possibly cut) text.
+static void QPK_PRINTF(3, 0) vformat(char *buf, size_t size, const char *fmt, va_list ap) {
+    if (vsnprintf(buf, size, fmt, ap) < 0)
+        buf[0] = '\0';
+}
+
+void UnwindTo(int code) {
+    if (venv)
+        throw QpkUnwind{code};
+    Death("Internal error: error handler not installed.");
+}
+
+void UError(const char *fmt, ...) {
+    if (!gfSilentParsing) {
+        va_list ap;
+        if (!AnaSpec && fmt && !vfWinUpdate && !notify_prints_instead_of_pops_up()) {
+            va_start(ap, fmt);
+            vformat(sbMsg, sizeof sbMsg, fmt, ap);
+            va_end(ap);
+            notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", sbMsg);
+        }
+        if (print_uerror_hook) {
+            // The hook takes the text in place of the output; a null format
+            // has no text to give.
+            if (fmt) {
+                char text[4096];
+                va_start(ap, fmt);
+                vformat(text, sizeof text, fmt, ap);
+                va_end(ap);
+                print_uerror_hook(text, print_uerror_hook_data);
+            }
+        } else {
+            if (!vfUErrorCurWin)
+                vfWinUpdate = 0;
+            if (!AnaSpec && fmt) {
+                va_start(ap, fmt);
+                vXprintf(fmt, ap);
+                va_end(ap);
+                Xprintf("\n");
+            }
+        }
+    }
+    UnwindTo(UNWIND_USER_ERROR);
+}
+
+void Fixer(int signo) {
+    (void)signo;
+    int savedErrno = errno;
+    set_signal(SIGINT, Fixer);
+    vfInterruptPending = 1;
+    if (gdi_DiGdiCancel())
+        vfInterruptCancelled = 1;
+    errno = savedErrno;
+}
+
+int ServiceInterruptRequest(void) {
+    if (!vfInterruptPending)
+        return 0;
+    vfInterruptPending = 0;
+    int cancelled = vfInterruptCancelled;
+    vfInterruptCancelled = 0;
+
+    vcNest = 0;
+    if (v)
+        v->fAssertArmed = 1;
+    // Ctrl-C turns a running playback into a stepped one.
+    if (vfpPlayback && vcStepPlayback == 0)
+        vcStepPlayback = 1;
+    vfWinUpdate = 0;
+    if (cancelled) {
+        const char *text = nullptr;
+        gdi_DiErrorGetMessage(&text);
+        WriteMsg("%s\n", text && *text ? text : "no error message available");
+    }
+    UpdateWindowsIfStoppedQuietly();
+    if (venv)
+        throw QpkUnwind{UNWIND_INTERRUPT};
+    return 1;
+}
+
+void InitError(int show, const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    if (fmt)
+        vformat(sbMsg, sizeof sbMsg, fmt, ap);
+    else
+        sbMsg[0] = '\0';
+    va_end(ap);
+    if (show)
+        notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", sbMsg);
+    if (invoke(DLG_STARTUP_ERROR, sbMsg))
+        UnwindTo(UNWIND_USER_ERROR);
+    if (show)
+        SysDeath("Exiting");
+    CleanExit(0);
+}
+
+namespace {
+// Clears the run-time error flag on every way out of the dialog, so that an
+// unwind from inside it does not make the next run-time error fatal.
+struct RunErrorShown {
+    RunErrorShown() { fRunErrorShown = 1; }
+    ~RunErrorShown() { fRunErrorShown = 0; }
+};
+}  // namespace
+
+void RunError(int code, const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    if (fmt)
+        vformat(sbMsg, sizeof sbMsg, fmt, ap);
+    else
+        sbMsg[0] = '\0';
+    va_end(ap);
+    if (fRunErrorShown)
+        Death("%s", sbMsg);
+    RunErrorShown shown;
+    RunErrorDlgData data{sbMsg, code};
+    invoke(DLG_RUN_ERROR, &data);
+}
+
+const char *XPrintfStderr(const char *fmt, ...) {
+    if (!fmt)
+        return fmt;
+    va_list ap;
+    va_start(ap, fmt);
+    vformat(sbMsg, sizeof sbMsg, fmt, ap);
+    va_end(ap);
+    notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", sbMsg);
+    return fmt;
+}
+
+void I3eLibraryError(int kind) {
+    if (kind == 0)
+        Death("Memory allocation error in I3E library");
+    Death("Unknown error in I3E library");
+}
+
+// The staged shutdown of a fatal exit. It runs under a recovery point of its
+// own: a user error in a stage must not unwind out of a routine that does not
+// return.
+static void fatal_shutdown(void) {
+    try {
+        RecoveryPoint rp;
+        shutdownOperatingEnvironment();
+    } catch (...) {
+    }
+}
+
+static void QPK_PRINTF(1, 0) build_fatal(const char *fmt, va_list ap) {
+    static const char prefix[] = "QPK error - ";
+    memcpy(sbFatal, prefix, sizeof prefix);
+    if (fmt && *fmt)
+        vformat(sbFatal + sizeof prefix - 1, sizeof sbFatal - (sizeof prefix - 1), fmt, ap);
+}
+
+[[noreturn]] static void fatal_exit(void) {
+    notify(NOTIFY_FATAL, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", sbFatal);
+    xvt_app_exit_status = QPK_EXIT_FATAL;
+    xvt_app_destroy();
+}
+
+void Death(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    build_fatal(fmt, ap);
+    va_end(ap);
+    if (!fDeathShutdown) {
+        fDeathShutdown = 1;
+        fatal_shutdown();
+    }
+    fatal_exit();
+}
+
+void SysDeath(const char *fmt, ...) {
+    int err = errno;
+    // Shut down before the message is built, so the shutdown cannot change
+    // what the kept error number means.
+    if (!fSysDeathShutdown) {
+        fSysDeathShutdown = 1;
+        fatal_shutdown();
+    }
+    va_list ap;
+    va_start(ap, fmt);
+    build_fatal(fmt, ap);
+    va_end(ap);
+    if (err != 0) {
+        size_t len = strlen(sbFatal);
+        snprintf(sbFatal + len, sizeof sbFatal - len, "\n%s", SbFError(err));
+    }
+    fatal_exit();
+}
+
+char *duplicate_string(const char *text) {
+    if (!text)
+        return nullptr;
+    size_t len = strlen(text) + 1;
+    char *copy = static_cast<char *>(malloc(len));
+    if (!copy)
+        Death("Out of memory when duplicating a string\n");
+    memcpy(copy, text, len);
+    return copy;
+}

@@ -1,0 +1,116 @@
+// Minimal bodies of command-interpreter services whose own parts are not
+// built yet (output and playback files, quiet-stop display, the
+// operating-system layer). Each does the least its callers rely on.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cmd/cmd.h"
+#include "cmd/display/display.h"
+#include "cmd/error.h"
+#include "cmd/os.h"
+#include "platform/xvt/xvt.h"
+#include "support/compiler.h"
+
+QPK_INTERIM unsigned char vcaseMod = 0;
+
+// No command opens an output or playback file yet.
+QPK_INTERIM FILE *vfpOutput = nullptr;
+QPK_INTERIM int16_t vfOutput = 0;
+QPK_INTERIM FILE *vfpPlayback = nullptr;
+QPK_INTERIM int vcStepPlayback = 0;
+
+// Without a flush flag of its own, flushes whatever output file is open.
+QPK_INTERIM void FlushOutput(void) {
+    if (vfpOutput)
+        fflush(vfpOutput);
+}
+
+// No source window and no quiet stops yet: nothing to show.
+QPK_INTERIM void UpdateWindowsIfStoppedQuietly(void) {}
+
+QPK_INTERIM SigHandler set_signal(int signo, SigHandler handler) {
+    return signal(signo, handler);
+}
+
+// Of the shutdown stages only those with something to undo yet: close the
+// output file (5) and take the display layer down (60). The counter moves
+// before a stage's work, so re-entering continues with the next stage.
+QPK_INTERIM void shutdownOperatingEnvironment(void) {
+    static int stage;
+    if (stage < 5) {
+        stage = 5;
+        if (vfpOutput) {
+            FILE *fp = vfpOutput;
+            vfpOutput = nullptr;
+            vfOutput = 0;
+            fclose(fp);
+        }
+    }
+    if (stage < 60) {
+        stage = 60;
+        vfWindows = 0;
+    }
+}
+
+QPK_INTERIM void ShutdownQpk(void) {
+    static int once;
+    if (once)
+        return;
+    once = 1;
+    try {
+        RecoveryPoint rp;
+        shutdownOperatingEnvironment();
+    } catch (const QpkUnwind &) {
+        // A failed stage ends this run of the shutdown; it counts as done.
+    }
+}
+
+QPK_INTERIM void CleanExit(int) {
+    ShutdownQpk();
+    xvt_app_exit_status = 0;
+    xvt_app_destroy();
+}
+
+QPK_INTERIM const char *SbFError(int err) {
+    static char buf[32];
+    if (err > 0) {
+        const char *text = strerrordesc_np(err);
+        if (text)
+            return text;
+    }
+    snprintf(buf, sizeof buf, "unknown errno = %d", err);
+    return buf;
+}
+
+QPK_INTERIM void gl_memory_alloc_failure(void) {
+    SysDeath("Can't allocate memory for windowing administration");
+}
+
+// Halt requests: the flags alone; no event pump services them yet.
+static int fHaltRequest;
+static int fHaltServicingSuspended;
+
+QPK_INTERIM int flag_halt_request(int n) {
+    fHaltRequest = 1;
+    return n;
+}
+
+QPK_INTERIM int reset_halt_request(int n) {
+    fHaltRequest = 0;
+    return n;
+}
+
+QPK_INTERIM int halt_requested(void) { return fHaltRequest; }
+
+QPK_INTERIM int suspend_halt_request_servicing(int n) {
+    fHaltServicingSuspended = 1;
+    return n;
+}
+
+QPK_INTERIM int resume_halt_request_servicing(int n) {
+    fHaltServicingSuspended = 0;
+    return n;
+}

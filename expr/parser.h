@@ -1,0 +1,15 @@
+// Expression parser: the globals of the expression subsystem that the error
+// and output layers read.
+#pragma once
+
+#include <cstdint>
+
+// Non-zero while the parser runs in silent mode: user errors only unwind.
+extern int gfSilentParsing;
+// Option $more: 0 no paging, 1 paging, 2 paging also during playback.
+extern int o_more;
+// Nesting depth of aggregate and stack printing (indentation); 0 after errors.
+extern int vcNest;
+// Set while the data monitors refresh: an error text stays in the window
+// being refilled.
+extern int16_t vfUErrorCurWin;

@@ -1,0 +1,224 @@
+// Small helpers the whole core calls: allocation, power, file age and size,
+// comparisons under the search-case mode, bounded copies, field helpers and
+// temporary files.
+#include "support/util.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cmd/cmd.h"
+#include "cmd/error.h"
+#include "support/tok.h"
+
+void *array_alloc(int count, int16_t size)
+{
+    if (count < 0 || size < 0)
+        return nullptr;
+    return std::calloc((size_t)count, (size_t)size);
+}
+
+void array_free(void *array)
+{
+    std::free(array);
+}
+
+void *array_halloc(int count, const int16_t *psize)
+{
+    if (psize == nullptr)
+        return nullptr;
+    return array_alloc(count, *psize);
+}
+
+void array_hfree(void *array)
+{
+    std::free(array);
+}
+
+uint32_t power(int base, int exponent)
+{
+    if (exponent == 0)
+        return 1;
+    if (base == 0)
+        return 0;
+    if (base == 1)
+        return 1;
+    uint32_t result = 1;
+    for (int n = (int16_t)(uint16_t)(unsigned)exponent; n > 0; n--)
+        result *= (uint32_t)base;
+    return result;
+}
+
+long AgeFSb(const char *path)
+{
+    struct stat st;
+    if (path == nullptr || stat(path, &st) != 0)
+        return -1;
+    return (long)st.st_mtime;
+}
+
+long CblFSb(const char *path)
+{
+    struct stat st;
+    if (path == nullptr || stat(path, &st) != 0)
+        return -1;
+    return (long)st.st_size;
+}
+
+int FHdrCmp(const char *head, const char *text)
+{
+    if (head == nullptr || text == nullptr)
+        return 0;
+    const unsigned char m = vcaseMod;
+    const unsigned char *h = reinterpret_cast<const unsigned char *>(head);
+    const unsigned char *t = reinterpret_cast<const unsigned char *>(text);
+    for (;; h++, t++) {
+        if (*h == 0)
+            return 1;
+        if (*t == 0 || (*h | m) != (*t | m))
+            return 0;
+    }
+}
+
+int FSbCmp(const char *text1, const char *text2)
+{
+    if (text1 == nullptr || text2 == nullptr)
+        return text1 == text2 ? 1 : 0;
+    const unsigned char m = vcaseMod;
+    const unsigned char *a = reinterpret_cast<const unsigned char *>(text1);
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(text2);
+    // The first text's terminator is compared too (folded, it matches a
+    // blank); the second text's end matches only the first's.
+    for (;; a++, b++) {
+        if (*b == 0)
+            return *a == 0 ? 1 : 0;
+        if ((*a | m) != (*b | m))
+            return 0;
+        if (*a == 0)
+            return 1;
+    }
+}
+
+int stricmp(const char *text1, const char *text2)
+{
+    if (text1 == nullptr || text2 == nullptr)
+        return text1 == text2 ? 0 : (text1 == nullptr ? -1 : 1);
+    const unsigned char *a = reinterpret_cast<const unsigned char *>(text1);
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(text2);
+    for (;; a++, b++) {
+        int ca = std::tolower(*a);
+        int cb = std::tolower(*b);
+        if (ca != cb)
+            return (unsigned char)ca < (unsigned char)cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+char *SbFAlloc(const char *text)
+{
+    if (text == nullptr)
+        return nullptr;
+    size_t n = std::strlen(text) + 1;
+    char *copy = static_cast<char *>(std::malloc(n));
+    if (copy == nullptr)
+        UError("Not enough space");
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+void safe_strcat(char *buffer, size_t size, const char *text)
+{
+    if (buffer == nullptr || text == nullptr)
+        return;
+    size_t old = strnlen(buffer, size);
+    size_t add = std::strlen(text);
+    if (old + add < size)
+        std::memcpy(buffer + old, text, add + 1);
+}
+
+char *safe_strncpy(char *buffer, const char *text, size_t size)
+{
+    if (buffer == nullptr || size == 0)
+        return buffer;
+    // strncpy semantics: copy up to size - 1 bytes, pad the rest with zeros.
+    size_t n = text != nullptr ? strnlen(text, size - 1) : 0;
+    if (n > 0)
+        std::memcpy(buffer, text, n);
+    std::memset(buffer + n, 0, size - n);
+    return buffer;
+}
+
+const char *SbNextField(const char *text, int *length, const char *seps)
+{
+    return tok_next_token(text, length, seps);
+}
+
+int FFieldInString(const char *field, const char *list, const char *seps)
+{
+    return tok_token_is_in_string(field, list, seps);
+}
+
+int FStringContainsNoField(const char *text, const char *seps)
+{
+    return tok_no_token_in_string(text, seps);
+}
+
+// Temporary names: the pid tag is written on first use; the letter counter
+// (first position changes fastest) persists between calls.
+enum { TN_LETTERS = 4 };
+static char tn_tag[24];
+static char tn_counter[TN_LETTERS + 1];
+// Distinct counter values before the sequence repeats: 26 + 26^2 + 26^3 + 26^4.
+static const long TN_NAMES = 26L + 26L * 26 + 26L * 26 * 26 + 26L * 26 * 26 * 26;
+
+static void tn_step(void)
+{
+    for (int pos = 0; pos < TN_LETTERS; pos++) {
+        char &c = tn_counter[pos];
+        if (c == '\0') {
+            c = 'a';
+            return;
+        }
+        if (c != 'z') {
+            c++;
+            return;
+        }
+        c = 'a'; // carry into the next position; past the last it has wrapped
+    }
+}
+
+char *tempname(const char *directory, const char *prefix, const char *suffix)
+{
+    if (prefix == nullptr || suffix == nullptr)
+        return nullptr;
+    if (tn_tag[0] == '\0')
+        std::snprintf(tn_tag, sizeof tn_tag, "%lu", (unsigned long)getpid());
+    const char *dir = directory != nullptr ? directory : "/tmp";
+    size_t dlen = std::strlen(dir);
+    const char *slash = (dlen > 0 && dir[dlen - 1] != '/') ? "/" : "";
+    size_t cap = dlen + 1 + std::strlen(prefix) + std::strlen(tn_tag) + TN_LETTERS + std::strlen(suffix) + 1;
+    char *name = static_cast<char *>(std::malloc(cap));
+    if (name == nullptr)
+        return nullptr;
+    for (long tries = 0; tries < TN_NAMES; tries++) {
+        tn_step();
+        std::snprintf(name, cap, "%s%s%s%s%s%s", dir, slash, prefix, tn_tag, tn_counter, suffix);
+        // Create it here, exclusively: a name someone else holds (file,
+        // symbolic link, even a dangling one) fails with EEXIST.
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    std::free(name);
+    return nullptr;
+}
