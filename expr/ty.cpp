@@ -1,0 +1,249 @@
+// Type qualifier levels, type sizes on the target and the pointer-qualifier
+// scheme's rules for pointer width and memory qualifiers.
+#include "expr/ty.h"
+
+#include <climits>
+
+#include "cmd/error.h"
+
+namespace {
+
+// Every process record is created with scheme 4, the memory model of this
+// target; the process record does not carry the scheme yet.
+int PqScheme()
+{
+    return 4;
+}
+
+void CheckLevel(const char *what, int level)
+{
+    if (level < 0 || level > 5)
+        Death("%s out of bounds (%d)", what, level);
+}
+
+int CpuSize(int8_t cb)
+{
+    return cb;
+}
+
+}  // namespace
+
+int TqFSe(const SER *se, int level)
+{
+    CheckLevel("tq", level);
+    if (level == 5)
+        return (int)((se->ty[1] >> 30) & 3);
+    return (int)((se->ty[0] >> (9 - 2 * level)) & 3);
+}
+
+int PqFSe(const SER *se, int level)
+{
+    CheckLevel("pq", level);
+    return (int)((se->ty[0] >> (23 - 2 * level)) & 3);
+}
+
+unsigned BtFSe(const SER *se, int level)
+{
+    return TqFSe(se, level) != tqNil ? (unsigned)btAdr : BasicTypeFSe(se);
+}
+
+int fShortPtrFSeIdx(const SER *se, int level)
+{
+    if (TqFSe(se, level) != tqPtr)
+        return 0;
+    int pq = PqFSe(se, level);
+    switch (PqScheme()) {
+    case 3:
+        return pq == 1;
+    case 7:
+        return pq == 2 || pq == 3;
+    case 8:
+        return pq == 2;
+    default:
+        return 0;
+    }
+}
+
+int CbFBt(unsigned bt)
+{
+    const CpuTarget *cpu = vcpuTarget;
+    switch (bt) {
+    case btAdr:
+        return CpuSize(cpu->cbPointer);
+    case btChar:
+    case btUChar:
+        return CpuSize(cpu->cbChar);
+    case btShort:
+    case btUShort:
+        return CpuSize(cpu->cbShort);
+    case btInt:
+    case btUInt:
+    case btEnum:
+        return CpuSize(cpu->cbInt);
+    case btLong:
+    case btULong:
+        return CpuSize(cpu->cbLong);
+    case btFloat:
+        return CpuSize(cpu->cbFloat);
+    case btDouble:
+    case btHwFpDouble:
+        return CpuSize(cpu->cbDouble);
+    case btStruct:
+    case btUnion:
+    case btTypedef:
+    case btClass:
+        UError("illegal basic type specified (%d)", (int)bt);
+    case btHuge:
+        return 1;
+    case btFract:
+        return CpuSize(cpu->cbFract);
+    case btLongFract:
+        return CpuSize(cpu->cbLongFract);
+    case btShortFract:
+        return CpuSize(cpu->cbShortFract);
+    case btNht:
+        UError("Cannot take size of basic type NHT");
+    case btLongLong:
+    case btULongLong:
+        return CpuSize(cpu->cbLongLong);
+    case btLongDouble:
+        return CpuSize(cpu->cbLongDouble);
+    case btFastFloat:
+        return CpuSize(cpu->cbFastFloat);
+    case btFastDouble:
+        return CpuSize(cpu->cbFastDouble);
+    case btAccum:
+        return CpuSize(cpu->cbAccum);
+    default:  // void, bit, the packed types, numbers above 33
+        return 0;
+    }
+}
+
+int CBitsFBtTqPq(const SER *se, int level)
+{
+    int tq = TqFSe(se, level);
+    unsigned bt = BasicTypeFSe(se);
+    int ptr = CpuSize(vcpuTarget->cbPointer);
+    if (bt != btAdr && tq == tqNil)
+        return CbFBt(bt) * 8;
+    if (bt != btAdr && (tq == tqProc || tq == tqArray))
+        return ptr * 8;
+    int pq = PqFSe(se, level);
+    switch (PqScheme()) {
+    case 0:
+        return ptr * 8;
+    case 1:
+        return pq == 1 || pq == 3 ? CbFBt(btUInt) * 8 : ptr * 8;
+    case 2:
+        return pq == 1 || pq == 3 ? CbFBt(btUChar) * 8 : CbFBt(btUShort) * 8;
+    case 3:
+        return pq == 1 ? CbFBt(btUChar) * 8 : pq == 0 ? CbFBt(btUShort) * 8 : ptr * 8;
+    case 4:
+        return level == 0 && (se->ty[0] & tyCirc) ? ptr * 16 : ptr * 8;
+    case 6:
+        return CbFBt(btUShort) * 8;
+    case 7:
+        return pq == 0 ? 23 : pq == 1 ? 24 : 16;
+    case 8:
+        return pq == 1 || pq == 3 ? 32 : pq == 2 ? 16 : -1;
+    case 9:
+        return pq == 1 ? 16 : pq == 2 ? 32 : -1;
+    default:
+        return -1;
+    }
+}
+
+int CbFSe(const SER *se)
+{
+    if (!se)
+        return 0;
+    if (SymTypeFSe(se) == stLabel)
+        return CpuSize(vcpuTarget->cbPointer);
+    unsigned bt = BasicTypeFSe(se);
+    int64_t c;
+    switch (bt) {
+    case btNht:
+        c = se->val.ucSize / 8;
+        break;
+    case btStruct:
+    case btUnion:
+    case btClass: {
+        int lk = LocKindFSe(se);
+        if (lk == lkRegister) {
+            c = GetRegisterWidth((int)(se->adr & 0xFFFF)) / 8;
+            break;
+        }
+        // The aggregate's size is in memory units of the space it lives in.
+        int space = lk == lkAbs ? get_stack_mem_space()
+                    : lk == lkZrnLocal ? MemSpaceFAdrt(AdrFValueSe(se))
+                                       : MemSpaceFAdrt(se->adr);
+        c = (int64_t)sym_unsigned_constant_value(se->tyRef) * (MauSizeFMemSpace(space) / 8);
+        if (space == 4)
+            c /= 2;
+        break;
+    }
+    case btEnum:
+        // Without a type description an enum has the int size.
+        c = se->tyRef ? (int64_t)sym_unsigned_constant_value(se->tyRef) : CbFBt(btEnum);
+        break;
+    default:
+        c = CbFBt(bt);
+        break;
+    }
+    if (TqFSe(se, 0) != tqNil) {
+        // Walk from the outermost constructor: arrays multiply, the first
+        // pointer or function ends the walk with a pointer's size.
+        uint64_t g = 1;
+        int cursor = 0;
+        for (int level = 5; level >= 0; level--) {
+            int tq = TqFSe(se, level);
+            if (tq == tqNil)
+                continue;
+            if (tq == tqArray) {
+                // Bounds are kept for four array levels; deeper ones count once.
+                uint64_t count = cursor < 4 ? (uint64_t)se->rgBound[cursor] + 1 : 1;
+                cursor++;
+                g = g * count > (uint64_t)INT_MAX ? (uint64_t)INT_MAX + 1 : g * count;
+                continue;
+            }
+            c = (CBitsFBtTqPq(se, level) + 7) / 8;
+            break;
+        }
+        if (g > 1) {
+            c = LongRound((long)c, CbFBt(btInt));
+            uint64_t size = (uint64_t)(c < 0 ? 0 : c) * g;
+            return size > (uint64_t)INT_MAX ? INT_MAX : (int)size;
+        }
+    }
+    return c > INT_MAX ? INT_MAX : (int)c;
+}
+
+int pqFMemQual(int code)
+{
+    int scheme = PqScheme();
+    switch (scheme) {
+    case 0:
+        return 0;
+    case 1:
+        return code != 0 ? 2 : 0;
+    case 2:
+        return code == 0 || code == 3 || code == 4 ? 3 : code == 1 ? 2 : 0;
+    case 3:
+        return code == 1 ? 1 : code == 2 ? 2 : 0;
+    case 4:
+        switch (code) {
+        case 2: case 6: case 9:
+            return 1;
+        case 3: case 7: case 10:
+            return 2;
+        case 4: case 8:
+            return 3;
+        default:
+            return 0;
+        }
+    case 7:
+        return code == 2 ? 1 : code == 3 ? 2 : code == 4 ? 3 : 0;
+    default:
+        Death("pqFMemQual: illegal pointer qualifier scheme: %d\n", scheme);
+    }
+}
