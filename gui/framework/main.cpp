@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/xvt/xvt_fsys.h"
+
 static const char kIdentification[] = "QPK DSP56xxx debugger v1.0 r00\n";
 
 int main(int argc, char **argv) {
+    // Settings files are read from and written to the start-up directory.
+    xvt_fsys_record_startup_dir();
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "-V") == 0) {
             std::fputs(kIdentification, stdout);

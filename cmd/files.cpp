@@ -1,0 +1,107 @@
+// Plain file services (see files.h): existence tests, the configuration
+// directory lookup behind etc_fopen, absolute names and library paths.
+#include "cmd/files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/path.h"
+#include "support/res.h"
+#include "support/resfile.h"
+#include "support/util.h"
+
+int silent_exists(const char *path)
+{
+    if (!path || !*path)
+        return 0;
+    errno = 0;
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return 0;
+    return S_ISREG(st.st_mode) && (st.st_mode & S_IRUSR);
+}
+
+// Current directory as a new heap text (null when it cannot be had).
+static char *current_dir(void)
+{
+    return getcwd(nullptr, 0);
+}
+
+char *etc_abs_filename(const char *name)
+{
+    if (!name)
+        return nullptr;
+    if (silent_exists(name)) {
+        char *cwd = current_dir();
+        char *full = catpath(cwd ? cwd : "", name);
+        free(cwd);
+        return full;
+    }
+    const char *etc = GetRes("qpkstartup_etc_dir");
+    char *own = nullptr;
+    if (!*etc) {
+        own = relpath(nullptr, nullptr, "../etc/");
+        if (!own)
+            return nullptr;
+        etc = own;
+    }
+    std::string full(etc);
+    free(own);
+    if (full.empty() || full.back() != '/')
+        full += '/';
+    full += name;
+    if (!silent_exists(full.c_str()))
+        return nullptr;
+    return strdup(full.c_str());
+}
+
+FILE *etc_fopen(const char *path, const char *mode, int flag)
+{
+    char *full = etc_abs_filename(path);
+    if (!full)
+        return nullptr;
+    FILE *fp = flag ? fopenRsrcs(full, mode) : fopen(full, mode);
+    free(full);
+    return fp;
+}
+
+char *AbsPathName(const char *name)
+{
+    if (!name || !*name)
+        return SbFAlloc("");
+    while (*name == ' ' || *name == '\t')
+        name++;
+    char *cwd = current_dir();
+    char *full = catpath(cwd ? cwd : "", name);
+    free(cwd);
+    return full;
+}
+
+char *DllPathNameFfname(const char *name, char *buffer, int size)
+{
+    char lib[1024 + 3];
+    snprintf(lib, 1024, "%s", name ? name : "");
+    size_t len = strlen(lib);
+    const char *dot = strrchr(lib, '.');
+    if (!(dot && !strcmp(dot, ".so")) && len < 1020)
+        memcpy(lib + len, ".so", 4);
+    char *joined = relpath(nullptr, nullptr, lib);
+    const char *chosen = joined && silent_exists(joined) ? joined : lib;
+    if (buffer && size > 0)
+        safe_strncpy(buffer, chosen, static_cast<size_t>(size));
+    free(joined);
+    return buffer;
+}
+
+void ensure_absolute_tcfg_filename(void)
+{
+    const char *cfg = GetRes("qpkstartup_target_cfg");
+    char *full = etc_abs_filename(cfg);
+    if (full && strcmp(full, cfg) != 0)
+        SetRes("qpkstartup_target_cfg", full);
+    free(full);
+}
