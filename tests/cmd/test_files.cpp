@@ -2,6 +2,8 @@
 // absolute names, library paths and the absolute target configuration name.
 #include <gtest/gtest.h>
 
+#include "testing/scratch.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,16 +18,13 @@
 namespace {
 
 struct FileServices : ::testing::Test {
-    std::string old, dir;
+    TestDir scratch;
+    std::string &dir = scratch.dir;
     void SetUp() override
     {
-        char *cwd = getcwd(nullptr, 0);
-        old = cwd;
-        free(cwd);
-        char tmpl[] = "/tmp/qpk_files_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        scratch.enter("files");
+        if (HasFatalFailure())
+            return;
         InitRes();
         DeleteAllRes();
         std::filesystem::create_directories("bin");
@@ -37,8 +36,7 @@ struct FileServices : ::testing::Test {
     void TearDown() override
     {
         DeleteAllRes();
-        EXPECT_EQ(chdir(old.c_str()), 0);
-        std::filesystem::remove_all(dir);
+        scratch.leave();
     }
     static void touch(const std::string &p) { std::ofstream(p) << "x\n"; }
 };

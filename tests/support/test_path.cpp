@@ -2,6 +2,8 @@
 // abspath and relpath.
 #include <gtest/gtest.h>
 
+#include "testing/scratch.h"
+
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -25,21 +27,17 @@ std::string take(char *p)
 
 // A scratch directory made current for the test.
 struct ScratchDir : ::testing::Test {
-    std::string old, dir;
+    TestDir scratch;
+    std::string &dir = scratch.dir;
     void SetUp() override
     {
-        char *cwd = getcwd(nullptr, 0);
-        old = cwd;
-        free(cwd);
-        char tmpl[] = "/tmp/qpk_path_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        scratch.enter("path");
+        if (HasFatalFailure())
+            return;
     }
     void TearDown() override
     {
-        EXPECT_EQ(chdir(old.c_str()), 0);
-        std::filesystem::remove_all(dir);
+        scratch.leave();
     }
     static void touch(const std::string &p, mode_t mode = 0644)
     {

@@ -3,6 +3,8 @@
 // one-value look-up.
 #include <gtest/gtest.h>
 
+#include "testing/scratch.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -37,16 +39,13 @@ void spit(const std::string &path, const std::string &text)
 // A scratch directory that is both the working and the start-up directory,
 // and an empty store.
 struct Files : ::testing::Test {
-    std::string old, dir;
+    TestDir scratch;
+    std::string &dir = scratch.dir;
     void SetUp() override
     {
-        char *cwd = getcwd(nullptr, 0);
-        old = cwd;
-        free(cwd);
-        char tmpl[] = "/tmp/qpk_res_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        scratch.enter("res");
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(xvt_fsys_record_startup_dir(), 1);
         InitRes();
         DeleteAllRes();
@@ -55,8 +54,7 @@ struct Files : ::testing::Test {
     void TearDown() override
     {
         DeleteAllRes();
-        EXPECT_EQ(chdir(old.c_str()), 0);
-        std::filesystem::remove_all(dir);
+        scratch.leave();
     }
     std::vector<std::string> names_in_dir()
     {
