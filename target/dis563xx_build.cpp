@@ -63,21 +63,21 @@ Pattern parse_pattern(const std::string &p) {
     return r;
 }
 
-// Field descriptors for a field spec: letters (and '*' for the extension
+// Field descriptors for a field description: letters (and '*' for the extension
 // word) concatenated, first most significant; or "=value/width".
-std::vector<DisField> parse_field(const std::string &spec, const Pattern &pat, bool *usesExt) {
+std::vector<DisField> parse_field(const std::string &fdesc, const Pattern &pat, bool *usesExt) {
     std::vector<DisField> out;
-    if (!spec.empty() && spec[0] == '=') {
+    if (!fdesc.empty() && fdesc[0] == '=') {
         long v = 0;
         unsigned w = 0;
         char tail = 0;
-        if (sscanf(spec.c_str() + 1, "%li/%u%c", &v, &w, &tail) != 2 || w > 32)
-            fail("bad constant \"%s\"", spec.c_str());
+        if (sscanf(fdesc.c_str() + 1, "%li/%u%c", &v, &w, &tail) != 2 || w > 32)
+            fail("bad constant \"%s\"", fdesc.c_str());
         out.push_back(DisField{0, 0, 0, static_cast<uint8_t>(w), static_cast<uint32_t>(v)});
         return out;
     }
     std::vector<int> bits; // instruction bit numbers; 24-47 are the extension word
-    for (char c : spec) {
+    for (char c : fdesc) {
         if (c == '*') {
             for (int b = 47; b >= 24; b--)
                 bits.push_back(b);
@@ -89,7 +89,7 @@ std::vector<DisField> parse_field(const std::string &spec, const Pattern &pat, b
         bits.insert(bits.end(), it->second.begin(), it->second.end());
     }
     if (bits.empty() || bits.size() > 32)
-        fail("field \"%s\" has %zu bits", spec.c_str(), bits.size());
+        fail("field \"%s\" has %zu bits", fdesc.c_str(), bits.size());
     int n = static_cast<int>(bits.size());
     for (int i = 0; i < n; i++) {
         int p = bits[static_cast<size_t>(i)];
@@ -166,7 +166,7 @@ struct Compiler {
             if (close == std::string::npos || colon == std::string::npos || colon > close)
                 fail("bad command in \"%s\"", text.c_str());
             std::string head = text.substr(i + 1, colon - i - 1);
-            std::string spec = text.substr(colon + 1, close - colon - 1);
+            std::string fdesc = text.substr(colon + 1, close - colon - 1);
             flush();
             TmpOp op(DO_OPERAND);
             if (!head.empty() && head[0] == '@') {
@@ -179,7 +179,7 @@ struct Compiler {
                     fail("no operand writer \"%s\"", head.c_str());
                 op.writer = static_cast<uint16_t>(w);
             }
-            op.fields = parse_field(spec, pat, &usesExt);
+            op.fields = parse_field(fdesc, pat, &usesExt);
             ops.push_back(op);
             i = close;
         }

@@ -39,10 +39,7 @@ std::string find_a56() {
 }
 
 std::string fixture_path() {
-    const char *src = getenv("QPK_TEST_SRCDIR");
-    if (src != nullptr) return std::string(src) + "/tests/target/fixtures/dsp56001_forms.a56";
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/fixtures/dsp56001_forms.a56";
+    return std::string(QPK_SOURCE_DIR) + "/tests/target/fixtures/dsp56001_forms.a56";
 }
 
 // Runs a56 -b on the source in a fresh directory; answers its exit status
