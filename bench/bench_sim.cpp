@@ -1,0 +1,121 @@
+// Speed of the simulator library: a DO FOREVER loop of MAC instructions with
+// dual X/Y parallel moves over modulo buffers, run through the library's
+// entry points (single steps of many instructions, polled until stopped) as
+// the debugger would run it. Reports instructions per second.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "instrument/di.h"
+#include "target/dsp563xx_regs.h"
+
+namespace {
+
+struct Lib {
+  void *handle = nullptr;
+#define SIM_SLOT(name) decltype(&::name) name = nullptr;
+  DI_ENTRY_POINTS(SIM_SLOT)
+#undef SIM_SLOT
+};
+
+// The library sits next to this program in the build directory.
+std::string library_path() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string dir = ".";
+  if (n > 0) {
+    buf[n] = 0;
+    dir = buf;
+    dir = dir.substr(0, dir.rfind('/'));
+  }
+  return dir + "/sim56300.so";
+}
+
+bool bind(Lib &l) {
+  l.handle = dlopen(library_path().c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!l.handle) {
+    fprintf(stderr, "%s\n", dlerror());
+    return false;
+  }
+#define SIM_BIND(name)                                                   \
+  l.name = reinterpret_cast<decltype(&::name)>(dlsym(l.handle, #name));  \
+  if (!l.name) return false;
+  DI_ENTRY_POINTS(SIM_BIND)
+#undef SIM_BIND
+  return true;
+}
+
+DiAddrT addr(DiUInt32T space, uint32_t off) {
+  DiAddrT a{};
+  a.dnMemSpace = space;
+  a.dvOffset.b[5] = (DiUInt8T)(off >> 16);
+  a.dvOffset.b[6] = (DiUInt8T)(off >> 8);
+  a.dvOffset.b[7] = (DiUInt8T)off;
+  return a;
+}
+
+DiMemValueT word(uint32_t w) {
+  DiMemValueT v{};
+  v.dvValue.b[5] = (DiUInt8T)(w >> 16);
+  v.dvValue.b[6] = (DiUInt8T)(w >> 8);
+  v.dvValue.b[7] = (DiUInt8T)w;
+  return v;
+}
+
+void set_reg(Lib &l, DiUInt32T n, uint32_t v) { l.DiRegisterWrite(n, word(v)); }
+
+// P:0 do forever,$a; P:2..P:a nine "mac x0,y0,a x:(r0)+,x0 y:(r4)+,y0".
+void load_program(Lib &l) {
+  DiMemValueT p[11];
+  p[0] = word(0x000203);
+  p[1] = word(0x00000A);
+  for (int i = 2; i < 11; i++) p[i] = word(0xF098D2);
+  l.DiMemoryWrite(addr(1, 0), p, 11);
+  DiMemValueT data[256];
+  for (int i = 0; i < 256; i++) data[i] = word((uint32_t)(i * 0x1357 + 0x40) & 0x0FFFFF);
+  l.DiMemoryWrite(addr(2, 0x1000), data, 256);
+  l.DiMemoryWrite(addr(3, 0x2000), data, 256);
+  set_reg(l, DSP_R0, 0x1000);
+  set_reg(l, DSP_R0 + 4, 0x2000);
+  set_reg(l, DSP_M0, 255);
+  set_reg(l, DSP_M0 + 4, 255);
+  set_reg(l, DSP_PC, 0);
+}
+
+void BM_MacLoop(benchmark::State &state) {
+  Lib l;
+  if (!bind(l) || l.DiGdiOpen(294, 294, 0, nullptr, nullptr) != DI_OK) {
+    state.SkipWithError("cannot load the simulator library");
+    return;
+  }
+  load_program(l);
+  const DiUInt32T per_run = 50000000;
+  uint64_t total = 0;
+  for (auto _ : state) {
+    l.DiExecSingleStep(per_run);
+    DiExitStatusT st{};
+    do {
+      l.DiExecGetStatus(&st);
+    } while (st.dnCause == DI_WAIT_RUNNING);
+    if (st.dnCause != DI_WAIT_SINGLESTEP) {
+      state.SkipWithError("the loop stopped early");
+      break;
+    }
+    total += per_run;
+  }
+  state.counters["instructions_per_second"] =
+      benchmark::Counter((double)total, benchmark::Counter::kIsRate);
+  state.SetItemsProcessed((int64_t)total);
+  l.DiGdiClose(0);
+  dlclose(l.handle);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MacLoop)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

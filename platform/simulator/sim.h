@@ -1,0 +1,315 @@
+// Internal state of the DSP563xx simulator library: the core registers, the
+// lazily paged P, X and Y memories, the table of predecoded instructions,
+// and the small inline helpers (memory access, address arithmetic, data-ALU
+// flags, limiting) that the instruction handlers share.
+//
+// One simulator per library, held in the module-level record `sim`; the
+// library runs on the debugger's single thread. Only the stop flags are
+// touched from signal handlers.
+#pragma once
+
+#include <signal.h>
+#include <stdint.h>
+
+#define SIM_LIKELY(x) __builtin_expect(!!(x), 1)
+#define SIM_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define SIM_INLINE inline __attribute__((always_inline))
+
+constexpr uint32_t M24 = 0xFFFFFF;
+constexpr uint64_t M48 = 0xFFFFFFFFFFFFull;
+constexpr uint64_t M56 = 0xFFFFFFFFFFFFFFull;
+
+// Condition code register bits (SR bits 7..0).
+constexpr uint32_t CCR_C = 0x01;
+constexpr uint32_t CCR_V = 0x02;
+constexpr uint32_t CCR_Z = 0x04;
+constexpr uint32_t CCR_N = 0x08;
+constexpr uint32_t CCR_U = 0x10;
+constexpr uint32_t CCR_E = 0x20;
+constexpr uint32_t CCR_L = 0x40;
+constexpr uint32_t CCR_S = 0x80;
+
+// Other status register bits.
+constexpr uint32_t SR_I_MASK = 0x300;
+constexpr uint32_t SR_S0 = 1u << 10;
+constexpr uint32_t SR_S1 = 1u << 11;
+constexpr uint32_t SR_SC = 1u << 13;
+constexpr uint32_t SR_DM = 1u << 14;
+constexpr uint32_t SR_LF = 1u << 15;
+constexpr uint32_t SR_FV = 1u << 16;
+constexpr uint32_t SR_SA = 1u << 17;
+constexpr uint32_t SR_CE = 1u << 19;
+constexpr uint32_t SR_SM = 1u << 20;
+constexpr uint32_t SR_RM = 1u << 21;
+constexpr uint32_t SR_RESET = 0xC00300;
+
+constexpr uint32_t OMR_SEN = 1u << 20;
+
+// Memory spaces inside the simulator.
+enum SimSpace : int { SIM_P = 0, SIM_X = 1, SIM_Y = 2 };
+
+constexpr int SIM_PAGE_BITS = 12;
+constexpr uint32_t SIM_PAGE_WORDS = 1u << SIM_PAGE_BITS;
+constexpr uint32_t SIM_PAGE_MASK = SIM_PAGE_WORDS - 1;
+constexpr uint32_t SIM_NPAGES = 1u << (24 - SIM_PAGE_BITS);
+
+struct SimDec;
+typedef uint32_t (*SimOpFn)(const SimDec &d);  // returns the next PC
+typedef void (*SimAluFn)();
+
+// One predecoded instruction, kept per P address.
+struct SimDec {
+  SimOpFn fn;      // handler; sim_op_decode until the word is decoded
+  SimAluFn alu;    // data-ALU operation of a parallel instruction
+  uint32_t w;      // operation word
+  uint32_t ext;    // extension word (the next P word)
+  uint8_t len;     // 1 or 2 words (0 while undecoded)
+  uint8_t cyc;     // nominal cycles
+  uint8_t flags;   // SIM_DF_ bits, kept across re-decoding
+  uint8_t aux8;    // predecoded field, per handler
+  uint32_t next;   // address after the instruction (its own while undecoded)
+  uint8_t aux;     // predecoded field, per handler
+  uint8_t f[7];    // predecoded register fields (XY moves)
+};
+static_assert(sizeof(SimDec) == 40, "decoded entries stay 40 bytes");
+
+constexpr uint8_t SIM_DF_BP = 1;  // a code breakpoint covers this address
+constexpr uint8_t SIM_DF_UNTIL = 2;  // the run-until address
+
+struct SimDecPage {
+  SimDec e[SIM_PAGE_WORDS];
+};
+
+// Events an instruction raises for the run loop to look at.
+constexpr uint32_t SIM_EV_DATABP = 1;  // a data breakpoint matched (id in data_bp_id)
+constexpr uint32_t SIM_EV_MISC = 2;  // stop with the reason text
+constexpr uint32_t SIM_EV_BEFORE = 4;  // ... before the instruction: it was not executed
+constexpr uint32_t SIM_EV_FIRST = 8;   // the first instruction of a resume runs
+constexpr uint32_t SIM_EV_RECOUNT = 16;  // counters moved inside the instruction
+
+struct SimCore {
+  // Registers.
+  uint32_t pc;
+  uint32_t sr, omr, sp, sc, sz, ep, vba, la, lc;
+  uint32_t la1;     // (LA + 1) mod 2^24, the address that ends a loop pass
+  uint32_t xr[4];   // X0, X1, Y0, Y1
+  int64_t acc[2];   // A, B: 56 bits, sign-extended to 64
+  uint32_t r[8], n[8], m[8];
+  uint32_t ssh[16], ssl[16];
+  uint8_t mkind[8];   // by Mn: 0 linear, 1 modulo, 2 the others
+  uint32_t mmask[8];  // modulo: 2^k - 1 for the smallest 2^k >= Mn + 1
+
+  // Execution.
+  uint32_t ev;          // SIM_EV_ bits
+  uint32_t data_bp_id;  // id of the data breakpoint that matched
+  bool first;           // executing the first instruction of a resume
+  uint64_t icount, cycles;
+  uint64_t ins_stop, cyc_stop;  // counts at which a count breakpoint fires
+  char reason[128];             // text of a SIM_EV_MISC stop
+
+  // Memory: pg holds the pages; rpg/wpg are the fast-path views, empty
+  // for pages that are watched (and for every P page in wpg, so that P
+  // writes drop stale decodings).
+  uint32_t *pg[3][SIM_NPAGES];
+  uint32_t *rpg[3][SIM_NPAGES];
+  uint32_t *wpg[3][SIM_NPAGES];
+  SimDecPage *dpg[SIM_NPAGES];
+  uint8_t rwatch[3][SIM_NPAGES];  // page holds a read-watched address
+  uint8_t wwatch[3][SIM_NPAGES];  // page holds a write-watched address
+};
+
+extern SimCore sim;
+
+// Stop requests from signal handlers (DiExecStop, DiGdiCancel).
+extern volatile sig_atomic_t sim_stop_request;
+extern volatile sig_atomic_t sim_cancel_request;
+
+// --- Memory (sim_mem.cpp) ----------------------------------------------------
+
+uint32_t sim_rd_slow(int s, uint32_t a);
+void sim_wr_slow(int s, uint32_t a, uint32_t v);
+uint32_t sim_peek(int s, uint32_t a);           // debugger access, no watch
+void sim_poke(int s, uint32_t a, uint32_t v);   // debugger access, no watch
+void sim_mem_free();
+void sim_mem_rewatch();  // rebuild the fast-path views after watch changes
+SimDecPage *sim_dec_page(uint32_t page);
+void sim_dec_invalidate(uint32_t a);
+
+// Data breakpoint check of one access by the program (sim_di.cpp).
+void sim_watch_access(int s, uint32_t a, uint32_t v, bool write);
+
+SIM_INLINE uint32_t sim_rd(int s, uint32_t a) {
+  uint32_t *p = sim.rpg[s][a >> SIM_PAGE_BITS];
+  if (SIM_LIKELY(p != nullptr)) return p[a & SIM_PAGE_MASK];
+  return sim_rd_slow(s, a);
+}
+
+SIM_INLINE void sim_wr(int s, uint32_t a, uint32_t v) {
+  uint32_t *p = sim.wpg[s][a >> SIM_PAGE_BITS];
+  if (SIM_LIKELY(p != nullptr))
+    p[a & SIM_PAGE_MASK] = v;
+  else
+    sim_wr_slow(s, a, v);
+}
+
+SIM_INLINE SimDec *sim_dec(uint32_t pc) {
+  SimDecPage *p = sim.dpg[pc >> SIM_PAGE_BITS];
+  if (SIM_UNLIKELY(p == nullptr)) p = sim_dec_page(pc >> SIM_PAGE_BITS);
+  return &p->e[pc & SIM_PAGE_MASK];
+}
+
+// --- Values --------------------------------------------------------------------
+
+SIM_INLINE int32_t sx24(uint32_t v) { return (int32_t)(v << 8) >> 8; }
+SIM_INLINE int64_t sx48(uint64_t v) { return (int64_t)(v << 16) >> 16; }
+SIM_INLINE int64_t sx56(int64_t v) { return (int64_t)((uint64_t)v << 8) >> 8; }
+// A 24-bit word entering the data ALU: bits 47..24, sign above, zero below.
+SIM_INLINE int64_t al24(uint32_t v) { return (int64_t)sx24(v) * (int64_t)(1 << 24); }
+SIM_INLINE uint32_t acc_hi(int64_t a) { return (uint32_t)(a >> 24) & M24; }
+SIM_INLINE uint32_t acc_lo(int64_t a) { return (uint32_t)a & M24; }
+SIM_INLINE uint32_t acc_ext(int64_t a) { return (uint32_t)(a >> 48) & M24; }
+
+// Scaling mode of SR: 0 none, 1 down, 2 up (3 reserved, taken as none).
+SIM_INLINE unsigned sim_scale() {
+  unsigned s = (sim.sr >> 10) & 3;
+  return s == 3 ? 0 : s;
+}
+
+// N, E and U without scaling, by bits 55..46 of a result.
+extern const uint8_t sim_neu_table[1024];
+
+// N, Z, E and U of a 56-bit result under the current scaling.
+SIM_INLINE uint32_t sim_nzeu(int64_t r) {
+  if (SIM_LIKELY(!(sim.sr & (SR_S0 | SR_S1))))
+    return sim_neu_table[(r >> 46) & 0x3FF] | (r == 0 ? CCR_Z : 0);
+  static constexpr int ek[3] = {47, 48, 46};
+  int k = ek[sim_scale()];
+  int64_t t = r >> k;
+  uint32_t f = (r < 0 ? CCR_N : 0) | (r == 0 ? CCR_Z : 0);
+  if ((uint64_t)(t + 1) > 1) f |= CCR_E;
+  if ((((r >> (k - 1)) ^ t) & 1) == 0) f |= CCR_U;
+  return f;
+}
+
+// The data shifter and limiter on a read of a whole accumulator to a 24-bit
+// destination; S and L contributions go to *sl.
+SIM_INLINE uint32_t sim_lim24(int64_t d, uint32_t *sl) {
+  unsigned s = sim_scale();
+  if (SIM_LIKELY(s == 0)) {
+    *sl |= (((d >> 46) ^ (d >> 45)) & 1) ? CCR_S : 0;
+    if (SIM_LIKELY((uint64_t)(d + (1ll << 47)) < (1ull << 48)))
+      return acc_hi(d);
+  } else {
+    int k = s == 1 ? 47 : 45;
+    *sl |= (((d >> k) ^ (d >> (k - 1))) & 1) ? CCR_S : 0;
+    int64_t v = s == 1 ? d >> 1 : d * 2;
+    if ((uint64_t)(v + (1ll << 47)) < (1ull << 48)) return acc_hi(v);
+  }
+  *sl |= CCR_L;
+  return d < 0 ? 0x800000 : 0x7FFFFF;
+}
+
+// The same for a 48-bit destination (L moves of A or B).
+inline uint64_t sim_lim48(int64_t d, uint32_t *sl) {
+  unsigned s = sim_scale();
+  int k = s == 0 ? 46 : s == 1 ? 47 : 45;
+  *sl |= (((d >> k) ^ (d >> (k - 1))) & 1) ? CCR_S : 0;
+  int64_t v = s == 0 ? d : s == 1 ? d >> 1 : d * 2;
+  if ((uint64_t)(v + (1ll << 47)) < (1ull << 48)) return (uint64_t)v & M48;
+  *sl |= CCR_L;
+  return d < 0 ? 0x800000000000ull : 0x7FFFFFFFFFFFull;
+}
+
+// --- Address generation --------------------------------------------------------
+
+uint32_t sim_agu_slow(unsigned rn, uint32_t r, uint32_t off, bool sub);
+void sim_set_m(unsigned rn, uint32_t v);  // every write of Mn goes here
+
+// Rn updated by +off or -off under the modifier Mn (off is a 24-bit word).
+SIM_INLINE uint32_t sim_agu(unsigned rn, uint32_t r, uint32_t off, bool sub) {
+  uint8_t kind = sim.mkind[rn];
+  if (SIM_LIKELY(kind == 0)) return (sub ? r - off : r + off) & M24;
+  if (SIM_LIKELY(kind == 1)) {  // modulo Mn + 1: one wrap
+    int32_t o = sx24(off);
+    if (sub) o = -o;
+    int32_t q = (int32_t)(sim.m[rn] & 0xFFFF) + 1;
+    uint32_t mask = sim.mmask[rn];
+    int32_t lo = (int32_t)(r & ~mask), hi = lo + q - 1;
+    int32_t t = (int32_t)r + o;
+    if (SIM_UNLIKELY(o > q || o < -q) && (o & (int32_t)mask) == 0)
+      return (uint32_t)t & M24;  // a whole number of buffers away
+    if (t > hi) t -= q;
+    else if (t < lo) t += q;
+    return (uint32_t)t & M24;
+  }
+  return sim_agu_slow(rn, r, off, sub);
+}
+
+// The same for the steps of +1 and -1, the commonest updates.
+SIM_INLINE uint32_t sim_agu_inc(unsigned rn, uint32_t r) {
+  uint8_t kind = sim.mkind[rn];
+  if (SIM_LIKELY(kind == 0)) return (r + 1) & M24;
+  if (SIM_LIKELY(kind == 1)) {
+    uint32_t m = sim.m[rn] & 0xFFFF;
+    uint32_t t = r + 1;
+    return ((t > (r & ~sim.mmask[rn]) + m) ? t - m - 1 : t) & M24;
+  }
+  return sim_agu_slow(rn, r, 1, false);
+}
+
+SIM_INLINE uint32_t sim_agu_dec(unsigned rn, uint32_t r) {
+  uint8_t kind = sim.mkind[rn];
+  if (SIM_LIKELY(kind == 0)) return (r - 1) & M24;
+  if (SIM_LIKELY(kind == 1)) {
+    uint32_t m = sim.m[rn] & 0xFFFF;
+    return ((r & sim.mmask[rn]) == 0 ? r + m : r - 1) & M24;
+  }
+  return sim_agu_slow(rn, r, 1, true);
+}
+
+// --- Shared operations (sim_ops.cpp, sim_exec.cpp) -------------------------------
+
+extern const uint16_t *const sim_cond_table;  // by CCR: bit cc set when true
+SIM_INLINE bool sim_cond(unsigned cc) {
+  return (sim_cond_table[sim.sr & 0xFF] >> (cc & 15)) & 1;
+}
+
+void sim_set_sr(uint32_t v);  // instruction write of SR (checks modes)
+void sim_set_omr(uint32_t v);
+void sim_set_la(uint32_t v);
+void sim_push(uint32_t hi, uint32_t lo);
+void sim_pop();
+void sim_loop_exit();
+void sim_loop_end();  // the instruction at LA fell through to LA + 1
+void sim_stop_misc(bool before, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+
+uint32_t sim_reg_rd(unsigned code, uint32_t *sl);  // 6-bit register code
+void sim_reg_wr(unsigned code, uint32_t v);
+
+// Result of a data-ALU arithmetic operation into accumulator D: r is the
+// unwrapped sum, c the carry bit (CCR_C or 0) when chg_c is set.
+void sim_arith_result(unsigned D, int64_t r, uint32_t c, bool chg_c,
+                      bool rounding = false);
+int64_t sim_round(int64_t d, bool *ovf);
+void sim_alu_add(unsigned D, int64_t s);
+void sim_alu_sub(unsigned D, int64_t s);
+void sim_alu_cmp(int64_t d, int64_t s);  // flags of d - s
+void sim_mac_result(unsigned D, int64_t base, int64_t f, bool round);
+void sim_logic_result(unsigned D, uint32_t d1, uint32_t c, bool chg_c);
+
+extern SimAluFn const *const sim_alu_table;  // 256 entries, null: reserved
+
+uint32_t sim_op_decode(const SimDec &d);  // decode on first execution
+void sim_decode_into(SimDec *d, uint32_t pc);
+void sim_exception(uint32_t vector, uint32_t ret);
+
+// Core state after a hardware reset (memory and counters stay).
+void sim_reset_core();
+// Runs up to *budget dispatches, counting it down; returns the stop cause
+// (0 when the budget ran out), with the breakpoint id in *bp_id.
+uint32_t sim_run(uint64_t *budget, uint32_t *bp_id);
+// Breakpoint lookup at a P address (sim_di.cpp): the id, or 0.
+uint32_t sim_code_bp_at(uint32_t pc);
+// Count breakpoints reached (sim_di.cpp): cause and id, or 0.
+uint32_t sim_count_bp_reached(uint32_t *bp_id);

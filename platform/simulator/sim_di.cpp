@@ -1,0 +1,821 @@
+// The sixty entry points of the simulator library: session, features, maps,
+// memory and register access, breakpoints, and run control. A run started by
+// DiExecContinue (or a step, or run-until) returns at once; the target then
+// executes in bounded slices inside each DiExecGetStatus poll.
+//
+// Every entry catches all exceptions and answers with an error code whose
+// text DiErrorGetMessage gives. DiExecStop and DiGdiCancel only set flags,
+// so signal handlers may call them while another entry runs.
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "instrument/di.h"
+#include "platform/simulator/sim.h"
+#include "target/dsp563xx_regs.h"
+
+volatile sig_atomic_t sim_stop_request = 0;
+volatile sig_atomic_t sim_cancel_request = 0;
+
+namespace {
+
+// How long one status poll lets the target run, and how many instructions
+// run between looks at the clock and the stop flags.
+constexpr long kSliceNs = 40 * 1000 * 1000;
+constexpr uint64_t kChunk = 16384;
+
+enum SpaceRole : int { ROLE_NONE = -1, ROLE_P, ROLE_X, ROLE_Y, ROLE_L };
+enum RunMode { RUN_NONE, RUN_CONTINUE, RUN_STEP, RUN_UNTIL };
+
+struct CodeBp {
+  uint32_t addr, size;
+};
+
+struct DataBp {
+  uint32_t id, kind;
+  int role;
+  uint32_t addr, size, value;
+};
+
+struct CountBp {
+  uint32_t id, kind;  // DI_BP_CYCLES or DI_BP_INSTRUCTIONS
+  uint64_t every, base;
+};
+
+struct Session {
+  bool open = false;
+  char error[256] = "";
+  DiCallbackFnT callbacks[15] = {};
+  int roles[16] = {};
+
+  RunMode mode = RUN_NONE;
+  uint64_t steps_left = 0;
+  uint32_t until = 0;
+  bool until_set = false;
+
+  DiUInt32T cause = DI_WAIT_UNKNOWN;
+  DiUInt32T bp_id = 0;
+  char reason[128] = "";
+
+  uint32_t next_id = 1;
+  std::map<uint32_t, CodeBp> code;                  // by id
+  std::map<uint32_t, std::vector<uint32_t>> code_at;  // address -> ids
+  std::vector<DataBp> data;
+  std::vector<CountBp> counts;
+};
+
+Session g;
+
+DiReturnT fail(DiReturnT code, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+
+DiReturnT fail(DiReturnT code, const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(g.error, sizeof g.error, fmt, ap);
+  va_end(ap);
+  return code;
+}
+
+// Runs an entry's body with the exception boundary and the open check.
+template <class Body>
+DiReturnT guarded(const char *name, bool need_open, Body body) {
+  try {
+    if (need_open && !g.open)
+      return fail(DI_ERR_STATE, "%s: the simulator session is not open", name);
+    return body();
+  } catch (const std::bad_alloc &) {
+    return fail(DI_ERR_FATAL, "%s: out of memory", name);
+  } catch (...) {
+    return fail(DI_ERR_FATAL, "%s: internal error", name);
+  }
+}
+
+DiReturnT unsupported(const char *name) {
+  return guarded(name, false, [&] {
+    return fail(DI_ERR_NOTSUPPORTED, "%s is not supported by the simulator",
+                name);
+  });
+}
+
+// --- Values ------------------------------------------------------------------------
+
+uint64_t val_get(const DiValueT &v) {
+  uint64_t r = 0;
+  for (int i = 0; i < 8; i++) r = (r << 8) | v.b[i];
+  return r;
+}
+
+void val_set(DiValueT *v, uint64_t x) {
+  for (int i = 7; i >= 0; i--, x >>= 8) v->b[i] = (DiUInt8T)(x & 0xFF);
+}
+
+bool role_of(const DiAddrT &a, int *role, uint32_t *off) {
+  if (a.dnMemSpace >= 16 || g.roles[a.dnMemSpace] == ROLE_NONE) return false;
+  uint64_t o = val_get(a.dvOffset);
+  if (o > M24) return false;
+  *role = g.roles[a.dnMemSpace];
+  *off = (uint32_t)o;
+  return true;
+}
+
+void default_roles() {
+  for (int &r : g.roles) r = ROLE_NONE;
+  g.roles[1] = ROLE_P;
+  g.roles[2] = ROLE_X;
+  g.roles[3] = ROLE_Y;
+  g.roles[4] = ROLE_L;
+}
+
+// --- Breakpoint flags in the decoded pages ---------------------------------------------
+
+void set_dec_flag(uint32_t a, uint8_t bit, bool on) {
+  SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
+  if (p == nullptr) return;  // applied when the page is made
+  SimDec &e = p->e[a & SIM_PAGE_MASK];
+  e.flags = on ? (uint8_t)(e.flags | bit) : (uint8_t)(e.flags & ~bit);
+}
+
+void clear_until() {
+  if (g.until_set) set_dec_flag(g.until, SIM_DF_UNTIL, false);
+  g.until_set = false;
+}
+
+void rewatch() {
+  memset(sim.rwatch, 0, sizeof sim.rwatch);
+  memset(sim.wwatch, 0, sizeof sim.wwatch);
+  for (const DataBp &b : g.data) {
+    bool rd = (b.kind & DI_BP_READ) || b.kind == DI_BP_VALUE;
+    bool wr = (b.kind & DI_BP_WRITE) || b.kind == DI_BP_VALUE;
+    for (int s = 0; s < 3; s++) {
+      bool hit = b.role == ROLE_L ? s != SIM_P : b.role == s;
+      if (!hit) continue;
+      for (uint64_t a = b.addr; a < (uint64_t)b.addr + b.size; a += SIM_PAGE_WORDS) {
+        uint32_t first = (uint32_t)(a & M24) >> SIM_PAGE_BITS;
+        if (rd) sim.rwatch[s][first] = 1;
+        if (wr) sim.wwatch[s][first] = 1;
+      }
+      uint32_t last = ((b.addr + b.size - 1) & M24) >> SIM_PAGE_BITS;
+      if (rd) sim.rwatch[s][last] = 1;
+      if (wr) sim.wwatch[s][last] = 1;
+    }
+  }
+  sim_mem_rewatch();
+}
+
+void recount() {
+  sim.ins_stop = sim.cyc_stop = UINT64_MAX;
+  for (const CountBp &b : g.counts) {
+    uint64_t at = b.base + b.every;
+    if (b.kind == DI_BP_INSTRUCTIONS)
+      sim.ins_stop = std::min(sim.ins_stop, at);
+    else
+      sim.cyc_stop = std::min(sim.cyc_stop, at);
+  }
+}
+
+// --- Session state -------------------------------------------------------------------
+
+void fresh_state() {
+  sim_mem_free();
+  memset(sim.rwatch, 0, sizeof sim.rwatch);
+  memset(sim.wwatch, 0, sizeof sim.wwatch);
+  sim_reset_core();
+  sim.icount = sim.cycles = 0;
+  g.code.clear();
+  g.code_at.clear();
+  g.data.clear();
+  g.counts.clear();
+  recount();
+  g.next_id = 1;
+  g.mode = RUN_NONE;
+  g.until_set = false;
+  g.cause = DI_WAIT_UNKNOWN;
+  g.bp_id = 0;
+  g.reason[0] = 0;
+  default_roles();
+  for (auto &c : g.callbacks) c = nullptr;
+}
+
+void stop(DiUInt32T cause, DiUInt32T id, const char *reason) {
+  g.mode = RUN_NONE;
+  g.cause = cause;
+  g.bp_id = id;
+  snprintf(g.reason, sizeof g.reason, "%s", reason ? reason : "");
+  clear_until();
+}
+
+// Starts a run; the first instruction never stops at a breakpoint.
+DiReturnT start(RunMode mode, uint64_t steps) {
+  clear_until();
+  sim_stop_request = 0;
+  sim.ev = SIM_EV_FIRST;
+  sim.first = true;
+  g.mode = mode;
+  g.steps_left = steps;
+  g.cause = DI_WAIT_RUNNING;
+  g.bp_id = 0;
+  g.reason[0] = 0;
+  return DI_OK;
+}
+
+long elapsed_ns(const timespec &t0) {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (t.tv_sec - t0.tv_sec) * 1000000000L + (t.tv_nsec - t0.tv_nsec);
+}
+
+// Lets a running target execute for one slice.
+DiReturnT run_slice() {
+  if (sim.first) {  // modes the simulator does not model stop at once
+    if (sim.sr & (SR_SA | SR_SC | SR_DM)) sim_set_sr(sim.sr);
+    if (sim.omr & OMR_SEN) sim_set_omr(sim.omr);
+    if (sim.ev & SIM_EV_MISC) {
+      sim.ev = 0;
+      stop(DI_WAIT_MISCELLANEOUS, 0, sim.reason);
+      return DI_OK;
+    }
+  }
+  timespec t0;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  for (;;) {
+    if (sim_stop_request) {
+      sim_stop_request = 0;
+      stop(DI_WAIT_USER, 0, nullptr);
+      return DI_OK;
+    }
+    if (sim_cancel_request) {
+      sim_cancel_request = 0;
+      return fail(DI_ERR_CANCEL, "status poll cancelled; the target still runs");
+    }
+    if (g.mode == RUN_STEP && g.steps_left == 0) {
+      stop(DI_WAIT_SINGLESTEP, 0, nullptr);
+      return DI_OK;
+    }
+    uint64_t budget = g.mode == RUN_STEP ? std::min(g.steps_left, kChunk) : kChunk;
+    uint64_t before = budget;
+    uint32_t id = 0;
+    uint32_t cause = sim_run(&budget, &id);
+    if (g.mode == RUN_STEP) g.steps_left -= before - budget;
+    if (cause) {
+      stop(cause, id, cause == DI_WAIT_MISCELLANEOUS ? sim.reason : nullptr);
+      return DI_OK;
+    }
+    if (elapsed_ns(t0) >= kSliceNs) return DI_OK;
+  }
+}
+
+}  // namespace
+
+// --- Hooks the engine calls ----------------------------------------------------------
+
+uint32_t sim_code_bp_at(uint32_t pc) {
+  auto it = g.code_at.find(pc);
+  if (it == g.code_at.end() || it->second.empty()) return 0;
+  return *std::min_element(it->second.begin(), it->second.end());
+}
+
+void sim_dec_page_flags(uint32_t page, SimDecPage *p) {
+  uint32_t lo = page << SIM_PAGE_BITS;
+  for (auto it = g.code_at.lower_bound(lo);
+       it != g.code_at.end() && it->first < lo + SIM_PAGE_WORDS; ++it)
+    p->e[it->first & SIM_PAGE_MASK].flags |= SIM_DF_BP;
+  if (g.until_set && (g.until >> SIM_PAGE_BITS) == page)
+    p->e[g.until & SIM_PAGE_MASK].flags |= SIM_DF_UNTIL;
+}
+
+void sim_watch_access(int s, uint32_t a, uint32_t v, bool write) {
+  if (sim.ev & SIM_EV_DATABP) return;  // the first match of the instruction
+  for (const DataBp &b : g.data) {
+    bool space = b.role == ROLE_L ? s != SIM_P : b.role == s;
+    if (!space || ((a - b.addr) & M24) >= b.size) continue;
+    bool access = b.kind == DI_BP_VALUE ||
+                  (write ? (b.kind & DI_BP_WRITE) : (b.kind & DI_BP_READ));
+    if (!access) continue;
+    if ((b.kind & DI_BP_VALUE) && v != b.value) continue;
+    sim.ev |= SIM_EV_DATABP;
+    sim.data_bp_id = b.id;
+    return;
+  }
+}
+
+uint32_t sim_count_bp_reached(uint32_t *bp_id) {
+  uint32_t cause = 0;
+  for (CountBp &b : g.counts) {
+    uint64_t now = b.kind == DI_BP_INSTRUCTIONS ? sim.icount : sim.cycles;
+    if (now < b.base + b.every) continue;
+    b.base = now;  // fires again after as many more
+    if (cause == 0) {
+      cause = b.kind == DI_BP_INSTRUCTIONS ? DI_WAIT_INSTRUCTIONS : DI_WAIT_CYCLES;
+      *bp_id = b.id;
+    }
+  }
+  recount();
+  return cause;
+}
+
+// --- Registers ---------------------------------------------------------------------
+
+namespace {
+
+bool reg_read(uint32_t n, uint64_t *v) {
+  uint32_t p = sim.sp & 0xF;
+  if (n >= DSP_R0 && n < DSP_R0 + 8) *v = sim.r[n - DSP_R0];
+  else if (n >= DSP_N0 && n < DSP_N0 + 8) *v = sim.n[n - DSP_N0];
+  else if (n >= DSP_M0 && n < DSP_M0 + 8) *v = sim.m[n - DSP_M0];
+  else switch (n) {
+    case DSP_PC: *v = sim.pc; break;
+    case DSP_SR: *v = sim.sr; break;
+    case DSP_MR: *v = (sim.sr >> 8) & 0xFF; break;
+    case DSP_CCR: *v = sim.sr & 0xFF; break;
+    case DSP_OMR: *v = sim.omr; break;
+    case DSP_SP: *v = sim.sp; break;
+    case DSP_LA: *v = sim.la; break;
+    case DSP_LC: *v = sim.lc; break;
+    case DSP_SSL: *v = sim.ssl[p]; break;
+    case DSP_SSH: *v = sim.ssh[p]; break;
+    case DSP_X: *v = ((uint64_t)sim.xr[1] << 24) | sim.xr[0]; break;
+    case DSP_X0: *v = sim.xr[0]; break;
+    case DSP_X1: *v = sim.xr[1]; break;
+    case DSP_Y: *v = ((uint64_t)sim.xr[3] << 24) | sim.xr[2]; break;
+    case DSP_Y0: *v = sim.xr[2]; break;
+    case DSP_Y1: *v = sim.xr[3]; break;
+    case DSP_A: case DSP_B: *v = (uint64_t)sim.acc[n == DSP_B] & M56; break;
+    case DSP_A0: case DSP_B0: *v = acc_lo(sim.acc[n == DSP_B0]); break;
+    case DSP_A1: case DSP_B1: *v = acc_hi(sim.acc[n == DSP_B1]); break;
+    case DSP_A2: case DSP_B2: *v = acc_ext(sim.acc[n == DSP_B2]) & 0xFF; break;
+    case DSP_EP: *v = sim.ep; break;
+    case DSP_VBA: *v = sim.vba & 0xFFFF00; break;
+    case DSP_SC: *v = sim.sc & 0x1F; break;
+    case DSP_SZ: *v = sim.sz; break;
+    case DSP_CYC: *v = sim.cycles & M48; break;
+    default: return false;
+  }
+  return true;
+}
+
+bool reg_write(uint32_t n, uint64_t v) {
+  uint32_t p = sim.sp & 0xF, w = (uint32_t)v & M24;
+  if (n >= DSP_R0 && n < DSP_R0 + 8) sim.r[n - DSP_R0] = w;
+  else if (n >= DSP_N0 && n < DSP_N0 + 8) sim.n[n - DSP_N0] = w;
+  else if (n >= DSP_M0 && n < DSP_M0 + 8) sim_set_m(n - DSP_M0, w);
+  else switch (n) {
+    case DSP_PC: sim.pc = w; break;
+    case DSP_SR: sim.sr = w; break;
+    case DSP_MR: sim.sr = (sim.sr & ~0xFF00u) | ((w & 0xFF) << 8); break;
+    case DSP_CCR: sim.sr = (sim.sr & ~0xFFu) | (w & 0xFF); break;
+    case DSP_OMR: sim.omr = w; break;
+    case DSP_SP: sim.sp = w; break;  // only SP: no push, no pop
+    case DSP_LA: sim_set_la(w); break;
+    case DSP_LC: sim.lc = w; break;
+    case DSP_SSL: sim.ssl[p] = w; break;
+    case DSP_SSH: sim.ssh[p] = w; break;
+    case DSP_X: sim.xr[1] = (uint32_t)(v >> 24) & M24; sim.xr[0] = w; break;
+    case DSP_X0: sim.xr[0] = w; break;
+    case DSP_X1: sim.xr[1] = w; break;
+    case DSP_Y: sim.xr[3] = (uint32_t)(v >> 24) & M24; sim.xr[2] = w; break;
+    case DSP_Y0: sim.xr[2] = w; break;
+    case DSP_Y1: sim.xr[3] = w; break;
+    case DSP_A: case DSP_B: sim.acc[n == DSP_B] = sx56((int64_t)(v & M56)); break;
+    case DSP_A0: case DSP_B0: sim_reg_wr(n == DSP_A0 ? 0x08 : 0x09, w); break;
+    case DSP_A1: case DSP_B1: sim_reg_wr(n == DSP_A1 ? 0x0C : 0x0D, w); break;
+    case DSP_A2: case DSP_B2: sim_reg_wr(n == DSP_A2 ? 0x0A : 0x0B, w); break;
+    case DSP_EP: sim.ep = w; break;
+    case DSP_VBA: sim.vba = w & 0xFFFF00; break;
+    case DSP_SC: sim.sc = w & 0x1F; break;
+    case DSP_SZ: sim.sz = w; break;
+    case DSP_CYC: sim.cycles = v & M48; recount(); break;
+    default: return false;
+  }
+  return true;
+}
+
+bool reg_modelled(uint32_t n) {
+  uint64_t v;
+  return reg_read(n, &v);
+}
+
+uint32_t reg_width(uint32_t n) {
+  return n < DSP_NREGS ? dsp563xx_regs[n].width : 0;
+}
+
+// --- Memory ------------------------------------------------------------------------
+
+uint64_t mem_get(int role, uint32_t a) {
+  if (role == ROLE_L)
+    return ((uint64_t)sim_peek(SIM_X, a) << 24) | sim_peek(SIM_Y, a);
+  return sim_peek(role, a);
+}
+
+void mem_put(int role, uint32_t a, uint64_t v) {
+  if (role == ROLE_L) {
+    sim_poke(SIM_X, a, (uint32_t)(v >> 24) & M24);
+    sim_poke(SIM_Y, a, (uint32_t)v & M24);
+  } else {
+    sim_poke(role, a, (uint32_t)v & M24);
+  }
+}
+
+bool name_is(const char *s, char c) {
+  return s && (s[0] == c || s[0] == c + ('a' - 'A')) && s[1] == 0;
+}
+
+}  // namespace
+
+// ===== Entry points =====================================================================
+
+extern "C" {
+
+DiReturnT DiGdiVersion(DiUInt32T *dnGdiVersion) {
+  return guarded("DiGdiVersion", false, [&] {
+    if (!dnGdiVersion) return fail(DI_ERR_PARAM, "DiGdiVersion: no result place");
+    *dnGdiVersion = DI_INTERFACE_VERSION;
+    return DI_OK;
+  });
+}
+
+DiReturnT DiGdiOpen(DiUInt32T dnGdiVersionH, DiUInt32T dnGdiVersionL,
+                    DiUInt32T, char **, DiProcessEventsT) {
+  return guarded("DiGdiOpen", false, [&] {
+    if (dnGdiVersionL > DI_INTERFACE_VERSION || dnGdiVersionH < DI_INTERFACE_VERSION)
+      return fail(DI_ERR_PARAM,
+                  "interface versions %u to %u asked for; the simulator has %u",
+                  dnGdiVersionL, dnGdiVersionH, DI_INTERFACE_VERSION);
+    fresh_state();
+    g.open = true;
+    return DI_OK;
+  });
+}
+
+DiReturnT DiGdiClose(DiBoolT) {
+  return guarded("DiGdiClose", false, [&] {
+    fresh_state();
+    g.open = false;
+    return DI_OK;
+  });
+}
+
+DiReturnT DiGdiGetFeatures(DiFeaturesT *pdfFeatures) {
+  return guarded("DiGdiGetFeatures", false, [&] {
+    if (!pdfFeatures) return fail(DI_ERR_PARAM, "DiGdiGetFeatures: no record");
+    DiFeaturesT &f = *pdfFeatures;
+    memset(&f, 0, sizeof f);
+    f.szIdentification = "DSP563xx simulator";
+    f.szVersion = "294";
+    f.fSingleStep = 1;
+    f.fContinueUntil = 1;
+    f.fBackground = 1;
+    f.dnSoftwareBreakpoints = 64;
+    f.dnDataBreakpoints = 16;
+    f.fPassesOverBreakpoint = 1;
+    f.dnNrCpus = 1;
+    return DI_OK;
+  });
+}
+
+DiReturnT DiGdiSetConfig(const char *) { return unsupported("DiGdiSetConfig"); }
+
+DiReturnT DiGdiInitIO(DiCommSetupT *pdcCommSetup) {
+  return guarded("DiGdiInitIO", true, [&] {
+    if (!pdcCommSetup) return fail(DI_ERR_PARAM, "DiGdiInitIO: no set-up record");
+    if (pdcCommSetup->dccType != DI_COMM_NONE)
+      return fail(DI_ERR_NOTSUPPORTED, "the simulator needs no communication link");
+    return DI_OK;
+  });
+}
+
+DiReturnT DiGdiInitRegisterMap(DiUInt32T dnEntries, GdiRegisterMapEntry *pdriRegister,
+                               DiUInt32T) {
+  return guarded("DiGdiInitRegisterMap", true, [&] {
+    if (dnEntries && !pdriRegister)
+      return fail(DI_ERR_PARAM, "DiGdiInitRegisterMap: no entries");
+    for (DiUInt32T i = 0; i < dnEntries; i++)
+      pdriRegister[i].fGdiSupport = reg_modelled(pdriRegister[i].dnRegNumber);
+    return DI_OK;
+  });
+}
+
+DiReturnT DiGdiInitMemorySpaceMap(DiUInt32T dnEntries, GdiMemorySpaceMapEntry *dmiMemSpace) {
+  return guarded("DiGdiInitMemorySpaceMap", true, [&] {
+    if (dnEntries && !dmiMemSpace)
+      return fail(DI_ERR_PARAM, "DiGdiInitMemorySpaceMap: no entries");
+    for (int &r : g.roles) r = ROLE_NONE;
+    for (DiUInt32T i = 0; i < dnEntries; i++) {
+      GdiMemorySpaceMapEntry &e = dmiMemSpace[i];
+      const char *s = e.szMemSpaceName;
+      int role = name_is(s, 'P') ? ROLE_P : name_is(s, 'X') ? ROLE_X
+               : name_is(s, 'Y') ? ROLE_Y : name_is(s, 'L') ? ROLE_L : ROLE_NONE;
+      e.fGdiSupport = role != ROLE_NONE && e.dnMemSpaceId < 16;
+      if (e.fGdiSupport) g.roles[e.dnMemSpaceId] = role;
+    }
+    return DI_OK;
+  });
+}
+
+DiReturnT DiGdiAddCallback(DiCallbackT dcCallbackType, DiCallbackFnT Callback) {
+  return guarded("DiGdiAddCallback", true, [&] {
+    DiUInt32T k = dcCallbackType;
+    if (k == 0 || (k & (k - 1)) != 0 || k > DI_CB_COMMAND)
+      return fail(DI_ERR_PARAM, "call-back kind 0x%x is not one kind", k);
+    g.callbacks[__builtin_ctz(k)] = Callback;
+    return DI_OK;
+  });
+}
+
+DiReturnT DiGdiCancel(void) {
+  sim_cancel_request = 1;
+  return DI_OK;
+}
+
+DiReturnT DiGdiSynchronize(DiBoolT *) { return unsupported("DiGdiSynchronize"); }
+
+DiReturnT DiDirectAddMenuItem(DiUInt32T *pdnNrEntries, DiMenuItemT **pdmiMenuItem) {
+  return guarded("DiDirectAddMenuItem", true, [&] {
+    if (!pdnNrEntries || !pdmiMenuItem)
+      return fail(DI_ERR_PARAM, "DiDirectAddMenuItem: no result places");
+    *pdnNrEntries = 0;
+    *pdmiMenuItem = nullptr;
+    return DI_OK;
+  });
+}
+
+DiReturnT DiDirectCommand(const char *szCommand, DiUserInfoT *) {
+  return guarded("DiDirectCommand", true, [&] {
+    return fail(DI_ERR_NOTSUPPORTED, "direct command not supported: %.200s",
+                szCommand ? szCommand : "");
+  });
+}
+
+DiReturnT DiDirectReadNoWait(DiUInt32T, char *, DiUInt32T *dnNrRead) {
+  return guarded("DiDirectReadNoWait", true, [&] {
+    if (!dnNrRead) return fail(DI_ERR_PARAM, "DiDirectReadNoWait: no count place");
+    *dnNrRead = 0;
+    return DI_OK;
+  });
+}
+
+DiReturnT DiErrorGetMessage(const char **pszErrorMsg) {
+  if (!pszErrorMsg) return DI_ERR_PARAM;
+  *pszErrorMsg = g.error;
+  return DI_OK;
+}
+
+DiReturnT DiMemorySetMap(DiMemoryMapT) { return unsupported("DiMemorySetMap"); }
+DiReturnT DiMemoryGetMap(DiMemoryMapT *) { return unsupported("DiMemoryGetMap"); }
+DiReturnT DiMemorySetCpuMap(DiMemoryCpuMapT) { return unsupported("DiMemorySetCpuMap"); }
+DiReturnT DiMemoryGetCpuMap(DiMemoryCpuMapT *) { return unsupported("DiMemoryGetCpuMap"); }
+
+DiReturnT DiMemoryDownload(DiBoolT, DiDownloadCommandT, DiDownloadFormatT, char *) {
+  return unsupported("DiMemoryDownload");
+}
+
+DiReturnT DiMemoryWrite(DiAddrT daTarget, DiMemValueT *pdmvBuffer, DiUInt32T dnBufferItems) {
+  return guarded("DiMemoryWrite", true, [&] {
+    int role;
+    uint32_t a;
+    if (!role_of(daTarget, &role, &a))
+      return fail(DI_ERR_PARAM, "no memory at space %u offset 0x%llx", daTarget.dnMemSpace,
+                  (unsigned long long)val_get(daTarget.dvOffset));
+    if (dnBufferItems && !pdmvBuffer) return fail(DI_ERR_PARAM, "DiMemoryWrite: no buffer");
+    for (DiUInt32T i = 0; i < dnBufferItems; i++)
+      mem_put(role, (a + i) & M24, val_get(pdmvBuffer[i].dvValue));
+    return DI_OK;
+  });
+}
+
+DiReturnT DiMemoryRead(DiAddrT daTarget, DiMemValueT *pdmvBuffer, DiUInt32T dnBufferItems) {
+  return guarded("DiMemoryRead", true, [&] {
+    int role;
+    uint32_t a;
+    if (!role_of(daTarget, &role, &a))
+      return fail(DI_ERR_PARAM, "no memory at space %u offset 0x%llx", daTarget.dnMemSpace,
+                  (unsigned long long)val_get(daTarget.dvOffset));
+    if (dnBufferItems && !pdmvBuffer) return fail(DI_ERR_PARAM, "DiMemoryRead: no buffer");
+    for (DiUInt32T i = 0; i < dnBufferItems; i++) {
+      val_set(&pdmvBuffer[i].dvValue, mem_get(role, (a + i) & M24));
+      pdmvBuffer[i].dnStatus = DI_VS_DEFINED;
+    }
+    return DI_OK;
+  });
+}
+
+DiReturnT DiRegisterWrite(DiUInt32T dnRegNumber, DiRegisterValueT drvValue) {
+  return guarded("DiRegisterWrite", true, [&] {
+    uint32_t wd = reg_width(dnRegNumber);
+    uint64_t v = val_get(drvValue.dvValue);
+    if (wd && wd < 64) v &= (1ull << wd) - 1;
+    if (!reg_write(dnRegNumber, v))
+      return fail(DI_ERR_PARAM, "register %u is not modelled by the simulator", dnRegNumber);
+    return DI_OK;
+  });
+}
+
+DiReturnT DiRegisterRead(DiUInt32T dnRegNumber, DiRegisterValueT *drvValue) {
+  return guarded("DiRegisterRead", true, [&] {
+    if (!drvValue) return fail(DI_ERR_PARAM, "DiRegisterRead: no result place");
+    uint64_t v;
+    if (!reg_read(dnRegNumber, &v))
+      return fail(DI_ERR_PARAM, "register %u is not modelled by the simulator", dnRegNumber);
+    val_set(&drvValue->dvValue, v);
+    drvValue->dnStatus = DI_VS_DEFINED;
+    return DI_OK;
+  });
+}
+
+DiReturnT DiRegisterClassCreate(DiUInt32T *, DiUInt32T *, DiUInt32T) {
+  return unsupported("DiRegisterClassCreate");
+}
+DiReturnT DiRegisterClassDelete(DiUInt32T) { return unsupported("DiRegisterClassDelete"); }
+DiReturnT DiRegisterClassWrite(DiUInt32T, DiRegisterValueT *) {
+  return unsupported("DiRegisterClassWrite");
+}
+DiReturnT DiRegisterClassRead(DiUInt32T, DiRegisterValueT *) {
+  return unsupported("DiRegisterClassRead");
+}
+
+DiReturnT DiBreakpointSet(DiBreakpointIdT *pdnBreakpointId, DiBreakpointT dbBreakpoint) {
+  return guarded("DiBreakpointSet", true, [&] {
+    if (!pdnBreakpointId) return fail(DI_ERR_PARAM, "DiBreakpointSet: no result place");
+    DiBreakpointT placed = dbBreakpoint;
+    DiUInt32T kind = dbBreakpoint.dbkKind;
+    uint32_t id = g.next_id;
+    if (kind == DI_BP_CODE) {
+      const auto &c = dbBreakpoint.u.Code;
+      int role;
+      uint32_t a;
+      if (!role_of(c.daBp, &role, &a) || role != ROLE_P)
+        return fail(DI_ERR_PARAM, "code breakpoints need a P address");
+      uint32_t size = c.dnSize ? c.dnSize : 1;
+      if (size > 0x10000) return fail(DI_ERR_PARAM, "code breakpoint range too large");
+      g.code[id] = CodeBp{a, size};
+      for (uint32_t i = 0; i < size; i++) {
+        uint32_t x = (a + i) & M24;
+        g.code_at[x].push_back(id);
+        set_dec_flag(x, SIM_DF_BP, true);
+      }
+      if (c.dbmBpMethod != DI_BPM_HARDWARE && c.dbmBpMethod != DI_BPM_SOFTWARE)
+        placed.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
+    } else if (kind >= DI_BP_READ && kind <= DI_BP_READWRITE_VALUE && !(kind & 1)) {
+      const auto &c = dbBreakpoint.u.Data;
+      int role;
+      uint32_t a;
+      if (!role_of(c.daBp, &role, &a))
+        return fail(DI_ERR_PARAM, "data breakpoint at an unknown memory space");
+      uint32_t size = c.dnSize ? c.dnSize : 1;
+      if (size > 0x1000000) return fail(DI_ERR_PARAM, "data breakpoint range too large");
+      g.data.push_back(DataBp{id, kind, role, a, size, (uint32_t)val_get(c.dnValue) & M24});
+      rewatch();
+    } else if (kind == DI_BP_CYCLES || kind == DI_BP_INSTRUCTIONS) {
+      uint64_t every = val_get(kind == DI_BP_CYCLES ? dbBreakpoint.u.Cycles.dvCycle
+                                                    : dbBreakpoint.u.Instructions.dvInstr);
+      if (every == 0) return fail(DI_ERR_PARAM, "a count breakpoint needs a count");
+      g.counts.push_back(
+          CountBp{id, kind, every, kind == DI_BP_CYCLES ? sim.cycles : sim.icount});
+      recount();
+    } else if (kind == DI_BP_TIME || kind == DI_BP_EXTERN) {
+      return fail(DI_ERR_NOTSUPPORTED, "breakpoint kind %u is not supported", kind);
+    } else {
+      return fail(DI_ERR_PARAM, "unknown breakpoint kind %u", kind);
+    }
+    g.next_id++;
+    pdnBreakpointId->dnBpId = id;
+    pdnBreakpointId->dbBreakpoint = placed;
+    return DI_OK;
+  });
+}
+
+DiReturnT DiBreakpointClear(DiUInt32T dnBreakpointId) {
+  return guarded("DiBreakpointClear", true, [&] {
+    uint32_t id = dnBreakpointId;
+    auto it = g.code.find(id);
+    if (it != g.code.end()) {
+      for (uint32_t i = 0; i < it->second.size; i++) {
+        uint32_t x = (it->second.addr + i) & M24;
+        auto &ids = g.code_at[x];
+        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+        if (ids.empty()) {
+          g.code_at.erase(x);
+          set_dec_flag(x, SIM_DF_BP, false);
+        }
+      }
+      g.code.erase(it);
+      return DI_OK;
+    }
+    auto d = std::find_if(g.data.begin(), g.data.end(),
+                          [&](const DataBp &b) { return b.id == id; });
+    if (d != g.data.end()) {
+      g.data.erase(d);
+      rewatch();
+      return DI_OK;
+    }
+    auto c = std::find_if(g.counts.begin(), g.counts.end(),
+                          [&](const CountBp &b) { return b.id == id; });
+    if (c != g.counts.end()) {
+      g.counts.erase(c);
+      recount();
+      return DI_OK;
+    }
+    return fail(DI_ERR_PARAM, "no breakpoint with id %u", id);
+  });
+}
+
+DiReturnT DiBreakpointClearAll(void) { return unsupported("DiBreakpointClearAll"); }
+
+DiReturnT DiExecResetChild(void) {
+  return guarded("DiExecResetChild", true, [&] {
+    sim_reset_core();
+    sim.icount = sim.cycles = 0;
+    for (CountBp &b : g.counts) b.base = 0;
+    recount();
+    stop(DI_WAIT_UNKNOWN, 0, nullptr);
+    return DI_OK;
+  });
+}
+
+DiReturnT DiExecSingleStep(DiUInt32T dnNrInstructions) {
+  return guarded("DiExecSingleStep", true,
+                 [&] { return start(RUN_STEP, dnNrInstructions); });
+}
+
+DiReturnT DiExecContinueUntil(DiAddrT adrUntil) {
+  return guarded("DiExecContinueUntil", true, [&] {
+    int role;
+    uint32_t a;
+    if (!role_of(adrUntil, &role, &a) || role != ROLE_P)
+      return fail(DI_ERR_PARAM, "run until needs a P address");
+    start(RUN_UNTIL, 0);
+    g.until = a;
+    g.until_set = true;
+    set_dec_flag(a, SIM_DF_UNTIL, true);
+    return DI_OK;
+  });
+}
+
+DiReturnT DiExecContinue(void) {
+  return guarded("DiExecContinue", true, [&] { return start(RUN_CONTINUE, 0); });
+}
+
+DiReturnT DiExecContinueBackground(void) {
+  return guarded("DiExecContinueBackground", true,
+                 [&] { return start(RUN_CONTINUE, 0); });
+}
+
+DiReturnT DiExecGetStatus(DiExitStatusT *pdesExitStatus) {
+  return guarded("DiExecGetStatus", true, [&] {
+    if (!pdesExitStatus) return fail(DI_ERR_PARAM, "DiExecGetStatus: no result place");
+    sim_cancel_request = 0;
+    DiReturnT rc = DI_OK;
+    if (g.mode != RUN_NONE) rc = run_slice();
+    pdesExitStatus->dnCause = g.mode != RUN_NONE ? (DiUInt32T)DI_WAIT_RUNNING : g.cause;
+    pdesExitStatus->dnBpId = g.mode != RUN_NONE ? 0 : g.bp_id;
+    pdesExitStatus->szReason = g.mode == RUN_NONE && g.reason[0] ? g.reason : nullptr;
+    return rc;
+  });
+}
+
+DiReturnT DiExecStop(void) {
+  sim_stop_request = 1;
+  return DI_OK;
+}
+
+DiReturnT DiCommGetAcceptableSettings(DiCommT, const char *, char ***, void *) {
+  return unsupported("DiCommGetAcceptableSettings");
+}
+
+DiReturnT DiTraceSwitchOn(DiBoolT) { return unsupported("DiTraceSwitchOn"); }
+DiReturnT DiTraceGetInstructions(DiUInt32T, DiInstrTraceT *) {
+  return unsupported("DiTraceGetInstructions");
+}
+DiReturnT DiTracePrintRawInfo(DiUInt32T, DiTraceTypeT, DiPrintRawTraceT) {
+  return unsupported("DiTracePrintRawInfo");
+}
+DiReturnT DiTraceGetNrOfNewFrames(DiTraceTypeT, DiUInt32T, DiTraceNewFramesT *) {
+  return unsupported("DiTraceGetNrOfNewFrames");
+}
+DiReturnT DiCoverageSwitchOn(DiBoolT) { return unsupported("DiCoverageSwitchOn"); }
+DiReturnT DiCoverageGetInfo(DiAddrT, DiUInt32T, DiUInt32T *) {
+  return unsupported("DiCoverageGetInfo");
+}
+DiReturnT DiProfilingSwitchOn(DiBoolT) { return unsupported("DiProfilingSwitchOn"); }
+DiReturnT DiProfileGetInfo(DiProfileT *) { return unsupported("DiProfileGetInfo"); }
+DiReturnT DiStateOpen(DiUInt32T *, const char *) { return unsupported("DiStateOpen"); }
+DiReturnT DiStateSave(DiUInt32T, DiUInt32T) { return unsupported("DiStateSave"); }
+DiReturnT DiStateRestore(DiUInt32T, DiUInt32T) { return unsupported("DiStateRestore"); }
+DiReturnT DiStateClose(DiUInt32T, DiBoolT) { return unsupported("DiStateClose"); }
+DiReturnT DiMeeEnumExecEnv(DiExecEnvListT *) { return unsupported("DiMeeEnumExecEnv"); }
+DiReturnT DiMeeConnect(DiUInt32T) { return unsupported("DiMeeConnect"); }
+DiReturnT DiMeeGetFeatures(DiUInt32T, DiFeaturesT *) { return unsupported("DiMeeGetFeatures"); }
+DiReturnT DiMeeInitIO(DiUInt32T, DiCommSetupT *) { return unsupported("DiMeeInitIO"); }
+DiReturnT DiMeeSelect(DiUInt32T) { return unsupported("DiMeeSelect"); }
+DiReturnT DiMeeDisconnect(DiUInt32T, DiBoolT) { return unsupported("DiMeeDisconnect"); }
+DiReturnT DiCpuSelect(DiUInt32T) { return unsupported("DiCpuSelect"); }
+DiReturnT DiCpuCurrent(DiUInt32T *) { return unsupported("DiCpuCurrent"); }
+DiReturnT DiProcess(void *) { return unsupported("DiProcess"); }
+
+}  // extern "C"

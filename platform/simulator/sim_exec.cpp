@@ -1,0 +1,460 @@
+// The execution engine of the DSP563xx simulator: the run loop over the
+// predecoded instructions, hardware-loop ends, the system stack, register
+// access by register code, the address-modifier arithmetic, exception entry
+// and the reset state. The instructions themselves are in sim_ops.cpp.
+#include "platform/simulator/sim.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "instrument/di.h"
+
+// --- Conditions -------------------------------------------------------------
+
+static constexpr bool cond_of(unsigned cc, unsigned ccr) {
+  bool c = ccr & CCR_C, v = ccr & CCR_V, z = ccr & CCR_Z, n = ccr & CCR_N;
+  bool u = ccr & CCR_U, e = ccr & CCR_E, l = ccr & CCR_L;
+  bool t = false;
+  switch (cc & 7) {
+    case 0: t = !c; break;
+    case 1: t = !(n ^ v); break;
+    case 2: t = !z; break;
+    case 3: t = !n; break;
+    case 4: t = !(z || (!u && !e)); break;
+    case 5: t = !e; break;
+    case 6: t = !l; break;
+    case 7: t = !(z || (n ^ v)); break;
+  }
+  return (cc & 8) ? !t : t;
+}
+
+static constexpr auto make_cond_table() {
+  struct T {
+    uint16_t m[256];
+  } t{};
+  for (unsigned ccr = 0; ccr < 256; ccr++)
+    for (unsigned cc = 0; cc < 16; cc++)
+      if (cond_of(cc, ccr)) t.m[ccr] |= (uint16_t)(1u << cc);
+  return t;
+}
+
+static constexpr auto cond_table = make_cond_table();
+const uint16_t *const sim_cond_table = cond_table.m;
+
+// Bits 55..46 of a result give N (bit 55), E (55..47 not all equal) and U
+// (47 equal to 46) when no scaling is on.
+static constexpr auto make_neu_table() {
+  struct T {
+    uint8_t f[1024];
+  } t{};
+  for (unsigned v = 0; v < 1024; v++) {
+    unsigned top = v >> 1;  // bits 55..47
+    uint8_t f = 0;
+    if (v & 0x200) f |= CCR_N;
+    if (top != 0 && top != 0x1FF) f |= CCR_E;
+    if (((v >> 1) & 1) == (v & 1)) f |= CCR_U;
+    t.f[v] = f;
+  }
+  return t;
+}
+
+static constexpr auto neu_table = make_neu_table();
+
+extern const uint8_t sim_neu_table[1024];
+const uint8_t sim_neu_table[1024] = {
+#define N4(i) neu_table.f[i], neu_table.f[i + 1], neu_table.f[i + 2], neu_table.f[i + 3]
+#define N16(i) N4(i), N4(i + 4), N4(i + 8), N4(i + 12)
+#define N64(i) N16(i), N16(i + 16), N16(i + 32), N16(i + 48)
+#define N256(i) N64(i), N64(i + 64), N64(i + 128), N64(i + 192)
+    N256(0), N256(256), N256(512), N256(768)
+#undef N256
+#undef N64
+#undef N16
+#undef N4
+};
+
+// --- Stops raised by instructions -------------------------------------------------
+
+void sim_stop_misc(bool before, const char *fmt, ...) {
+  if (sim.ev & SIM_EV_MISC) return;  // the first reason stands
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(sim.reason, sizeof sim.reason, fmt, ap);
+  va_end(ap);
+  sim.ev |= SIM_EV_MISC | (before ? SIM_EV_BEFORE : 0);
+}
+
+// --- Status and mode registers --------------------------------------------------
+
+static void check_modes() {
+  if (sim.sr & SR_SA)
+    sim_stop_misc(false, "unsupported mode: sixteen-bit arithmetic (SR.SA)");
+  else if (sim.sr & SR_SC)
+    sim_stop_misc(false, "unsupported mode: sixteen-bit compatibility (SR.SC)");
+  else if (sim.sr & SR_DM)
+    sim_stop_misc(false, "unsupported mode: double-precision multiply (SR.DM)");
+  else if (sim.omr & OMR_SEN)
+    sim_stop_misc(false, "unsupported mode: stack extension (OMR.SEN)");
+}
+
+void sim_set_sr(uint32_t v) {
+  sim.sr = v & M24;
+  if (SIM_UNLIKELY(sim.sr & (SR_SA | SR_SC | SR_DM))) check_modes();
+}
+
+void sim_set_omr(uint32_t v) {
+  sim.omr = v & M24;
+  if (SIM_UNLIKELY(sim.omr & OMR_SEN)) check_modes();
+}
+
+void sim_set_la(uint32_t v) {
+  sim.la = v & M24;
+  sim.la1 = (sim.la + 1) & M24;
+}
+
+// --- System stack ---------------------------------------------------------------
+
+void sim_push(uint32_t hi, uint32_t lo) {
+  uint32_t p = sim.sp & 0xF;
+  if (SIM_UNLIKELY(p == 15)) {
+    sim.sp = (sim.sp & ~0x3Fu) | 0x10;  // SE set, pointer wraps to 0
+    sim.sc = 0;
+    sim_stop_misc(false, "system stack overflow at P:$%06x", sim.pc);
+    return;
+  }
+  p++;
+  sim.sp = (sim.sp & ~0xFu) | p;
+  sim.sc = p;
+  sim.ssh[p] = hi & M24;
+  sim.ssl[p] = lo & M24;
+}
+
+void sim_pop() {
+  uint32_t p = sim.sp & 0xF;
+  if (SIM_UNLIKELY(p == 0)) {
+    sim.sp = (sim.sp & ~0x3Fu) | 0x3F;  // SE, UF and pointer 15
+    sim.sc = 15;
+    sim_stop_misc(false, "system stack underflow at P:$%06x", sim.pc);
+    return;
+  }
+  p--;
+  sim.sp = (sim.sp & ~0xFu) | p;
+  sim.sc = p;
+}
+
+// --- Registers by their 6-bit code ----------------------------------------------
+
+uint32_t sim_reg_rd(unsigned c, uint32_t *sl) {
+  switch (c) {
+    case 0x04: case 0x05: case 0x06: case 0x07: return sim.xr[c - 4];
+    case 0x08: return acc_lo(sim.acc[0]);
+    case 0x09: return acc_lo(sim.acc[1]);
+    case 0x0A: return acc_ext(sim.acc[0]);
+    case 0x0B: return acc_ext(sim.acc[1]);
+    case 0x0C: return acc_hi(sim.acc[0]);
+    case 0x0D: return acc_hi(sim.acc[1]);
+    case 0x0E: return sim_lim24(sim.acc[0], sl);
+    case 0x0F: return sim_lim24(sim.acc[1], sl);
+    case 0x2A: return sim.ep;
+    case 0x30: return sim.vba & 0xFFFF00;
+    case 0x31: return sim.sc & 0x1F;
+    case 0x38: return sim.sz;
+    case 0x39: return sim.sr;
+    case 0x3A: return sim.omr;
+    case 0x3B: return sim.sp;
+    case 0x3C: {  // reading SSH pops
+      uint32_t v = sim.ssh[sim.sp & 0xF];
+      sim_pop();
+      return v;
+    }
+    case 0x3D: return sim.ssl[sim.sp & 0xF];
+    case 0x3E: return sim.la;
+    case 0x3F: return sim.lc;
+    default:
+      if (c >= 0x10 && c < 0x18) return sim.r[c - 0x10];
+      if (c >= 0x18 && c < 0x20) return sim.n[c - 0x18];
+      if (c >= 0x20 && c < 0x28) return sim.m[c - 0x20];
+      return 0;
+  }
+}
+
+void sim_reg_wr(unsigned c, uint32_t v) {
+  v &= M24;
+  int64_t *a = &sim.acc[c & 1];
+  switch (c) {
+    case 0x04: case 0x05: case 0x06: case 0x07: sim.xr[c - 4] = v; return;
+    case 0x08: case 0x09:  // A0, B0
+      *a = (*a & ~(int64_t)M24) | v;
+      return;
+    case 0x0A: case 0x0B:  // A2, B2: only the low byte
+      *a = sx56((*a & (int64_t)M48) | ((int64_t)(v & 0xFF) << 48));
+      return;
+    case 0x0C: case 0x0D:  // A1, B1: no extension
+      *a = (*a & ~(int64_t)0xFFFFFF000000ll) | ((int64_t)v << 24);
+      return;
+    case 0x0E: case 0x0F: *a = al24(v); return;
+    case 0x2A: sim.ep = v; return;
+    case 0x30: sim.vba = v & 0xFFFF00; return;
+    case 0x31: sim.sc = v & 0x1F; return;
+    case 0x38: sim.sz = v; return;
+    case 0x39: sim_set_sr(v); return;
+    case 0x3A: sim_set_omr(v); return;
+    case 0x3B: sim.sp = v; return;
+    case 0x3C: {  // writing SSH pushes; SSL of the new entry stays
+      uint32_t keep = sim.ssl[((sim.sp & 0xF) + 1) & 0xF];
+      sim_push(v, keep);
+      return;
+    }
+    case 0x3D: sim.ssl[sim.sp & 0xF] = v; return;
+    case 0x3E: sim_set_la(v); return;
+    case 0x3F: sim.lc = v; return;
+    default:
+      if (c >= 0x10 && c < 0x18) sim.r[c - 0x10] = v;
+      else if (c >= 0x18 && c < 0x20) sim.n[c - 0x18] = v;
+      else if (c >= 0x20 && c < 0x28) sim_set_m(c - 0x20, v);
+      return;
+  }
+}
+
+// --- Address modifiers ----------------------------------------------------------
+
+static uint32_t rev24(uint32_t v) {
+  uint32_t r = 0;
+  for (int i = 0; i < 24; i++, v >>= 1) r = (r << 1) | (v & 1);
+  return r;
+}
+
+void sim_set_m(unsigned rn, uint32_t v) {
+  sim.m[rn] = v & M24;
+  uint32_t m = v & 0xFFFF;
+  if (m == 0xFFFF) {
+    sim.mkind[rn] = 0;
+  } else if (m >= 1 && m <= 0x7FFF) {
+    sim.mkind[rn] = 1;
+    sim.mmask[rn] = (2u << (31 - __builtin_clz(m))) - 1;
+  } else {
+    sim.mkind[rn] = 2;
+  }
+}
+
+// Reverse-carry, multiple-wrap and reserved modifiers.
+uint32_t sim_agu_slow(unsigned rn, uint32_t r, uint32_t off, bool sub) {
+  uint32_t m = sim.m[rn] & 0xFFFF;
+  if (m == 0) {  // reverse carry: the offset is unsigned
+    uint32_t a = rev24(r), b = rev24(off & M24);
+    return rev24((sub ? a - b : a + b) & M24);
+  }
+  uint32_t k = m & 0x3FFF;
+  if ((m & 0xC000) == 0x8000 && k != 0 && (k & (k + 1)) == 0) {
+    uint32_t t = sub ? r - off : r + off;  // multiple wrap-around
+    return (r & ~k & M24) | (t & k);
+  }
+  sim_stop_misc(false, "unsupported modifier M%u=$%06x at P:$%06x", rn,
+                sim.m[rn], sim.pc);
+  return (sub ? r - off : r + off) & M24;
+}
+
+// --- Reset --------------------------------------------------------------------
+
+void sim_reset_core() {
+  sim.pc = 0;
+  sim.sr = SR_RESET;
+  sim.omr = 0;
+  sim.sp = sim.sc = sim.sz = sim.ep = sim.vba = 0;
+  sim.lc = 0;
+  sim_set_la(0);
+  for (int i = 0; i < 4; i++) sim.xr[i] = 0;
+  sim.acc[0] = sim.acc[1] = 0;
+  for (int i = 0; i < 8; i++) {
+    sim.r[i] = sim.n[i] = 0;
+    sim_set_m(i, M24);
+  }
+  for (int i = 0; i < 16; i++) sim.ssh[i] = sim.ssl[i] = 0;
+  sim.ev = SIM_EV_FIRST;
+  sim.first = true;
+}
+
+// --- Exceptions -----------------------------------------------------------------
+
+static bool is_jsr(uint32_t w) {
+  return (w & 0xFFF000) == 0x0D0000 || (w & 0xFFC0FF) == 0x0BC080;
+}
+
+static uint32_t jsr_target(uint32_t w, uint32_t ext) {
+  if ((w & 0xFFF000) == 0x0D0000) return w & 0xFFF;
+  unsigned ea = (w >> 8) & 0x3F, rn = ea & 7;
+  uint32_t r = sim.r[rn];
+  switch (ea >> 3) {
+    case 0: sim.r[rn] = sim_agu(rn, r, sim.n[rn], true); return r;
+    case 1: sim.r[rn] = sim_agu(rn, r, sim.n[rn], false); return r;
+    case 2: sim.r[rn] = sim_agu(rn, r, 1, true); return r;
+    case 3: sim.r[rn] = sim_agu(rn, r, 1, false); return r;
+    case 5: return sim_agu(rn, r, sim.n[rn], false);
+    case 6: return ext;
+    case 7: return sim.r[rn] = sim_agu(rn, r, 1, true);
+    default: return r;
+  }
+}
+
+static unsigned insn_len(uint32_t a) {
+  SimDec *d = sim_dec(a);
+  if (d->len == 0) sim_decode_into(d, a);
+  return d->len;
+}
+
+// Runs the instruction at a inside exception entry (a fast interrupt).
+static void run_in_place(uint32_t a) {
+  SimDec *d = sim_dec(a);
+  if (d->len == 0) sim_decode_into(d, a);
+  sim.pc = d->next;
+  sim.pc = d->fn(*d);
+}
+
+// Exception entry through the two words at the vector; ret is the address
+// the handler returns to.
+void sim_exception(uint32_t vector, uint32_t ret) {
+  uint32_t v = ((sim.vba & 0xFFFF00) + vector) & M24;
+  uint32_t w0 = sim_peek(SIM_P, v), w1 = sim_peek(SIM_P, v + 1);
+  uint32_t target;
+  bool long_int = false;
+  if (is_jsr(w0)) {
+    target = jsr_target(w0, w1);
+    long_int = true;
+  } else if (insn_len(v) == 1 && is_jsr(w1)) {
+    run_in_place(v);
+    target = jsr_target(w1, sim_peek(SIM_P, v + 2));
+    long_int = true;
+  }
+  if (long_int) {
+    sim_push(ret, sim.sr);
+    sim.sr = (sim.sr & ~(SR_LF | SR_FV | SR_S0 | SR_S1 | SR_SA)) | SR_I_MASK;
+    sim.pc = target & M24;
+    return;
+  }
+  run_in_place(v);
+  if (insn_len(v) == 1) run_in_place(v + 1);
+  sim.pc = ret & M24;
+}
+
+// --- Hardware loops -------------------------------------------------------------
+
+// Leaves the innermost DO loop: LF and FV from the loop's stacked SR, then LA
+// and LC from the entry below it.
+void sim_loop_exit() {
+  uint32_t p = sim.sp & 0xF;
+  uint32_t s = sim.ssl[p];
+  sim.sr = (sim.sr & ~(SR_LF | SR_FV)) | (s & (SR_LF | SR_FV));
+  sim_pop();
+  p = sim.sp & 0xF;
+  sim_set_la(sim.ssh[p]);
+  sim.lc = sim.ssl[p];
+  sim_pop();
+}
+
+// The instruction just run ended at LA and fell through to LA + 1 (sim.pc).
+void sim_loop_end() {
+  if (!(sim.sr & SR_LF) || (sim.ev & SIM_EV_BEFORE)) return;
+  if ((sim.sr & SR_FV) || sim.lc != 1) {
+    sim.lc = (sim.lc - 1) & M24;
+    sim.pc = sim.ssh[sim.sp & 0xF];
+    return;
+  }
+  sim_loop_exit();
+}
+
+// --- The run loop ---------------------------------------------------------------
+
+// The PC stays in a local while the loop runs (handlers return the next
+// one; sim.pc holds the address after the current instruction for them).
+// Dispatches and cycles are counted in locals and added to sim.icount and
+// sim.cycles whenever the loop leaves its fast path, so that the fast path
+// tests one dispatch limit (budget and instruction breakpoints together) and
+// one cycle limit.
+uint32_t sim_run(uint64_t *budget, uint32_t *bp_id) {
+  *bp_id = 0;
+  uint64_t n = *budget;
+  uint32_t cause = 0;
+  uint64_t done = 0, cyc = 0, done_max = 0, cyc_max = 0;
+  uint32_t pc = sim.pc;
+  uint32_t page_no = ~0u;
+  SimDecPage *page = nullptr;
+  for (;;) {
+    // done_max is set to 0 to come here after an event
+    if (SIM_UNLIKELY(done >= done_max || cyc >= cyc_max)) {
+      sim.icount += done;
+      sim.cycles += cyc;
+      n -= done;
+      done = cyc = 0;
+      uint32_t ev = sim.ev & ~SIM_EV_FIRST;
+      sim.ev &= SIM_EV_FIRST;
+      if (ev & SIM_EV_DATABP) {
+        *bp_id = sim.data_bp_id;
+        cause = DI_WAIT_DATABP;
+        break;
+      }
+      if (ev & SIM_EV_MISC) {
+        cause = DI_WAIT_MISCELLANEOUS;
+        break;
+      }
+      if (sim.icount >= sim.ins_stop || sim.cycles >= sim.cyc_stop) {
+        cause = sim_count_bp_reached(bp_id);
+        if (cause) break;
+      }
+      if (n == 0) break;
+      uint64_t ins_room = sim.ins_stop - sim.icount;
+      done_max = n < ins_room ? n : ins_room;
+      cyc_max = sim.cyc_stop - sim.cycles;
+    }
+    if (SIM_UNLIKELY((pc >> SIM_PAGE_BITS) != page_no)) {
+      page_no = pc >> SIM_PAGE_BITS;
+      page = sim.dpg[page_no];
+      if (page == nullptr) page = sim_dec_page(page_no);
+    }
+    SimDec *d = &page->e[pc & SIM_PAGE_MASK];
+    if (SIM_UNLIKELY(d->flags != 0) && !sim.first) {
+      if (d->flags & SIM_DF_BP) {
+        uint32_t id = sim_code_bp_at(pc);
+        if (id) {
+          *bp_id = id;
+          cause = DI_WAIT_CODEBP;
+          break;
+        }
+      }
+      if (d->flags & SIM_DF_UNTIL) {
+        cause = DI_WAIT_CONTINUEUNTIL;
+        break;
+      }
+    }
+    sim.pc = d->next;
+    uint32_t next = d->fn(*d);
+    uint8_t c = d->cyc;
+    if (SIM_UNLIKELY(sim.ev != 0)) {
+      if (sim.ev & SIM_EV_BEFORE) {  // not executed: leave it as it was
+        sim.ev &= ~(SIM_EV_BEFORE | SIM_EV_FIRST);
+        sim.first = false;
+        done_max = 0;
+        continue;
+      }
+      if (sim.ev & SIM_EV_FIRST) {
+        sim.ev &= ~SIM_EV_FIRST;
+        sim.first = false;
+      }
+      if (sim.ev != 0) done_max = 0;
+    }
+    done++;
+    cyc += c;
+    if (SIM_UNLIKELY(next == sim.la1) && next == d->next) {  // fell through
+      sim.pc = next;
+      sim_loop_end();
+      next = sim.pc;
+    }
+    pc = next;
+  }
+  sim.icount += done;
+  sim.cycles += cyc;
+  n -= done;
+  sim.pc = pc;
+  *budget = n;
+  return cause;
+}

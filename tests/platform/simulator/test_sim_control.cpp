@@ -1,0 +1,319 @@
+// Run control as the debugger drives it: steps, run until, breakpoints and
+// their ids, stops by the user and by signal handlers, reset, and the stop
+// causes of illegal and halting instructions.
+#include <signal.h>
+#include <sys/time.h>
+
+#include "sim_fixture.h"
+
+class SimControl : public SimTest {
+ protected:
+  std::map<std::string, uint32_t> lab;
+  void SetUp() override {
+    SimTest::SetUp();
+    if (!SIM_HAVE_A56) GTEST_SKIP() << "a56 is not installed";
+    lab = load("control");
+    set_reg(DSP_PC, lab["start"]);
+  }
+};
+
+TEST_F(SimControl, SingleStepsEndWithTheStepCause) {
+  DiExitStatusT st = step(1);
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_PC), lab["step1"]);
+  st = step(3);
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_PC), lab["loop"]);
+  EXPECT_EQ(reg(DSP_R0), 3u);
+  // the status stays until the next resume
+  DiExitStatusT again{};
+  ASSERT_EQ(L.DiExecGetStatus(&again), DI_OK);
+  EXPECT_EQ(again.dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  // counters advance with every instruction
+  EXPECT_GE(reg(DSP_CYC), 4u);
+  // a step from a breakpoint's address executes its instruction
+  DiUInt32T id = code_bp(lab["loop"]);
+  st = step(1);
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_PC), lab["ltop"]);
+  L.DiBreakpointClear(id);
+}
+
+TEST_F(SimControl, CodeBreakpointStopsBeforeItsInstructionWithItsId) {
+  DiUInt32T id1 = code_bp(lab["step2"]), id2 = code_bp(lab["ltop"]);
+  EXPECT_NE(id1, id2);
+  DiExitStatusT st = step(100);  // a hit within a step count is a breakpoint
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(st.dnBpId, id1);
+  EXPECT_EQ(reg(DSP_PC), lab["step2"]);
+  EXPECT_EQ(reg(DSP_R0), 1u);
+  // resuming at a breakpoint does not stop there again
+  st = cont();
+  EXPECT_EQ(st.dnBpId, id2);
+  EXPECT_EQ(reg(DSP_PC), lab["ltop"]);
+  EXPECT_EQ(reg(DSP_R0), 4u);
+  // every pass of the loop is reported
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(st.dnBpId, id2);
+  EXPECT_EQ(reg(DSP_R0), 5u);
+}
+
+TEST_F(SimControl, BreakpointsSetAndClearedBetweenStops) {
+  DiUInt32T a = code_bp(lab["ltop"]);
+  cont();
+  DiUInt32T b = code_bp(lab["loop"]);
+  ASSERT_EQ(L.DiBreakpointClear(a), DI_OK);
+  DiExitStatusT st = cont();
+  EXPECT_EQ(st.dnBpId, b);
+  EXPECT_EQ(reg(DSP_PC), lab["loop"]);
+  ASSERT_EQ(L.DiBreakpointClear(b), DI_OK);
+  EXPECT_EQ(L.DiBreakpointClear(b), DI_ERR_PARAM);
+  DiUInt32T c = code_bp(lab["ltop"]);
+  st = cont();
+  EXPECT_EQ(st.dnBpId, c);
+  EXPECT_NE(c, a);
+  EXPECT_NE(c, b);
+}
+
+TEST_F(SimControl, RunUntilStopsAtTheAddressOrEarlierAtABreakpoint) {
+  DiAddrT to = addr(SP_P, lab["ltop"]);
+  ASSERT_EQ(L.DiExecContinueUntil(to), DI_OK);
+  DiExitStatusT st = wait_stop();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CONTINUEUNTIL);
+  EXPECT_EQ(reg(DSP_PC), lab["ltop"]);
+  // from the address itself it runs a whole pass
+  ASSERT_EQ(L.DiExecContinueUntil(to), DI_OK);
+  st = wait_stop();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CONTINUEUNTIL);
+  EXPECT_EQ(reg(DSP_R0), 5u);
+  DiUInt32T id = code_bp(lab["loop"]);
+  ASSERT_EQ(L.DiExecContinueUntil(to), DI_OK);
+  st = wait_stop();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(st.dnBpId, id);
+  // the until address is forgotten at that stop: the next pass goes by it
+  L.DiBreakpointClear(id);
+  DiUInt32T at_jmp = code_bp(lab["ltop"] + 2);
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(st.dnBpId, at_jmp);
+}
+
+TEST_F(SimControl, ContinueReturnsAtOnceAndStopEndsALongRun) {
+  set_reg(DSP_PC, lab["spin"]);
+  ASSERT_EQ(L.DiExecContinue(), DI_OK);
+  DiExitStatusT st{};
+  ASSERT_EQ(L.DiExecGetStatus(&st), DI_OK);
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);
+  ASSERT_EQ(L.DiExecStop(), DI_OK);
+  st = wait_stop();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_USER);
+  uint64_t pc = reg(DSP_PC);
+  EXPECT_TRUE(pc >= lab["spin"] && pc < lab["spin"] + 3) << pc;
+  EXPECT_GT(reg(DSP_R0 + 1), 1000u);  // it did run
+  // a stop asked for while stopped does not outlive the next resume
+  L.DiExecStop();
+  st = step(2);
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+}
+
+static SimLib *g_signal_lib;
+static void stop_from_signal(int) { g_signal_lib->DiExecStop(); }
+static void cancel_from_signal(int) { g_signal_lib->DiGdiCancel(); }
+
+// Arms a one-shot timer signal that calls the given entry in its handler.
+static void arm(void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGALRM, &sa, nullptr);
+  itimerval t{};
+  t.it_value.tv_usec = 5000;
+  setitimer(ITIMER_REAL, &t, nullptr);
+}
+
+TEST_F(SimControl, StopAndCancelWorkFromASignalHandlerDuringAPoll) {
+  g_signal_lib = &L;
+  set_reg(DSP_PC, lab["spin"]);
+  ASSERT_EQ(L.DiExecContinue(), DI_OK);
+  arm(stop_from_signal);
+  EXPECT_EQ(wait_stop().dnCause, (DiUInt32T)DI_WAIT_USER);
+
+  ASSERT_EQ(L.DiExecContinue(), DI_OK);
+  DiExitStatusT st{};
+  DiReturnT rc = DI_OK;
+  for (int i = 0; i < 50 && rc == DI_OK; i++) {
+    arm(cancel_from_signal);  // lands inside the poll that follows
+    rc = L.DiExecGetStatus(&st);
+  }
+  EXPECT_EQ(rc, DI_ERR_CANCEL);
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);  // the target runs on
+  L.DiExecStop();
+  EXPECT_EQ(wait_stop().dnCause, (DiUInt32T)DI_WAIT_USER);
+  signal(SIGALRM, SIG_DFL);
+}
+
+TEST_F(SimControl, ResetRestoresTheResetState) {
+  step(6);
+  set_reg(DSP_M0 + 2, 7);
+  set_reg(DSP_SP, 2);
+  ASSERT_EQ(L.DiExecResetChild(), DI_OK);
+  EXPECT_EQ(reg(DSP_PC), 0u);
+  EXPECT_EQ(reg(DSP_SP), 0u);
+  EXPECT_EQ(reg(DSP_SR), 0xC00300u);
+  EXPECT_EQ(reg(DSP_M0 + 2), 0xFFFFFFu);
+  EXPECT_EQ(reg(DSP_R0), 0u);
+  DiExitStatusT st{};
+  ASSERT_EQ(L.DiExecGetStatus(&st), DI_OK);
+  EXPECT_NE(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);
+  // memory survives a reset
+  EXPECT_EQ(peek1(SP_P, lab["spin"]), 0x205900u);
+}
+
+TEST_F(SimControl, IllegalAndHaltingInstructionsStopWithAReason) {
+  set_reg(DSP_PC, lab["undef"] - 1);  // one instruction before it
+  poke(SP_P, lab["undef"] - 1, {0});
+  DiExitStatusT st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
+  ASSERT_NE(st.szReason, nullptr);
+  EXPECT_NE(std::string(st.szReason).find("illegal instruction at P:$000300"),
+            std::string::npos)
+      << st.szReason;
+  EXPECT_EQ(reg(DSP_PC), lab["undef"]);  // stopped before it
+
+  set_reg(DSP_PC, lab["halt"]);
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
+  ASSERT_NE(st.szReason, nullptr);
+  EXPECT_NE(std::string(st.szReason).find("STOP"), std::string::npos) << st.szReason;
+  EXPECT_EQ(reg(DSP_PC), lab["after"]);
+}
+
+TEST_F(SimControl, ResumingAtAnIllegalWordTakesTheException) {
+  // vector VBA + 4: a JSR to a handler that halts
+  poke(SP_P, 0x04, {0x0D0400});           // jsr $400
+  poke(SP_P, 0x400, {0x000200});          // debug
+  set_reg(DSP_PC, lab["undef"]);
+  DiExitStatusT st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
+  EXPECT_EQ(reg(DSP_PC), 0x401u);
+  EXPECT_EQ(reg(DSP_SP), 1u);
+  EXPECT_EQ(reg(DSP_SSH), lab["undef"] + 1);
+  EXPECT_EQ(reg(DSP_SR) & 0x300, 0x300u);
+}
+
+TEST_F(SimControl, StackOverflowAndUnmodelledModesStopWithAReason) {
+  struct Case {
+    const char *what;
+    std::vector<uint64_t> words;
+    DiUInt32T reg;
+    uint64_t value;
+    const char *reason;
+  } cases[] = {
+      {"a call with 15 entries on the stack", {0x0D0400}, DSP_SP, 15,
+       "system stack overflow"},
+      {"a return with an empty stack", {0x00000C}, DSP_SP, 0, "system stack underflow"},
+      {"a reserved modifier", {0x205800}, DSP_M0, 0x8000, "unsupported modifier M0"},
+      {"sixteen-bit arithmetic", {0x000000}, DSP_SR, 0xC20300, "SR.SA"},
+      {"the stack extension", {0x000000}, DSP_OMR, 0x100000, "OMR.SEN"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(L.DiExecResetChild(), DI_OK);
+    poke(SP_P, 0x600, c.words);
+    poke(SP_P, 0x601, {0x000087});  // stop, if it went on
+    set_reg(DSP_PC, 0x600);
+    set_reg(c.reg, c.value);
+    DiExitStatusT st = cont();
+    EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS) << c.what;
+    ASSERT_NE(st.szReason, nullptr) << c.what;
+    EXPECT_NE(std::string(st.szReason).find(c.reason), std::string::npos)
+        << c.what << ": " << st.szReason;
+  }
+}
+
+TEST_F(SimControl, DataBreakpointsStopAfterTheAccess) {
+  struct Case {
+    DiBreakpointKindT kind;
+    uint32_t at, value;
+    uint32_t stop_after;  // label offset of the next instruction
+  } cases[] = {
+      {DI_BP_WRITE, 0x50, 0, 2},
+      {DI_BP_READ, 0x51, 0, 4},
+      {DI_BP_WRITE_VALUE, 0x52, 0x123456, 6},
+      {DI_BP_READWRITE, 0x52, 0, 6},
+  };
+  set_reg(DSP_X0, 0x123456);
+  for (const Case &c : cases) {
+    set_reg(DSP_PC, lab["wr"]);
+    DiBreakpointT bp{};
+    bp.dbkKind = c.kind;
+    bp.u.Data.daBp = addr(SP_X, c.at);
+    bp.u.Data.dnSize = 1;
+    bp.u.Data.dnValue = mkval(c.value);
+    DiBreakpointIdT id{};
+    ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK) << last_error();
+    DiExitStatusT st = cont();
+    EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_DATABP) << "kind " << c.kind;
+    EXPECT_EQ(st.dnBpId, id.dnBpId);
+    EXPECT_EQ(reg(DSP_PC), lab["wr"] + c.stop_after) << "kind " << c.kind;
+    ASSERT_EQ(L.DiBreakpointClear(id.dnBpId), DI_OK);
+  }
+  // a value that is never written does not stop: the run goes on
+  DiBreakpointT bp{};
+  bp.dbkKind = DI_BP_WRITE_VALUE;
+  bp.u.Data.daBp = addr(SP_X, 0x50);
+  bp.u.Data.dnValue = mkval(0x654321);
+  DiBreakpointIdT id{};
+  ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK);
+  set_reg(DSP_PC, lab["wr"]);
+  EXPECT_EQ(step(20).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  // debugger access never triggers it
+  poke(SP_X, 0x50, {0x654321});
+  EXPECT_EQ(peek1(SP_X, 0x50), 0x654321u);
+}
+
+TEST_F(SimControl, CountBreakpointsFireEveryCount) {
+  set_reg(DSP_PC, lab["spin"]);
+  DiBreakpointT bp{};
+  bp.dbkKind = DI_BP_INSTRUCTIONS;
+  bp.u.Instructions.dvInstr = mkval(1000);
+  DiBreakpointIdT id{};
+  ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK);
+  DiExitStatusT st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_INSTRUCTIONS);
+  EXPECT_EQ(st.dnBpId, id.dnBpId);
+  EXPECT_EQ(reg(DSP_R0 + 1), 500u);  // two instructions per pass
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_INSTRUCTIONS);
+  EXPECT_EQ(reg(DSP_R0 + 1), 1000u);
+  ASSERT_EQ(L.DiBreakpointClear(id.dnBpId), DI_OK);
+
+  bp.dbkKind = DI_BP_CYCLES;
+  bp.u.Cycles.dvCycle = mkval(300);
+  ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK);
+  uint64_t c0 = reg(DSP_CYC);
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CYCLES);
+  EXPECT_EQ(st.dnBpId, id.dnBpId);
+  EXPECT_GE(reg(DSP_CYC), c0 + 300);
+  EXPECT_LT(reg(DSP_CYC), c0 + 310);
+}
+
+TEST_F(SimControl, BreakpointRequestsOutsideTheModelAreRefused) {
+  DiBreakpointT bp{};
+  DiBreakpointIdT id{};
+  bp.dbkKind = DI_BP_CODE;
+  bp.u.Code.daBp = addr(SP_X, 0x100);
+  EXPECT_EQ(L.DiBreakpointSet(&id, bp), DI_ERR_PARAM);
+  bp.dbkKind = DI_BP_TIME;
+  EXPECT_EQ(L.DiBreakpointSet(&id, bp), DI_ERR_NOTSUPPORTED);
+  bp.dbkKind = (DiBreakpointKindT)3;
+  EXPECT_EQ(L.DiBreakpointSet(&id, bp), DI_ERR_PARAM);
+  // a method of "none" is placed as software
+  bp.dbkKind = DI_BP_CODE;
+  bp.u.Code.daBp = addr(SP_P, 0x100);
+  bp.u.Code.dbmBpMethod = DI_BPM_NONE;
+  ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK);
+  EXPECT_EQ(id.dbBreakpoint.u.Code.dbmBpMethod, DI_BPM_SOFTWARE);
+}
