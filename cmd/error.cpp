@@ -91,7 +91,9 @@ void Fixer(int signo) {
     int savedErrno = errno;
     set_signal(SIGINT, Fixer);
     vfInterruptPending = 1;
-    if (gdi_DiGdiCancel())
+    // gdi_DiGdiCancel answers the instrument's code: a refused cancel
+    // leaves the instrument's text to be shown.
+    if (gdi_DiGdiCancel() != DI_OK)
         vfInterruptCancelled = 1;
     errno = savedErrno;
 }

@@ -1,12 +1,11 @@
-// Minimal bodies of the instrument-access layer until it is built: no
-// instrument is connected, so no call is ever in progress.
+// Minimal bodies of services the instrument guards call whose own modules are
+// not built yet: the session set-up's register hook and the command
+// interpreter's interrupt-state hooks, all empty for this target.
 #include "instrument/gdi.h"
 #include "support/compiler.h"
 
-QPK_INTERIM int gdi_DiGdiCancel(void) { return 0; }
+QPK_INTERIM void GdiInitRegisters(void) {}
 
-QPK_INTERIM int gdi_DiErrorGetMessage(const char **text) {
-    if (text)
-        *text = "no error message available";
-    return 0;
-}
+QPK_INTERIM void update_IRQ_state(PRR *) {}
+
+QPK_INTERIM void reset_IRQ_state(PRR *) {}

@@ -1,39 +1,42 @@
-// Minimal bodies of target-model services whose own parts are not built yet.
-// Each does the least its callers rely on; the CPU record carries the
-// DSP563xx sizes (every size a whole number of 24-bit units).
+// Minimal bodies of target-model services whose own parts are not built yet
+// (the glue entry points, the disassembler front end) and of the CPU
+// service that needs a breakpoint admin.
+// Each does the least its callers rely on: no instrument is connected, so
+// nothing can be read or written.
+#include "cmd/error.h"
+#include "instrument/gdi.h"
 #include "support/compiler.h"
 #include "target/target.h"
 
-QPK_INTERIM CpuTarget vacpu56k = {
-    /* cbChar */ 3, /* cbShort */ 3, /* cbInt */ 3, /* cbLong */ 6,
-    /* cbLongLong */ 6, /* cbLongDouble */ 0, /* cbFloat */ 6, /* cbDouble */ 6,
-    /* cbPointer */ 3, /* cbRegister */ 3, /* cbShortFract */ 3, /* cbFract */ 3,
-    /* cbLongFract */ 6, /* cbFastFloat */ 6, /* cbFastDouble */ 6, /* cbAccum */ 6,
-    /* cbMaxValue */ 8,
-    /* bitFieldOrder */ 1, /* regPlacement */ 1, /* unitOrder */ 1,
-    /* cReg */ 0, /* rgReg */ nullptr,
-};
-
-QPK_INTERIM CpuTarget *vcpuTarget = &vacpu56k;
-
-QPK_INTERIM int MemSpaceFAdrt(ADRT a)
+// Without an instrument a memory transfer fails as a failed instrument call.
+QPK_INTERIM void GetBlock(ADRT, DiMemValueT *, int)
 {
-    return (int)((a >> 27) & 0xF);
+    const char *text = nullptr;
+    gdi_DiErrorGetMessage(&text);
+    UError("GetMemT: cannot read GDI memory: %s", text);
 }
 
-// Every DSP563xx memory space is made of 24-bit words.
-QPK_INTERIM int MauSizeFMemSpace(int)
+QPK_INTERIM void PutBlock(ADRT, DiMemValueT *, int)
 {
-    return 24;
+    const char *text = nullptr;
+    gdi_DiErrorGetMessage(&text);
+    UError("PutBlock: cannot write GDI memory: %s\n", text);
 }
 
-// No user stack known yet: the built-in answer.
-QPK_INTERIM int get_stack_mem_space()
+// No instrument to tell about breakpoint modes.
+QPK_INTERIM void set_default_breakpoint_mode(void) {}
+
+QPK_INTERIM int set_breakpoint_mode(int mode)
 {
-    return 2;
+    return mode;
 }
 
-QPK_INTERIM int GetRegisterWidth(int)
+// No disassembler front end yet to register with the module.
+QPK_INTERIM TdpFn initDisassembler(void)
 {
-    return vcpuTarget->cbRegister * 8;
+    return nullptr;
 }
+
+// No breakpoint admin yet to empty.
+QPK_INTERIM void FinishCpu(void) {}
+

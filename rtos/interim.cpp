@@ -1,0 +1,14 @@
+// Minimal bodies of the kernel-awareness register path until that subsystem
+// is built: no kernel library is ever loaded, so every access goes straight
+// to the instrument's guarded register calls.
+#include "instrument/gdi.h"
+#include "rtos/kdi.h"
+#include "support/compiler.h"
+
+QPK_INTERIM int TaskRegisterRead(DiUInt32T reg, DiRegisterValueT *value) {
+    return gdi_KdiRegisterRead(reg, value);
+}
+
+QPK_INTERIM int TaskRegisterWrite(DiUInt32T reg, DiRegisterValueT value) {
+    return gdi_KdiRegisterWrite(reg, value);
+}
