@@ -5,14 +5,15 @@
 #include <climits>
 
 #include "cmd/error.h"
+#include "exec/process.h"
 
 namespace {
 
-// Every process record is created with scheme 4, the memory model of this
-// target; the process record does not carry the scheme yet.
+// The current process record's scheme; 4, the memory model of this target
+// that every record is created with, while there is no record.
 int PqScheme()
 {
-    return 4;
+    return v ? v->pq.scheme : 4;
 }
 
 void CheckLevel(const char *what, int level)

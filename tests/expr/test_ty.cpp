@@ -3,6 +3,9 @@
 // mapping of the pointer-qualifier scheme.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "exec/process.h"
 #include "expr/expr_testing.h"
 #include "expr/se.h"
 #include "expr/ty.h"
@@ -158,4 +161,23 @@ TEST_F(TyTest, MemoryQualifiersUnderSchemeFour)
     for (int code = 0; code < 13; code++)
         EXPECT_EQ(pqFMemQual(code), expect[code]) << code;
     EXPECT_EQ(pqFMemQual(-1), 0);
+}
+
+TEST_F(TyTest, TheSchemeIsTheCurrentProcessRecords)
+{
+    PRR *saved = v;
+    auto record = std::make_unique<PRR>();
+    record->pq.scheme = 7;
+    v = record.get();
+    // Scheme 7: codes 2 to 4 name the spaces, qualifiers 2 and 3 are short pointers.
+    int expect[] = {0, 0, 1, 2, 3, 0, 0, 0};
+    for (int code = 0; code < 8; code++)
+        EXPECT_EQ(pqFMemQual(code), expect[code]) << code;
+    SER p = Type(btInt, {tqPtr});
+    p.ty[0] |= 2u << 23;
+    EXPECT_EQ(fShortPtrFSeIdx(&p, 0), 1);
+    v = nullptr;
+    EXPECT_EQ(fShortPtrFSeIdx(&p, 0), 0);
+    EXPECT_EQ(pqFMemQual(6), 1);
+    v = saved;
 }

@@ -1,0 +1,52 @@
+// Services of subsystems that are not built yet (expressions, target model,
+// symbol tables, shell, dialogs) which the process record and the loader
+// call. They are weak references: while nothing in the program defines one,
+// its address is null and the caller skips the call (or does the little the
+// caller needs itself). Each declaration moves to its owner's header when
+// that subsystem is built, and this file shrinks with it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "support/compiler.h"
+#include "symbols/symbols.h"
+#include "target/target.h"
+
+struct PRR;
+
+#define QPK_UNBUILT __attribute__((weak))
+
+// Expressions.
+void InitPtrQualifiers(PRR *prr, int scheme) QPK_UNBUILT;
+void InitLv(PRR *prr) QPK_UNBUILT;
+void FreeLv(PRR *prr) QPK_UNBUILT;
+void DeleteAllMon(void) QPK_UNBUILT;
+
+// Target model.
+void EmFinishProcess(void) QPK_UNBUILT;
+void EmInitProcess(PRR *prr) QPK_UNBUILT;
+void FreeDoProc(PRR *prr) QPK_UNBUILT;
+ADRT AdrFPreamble(ADRT adr) QPK_UNBUILT;
+int GetTopOfStack(ADRT *adr) QPK_UNBUILT;
+int IsExitAddress(ADRT adr, int refresh) QPK_UNBUILT;
+
+// Symbol tables.
+extern FILE *vfpSrc QPK_UNBUILT;
+extern char *vrgSbDir[] QPK_UNBUILT;
+extern int16_t vidirMac QPK_UNBUILT;
+void sym_InitLabelFAdrHashtable(PRR *prr) QPK_UNBUILT;
+void symbld_destroy_symtab_dep_tables(PRR *prr) QPK_UNBUILT;
+void destroy_BackgroundTree(SymModule *module) QPK_UNBUILT;
+void destroy_SourceTree(SymModule *module) QPK_UNBUILT;
+void symbld_FreeLifetimeList(SymRecord *sym) QPK_UNBUILT;
+void symbld_FreeStackDeltaList(SymProcedure *pd) QPK_UNBUILT;
+void Dozuv_Odo_dump_all(PRR *prr) QPK_UNBUILT;
+SymProcedure *sym_search_function_by_name(PRR *prr, const char *name) QPK_UNBUILT;
+SymModule *sym_search_module_by_name(PRR *prr, const char *name) QPK_UNBUILT;
+int OpenIfdSource(SymModule *module, const char *name) QPK_UNBUILT;
+const char *symbld_allocate_string_to_PRR(PRR *prr, const char *text) QPK_UNBUILT;
+
+// Application shell and dialogs.
+void dde_report_event(const char *event, const char *fmt, ...) QPK_PRINTF(2, 3) QPK_UNBUILT;
+void DispLoadStatistics(void) QPK_UNBUILT;
