@@ -22,3 +22,19 @@ extern int vcStepPlayback;
 
 // After a quiet stop, brings the source view to the execution position.
 void UpdateWindowsIfStoppedQuietly(void);
+
+// Display layer: updates the register windows' label from sbRegWinLabel and
+// refreshes them.
+void DspRegWinLabelUpd(void);
+
+// --- Services the process record calls --------------------------------------
+
+struct PRR;
+// Reads the instrument's features record into prr (null: nothing); returns prr.
+PRR *get_GDI_features(PRR *prr);
+// Interrupt-debugging hook of a new process record; nothing for this target.
+void init_IRQ_enabled_debugging(PRR *prr);
+// Checks the communication settings against the instrument's features.
+void ValidateResFFeatures(void);
+// Name of the program's entry function: "main" (or "program").
+extern const char *vsbInit;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
+#include "exec/process.h"
 #include "cmd/display/display.h"
 #include "cmd/error.h"
 #include "cmd/os.h"
@@ -48,6 +49,10 @@ QPK_INTERIM void shutdownOperatingEnvironment(void) {
             vfOutput = 0;
             fclose(fp);
         }
+    }
+    if (stage < 10) {
+        stage = 10;
+        ClearProcesses();
     }
     if (stage < 60) {
         stage = 60;
@@ -114,3 +119,22 @@ QPK_INTERIM int resume_halt_request_servicing(int n) {
     fHaltServicingSuspended = 0;
     return n;
 }
+
+// No register windows yet to relabel.
+QPK_INTERIM void DspRegWinLabelUpd(void) {}
+
+// --- Services the process record calls ---------------------------------------
+
+// No instrument is connected yet: the record keeps its zeroed features copy.
+QPK_INTERIM PRR *get_GDI_features(PRR *prr) {
+    return prr;
+}
+
+QPK_INTERIM void init_IRQ_enabled_debugging(PRR *) {}
+
+// No communication settings are defined yet.
+QPK_INTERIM void ValidateResFFeatures(void) {}
+
+QPK_INTERIM const char *vsbInit = "main";
+
+QPK_INTERIM void InitOs(PRR *) {}

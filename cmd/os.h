@@ -31,3 +31,7 @@ int halt_requested(void);
 // Defer and resume the servicing of halt requests.
 int suspend_halt_request_servicing(int n);
 int resume_halt_request_servicing(int n);
+
+struct PRR;
+// Operating-system hook of a loaded process record; nothing on this host.
+void InitOs(PRR *prr);
