@@ -8,6 +8,8 @@
 // event services by counters.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -96,7 +98,7 @@ protected:
     // A written absolute file named name (in the test's directory).
     std::string File(const std::string &name)
     {
-        std::string path = std::string(testing::TempDir()) + name;
+        std::string path = std::string(testing::TempDir()) + "qpk_" + std::to_string(getpid()) + "_" + name;
         EXPECT_TRUE(i3w_save(path, i3w_write(i3w_least_program())));
         files.push_back(path);
         return path;
@@ -292,7 +294,7 @@ TEST_F(ProcessTable, AFailedPassIsNotAnIeeeFile)
 TEST_F(ProcessTable, AMissingFileCannotBeOpened)
 {
     InitProcessTable(1);
-    std::string path = std::string(testing::TempDir()) + "no-such-file.abs";
+    std::string path = std::string(testing::TempDir()) + "qpk_" + std::to_string(getpid()) + "_no-such-file.abs";
     EXPECT_EQ(Error([&] { Load(path); }),
               "Cannot open absolute file \"" + path + "\": No such file or directory.\n");
 }

@@ -4,6 +4,8 @@
 // to the module boundaries and block ends under test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -134,7 +136,7 @@ I3wModule Module(const std::string &name, uint32_t start, uint32_t last)
 
 class SymArrays : public ::testing::Test {
 protected:
-    std::string path = std::string(testing::TempDir()) + "symarr.abs";
+    std::string path = std::string(testing::TempDir()) + "qpk_" + std::to_string(getpid()) + "_symarr.abs";
     PRR *saved = v;
     PRR *prr = nullptr;
     OutputCapture out;

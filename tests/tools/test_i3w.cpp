@@ -3,6 +3,8 @@
 // descriptions and the command-line tool.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -297,7 +299,7 @@ TEST(I3wWriter, MalformedCasesAreNamedOnceEach)
 
 TEST(I3wTool, WritesTheLeastFile)
 {
-    std::string out = std::string(testing::TempDir()) + "least.abs";
+    std::string out = std::string(testing::TempDir()) + "qpk_" + std::to_string(getpid()) + "_least.abs";
     std::string cmd = std::string(IEEE695W_TOOL) + " least " + out;
     ASSERT_EQ(system(cmd.c_str()), 0);
     std::ifstream in(out, std::ios::binary);
