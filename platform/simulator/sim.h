@@ -73,7 +73,7 @@ struct SimDec {
 };
 static_assert(sizeof(SimDec) == 40, "decoded entries stay 40 bytes");
 
-constexpr uint8_t SIM_DF_BP = 1;  // a code breakpoint covers this address
+constexpr uint8_t SIM_DF_BP = 1;     // a code breakpoint covers this address
 constexpr uint8_t SIM_DF_UNTIL = 2;  // the run-until address
 
 struct SimDecPage {
@@ -81,14 +81,14 @@ struct SimDecPage {
 };
 
 // Events an instruction raises for the run loop to look at.
-constexpr uint32_t SIM_EV_DATABP = 1;  // a data breakpoint matched (id in data_bp_id)
-constexpr uint32_t SIM_EV_MISC = 2;  // stop with the reason text
-constexpr uint32_t SIM_EV_BEFORE = 4;  // ... before the instruction: it was not executed
-constexpr uint32_t SIM_EV_FIRST = 8;   // the first instruction of a resume runs
-constexpr uint32_t SIM_EV_RECOUNT = 16;  // counters moved inside the instruction
+constexpr uint32_t SIM_EV_DATABP = 1;   // a data breakpoint matched (data_bp_id)
+constexpr uint32_t SIM_EV_MISC = 2;     // stop with the reason text
+constexpr uint32_t SIM_EV_BEFORE = 4;   // ... before the instruction, not run
+constexpr uint32_t SIM_EV_FIRST = 8;    // the first instruction of a resume
+constexpr uint32_t SIM_EV_RECOUNT = 16; // counters moved inside the instruction
 
 struct SimCore {
-  // Registers.
+  // Registers. While a handler runs, pc holds the address after it.
   uint32_t pc;
   uint32_t sr, omr, sp, sc, sz, ep, vba, la, lc;
   uint32_t la1;     // (LA + 1) mod 2^24, the address that ends a loop pass

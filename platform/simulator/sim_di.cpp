@@ -25,12 +25,16 @@ volatile sig_atomic_t sim_cancel_request = 0;
 
 namespace {
 
-// How long one status poll lets the target run, and how many instructions
+// How long one status poll lets the target run (a background run is polled
+// only every 500 ms, so it gets longer slices), and how many instructions
 // run between looks at the clock and the stop flags.
 constexpr long kSliceNs = 40 * 1000 * 1000;
+constexpr long kBackgroundSliceNs = 100 * 1000 * 1000;
 constexpr uint64_t kChunk = 16384;
 
 enum SpaceRole : int { ROLE_NONE = -1, ROLE_P, ROLE_X, ROLE_Y, ROLE_L };
+static_assert((int)ROLE_P == SIM_P && (int)ROLE_X == SIM_X && (int)ROLE_Y == SIM_Y,
+              "a P, X or Y role is the simulator's space of that name");
 enum RunMode { RUN_NONE, RUN_CONTINUE, RUN_STEP, RUN_UNTIL };
 
 struct CodeBp {
@@ -51,10 +55,12 @@ struct CountBp {
 struct Session {
   bool open = false;
   char error[256] = "";
+  DiProcessEventsT pump = nullptr;  // no entry works long enough to need it
   DiCallbackFnT callbacks[15] = {};
   int roles[16] = {};
 
   RunMode mode = RUN_NONE;
+  bool background = false;
   uint64_t steps_left = 0;
   uint32_t until = 0;
   bool until_set = false;
@@ -218,6 +224,7 @@ DiReturnT start(RunMode mode, uint64_t steps) {
   sim.ev = SIM_EV_FIRST;
   sim.first = true;
   g.mode = mode;
+  g.background = false;
   g.steps_left = steps;
   g.cause = DI_WAIT_RUNNING;
   g.bp_id = 0;
@@ -267,7 +274,7 @@ DiReturnT run_slice() {
       stop(cause, id, cause == DI_WAIT_MISCELLANEOUS ? sim.reason : nullptr);
       return DI_OK;
     }
-    if (elapsed_ns(t0) >= kSliceNs) return DI_OK;
+    if (elapsed_ns(t0) >= (g.background ? kBackgroundSliceNs : kSliceNs)) return DI_OK;
   }
 }
 
@@ -441,7 +448,7 @@ DiReturnT DiGdiVersion(DiUInt32T *dnGdiVersion) {
 }
 
 DiReturnT DiGdiOpen(DiUInt32T dnGdiVersionH, DiUInt32T dnGdiVersionL,
-                    DiUInt32T, char **, DiProcessEventsT) {
+                    DiUInt32T, char **, DiProcessEventsT UdProcessEvents) {
   return guarded("DiGdiOpen", false, [&] {
     if (dnGdiVersionL > DI_INTERFACE_VERSION || dnGdiVersionH < DI_INTERFACE_VERSION)
       return fail(DI_ERR_PARAM,
@@ -449,6 +456,7 @@ DiReturnT DiGdiOpen(DiUInt32T dnGdiVersionH, DiUInt32T dnGdiVersionL,
                   dnGdiVersionL, dnGdiVersionH, DI_INTERFACE_VERSION);
     fresh_state();
     g.open = true;
+    g.pump = UdProcessEvents;
     return DI_OK;
   });
 }
@@ -762,8 +770,11 @@ DiReturnT DiExecContinue(void) {
 }
 
 DiReturnT DiExecContinueBackground(void) {
-  return guarded("DiExecContinueBackground", true,
-                 [&] { return start(RUN_CONTINUE, 0); });
+  return guarded("DiExecContinueBackground", true, [&] {
+    start(RUN_CONTINUE, 0);
+    g.background = true;
+    return DI_OK;
+  });
 }
 
 DiReturnT DiExecGetStatus(DiExitStatusT *pdesExitStatus) {

@@ -120,7 +120,7 @@ void sim_push(uint32_t hi, uint32_t lo) {
   if (SIM_UNLIKELY(p == 15)) {
     sim.sp = (sim.sp & ~0x3Fu) | 0x10;  // SE set, pointer wraps to 0
     sim.sc = 0;
-    sim_stop_misc(false, "system stack overflow at P:$%06x", sim.pc);
+    sim_stop_misc(false, "system stack overflow: a push with 15 entries");
     return;
   }
   p++;
@@ -135,7 +135,7 @@ void sim_pop() {
   if (SIM_UNLIKELY(p == 0)) {
     sim.sp = (sim.sp & ~0x3Fu) | 0x3F;  // SE, UF and pointer 15
     sim.sc = 15;
-    sim_stop_misc(false, "system stack underflow at P:$%06x", sim.pc);
+    sim_stop_misc(false, "system stack underflow: a pop with no entry");
     return;
   }
   p--;
@@ -250,8 +250,7 @@ uint32_t sim_agu_slow(unsigned rn, uint32_t r, uint32_t off, bool sub) {
     uint32_t t = sub ? r - off : r + off;  // multiple wrap-around
     return (r & ~k & M24) | (t & k);
   }
-  sim_stop_misc(false, "unsupported modifier M%u=$%06x at P:$%06x", rn,
-                sim.m[rn], sim.pc);
+  sim_stop_misc(false, "unsupported modifier M%u=$%06x", rn, sim.m[rn]);
   return (sub ? r - off : r + off) & M24;
 }
 
@@ -369,23 +368,25 @@ void sim_loop_end() {
 // one; sim.pc holds the address after the current instruction for them).
 // Dispatches and cycles are counted in locals and added to sim.icount and
 // sim.cycles whenever the loop leaves its fast path, so that the fast path
-// tests one dispatch limit (budget and instruction breakpoints together) and
-// one cycle limit.
-uint32_t sim_run(uint64_t *budget, uint32_t *bp_id) {
+// counts one limit down (budget and instruction breakpoints together) and
+// tests the cycle limit only while a cycle breakpoint is set.
+template <bool CYCLE_LIMIT>
+static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   *bp_id = 0;
   uint64_t n = *budget;
   uint32_t cause = 0;
-  uint64_t done = 0, cyc = 0, done_max = 0, cyc_max = 0;
+  uint64_t left = 0, given = 0, cyc = 0, cyc_max = 0;
   uint32_t pc = sim.pc;
   uint32_t page_no = ~0u;
   SimDecPage *page = nullptr;
   for (;;) {
-    // done_max is set to 0 to come here after an event
-    if (SIM_UNLIKELY(done >= done_max || cyc >= cyc_max)) {
+    // left is set to 0 to come here after an event
+    if (SIM_UNLIKELY(left == 0 || (CYCLE_LIMIT && cyc >= cyc_max))) {
+      uint64_t done = given - left;
       sim.icount += done;
       sim.cycles += cyc;
       n -= done;
-      done = cyc = 0;
+      given = left = cyc = 0;
       uint32_t ev = sim.ev & ~SIM_EV_FIRST;
       sim.ev &= SIM_EV_FIRST;
       if (ev & SIM_EV_DATABP) {
@@ -403,7 +404,7 @@ uint32_t sim_run(uint64_t *budget, uint32_t *bp_id) {
       }
       if (n == 0) break;
       uint64_t ins_room = sim.ins_stop - sim.icount;
-      done_max = n < ins_room ? n : ins_room;
+      given = left = n < ins_room ? n : ins_room;
       cyc_max = sim.cyc_stop - sim.cycles;
     }
     if (SIM_UNLIKELY((pc >> SIM_PAGE_BITS) != page_no)) {
@@ -428,33 +429,43 @@ uint32_t sim_run(uint64_t *budget, uint32_t *bp_id) {
     }
     sim.pc = d->next;
     uint32_t next = d->fn(*d);
-    uint8_t c = d->cyc;
+    uint32_t seq = d->next, c = d->cyc;  // after: it may have been decoded now
     if (SIM_UNLIKELY(sim.ev != 0)) {
       if (sim.ev & SIM_EV_BEFORE) {  // not executed: leave it as it was
         sim.ev &= ~(SIM_EV_BEFORE | SIM_EV_FIRST);
         sim.first = false;
-        done_max = 0;
+        given -= left;  // nothing more is counted
+        left = 0;
         continue;
       }
       if (sim.ev & SIM_EV_FIRST) {
         sim.ev &= ~SIM_EV_FIRST;
         sim.first = false;
       }
-      if (sim.ev != 0) done_max = 0;
+      if (sim.ev != 0) {  // counted, then looked at
+        given -= left - 1;
+        left = 1;
+      }
     }
-    done++;
+    left--;
     cyc += c;
-    if (SIM_UNLIKELY(next == sim.la1) && next == d->next) {  // fell through
+    if (SIM_UNLIKELY(next == sim.la1) && next == seq) {  // fell through
       sim.pc = next;
       sim_loop_end();
       next = sim.pc;
     }
     pc = next;
   }
+  uint64_t done = given - left;
   sim.icount += done;
   sim.cycles += cyc;
   n -= done;
   sim.pc = pc;
   *budget = n;
   return cause;
+}
+
+uint32_t sim_run(uint64_t *budget, uint32_t *bp_id) {
+  if (sim.cyc_stop != UINT64_MAX) return run_loop<true>(budget, bp_id);
+  return run_loop<false>(budget, bp_id);
 }

@@ -116,6 +116,14 @@ TEST_F(SimControl, ContinueReturnsAtOnceAndStopEndsALongRun) {
   L.DiExecStop();
   st = step(2);
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  // a background run is a run like any other
+  uint64_t r1 = reg(DSP_R0 + 1);
+  ASSERT_EQ(L.DiExecContinueBackground(), DI_OK);
+  ASSERT_EQ(L.DiExecGetStatus(&st), DI_OK);
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);
+  L.DiExecStop();
+  EXPECT_EQ(wait_stop().dnCause, (DiUInt32T)DI_WAIT_USER);
+  EXPECT_GT(reg(DSP_R0 + 1), r1);
 }
 
 static SimLib *g_signal_lib;
@@ -271,6 +279,18 @@ TEST_F(SimControl, DataBreakpointsStopAfterTheAccess) {
   // debugger access never triggers it
   poke(SP_X, 0x50, {0x654321});
   EXPECT_EQ(peek1(SP_X, 0x50), 0x654321u);
+  ASSERT_EQ(L.DiBreakpointClear(id.dnBpId), DI_OK);
+  // program memory written by movem
+  bp.dbkKind = DI_BP_WRITE;
+  bp.u.Data.daBp = addr(SP_P, 0x700);
+  ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK);
+  poke(SP_P, 0x600, {0x077084, 0x000700, 0x000000});  // movem x0,p:$700; nop
+  set_reg(DSP_PC, 0x600);
+  DiExitStatusT st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_DATABP);
+  EXPECT_EQ(st.dnBpId, id.dnBpId);
+  EXPECT_EQ(reg(DSP_PC), 0x602u);
+  EXPECT_EQ(peek1(SP_P, 0x700), 0x123456u);
 }
 
 TEST_F(SimControl, CountBreakpointsFireEveryCount) {
@@ -316,4 +336,23 @@ TEST_F(SimControl, BreakpointRequestsOutsideTheModelAreRefused) {
   bp.u.Code.dbmBpMethod = DI_BPM_NONE;
   ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK);
   EXPECT_EQ(id.dbBreakpoint.u.Code.dbmBpMethod, DI_BPM_SOFTWARE);
+}
+
+TEST_F(SimControl, ProgramMemoryWritesReplaceDecodedInstructions) {
+  // movem x0,p:$602 over a nop that has run (and been decoded) before
+  poke(SP_P, 0x600, {0x077084, 0x000602, 0x000000, 0x000000});
+  set_reg(DSP_PC, 0x602);
+  step(1);
+  set_reg(DSP_X0, 0x205800);  // move (r0)+
+  set_reg(DSP_R0, 0);
+  set_reg(DSP_PC, 0x600);
+  EXPECT_EQ(step(2).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_R0), 1u);
+  // and so do the debugger's writes
+  poke(SP_P, 0x602, {0x205900});  // move (r1)+
+  set_reg(DSP_R0 + 1, 0);
+  set_reg(DSP_PC, 0x602);
+  step(1);
+  EXPECT_EQ(reg(DSP_R0 + 1), 1u);
+  EXPECT_EQ(reg(DSP_R0), 1u);
 }
