@@ -125,15 +125,7 @@ QPK_INTERIM void DspRegWinLabelUpd(void) {}
 
 // --- Services the process record calls ---------------------------------------
 
-// No instrument is connected yet: the record keeps its zeroed features copy.
-QPK_INTERIM PRR *get_GDI_features(PRR *prr) {
-    return prr;
-}
-
 QPK_INTERIM void init_IRQ_enabled_debugging(PRR *) {}
-
-// No communication settings are defined yet.
-QPK_INTERIM void ValidateResFFeatures(void) {}
 
 QPK_INTERIM const char *vsbInit = "main";
 

@@ -18,6 +18,7 @@
 #include "expr/se.h"
 #include "expr/ty.h"
 #include "instrument/gdi.h"
+#include "instrument/mem.h"
 #include "support/res.h"
 #include "support/util.h"
 #include "symbols/symbols.h"
@@ -190,22 +191,6 @@ RegValue WithValue(RegValue r, uint32_t x)
     return r;
 }
 
-uint32_t GetWord(ADRT a)
-{
-    DiMemValueT unit;
-    memset(&unit, 0, sizeof unit);
-    GetBlock(a, &unit, 1);
-    return UInt32FVal(&unit.dvValue);
-}
-
-void PutWord(ADRT a, uint32_t x)
-{
-    DiMemValueT unit;
-    unit.dvValue = ValFUInt32(x);
-    unit.dnStatus = 0;
-    PutBlock(a, &unit, 1);
-}
-
 void StackTooDeep()
 {
     Xprintf("Hardware stack delta exceeds stack pointer offset\n");
@@ -273,8 +258,8 @@ int HardwareStackRead(int d, ADRT *pos, uint32_t *second, uint32_t *first)
                 c--;
                 EmPutReg(rSP, WithValue(sp, (uint32_t)(SP - c)));
                 uint32_t w1 = Low32(EmGetReg(rSSH)), w2 = Low32(EmGetReg(rSSL));
-                PutWord(AdrtFMemSpaceOffset(xspace, (uint32_t)EP), w1);
-                PutWord(AdrtFMemSpaceOffset(xspace, (uint32_t)EP + 1), w2);
+                PutTargetWord(AdrtFMemSpaceOffset(xspace, (uint32_t)EP), w1);
+                PutTargetWord(AdrtFMemSpaceOffset(xspace, (uint32_t)EP + 1), w2);
                 EP += 2;
             }
             EmPutReg(rEP, WithValue(ep, (uint32_t)EP));
@@ -285,8 +270,8 @@ int HardwareStackRead(int d, ADRT *pos, uint32_t *second, uint32_t *first)
         if (SP - c >= t) {
             ADRT at = AdrtAddOffset(AdrtFMemSpaceOffset(xspace, (uint32_t)EP),
                                     (int32_t)(2 * (t - (SP - c) - 1)));
-            uint32_t w1 = GetWord(at);
-            uint32_t w2 = GetWord(AdrtAddOffset(at, 1));
+            uint32_t w1 = GetTargetWord(at);
+            uint32_t w2 = GetTargetWord(AdrtAddOffset(at, 1));
             if (first)
                 *first = w1;
             *second = w2;
@@ -593,7 +578,7 @@ ADRT RetFSp(ADRT pc, ADRT sp, ADRT pos, ADRT *pos_out)
         ADRT at = flags & SYMFI_REENTRANT
                       ? sp
                       : AdrtFMemSpaceOffset(get_stack_mem_space(), f->pfi->adrVFP);
-        word = GetWord(at);
+        word = GetTargetWord(at);
     } else {
         ADRT p = pos;
         uint32_t second = 0;

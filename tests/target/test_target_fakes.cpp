@@ -10,6 +10,7 @@
 #include "cmd/error.h"
 #include "cmd/output.h"
 #include "expr/se.h"
+#include "instrument/mem.h"
 #include "support/res.h"
 
 namespace tfake {
@@ -25,6 +26,7 @@ int delta[2];
 std::map<std::string, ADRT> globals;
 std::string raiseFor;
 std::string window;
+std::vector<std::string> regWindow;
 
 void Reset()
 {
@@ -40,6 +42,7 @@ void Reset()
     globals.clear();
     raiseFor.clear();
     window.clear();
+    regWindow.clear();
 }
 }  // namespace tfake
 
@@ -88,6 +91,17 @@ void PutBlock(ADRT a, DiMemValueT *units, int count)
     }
 }
 
+uint32_t GetTargetWord(ADRT a)
+{
+    return mem[a];
+}
+
+void PutTargetWord(ADRT a, uint32_t x)
+{
+    mem[a] = x;
+    memWrites.push_back({a, x});
+}
+
 SymProcedure *sym_search_function_by_address(PRR *, ADRT)
 {
     return function;
@@ -114,6 +128,8 @@ void DspPrint(int w, const char *text, int)
 {
     if (w == 0 && text)
         window += text;
+    if (w == 8 && text)
+        regWindow.push_back(text);
 }
 
 OutputCapture::OutputCapture() : capture_{0, 0, nullptr, 0}

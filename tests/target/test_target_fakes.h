@@ -45,6 +45,8 @@ extern std::map<std::string, ADRT> globals;
 extern std::string raiseFor;
 // Text written to the command window (WriteMsg in window mode).
 extern std::string window;
+// Lines printed into the register window (display window 8).
+extern std::vector<std::string> regWindow;
 
 void Reset();
 }  // namespace tfake

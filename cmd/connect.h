@@ -1,0 +1,21 @@
+// Connecting the core to the instrument library: the features record of a
+// process record, the registration of the call-backs the instrument may
+// call, and the defaults of the communication settings.
+#pragma once
+
+#include "instrument/di.h"
+
+struct PRR;
+
+// One row per call-back kind, in registration order. A row whose function
+// is still null (its handler not built) is not registered.
+struct GdiCallbackRow {
+    DiCallbackT kind;
+    DiCallbackFnT fn;
+};
+enum { GDI_CALLBACK_ROWS = 13 };
+extern GdiCallbackRow vGdiCallbackTable[GDI_CALLBACK_ROWS];
+
+// Reads the features into prr (null: scratch record, registered anyway) and
+// registers one call-back per kind in the features' mask; returns prr.
+PRR *GdiConnectGdiDll2Qpk(PRR *prr);

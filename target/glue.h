@@ -1,0 +1,84 @@
+// The target entry points ("Em" interface) of the DSP56xxx behind a debug
+// instrument: register snapshots, the process record's position from the
+// registers, the instrument's breakpoint mode, the download preparation with
+// the S-record memory-space hooks, the link-kind questions, and the neutral
+// hooks that callers may call unconditionally. GetBlock and PutBlock are
+// declared in target/target.h (their bodies sit in glue_block.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "target/target.h"
+
+struct hexrdr_t;
+
+enum { GLUE_REGS = 62, GLUE_APPL_NAME = 63 };
+
+// 1 when register i takes part in a snapshot: not hidden, readable and
+// writable, and supported by the instrument.
+int GlueRegTakesPart(int reg);
+RegValue *SaveRegs(RegValue *regs);
+RegValue *RestoreRegs(RegValue *regs);
+void ReadState(void);
+
+int EmDownloadInit(int value, void *context);
+void EmDownloadFinish(void);
+int EmLanAvailable(void);
+int EmInitCommSetupRequired(void);
+void EmApplName(const char **mfk, const char **name, const char **name2, const char **ab);
+void EmVersion(void);
+void EmListRegs(void);
+int EmFinishCommand(int value);
+[[noreturn]] void DoProc(void);
+
+// Image reader hooks: the S0 record of a Motorola S-record file selects the
+// memory space of the data records that follow.
+int dsp_hexrdr_input_record_hook(hexrdr_t *reader, void **context);
+int dsp_hexrdr_ready_for_output_hook(hexrdr_t *reader, void **context);
+int dsp_hexrdr_release_hook_context(void *value, void **context);
+
+// Neutral hooks: nothing to do on this target.
+int CpuHLLSingleStepEnteredFunctionPointer(void);
+int CpuHLLSingleStepEnteredLongjmp(void);
+int ProcAvailable(void);
+int EmCustomTraceAvailable(void);
+int invoke_dlg523(void);
+int EmTpat(void);
+int EmTrng(void);
+int EmInitQPKStartupRequired(void);
+int BreakOnExitAvailable(void);
+int NextInstructionAddresses(void);
+long EmSystem(long value);
+long EmCustomTrace(long value);
+long EmPrepareExec(long value);
+long FixPc(long value);
+long GetEquates(long value);
+long EmTstart(long value);
+long EmThalt(long value);
+long EmReset(long value);
+long EmTcf(long value);
+long EmTg(long value);
+long EmTsto(long value);
+long EmTpq(long value);
+long EmTcq(long value);
+long EmTp(long value);
+long GetStatus(long value);
+long GetATrace(long value);
+long EmPoll(long value);
+long EmWait(long value);
+long EmStop(long value);
+const char *EmTargetPrompt(void);
+
+// --- Services of other subsystems the glue calls --------------------------------
+// Image reader (program loading); not built yet, so weak references: while
+// no reader exists, the hooks do nothing and their installation is refused.
+int hexrdr_input_fmt_is_Motorola_S(hexrdr_t *reader) __attribute__((weak));
+int hexrdr_get_input_record_buffer(hexrdr_t *reader, char **text, int *length)
+    __attribute__((weak));
+ADRT hexrdr_get_output_record_address(hexrdr_t *reader) __attribute__((weak));
+void hexrdr_set_output_record_address(hexrdr_t *reader, ADRT a) __attribute__((weak));
+typedef int (*hexrdr_hook_fn)(hexrdr_t *reader, void **context);
+typedef int (*hexrdr_release_fn)(void *value, void **context);
+int hexrdr_set_input_record_hook(hexrdr_hook_fn hook) __attribute__((weak));
+int hexrdr_set_ready_for_output_hook(hexrdr_hook_fn hook) __attribute__((weak));
+int hexrdr_set_release_hook_context(hexrdr_release_fn hook) __attribute__((weak));
