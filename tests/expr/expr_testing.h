@@ -11,30 +11,7 @@
 #include "cmd/error.h"
 #include "cmd/output.h"
 #include "expr/nht.h"
-
-// Runs f under a recovery point. Returns the text of the user error it
-// raised, or "<no error>" when it returned normally.
-inline std::string UErrorOf(const std::function<void()> &f)
-{
-    static std::string text;
-    text.clear();
-    PrintHookFn savedFn = print_uerror_hook;
-    void *savedData = print_uerror_hook_data;
-    print_uerror_hook = [](const char *t, void *) -> const char * {
-        text += t;
-        return t;
-    };
-    std::string result = "<no error>";
-    try {
-        RecoveryPoint rp;
-        f();
-    } catch (const QpkUnwind &) {
-        result = text;
-    }
-    print_uerror_hook = savedFn;
-    print_uerror_hook_data = savedData;
-    return result;
-}
+#include "testing/uerror.h"
 
 // An Nht of the given signedness and width holding the low bits of u.
 inline Nht MakeNht(int fSigned, int width, uint64_t u)

@@ -233,11 +233,11 @@ TEST(NhtText, BuffersTooShortReturnMinusOne)
 TEST(NhtText, WriterErrors)
 {
     char buf[200];
-    EXPECT_EQ(UErrorOf([&] { SbOctFNht(buf, sizeof buf, MakeNht(0, 72, 1)); }),
+    EXPECT_EQ(UErrorText([&] { SbOctFNht(buf, sizeof buf, MakeNht(0, 72, 1)); }),
               "SbOctFNht: internal error: Nht.ucSize invalid: 72");
-    EXPECT_EQ(UErrorOf([&] { SbBinaryFNht(buf, 8, MakeNht(0, 8, 1)); }), "Too large a binary value to print");
-    EXPECT_EQ(UErrorOf([&] { SbBinaryFNht(buf, 9, MakeNht(0, 8, 1)); }), "<no error>");
-    EXPECT_EQ(UErrorOf([&] { SbBinaryFNht(buf, 0, MakeNht(0, 0, 1)); }), "Too large a binary value to print");
+    EXPECT_EQ(UErrorText([&] { SbBinaryFNht(buf, 8, MakeNht(0, 8, 1)); }), "Too large a binary value to print");
+    EXPECT_EQ(UErrorText([&] { SbBinaryFNht(buf, 9, MakeNht(0, 8, 1)); }), "<no error>");
+    EXPECT_EQ(UErrorText([&] { SbBinaryFNht(buf, 0, MakeNht(0, 0, 1)); }), "Too large a binary value to print");
 }
 
 TEST(NhtText, StatusTexts)

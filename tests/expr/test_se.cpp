@@ -155,8 +155,8 @@ TEST(BasicTypes, NamesAndClasses)
     EXPECT_EQ(IsIntegralBt(40), 0);
     EXPECT_EQ(ArithKindFBt(40), 3);
     EXPECT_EQ(IsNhtFBt(btMax), 0);
-    EXPECT_EQ(UErrorOf([] { SbFBt(34); }), "bt out of bounds (34)");
-    EXPECT_EQ(UErrorOf([] { SbFBt(-1); }), "bt out of bounds (-1)");
+    EXPECT_EQ(UErrorText([] { SbFBt(34); }), "bt out of bounds (34)");
+    EXPECT_EQ(UErrorText([] { SbFBt(-1); }), "bt out of bounds (-1)");
 }
 
 TEST(BasicTypes, Signedness)
@@ -176,7 +176,7 @@ TEST(BasicTypes, Signedness)
     }
     for (unsigned bt : {0u, 15u, 16u, 34u}) {
         int f = 7;
-        EXPECT_EQ(UErrorOf([&] { NhtSignFBt(&f, bt); }), "NhtSignFBt(): illegal basic type " + std::to_string(bt));
+        EXPECT_EQ(UErrorText([&] { NhtSignFBt(&f, bt); }), "NhtSignFBt(): illegal basic type " + std::to_string(bt));
     }
 }
 
@@ -190,8 +190,8 @@ TEST_F(SeTest, FullNhtTakesSignednessAndWidthFromTheType)
     Nht w = FullNhtFBt(MakeNht(0, 12, 5), btNht);
     EXPECT_EQ(w.ucSize, 12);
     EXPECT_EQ(w.fSigned, 0);
-    EXPECT_EQ(UErrorOf([&] { FullNhtFBt(n, btStruct); }), "illegal basic type specified (12)");
-    EXPECT_EQ(UErrorOf([&] { FullNhtFBt(n, btNil); }), "NhtSignFBt(): illegal basic type 0");
+    EXPECT_EQ(UErrorText([&] { FullNhtFBt(n, btStruct); }), "illegal basic type specified (12)");
+    EXPECT_EQ(UErrorText([&] { FullNhtFBt(n, btNil); }), "NhtSignFBt(): illegal basic type 0");
 
     SER ptr = Qualified(btInt, {tqPtr});
     Nht p = FullNhtFSe(MakeNht(1, 8, 0), &ptr);

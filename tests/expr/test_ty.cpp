@@ -86,8 +86,8 @@ TEST_F(TyTest, SizesOfBasicTypes)
     for (const Case &c : cases)
         EXPECT_EQ(CbFBt(c.bt), c.size) << c.bt;
     for (unsigned bt : {btStruct, btUnion, btTypedef, btClass})
-        EXPECT_EQ(UErrorOf([&] { CbFBt(bt); }), "illegal basic type specified (" + std::to_string(bt) + ")");
-    EXPECT_EQ(UErrorOf([] { CbFBt(btNht); }), "Cannot take size of basic type NHT");
+        EXPECT_EQ(UErrorText([&] { CbFBt(bt); }), "illegal basic type specified (" + std::to_string(bt) + ")");
+    EXPECT_EQ(UErrorText([] { CbFBt(btNht); }), "Cannot take size of basic type NHT");
 }
 
 TEST_F(TyTest, SizesOfArraysAndPointers)

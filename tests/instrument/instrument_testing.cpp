@@ -31,18 +31,3 @@ int Protected(const std::function<void()> &fn) {
     return 0;
 }
 
-std::string UErrorText(const std::function<void()> &fn) {
-    static std::string text;
-    text.clear();
-    PrintHookFn savedFn = print_uerror_hook;
-    void *savedData = print_uerror_hook_data;
-    print_uerror_hook = [](const char *t, void *) -> const char * {
-        text += t;
-        return t;
-    };
-    std::string result = "<no error>";
-    if (Protected(fn) == UNWIND_USER_ERROR) result = text;
-    print_uerror_hook = savedFn;
-    print_uerror_hook_data = savedData;
-    return result;
-}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/uerror.h"
+
 extern std::vector<std::string> gMessages;
 
 // The build directory (qpk, the simulator and the register files): the
@@ -17,6 +19,3 @@ std::string BuildDir();
 // Runs fn under a recovery point; the unwind code, 0 when it returned.
 int Protected(const std::function<void()> &fn);
 
-// Runs fn under a recovery point: the text of the user error it raised, or
-// "<no error>".
-std::string UErrorText(const std::function<void()> &fn);

@@ -152,28 +152,6 @@ std::string OutputCapture::Text() const
     return capture_.text ? std::string(capture_.text, (size_t)capture_.length) : std::string();
 }
 
-std::string UErrorText(const std::function<void()> &f)
-{
-    static std::string text;
-    text.clear();
-    PrintHookFn savedFn = print_uerror_hook;
-    void *savedData = print_uerror_hook_data;
-    print_uerror_hook = [](const char *t, void *) -> const char * {
-        text += t;
-        return t;
-    };
-    std::string result = "<no error>";
-    try {
-        RecoveryPoint rp;
-        f();
-    } catch (const QpkUnwind &) {
-        result = text;
-    }
-    print_uerror_hook = savedFn;
-    print_uerror_hook_data = savedData;
-    return result;
-}
-
 namespace {
 CpuTarget savedCpu;
 bool savedOnce;

@@ -15,6 +15,7 @@
 #include "cmd/output.h"
 #include "symbols/symbols.h"
 #include "target/target.h"
+#include "testing/uerror.h"
 
 namespace tfake {
 
@@ -63,10 +64,6 @@ private:
     PrintHookFn savedFn_;
     void *savedData_;
 };
-
-// Runs f under a recovery point: the text of the user error it raised, or
-// "<no error>".
-std::string UErrorText(const std::function<void()> &f);
 
 // Each test starts with no module loaded, the settings the tests use
 // removed, the built-in CPU record and the fakes reset.
