@@ -14,6 +14,8 @@
 #include "exec/bp_qpk.h"
 #include "exec/sio.h"
 #include "exec/unbuilt.h"
+#include "symbols/symbld.h"
+#include "target/frame.h"
 #include "expr/se.h"
 #include "loader/ieee.h"
 #include "loader/ieeeconv.h"
@@ -193,9 +195,9 @@ void FindExitAndBuffer(PRR *prr)
         prr->adrStrBufEnd = h.adrStrBufEnd;
         return;
     }
-    SymProcedure *end = sym_search_function_by_name ? sym_search_function_by_name(prr, "_end_") : nullptr;
+    SymProcedure *end = sym_search_function_by_name(prr, "_end_");
     prr->adrExitProgram = end ? end->adr : 0xFFFFFFFFu;
-    SymModule *lc = sym_search_module_by_name ? sym_search_module_by_name(prr, "F_lc_") : nullptr;
+    SymModule *lc = sym_search_module_by_name(prr, "F_lc_");
     if (lc && OpenIfdSource) {
         OpenIfdSource(lc, "F_lc_");
         if (prr->pfdCur) {
@@ -250,8 +252,7 @@ void InitProcessRecord(PRR *prr)
     prr->adrStrBufEnd = prr->adrStrBufNext = prr->adrStrBufStart = 0xFFFFFFFFu;
     if (InitLv)
         InitLv(prr);
-    if (sym_InitLabelFAdrHashtable)
-        sym_InitLabelFAdrHashtable(prr);
+    sym_InitLabelFAdrHashtable(prr);
     prr->sbProgram = nullptr;
     prr->timeFile = 0;
     prr->fpAbs = nullptr;
@@ -445,15 +446,14 @@ void PrLoadSymbols(PRR *prr, int format)
     prr->fSymLock = 0;
     CloseAbsFile(prr, buffer);
 
-    SymProcedure *main = sym_search_function_by_name ? sym_search_function_by_name(prr, vsbInit) : nullptr;
+    SymProcedure *main = sym_search_function_by_name(prr, vsbInit);
     if (main)
-        prr->adrMainEntry = AdrFPreamble ? AdrFPreamble(main->adr) : main->adr;
+        prr->adrMainEntry = AdrFPreamble(main->adr);
     else
         prr->adrMainEntry = prr->hdr.entrypoint;
     ADRT top;
-    prr->adrTopOfStack = GetTopOfStack && GetTopOfStack(&top) ? top : 0xFFFFFFFFu;
-    if (IsExitAddress)
-        IsExitAddress(0xFFFFFFFFu, 1);
+    prr->adrTopOfStack = GetTopOfStack(&top) ? top : 0xFFFFFFFFu;
+    IsExitAddress(0xFFFFFFFFu, 1);
     FindExitAndBuffer(prr);
     prr->pid = 1;
     InitOs(prr);
@@ -462,8 +462,7 @@ void PrLoadSymbols(PRR *prr, int format)
 
 void PrFreeSymbolTables(PRR *prr)
 {
-    if (symbld_destroy_symtab_dep_tables)
-        symbld_destroy_symtab_dep_tables(prr);
+    symbld_destroy_symtab_dep_tables(prr);
     if (prr->rgfd) {
         if (&vfpSrc && vfpSrc) {
             if (v)
@@ -480,10 +479,8 @@ void PrFreeSymbolTables(PRR *prr)
                 remove(m->sbTmpCopy);
             free(m->sbTmpCopy);
             m->sbTmpCopy = nullptr;
-            if (destroy_BackgroundTree)
-                destroy_BackgroundTree(m);
-            if (destroy_SourceTree)
-                destroy_SourceTree(m);
+            destroy_BackgroundTree(m);
+            destroy_SourceTree(m);
         }
         free(prr->rgfd);
         prr->rgfd = nullptr;
@@ -495,14 +492,14 @@ void PrFreeSymbolTables(PRR *prr)
     prr->line.base = nullptr;
     if (prr->sym.base) {
         SymRecord *sym = (SymRecord *)prr->sym.base;
-        for (int32_t i = 0; symbld_FreeLifetimeList && i < prr->sym.cacheMax; i++)
+        for (int32_t i = 0; i < prr->sym.cacheMax; i++)
             symbld_FreeLifetimeList(&sym[i]);
         free(sym);
         prr->sym.base = nullptr;
     }
     if (prr->pd.base) {
         SymProcedure *pd = (SymProcedure *)prr->pd.base;
-        for (int32_t i = 0; symbld_FreeStackDeltaList && i < prr->pd.cacheMax; i++)
+        for (int32_t i = 0; i < prr->pd.cacheMax; i++)
             if (pd[i].pfi)
                 symbld_FreeStackDeltaList(&pd[i]);
         FreeIeeeExtRecords(0);
@@ -516,6 +513,5 @@ void PrFreeSymbolTables(PRR *prr)
     ieeeconv_free_StringTree(prr);
     prr->sbCurSrc = nullptr;
     FreeSymbolTableStrings(prr);
-    if (sym_InitLabelFAdrHashtable)
-        sym_InitLabelFAdrHashtable(prr);
+    sym_InitLabelFAdrHashtable(prr);
 }

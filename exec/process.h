@@ -148,6 +148,7 @@ struct PRR {
     int32_t absFormat;            // PR_FORMAT_*
     int32_t cfdAlloc;             // module records allocated in rgfd
     uint32_t wSpare5;
+    uint32_t groupBase = 0xFFFFFFFFu;  // added to GGRel and GroupRel values
 };
 
 // The process table.

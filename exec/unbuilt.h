@@ -27,25 +27,17 @@ void DeleteAllMon(void) QPK_UNBUILT;
 void EmFinishProcess(void) QPK_UNBUILT;
 void EmInitProcess(PRR *prr) QPK_UNBUILT;
 void FreeDoProc(PRR *prr) QPK_UNBUILT;
-ADRT AdrFPreamble(ADRT adr) QPK_UNBUILT;
-int GetTopOfStack(ADRT *adr) QPK_UNBUILT;
-int IsExitAddress(ADRT adr, int refresh) QPK_UNBUILT;
 
 // Symbol tables.
 extern FILE *vfpSrc QPK_UNBUILT;
 extern char *vrgSbDir[] QPK_UNBUILT;
 extern int16_t vidirMac QPK_UNBUILT;
-void sym_InitLabelFAdrHashtable(PRR *prr) QPK_UNBUILT;
-void symbld_destroy_symtab_dep_tables(PRR *prr) QPK_UNBUILT;
-void destroy_BackgroundTree(SymModule *module) QPK_UNBUILT;
-void destroy_SourceTree(SymModule *module) QPK_UNBUILT;
-void symbld_FreeLifetimeList(SymRecord *sym) QPK_UNBUILT;
-void symbld_FreeStackDeltaList(SymProcedure *pd) QPK_UNBUILT;
 void Dozuv_Odo_dump_all(PRR *prr) QPK_UNBUILT;
-SymProcedure *sym_search_function_by_name(PRR *prr, const char *name) QPK_UNBUILT;
-SymModule *sym_search_module_by_name(PRR *prr, const char *name) QPK_UNBUILT;
 int OpenIfdSource(SymModule *module, const char *name) QPK_UNBUILT;
 const char *symbld_allocate_string_to_PRR(PRR *prr, const char *text) QPK_UNBUILT;
+
+// Instrument: 1 while the target is stopped.
+int GdiTargetExecutionState(void) QPK_UNBUILT;
 
 // Application shell and dialogs.
 void dde_report_event(const char *event, const char *fmt, ...) QPK_PRINTF(2, 3) QPK_UNBUILT;

@@ -1,24 +1,18 @@
 // Minimal bodies of symbol-table services whose own parts are not built yet.
-// Each does the least its callers rely on: with no tables, nothing is found.
+// Each does the least its callers rely on.
+#include "exec/process.h"
 #include "support/compiler.h"
 #include "symbols/symbols.h"
+#include "target/frame.h"
 
-QPK_INTERIM uint32_t sym_unsigned_constant_value(const SymRecord *sym)
+// The call stack: the innermost frame is the process record's own; outer
+// levels are stepped to with the frame walk.
+QPK_INTERIM int PcFpApFIpd(ADRT *pc, ADRT *fp, ADRT *ap, SymProcedure *, int level)
 {
-    return sym ? sym->value : 0;
-}
-
-QPK_INTERIM SymProcedure *sym_search_function_by_address(PRR *, ADRT)
-{
-    return nullptr;
-}
-
-QPK_INTERIM int StackDeltaFAdr(PRR *, ADRT, int)
-{
-    return 0;
-}
-
-QPK_INTERIM int sym_search_global(PRR *, const char *, SER *)
-{
-    return 0;
+    *pc = v ? v->adrPC : ADRT_NONE;
+    *fp = v ? v->adrFP : 0;
+    *ap = v ? v->adrAP : ADRT_NONE;
+    for (int i = 0; i < level && *fp; i++)
+        NextFrame(fp, ap, pc);
+    return *fp != 0;
 }
