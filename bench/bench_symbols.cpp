@@ -8,8 +8,7 @@
 
 #include "exec/process.h"
 #include "symbols/symbols.h"
-// The builder is a test helper; the benchmark compiles it in.
-#include "tests/testing/symbuild.cpp"
+#include "testing/symbuild.h"
 
 namespace {
 
