@@ -71,5 +71,7 @@ int ProcessIeeeRecords(PRR *prr, int pass);
 int InitIeeeDownload(int force, long *data_begin, long *data_end);
 // Byte count of the next load record with its bytes and address; 0 at the end.
 int GetIeeeLoadRecord(int x, uint8_t **data, ADRT *address);
-// Frees the loader's list of extension records; returns x.
+// Frees the loader's extension records (nothing makes any) and the frame
+// records of the current process record's functions; returns x. Called
+// while v's tables are freed.
 int FreeIeeeExtRecords(int x);

@@ -497,7 +497,7 @@ bool i3w_save(const std::string &path, const I3wBytes &bytes)
     FILE *fp = fopen(path.c_str(), "wb");
     if (!fp)
         return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+    bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
     return fclose(fp) == 0 && ok;
 }
 

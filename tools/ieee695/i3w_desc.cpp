@@ -19,8 +19,16 @@
 //     begin block <start> <last> ... end          (a nameless BB6)
 //     begin lines <file> ... end   with   line <number> <address> [<column>]
 //     asmsection <name> <kind> <section> <start> <size>
+//   lod <file>                  load data and labels from an a56 object file
+//                               ("P 0100 56F400" words, "I 000100 name" labels);
+//                               later numbers may name a label as @name or
+//                               @name+n, so the debug information follows the
+//                               assembled code
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tools/ieee695/i3w.h"
@@ -62,10 +70,30 @@ bool Tokenize(const std::string &line, std::vector<Token> &out, std::string &err
     return true;
 }
 
+// Labels of the a56 object files read so far.
+std::map<std::string, uint32_t> labels;
+
 bool Number(const Token &t, uint32_t &value)
 {
     if (t.isString || t.text.empty())
         return false;
+    if (t.text[0] == '@') {
+        std::string name = t.text.substr(1);
+        uint32_t plus = 0;
+        size_t at = name.find('+');
+        if (at != std::string::npos) {
+            char *end = nullptr;
+            plus = (uint32_t)strtoul(name.c_str() + at + 1, &end, 0);
+            if (*end || at + 1 == name.size())
+                return false;
+            name.resize(at);
+        }
+        auto it = labels.find(name);
+        if (it == labels.end())
+            return false;
+        value = it->second + plus;
+        return true;
+    }
     char *end = nullptr;
     unsigned long long x = strtoull(t.text.c_str(), &end, 0);
     if (*end || x > 0xFFFFFFFFull) {
@@ -195,6 +223,10 @@ struct Parser {
             if (t.size() >= 6 && t[4].text == "repeat" && !Number(t[5], load.repeat))
                 return Fail("bad repeat count");
             p.loads.push_back(load);
+        } else if (k == "lod") {
+            if (t.size() < 2)
+                return Fail("lod <file>");
+            return Lod(t[1].text);
         } else if (k == "entry") {
             if (!Nums(t, 1, 1, n))
                 return false;
@@ -274,6 +306,56 @@ struct Parser {
         return true;
     }
 
+    // The words of an a56 object file become load data of the section of
+    // their memory space, its labels names for later numbers.
+    bool Lod(const std::string &path)
+    {
+        std::ifstream in(path);
+        if (!in)
+            return Fail("cannot read " + path);
+        std::string line;
+        I3wLoad *cur = nullptr;
+        uint32_t curSpace = 0, next = 0;
+        while (std::getline(in, line)) {
+            std::istringstream f(line);
+            std::string kind, a, b;
+            if (!(f >> kind >> a >> b))
+                continue;
+            char *end = nullptr;
+            uint32_t adr = (uint32_t)strtoul(a.c_str(), &end, 16);
+            if (*end)
+                continue;
+            if (kind == "I") {
+                labels[b] = adr;
+                continue;
+            }
+            static const char kSpaces[] = "PXYL";
+            const char *sp = kind.size() == 1 ? strchr(kSpaces, kind[0]) : nullptr;
+            if (!sp || !*sp)
+                continue;
+            uint32_t space = (uint32_t)(sp - kSpaces) + 1;
+            uint32_t word = (uint32_t)strtoul(b.c_str(), &end, 16);
+            if (*end)
+                return Fail("bad word in " + path + ": " + line);
+            if (!cur || curSpace != space || adr != next) {
+                const I3wSection *sec = nullptr;
+                for (const I3wSection &s : p.sections)
+                    if ((uint32_t)s.space == space)
+                        sec = &s;
+                if (!sec)
+                    return Fail("no section for memory space " + kind + " (declare sections before lod)");
+                p.loads.push_back({sec->index, adr, {}, 0});
+                cur = &p.loads.back();
+                curSpace = space;
+            }
+            cur->bytes.push_back((uint8_t)(word >> 16));
+            cur->bytes.push_back((uint8_t)(word >> 8));
+            cur->bytes.push_back((uint8_t)word);
+            next = adr + 1;
+        }
+        return true;
+    }
+
     bool Begin(const std::vector<Token> &t)
     {
         if (t.size() < 2)
@@ -344,6 +426,7 @@ bool i3w_parse_description(const std::string &text, I3wProgram &program, std::st
 {
     program = I3wProgram();
     program.hasEntry = false;
+    labels.clear();
     Parser parser(program);
     std::istringstream in(text);
     std::string line;
