@@ -520,6 +520,16 @@ int gen_module_start(int kase, int pass)
     return moved;
 }
 
+// A module closed in the filling pass takes the next of the module records the
+// counting pass reserved; a damaged file whose passes disagree has no record
+// left for it.
+static void CountFilledModule(PRR *p)
+{
+    if (p->hdr.ifdMax >= p->cfdAlloc)
+        ieee_symtab_inconsistent();
+    p->hdr.ifdMax++;
+}
+
 int end_module(int pass)
 {
     PRR *p = Pr();
@@ -555,7 +565,7 @@ int end_module(int pass)
     }
     SymModule *m = p->pfdCur;
     if (!ieee_bb3_range) {
-        p->hdr.ifdMax++;
+        CountFilledModule(p);
         SetModuleRange(m);
     }
     if (m && !m->sbName && ms) {
@@ -598,7 +608,7 @@ void end_block(int pass)
                 sameKindBb10 = 1;
         } else if (kase == IEEE_CASE_BB3) {
             ieee_bb3_range = 1;
-            p->hdr.ifdMax++;
+            CountFilledModule(p);
             SetModuleRange(p->pfdCur);
         } else if (kase == IEEE_CASE_BB5) {
             if (outer != IEEE_CASE_BB5 && ieee_high_adr != 0 && p->pfdCur)
