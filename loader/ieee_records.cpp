@@ -34,7 +34,9 @@ int ProcessIeeeRecords(PRR *prr, int pass)
     if (pass == 2) {
         n_read_so_far_in_pass1 = n_read_so_far_in_pass2 = debug_size_read_in_pass2 = hash_percentage = 0;
         debug_size_read_in_pass1 =
-            part[IEEE_PART_IMAGE] > part[IEEE_PART_DEBUG] ? (uint32_t)(part[IEEE_PART_IMAGE] - part[IEEE_PART_DEBUG]) : 0;
+            part[IEEE_PART_IMAGE] > part[IEEE_PART_DEBUG]
+                ? (uint32_t)((int64_t)part[IEEE_PART_IMAGE] - part[IEEE_PART_DEBUG])
+                : 0;
     } else {
         n_read_so_far_in_pass2 = 0;
     }

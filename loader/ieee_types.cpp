@@ -29,6 +29,13 @@
 
 namespace {
 
+// A TY letter from the file as the warning shows it: any number may stand
+// there, and isprint is defined only for byte values.
+int PrintableLetter(int letter)
+{
+    return letter >= 0 && letter <= 255 && isprint(letter) ? letter : '?';
+}
+
 enum { TQ_NIL = 0, TQ_PTR = 1, TQ_PROC = 2, TQ_ARRAY = 3 };
 enum { BT_INT = 6, BT_UINT = 7, BT_STRUCT = 12, BT_UNION = 13, BT_ENUM = 14, BT_TYPEDEF = 15 };
 enum { SC_BITS = 8, ST_EMEMBER = 15 };
@@ -225,7 +232,7 @@ void CountType(int letter, Fields f)
     }
     default:
         WarnAt();
-        Xprintf("Warning: unknown TY mnemonic '%c'\n", isprint(letter) ? letter : '?');
+        Xprintf("Warning: unknown TY mnemonic '%c'\n", PrintableLetter(letter));
         break;
     }
 }
@@ -482,7 +489,7 @@ void FillType(int letter, int32_t z, Fields f)
     }
     default:
         WarnAt();
-        Xprintf("Warning: unknown TY mnemonic '%c'\n", isprint(letter) ? letter : '?');
+        Xprintf("Warning: unknown TY mnemonic '%c'\n", PrintableLetter(letter));
         break;
     }
 }
