@@ -470,8 +470,10 @@ void PrFreeSymbolTables(PRR *prr)
             fclose(vfpSrc);
             vfpSrc = nullptr;
         }
-        int32_t n = prr->hdr.ifdMax < prr->cfdAlloc ? prr->hdr.ifdMax : prr->cfdAlloc;
-        for (int32_t i = 0; i < n; i++) {
+        // Every record the array holds: a load that failed part-way may have
+        // filled one beyond the modules it counted so far. The array is
+        // allocated zeroed, so records never filled hold nothing to free.
+        for (int32_t i = 0; i < prr->cfdAlloc; i++) {
             SymModule *m = &prr->rgfd[i];
             free(m->rgLn);
             m->rgLn = nullptr;
