@@ -98,6 +98,9 @@ struct SimCore {
   uint32_t ssh[16], ssl[16];
   uint8_t mkind[8];   // by Mn: 0 linear, 1 modulo, 2 the others
   uint32_t mmask[8];  // modulo: 2^k - 1 for the smallest 2^k >= Mn + 1
+  // The step of +1 with no test of the kind: r goes back by incm once its
+  // offset r & incmask has reached incm; linear is incmask 0, incm 1.
+  uint32_t incmask[8], incm[8];
 
   // Execution.
   uint32_t ev;          // SIM_EV_ bits

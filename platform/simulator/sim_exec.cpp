@@ -228,11 +228,15 @@ static uint32_t rev24(uint32_t v) {
 void sim_set_m(unsigned rn, uint32_t v) {
   sim.m[rn] = v & M24;
   uint32_t m = v & 0xFFFF;
+  sim.incmask[rn] = 0;
+  sim.incm[rn] = 1;
   if (m == 0xFFFF) {
     sim.mkind[rn] = 0;
   } else if (m >= 1 && m <= 0x7FFF) {
     sim.mkind[rn] = 1;
     sim.mmask[rn] = (2u << (31 - __builtin_clz(m))) - 1;
+    sim.incmask[rn] = sim.mmask[rn];
+    sim.incm[rn] = m;
   } else {
     sim.mkind[rn] = 2;
   }
@@ -450,9 +454,16 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     left--;
     cyc += c;
     if (SIM_UNLIKELY(next == sim.la1) && next == seq) {  // fell through
-      sim.pc = next;
-      sim_loop_end();
-      next = sim.pc;
+      uint32_t sr = sim.sr;
+      if ((sr & SR_LF) && !(sim.ev & SIM_EV_BEFORE) &&
+          ((sr & SR_FV) || sim.lc != 1)) {  // another pass, inline
+        sim.lc = (sim.lc - 1) & M24;
+        next = sim.ssh[sim.sp & 0xF];
+      } else {
+        sim.pc = next;
+        sim_loop_end();
+        next = sim.pc;
+      }
     }
     pc = next;
   }

@@ -319,17 +319,13 @@ static uint32_t p_xy(const SimDec &d) {
     const uint32_t *py = sim.rpg[SIM_Y][ay >> SIM_PAGE_BITS];
     if (SIM_UNLIKELY((sim.mkind[rx] | sim.mkind[ry]) > 1 || !px || !py))
       return p_xy<B, false>(d);
-    auto inc = [](unsigned rn, uint32_t r) {  // linear or modulo, no calls
-      uint32_t t = r + 1;
-      if (sim.mkind[rn]) {
-        uint32_t m = sim.m[rn] & 0xFFFF;
-        if (t > (r & ~sim.mmask[rn]) + m) t -= m + 1;
-      }
-      return t & M24;
+    auto inc = [](unsigned rn, uint32_t r) {  // linear or modulo, no branch
+      uint32_t m = sim.incm[rn];
+      return ((r & sim.incmask[rn]) >= m ? r - m : r + 1) & M24;
     };
+    uint32_t vx = px[ax & SIM_PAGE_MASK], vy = py[ay & SIM_PAGE_MASK];
     sim.r[rx] = inc(rx, ax);
     sim.r[ry] = inc(ry, ay);
-    uint32_t vx = px[ax & SIM_PAGE_MASK], vy = py[ay & SIM_PAGE_MASK];
     if constexpr (B != 0) alu_op<B>();
     sim.xr[d.f[2]] = vx;
     sim.xr[2 + d.f[3]] = vy;
