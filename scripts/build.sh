@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs what is missing, then configures and builds the tree.
-#   QPK_BUILD_DIR  build directory (default: build)
-#   QPK_SANITIZE=1 build with AddressSanitizer and UndefinedBehaviorSanitizer
-#   QPK_WERROR=1   treat warnings as errors
+#   build.sh [TARGET...]  builds only the named targets (default: everything)
+#   QPK_BUILD_DIR   build directory (default: build)
+#   QPK_BUILD_TYPE  CMake build type (default: RelWithDebInfo)
+#   QPK_SANITIZE=1  build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   QPK_WERROR=1    treat warnings as errors
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
@@ -10,4 +12,8 @@ bdir=${QPK_BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$bdir" -G Ninja \
     -DCMAKE_BUILD_TYPE=${QPK_BUILD_TYPE:-RelWithDebInfo} \
     -DQPK_SANITIZE=${QPK_SANITIZE:-0} -DQPK_WERROR=${QPK_WERROR:-0} >/dev/null
-cmake --build "$bdir" -j "$(nproc)"
+if [ $# -gt 0 ]; then
+    cmake --build "$bdir" -j "$(nproc)" --target "$@"
+else
+    cmake --build "$bdir" -j "$(nproc)"
+fi

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds (installing what is missing) and starts the debugger.
+# Builds what the debugger needs (installing what is missing) and starts it.
+# Arguments go to qpk.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/build.sh"
+"$top/scripts/build.sh" qpk_runtime
 bdir=${QPK_BUILD_DIR:-$top/build}
 # Until the command loop exists the program only identifies itself.
 [ $# -eq 0 ] && set -- -V

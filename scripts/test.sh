@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds (installing what is missing) and runs every test.
+# Builds (installing what is missing) and runs every test; arguments go to
+# ctest (for example -R SimControl). A selection that matches no test fails.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
 bdir=${QPK_BUILD_DIR:-$top/build}
 cd "$bdir"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
