@@ -208,6 +208,7 @@ std::string eval_line(Eval &e, bool execute)
 {
     std::vector<Assign> assigns;
     std::string value;
+    bool chained = false; // an '&' or '=' was read: the line so far is complete
     skip_eol(e);
     for (;;) {
         skip_blanks(e);
@@ -228,13 +229,17 @@ std::string eval_line(Eval &e, bool execute)
         if (c == '&') {
             execute = execute && !value.empty();
             advance(e);
+            chained = true;
         } else if (c == '=') {
             assigns.push_back({value, execute});
             advance(e);
+            chained = true;
         } else {
+            // Text after a complete assignment or condition is left over;
+            // text after the first alternatives means the line does not parse.
             if (c) {
                 e.malformed = true;
-                warn(e, "Parse error");
+                warn(e, chained ? "Expected end of line" : "Parse error");
             }
             break;
         }

@@ -127,8 +127,10 @@ TEST_F(Script, MalformedLinesWarnAndAssignNothing)
         const char *line, *warning;
         const char *value;
     } cases[] = {
-        {"m = a b", "Warning: Parse error in m = a b\n", "a"},
+        {"m = a b", "Warning: Expected end of line in m = a b\n", "a"},
+        {"{x} & m = v w", "Warning: Expected end of line in {x} & m = v w\n", "v"},
         {"m b", "Warning: Parse error in m b\n", "m"},
+        {"m \"b\" = c", "Warning: Parse error in m \"b\" = c\n", "m"},
         {"\"open", "Warning: Matching '\"' missing in \"open\n", "open"},
         {"\"end\\", "Warning: Char after '\\' missing in \"end\\\n", "end"},
         {"{unclosed", "Warning: Matching '}' missing in {unclosed\n", "unclosed"},
