@@ -435,7 +435,10 @@ int sym_get_srcline_range_in_srcfile(PRR *prr, ADRT adr, SymModule **module, con
     *first = -1;
     *module = M;
     *file = F;
-    ADRT T = ADRT_NONE;
+    // Line addresses against the address and each other by masked offset.
+    bool haveT = false;
+    uint32_t T = 0;
+    const uint32_t at = OffsetFAdrt(adr);
     SymProcedure *lo, *lim;
     sym_get_function_range_of_module(prr, M, &lo, &lim);
     for (SymProcedure *p = lo; p && p < lim; p++) {
@@ -443,13 +446,15 @@ int sym_get_srcline_range_in_srcfile(PRR *prr, ADRT adr, SymModule **module, con
             continue;
         for (int32_t i = p->ilineFirst; i < p->ilineLim; i++) {
             ADRT A = LineAdr(prr, p, i);
+            uint32_t a = OffsetFAdrt(A);
             int32_t el = Lines(prr)[i].line;
-            if ((T == ADRT_NONE || A >= T) && A < adr && (*first < 1 || (uint32_t)*first < (uint32_t)el)) {
+            if ((!haveT || a >= T) && a < at && (*first < 1 || (uint32_t)*first < (uint32_t)el)) {
                 SymAdr2SrcRecord *r = SrcAtOrBelow(M, A);
                 const char *f = r ? r->sbFile : sym_search_srcfile_by_module_address(prr, M, A);
                 if (f && strcmp(f, F) == 0) {
                     *first = el;
-                    T = A;
+                    T = a;
+                    haveT = true;
                 }
             }
         }

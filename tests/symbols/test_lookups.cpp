@@ -128,15 +128,20 @@ TEST_F(Lookups, LineOfAnAddressAndBodyStart)
 }
 
 // Code of line 20 at 0x120; the previous code line of the same file decides
-// where the attributed lines begin.
+// where the attributed lines begin. Line addresses are compared by their
+// offsets: a function start with a bit above the address bus (as a wider
+// address word from a file gives) changes nothing.
 TEST_F(Lookups, SourceLinesOfAnAddress)
 {
-    struct { int32_t prev; int32_t first; int backwards; } cases[] = {{14, 15, 0}, {25, 20, 1}, {-1, 1, 0}};
+    const ADRT aboveBus = 0x01000000;
+    struct { int32_t prev; int32_t first; int backwards; ADRT stray; } cases[] = {
+        {14, 15, 0, 0}, {25, 20, 1, 0}, {-1, 1, 0, 0}, {14, 15, 0, aboveBus}, {25, 20, 1, aboveBus}};
     for (auto &c : cases) {
+        SCOPED_TRACE(c.stray);
         SymBuild b;
         b.module("m", P(0x100), P(0x400), false, "m.c");
         b.srcfile(P(0x100), "m.c");
-        b.function("f", P(0x100), P(0x200));
+        b.function("f", P(0x100) | c.stray, P(0x200));
         if (c.prev > 0)
             b.line(c.prev, 0x10);
         b.line(20, 0x20);
