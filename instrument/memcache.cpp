@@ -15,6 +15,7 @@
 #include "target/val.h"
 
 MemBlockCacheT MemBlockCache;
+void *(*mem_cache_page_calloc)(size_t count, size_t size) = calloc;
 
 namespace {
 
@@ -92,7 +93,7 @@ MemCachePage *Touch(uint32_t k) {
     uint32_t page = k / MEM_CACHE_PAGE_UNITS;
     MemCachePage *pg = c.pages[page];
     if (!pg) {
-        pg = static_cast<MemCachePage *>(calloc(1, sizeof(MemCachePage)));
+        pg = static_cast<MemCachePage *>(mem_cache_page_calloc(1, sizeof(MemCachePage)));
         if (!pg)
             return nullptr;
         pg->page = page;
@@ -183,6 +184,25 @@ void SyncOverlap(const DiAddrT *a, const DiMemValueT *units, uint32_t count, boo
     }
 }
 
+// After a direct read of units that the range partly covers: changed units
+// the cache still holds are what was last written, not what the target has.
+void OverlayChanged(const DiAddrT *a, DiMemValueT *units, uint32_t count) {
+    const MemBlockCacheT &c = MemBlockCache;
+    if (!c.active || a->dnMemSpace != c.base.dnMemSpace)
+        return;
+    uint64_t base = Low32(c.base), at = Low32(*a);
+    for (uint32_t i = 0; i < count; i++) {
+        uint64_t u = at + i;
+        if (u < base || u >= base + c.size)
+            continue;
+        uint32_t k = (uint32_t)(u - base);
+        MemCachePage *pg = c.pages[k / MEM_CACHE_PAGE_UNITS];
+        uint32_t idx = k % MEM_CACHE_PAGE_UNITS;
+        if (pg && pg->states[idx] == MEM_UNIT_DIRTY)
+            units[i] = pg->values[idx];
+    }
+}
+
 void WriteDirect(const DiAddrT *a, const DiMemValueT *units, uint32_t count) {
     ADRT at = AdrtFDiAddrT(a);
     DiAddrT t = cpu_translate_address(a);
@@ -205,6 +225,7 @@ void mem_get_data(const DiAddrT *addr, DiMemValueT *units, uint32_t count) {
     if (gdi_DiMemoryRead_allow_longjmp(t, units, count) != DI_OK)
         WriteMsg("Cannot read target memory from %s: %s\n", SbFAdr(AdrtFDiAddrT(addr)),
                  ErrorText());
+    OverlayChanged(addr, units, count);
 }
 
 void mem_put_data(const DiAddrT *addr, const DiMemValueT *units, uint32_t count) {
@@ -223,6 +244,12 @@ void mem_put_data(const DiAddrT *addr, const DiMemValueT *units, uint32_t count)
         }
         if (i == count)
             return;
+        // No page for unit i: the units before it stay changed in the cache
+        // (the target does not have them yet), the rest go to the target.
+        DiAddrT rest = *addr;
+        rest.dvOffset = ValFUInt32(Low32(*addr) + i);
+        WriteDirect(&rest, units + i, count - i);
+        return;
     }
     WriteDirect(addr, units, count);
 }

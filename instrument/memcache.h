@@ -6,6 +6,7 @@
 // the range goes straight to the instrument.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "instrument/di.h"
@@ -35,6 +36,9 @@ struct MemBlockCacheT {
 };
 
 extern MemBlockCacheT MemBlockCache;
+// Allocates the cache's pages (calloc); replaced by tests that make an
+// allocation fail. A page that cannot be had sends its units to the target.
+extern void *(*mem_cache_page_calloc)(size_t count, size_t size);
 
 // Flushes, then declares the range: mode 0 reads in 4096-unit chunks, mode 1
 // in chunk units (4096 when 0 or above); any other mode leaves it inactive.

@@ -3,6 +3,7 @@
 // entries, so the tests see exactly which transfers the cache makes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,9 +45,15 @@ DiReturnT CountRead(DiAddrT a, DiMemValueT *units, DiUInt32T n) {
     return gRead(a, units, n);
 }
 
+bool gWritesFail;  // the instrument refuses every write
+
 DiReturnT CountWrite(DiAddrT a, DiMemValueT *units, DiUInt32T n) {
     gCalls.push_back({'w', a.dnMemSpace, UInt32FVal(&a.dvOffset), n});
-    return gWrite(a, units, n);
+    return gWritesFail ? DI_ERR_COMMUNICATION : gWrite(a, units, n);
+}
+
+void *NoPage(size_t, size_t) {
+    return nullptr;
 }
 
 const uint32_t X = 2, Y = 3;
@@ -87,6 +94,8 @@ class MemSimTest : public ::testing::Test {
         vfWindows = 1;
     }
     void TearDown() override {
+        mem_cache_page_calloc = calloc;
+        gWritesFail = false;
         mem_flush_cache();
         vfWindows = 0;
         gdi_DiGdiClose(0);
@@ -141,6 +150,53 @@ TEST_F(MemSimTest, ARequestEndingAtTheRangesEndIsCachedOneMoreGoesDirect) {
     DiAddrT other = At(Y, 140);
     mem_get_data(&other, units, 1);
     EXPECT_EQ(gCalls, (std::vector<Call>{{'r', Y, 140, 1}}));
+}
+
+// A read that the range covers only in part goes to the target, and still
+// sees the changed units the cache holds.
+TEST_F(MemSimTest, AReadStraddlingTheRangesEndReturnsWhatWasLastWritten) {
+    Poke(X, 145, 0x000AAA);
+    Poke(X, 150, 0x000BBB);
+    Declare(X, 100, 50);
+    Put(X, 145, 0x000145);
+    DiAddrT a = At(X, 140);
+    DiMemValueT units[11]{};
+    mem_get_data(&a, units, 11);
+    EXPECT_EQ(UInt32FVal(&units[5].dvValue), 0x000145u);
+    EXPECT_EQ(UInt32FVal(&units[10].dvValue), 0x000BBBu);
+    EXPECT_EQ(Peek(X, 145), 0x000AAAu);  // still only in the cache
+    mem_flush_cache();
+    EXPECT_EQ(Peek(X, 145), 0x000145u);
+}
+
+// A write whose second page cannot be allocated: the units already in the
+// cache stay changed there, the rest goes to the target. When the target
+// refuses them, nothing the cache holds is lost or taken for the target's.
+TEST_F(MemSimTest, AWriteThatRunsOutOfPagesKeepsWhatTheCacheHolds) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "target refuses the write" : "target takes the write");
+        Poke(X, 4096, 0x000EEE);
+        Declare(X, 0, 2 * 4096);
+        Get(X, 0);  // page 0 resident
+        gCalls.clear();
+        gMessages.clear();
+        mem_cache_page_calloc = NoPage;
+        gWritesFail = refused;
+        Put(X, 4090, 0x0000AB, 11);  // 4090..4095 in page 0, 4096..4100 in page 1
+        mem_cache_page_calloc = calloc;
+        gWritesFail = false;
+        EXPECT_EQ(gCalls, (std::vector<Call>{{'w', X, 4096, 5}}));
+        EXPECT_EQ(gMessages.empty(), !refused);
+        EXPECT_EQ(Peek(X, 4095), 0u);
+        EXPECT_EQ(Peek(X, 4096), refused ? 0x000EEEu : 0x0000ABu);
+        EXPECT_EQ(Get(X, 4095), 0x0000ABu);
+        EXPECT_EQ(Get(X, 4096), refused ? 0x000EEEu : 0x0000ABu);
+        mem_flush_cache();
+        EXPECT_EQ(Peek(X, 4090), 0x0000ABu);
+        EXPECT_EQ(Peek(X, 4095), 0x0000ABu);
+        for (uint32_t i = 4090; i <= 4100; i++)
+            Poke(X, i, 0);
+    }
 }
 
 TEST_F(MemSimTest, CachedWritesStayUntilTheirPageIsEvictedThenGoInRuns) {
