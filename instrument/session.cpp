@@ -408,6 +408,26 @@ void GdiInitRegisterMap(void) {
     GdiRegisterMapEntry *map;
     GdiGetRegisterMap(&count, &map);
     DiReturnT r = gdi_DiGdiInitRegisterMap(count, map, 0);
+    // The instrument writes into the entries: a register number it changed
+    // must still name a register of the model before it indexes anything.
+    char bad[128] = "";
+    uint32_t regs = 0;
+    if (count && vcpuTarget)
+        regs = (uint32_t)(vcpuTarget->cReg < viregMax ? vcpuTarget->cReg : viregMax);
+    for (uint32_t i = 0; i < count; i++)
+        if (map[i].dnRegNumber >= regs) {
+            snprintf(bad, sizeof bad, "the instrument gave entry %u the register number %u, of %u registers",
+                     (unsigned)i, (unsigned)map[i].dnRegNumber, (unsigned)regs);
+            break;
+        }
+    free(vGdiSession.supported);
+    vGdiSession.supported = nullptr;
+    vGdiSession.supportedCount = 0;
+    if (*bad) {
+        free(map);
+        map = nullptr;
+        count = 0;
+    }
     vGdiSession.regMap = map;
     vGdiSession.regMapCount = count;
     if (r > 7)
@@ -416,9 +436,8 @@ void GdiInitRegisterMap(void) {
         DisplayNote("Warning: specifying registers to the target: %s", ErrorText());
     else if (r != DI_OK)
         InitError(1, "Specifying registers to the target failed: %s", ErrorText());
-    free(vGdiSession.supported);
-    vGdiSession.supported = nullptr;
-    vGdiSession.supportedCount = 0;
+    if (*bad)
+        InitError(1, "Specifying registers to the target failed: %s", bad);
     int len = 1;
     for (uint32_t i = 0; i < count; i++)
         if (map[i].fGdiSupport && (int)map[i].dnRegNumber + 1 > len)

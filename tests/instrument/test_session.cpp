@@ -12,8 +12,10 @@
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
 #include "cmd/display/display.h"
+#include "cmd/error.h"
 #include "exec/dicmd.h"
 #include "exec/process.h"
+#include "gui/shell/notify.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
@@ -37,6 +39,12 @@ int notify(int, int, int defaultButton, const char *fmt, ...) {
     va_end(ap);
     gNotes.push_back(text);
     return defaultButton;
+}
+
+// The start-up error dialog of this test program answers "continue", so that
+// InitError unwinds to the test's recovery point instead of ending it.
+int invoke(int dlg, void *) {
+    return dlg == DLG_STARTUP_ERROR;
 }
 
 #ifdef SIM_LIBRARY
@@ -216,6 +224,59 @@ TEST_F(SessionTest, TheRegisterMapMarksWhatTheInstrumentHas) {
     EXPECT_STREQ(map[0].szRegName, "PC");
     EXPECT_EQ(map[0].fGdiSupport, 1);
     free(map);
+    GdiRelease();
+    FreeCpuReg();
+    DeleteRes("cpu_type");
+    DeleteRes("qpkstartup_etc_dir");
+    vacpu56k = savedCpu;
+}
+
+decltype(DigdiEntryTable.DiGdiInitRegisterMap) gInitRegisterMap;
+DiUInt32T gRewrittenNumber;
+
+// The simulator's answer, with the last entry's register number rewritten.
+DiReturnT RewritingInitRegisterMap(DiUInt32T n, GdiRegisterMapEntry *map, DiUInt32T pc) {
+    DiReturnT r = gInitRegisterMap(n, map, pc);
+    if (n) {
+        map[n - 1].dnRegNumber = gRewrittenNumber;
+        map[n - 1].fGdiSupport = 1;
+    }
+    return r;
+}
+
+// Numbers past the model would write beyond the supported-register table,
+// overflow its length or ask for gigabytes: the map is refused.
+TEST_F(SessionTest, ARegisterMapWithNumbersBeyondTheModelIsRefused) {
+    CpuTarget savedCpu = vacpu56k;
+    SetRes("qpkstartup_etc_dir", BuildDir().c_str());
+    SetRes("cpu_type", "56301");
+    InitCpuReg();
+    PrepareSimulator();
+    gInitRegisterMap = DigdiEntryTable.DiGdiInitRegisterMap;
+    DigdiEntryTable.DiGdiInitRegisterMap = RewritingInitRegisterMap;
+    const DiUInt32T regs = (DiUInt32T)viregMax;
+    for (DiUInt32T number : {regs, 0x40000000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(number);
+        gNotes.clear();
+        gRewrittenNumber = number;
+        EXPECT_EQ(Protected([] { GdiInitRegisterMap(); }), UNWIND_USER_ERROR);
+        ASSERT_EQ(gNotes.size(), 1u);
+        EXPECT_EQ(gNotes[0].rfind("Specifying registers to the target failed: ", 0), 0u) << gNotes[0];
+        EXPECT_NE(gNotes[0].find(std::to_string(number)), std::string::npos) << gNotes[0];
+        EXPECT_EQ(IsInternalRegisterIndexSupportedByGdi(0), 0);
+        uint32_t count = 1;
+        GdiRegisterMapEntry *map = nullptr;
+        GdiGetRegisterMapReturnedByGdi(&count, &map);
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(map, nullptr);
+    }
+    // A number the model has is taken.
+    gNotes.clear();
+    gRewrittenNumber = regs - 1;
+    EXPECT_EQ(Protected([] { GdiInitRegisterMap(); }), 0);
+    EXPECT_TRUE(gNotes.empty());
+    EXPECT_EQ(IsInternalRegisterIndexSupportedByGdi((int)regs - 1), 1);
+    DigdiEntryTable.DiGdiInitRegisterMap = gInitRegisterMap;
     GdiRelease();
     FreeCpuReg();
     DeleteRes("cpu_type");
