@@ -2,9 +2,11 @@
 // target configuration files, the two readers, the writer of "qpk.ini" and
 // the one-value look-up.
 //
-// Lines are read whole, however long. The writer quotes a value that would
-// not read back as it stands (leading blanks or a leading '"'); the store
-// refuses line ends in names and values, so no setting can add a line.
+// Lines are read whole, however long, and a CRLF line end counts as a line
+// end, so a file from another system gives no carriage returns in values.
+// The writer quotes a value that would not read back as it stands (leading
+// blanks, a leading '"' or a trailing carriage return); the store refuses
+// line ends in names and values, so no setting can add a line.
 #include "support/resfile.h"
 
 #include <cerrno>
@@ -17,6 +19,7 @@
 
 #include "cmd/error.h"
 #include "cmd/files.h"
+#include "cmd/os.h"
 #include "cmd/output.h"
 #include "platform/xvt/xvt_fsys.h"
 #include "support/res.h"
@@ -42,8 +45,15 @@ ResLine res_parse_line(const char *line, int scripts)
         }
         return r;
     }
+    // The line's text ends before its line feed, or before a CRLF.
+    const char *end = line + strlen(line);
+    if (end > line && end[-1] == '\n') {
+        end--;
+        if (end > line && end[-1] == '\r')
+            end--;
+    }
     const char *colon = strchr(line, ':');
-    if (!colon || colon == line)
+    if (!colon || colon == line || colon >= end)
         return r;
     const char *name_end = colon;
     while (name_end > line && is_space_tab(name_end[-1]))
@@ -51,16 +61,16 @@ ResLine res_parse_line(const char *line, int scripts)
     const char *v = colon + 1;
     while (is_space_tab(*v))
         v++;
+    if (v > end)
+        v = end;
     size_t vlen;
-    if (*v == '"') {
+    if (v < end && *v == '"') {
         v++;
         const char *last = strrchr(v, '"');
-        vlen = last ? static_cast<size_t>(last - v) : strlen(v);
+        vlen = last && last < end ? static_cast<size_t>(last - v) : static_cast<size_t>(end - v);
     } else {
-        vlen = strlen(v);
+        vlen = static_cast<size_t>(end - v);
     }
-    if (vlen && v[vlen - 1] == '\n')
-        vlen--;
     r.kind = RES_LINE_SETTING;
     r.name = line;
     r.name_len = static_cast<size_t>(name_end - line);
@@ -182,7 +192,8 @@ int write_entry(const ResEntry *e, void *context)
         return 1;
     FILE *fp = static_cast<FILE *>(context);
     char c = e->value[0];
-    bool quote = c == ' ' || c == '\t' || c == '"';
+    size_t len = strlen(e->value);
+    bool quote = c == ' ' || c == '\t' || c == '"' || (len && e->value[len - 1] == '\r');
     int n = quote ? fprintf(fp, "%s: \"%s\"\n", e->name, e->value)
                   : fprintf(fp, "%s: %s\n", e->name, e->value);
     return n >= 0;
@@ -199,29 +210,93 @@ mode_t new_file_mode(const char *path)
     return 0666 & ~mask;
 }
 
-// Writes every saved setting to a new file beside path and renames it over
-// path. false (errno telling why) when anything failed; the old file is
-// then untouched and the new one removed.
+// The file a save of path replaces: path itself, or the file its chain of
+// symbolic links ends in (which need not exist yet), so that a linked
+// settings file gets the new settings and the link stays. false (errno
+// ELOOP) for a chain that does not end.
+bool link_target(const char *path, std::string &target)
+{
+    target = path;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::string to(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 256, '\0');
+        ssize_t n;
+        while ((n = readlink(target.c_str(), to.data(), to.size())) >= static_cast<ssize_t>(to.size()))
+            to.resize(to.size() * 2);
+        if (n < 0)
+            return true; // gone meanwhile: the save itself tells
+        to.resize(static_cast<size_t>(n));
+        if (to[0] != '/') {
+            size_t slash = target.rfind('/');
+            to = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + to;
+        }
+        target = to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Writes every saved setting into the stream and closes it; false (errno
+// telling why) when a write or the close failed.
+bool write_and_close(FILE *fp, int fd, bool sync)
+{
+    bool ok = ResWalk(write_entry, fp) && fflush(fp) == 0 && (!sync || fsync(fd) == 0);
+    int err = errno;
+    if (fclose(fp) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    errno = err;
+    return ok;
+}
+
+// A settings file that is a device or a pipe (such as /dev/null) is written
+// into, never replaced. Opened without blocking, so that a pipe without a
+// reader fails instead of waiting.
+bool write_in_place(const char *path)
+{
+    int fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    int flags = fcntl(fd, F_GETFL);
+    FILE *fp = nullptr;
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 || !(fp = fdopen(fd, "w"))) {
+        int err = errno;
+        close(fd);
+        errno = err;
+        return false;
+    }
+    return write_and_close(fp, fd, false);
+}
+
+// Writes every saved setting to a new file beside the file path names (the
+// target of its links) and renames it over that file. false (errno telling
+// why) when anything failed; the old file is then untouched and the new one
+// removed.
 bool write_settings_file(const char *path)
 {
-    std::string tmp = std::string(path) + ".XXXXXX";
+    std::string file;
+    if (!link_target(path, file))
+        return false;
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return write_in_place(file.c_str());
+    std::string tmp = file + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0)
         return false;
     FILE *fp = nullptr;
-    bool ok = fchmod(fd, new_file_mode(path)) == 0 && (fp = fdopen(fd, "w")) != nullptr;
-    if (ok)
-        ok = ResWalk(write_entry, fp) && fflush(fp) == 0 && fsync(fd) == 0;
+    bool ok = fchmod(fd, new_file_mode(file.c_str())) == 0 && (fp = fdopen(fd, "w")) != nullptr;
     int err = errno;
-    if (fp) {
-        if (fclose(fp) != 0 && ok) {
-            ok = false;
-            err = errno;
-        }
+    if (ok) {
+        ok = write_and_close(fp, fd, true);
+        err = errno;
     } else {
         close(fd);
     }
-    if (ok && rename(tmp.c_str(), path) != 0) {
+    if (ok && rename(tmp.c_str(), file.c_str()) != 0) {
         ok = false;
         err = errno;
     }
@@ -254,18 +329,25 @@ int ReadRes(int flag)
     return flag;
 }
 
-void WriteRes(void)
+int WriteRes(void)
 {
     if (!ResChanges())
-        return;
+        return 1;
     bool ok;
+    int err;
     {
         StartupDir dir(true);
         ok = write_settings_file(RES_FILE_NAME);
+        err = errno;
     }
-    if (!ok)
-        SysDeath("Unable to write out configuration resources");
+    if (!ok) {
+        // The old file stays and the settings stay marked changed; the
+        // session goes on (or ends, when this was its end) as it would.
+        XPrintfStderr("Unable to write out configuration resources: %s\n", SbFError(err));
+        return 0;
+    }
     ResClearChanges();
+    return 1;
 }
 
 int ReadAndInterpretTargetConfigResourceFile(const char *path, int cpu)

@@ -35,10 +35,13 @@ ResLine res_parse_line(const char *line, int scripts);
 int ReadRes(int flag);
 // Writes "qpk.ini" in the start-up directory when the store is marked
 // changed, then clears the mark. The file is replaced as a whole: written
-// beside it under a temporary name and renamed over it only when every
-// write succeeded, so a failure leaves the old file as it was (and is
-// fatal: "Unable to write out configuration resources").
-void WriteRes(void);
+// beside it (beside the file a symbolic link "qpk.ini" leads to) under a
+// temporary name and renamed over it only when every write succeeded; a
+// device or pipe is written into instead. A failure leaves the old file as
+// it was and the mark set, shows "Unable to write out configuration
+// resources: " and the system's reason in an error box, and returns 0;
+// else 1.
+int WriteRes(void);
 // Makes path the current target configuration file and reads it; cpu non-zero
 // applies its "cpu_type". 0 when the file cannot be opened, else 1 (also for
 // a missing or empty path).

@@ -85,7 +85,11 @@ TEST(ResLineFormat, ClassifiesLines)
         {"x: \"only one\n", RES_LINE_SETTING, "x", "only one"},
         {"x: \"\n", RES_LINE_SETTING, "x", ""},
         {"x:\n", RES_LINE_SETTING, "x", ""},
-        {"x: v\r\n", RES_LINE_SETTING, "x", "v\r"},
+        {"x: v\r\n", RES_LINE_SETTING, "x", "v"},       // a CRLF is a line end
+        {"x: \"q\"\r\n", RES_LINE_SETTING, "x", "q"},
+        {"x: v\r\r\n", RES_LINE_SETTING, "x", "v\r"},  // one CRLF only
+        {"x: a\rb\n", RES_LINE_SETTING, "x", "a\rb"},
+        {"x:\r\n", RES_LINE_SETTING, "x", ""},
         {"x: v\n\n", RES_LINE_SETTING, "x", "v\n"}, // only one line feed is removed
         {":value\n", RES_LINE_IGNORED, nullptr, nullptr},
         {"  :value\n", RES_LINE_IGNORED, nullptr, nullptr},
@@ -210,15 +214,39 @@ TEST_F(Files, LongLinesAreReadWhole)
     EXPECT_EQ(ResHasValue("bad"), 0);
 }
 
-TEST_F(Files, WindowsLineEndsKeepTheirCarriageReturn)
+// Files written on another system: the values come without the carriage
+// returns of the line ends, in "qpk.ini" and target configuration files.
+TEST_F(Files, WindowsLineEndsGiveNoCarriageReturns)
 {
-    spit("qpk.ini", "a: 1\r\nb: \"2\"\r\n");
+    spit("qpk.ini", "a: 1\r\nb: \"2\"\r\nc: 3 \r\n");
     ReadRes(1);
-    EXPECT_STREQ(GetRes("a"), "1\r");
+    EXPECT_STREQ(GetRes("a"), "1");
     EXPECT_STREQ(GetRes("b"), "2");
+    EXPECT_STREQ(GetRes("c"), "3 ");
+    spit("t.cfg", "em_comm_baud: 19200\r\ndebug_instrument_module: simulator\r\n");
+    EXPECT_EQ(ReadAndInterpretTargetConfigResourceFile("t.cfg", 1), 1);
+    EXPECT_STREQ(GetRes("#cfg_em_comm_baud"), "19200");
+    char buf[32];
+    EXPECT_EQ(GrepResourceFromFile("debug_instrument_module", "t.cfg", buf, sizeof buf), 1);
+    EXPECT_STREQ(buf, "simulator");
 }
 
-// Children of the failure tests: WriteRes is fatal when it fails.
+// A failed save leaves the old file as it was and no temporary behind, keeps
+// the settings marked changed and tells why; the program goes on.
+struct FailedSave {
+    int result;
+    std::string message;
+};
+
+FailedSave save()
+{
+    testing::internal::CaptureStderr();
+    int result = WriteRes();
+    return {result, testing::internal::GetCapturedStderr()};
+}
+
+// Child of the file size test (the limit is the process's): exits 0 when the
+// save failed as it should.
 void write_beyond_file_size_limit()
 {
     signal(SIGXFSZ, SIG_IGN);
@@ -226,34 +254,113 @@ void write_beyond_file_size_limit()
     setrlimit(RLIMIT_FSIZE, &rl);
     for (int i = 0; i < 50; i++)
         SetRes(("setting" + std::to_string(i)).c_str(), "a value long enough to pass the limit");
-    WriteRes();
-    exit(0);
+    int result = WriteRes();
+    exit(result == 0 && ResChanges() ? 0 : 1);
 }
 
-void write_one_setting()
-{
-    SetRes("a", "1");
-    WriteRes();
-    exit(0);
-}
-
-bool failed(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
-
-// A failed write must leave the old file as it was and no temporary behind.
-TEST_F(Files, FailedWriteKeepsTheOldFile)
+TEST_F(Files, FailedWriteKeepsTheOldFileAndGoesOn)
 {
     const std::string before = "old: content\n";
     spit("qpk.ini", before);
-    EXPECT_EXIT(write_beyond_file_size_limit(), failed, "");
+    EXPECT_EXIT(write_beyond_file_size_limit(), testing::ExitedWithCode(0),
+                "Unable to write out configuration resources: File too large");
     EXPECT_EQ(slurp("qpk.ini"), before);
     EXPECT_EQ(names_in_dir(), std::vector<std::string>{"qpk.ini"});
 
     // qpk.ini as a directory: the rename fails.
     std::filesystem::remove("qpk.ini");
     std::filesystem::create_directories("qpk.ini/inner");
-    EXPECT_EXIT(write_one_setting(), failed, "");
+    SetRes("a", "1");
+    FailedSave f = save();
+    EXPECT_EQ(f.result, 0);
+    EXPECT_EQ(f.message, "Unable to write out configuration resources: Is a directory\n");
+    EXPECT_EQ(ResChanges(), 1);
     EXPECT_EQ(names_in_dir(), std::vector<std::string>{"qpk.ini"});
     EXPECT_TRUE(std::filesystem::is_directory("qpk.ini/inner"));
+    // Once the cause is gone, the next save writes what the failed one kept.
+    std::filesystem::remove_all("qpk.ini");
+    EXPECT_EQ(WriteRes(), 1);
+    EXPECT_EQ(slurp("qpk.ini"), "a: 1\n");
+    EXPECT_EQ(ResChanges(), 0);
+}
+
+// A settings file on a full file system, and one that discards what it gets:
+// devices are written into, never replaced.
+TEST_F(Files, ADeviceIsWrittenIntoNotReplaced)
+{
+    namespace fs = std::filesystem;
+    if (!fs::is_character_file("/dev/full") || !fs::is_character_file("/dev/null"))
+        GTEST_SKIP() << "no /dev/full or /dev/null";
+    fs::create_symlink("/dev/full", "qpk.ini");
+    SetRes("a", "1");
+    FailedSave f = save();
+    EXPECT_EQ(f.result, 0);
+    EXPECT_EQ(f.message, "Unable to write out configuration resources: No space left on device\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_EQ(ResChanges(), 1);
+    fs::remove("qpk.ini");
+    fs::create_symlink("/dev/null", "qpk.ini");
+    EXPECT_EQ(WriteRes(), 1);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_symlink("qpk.ini"));
+    EXPECT_EQ(names_in_dir(), std::vector<std::string>{"qpk.ini"});
+}
+
+TEST_F(Files, AReadOnlyDirectoryKeepsTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    const std::string before = "old: content\n";
+    spit("qpk.ini", before);
+    std::filesystem::permissions(dir, std::filesystem::perms(0555));
+    SetRes("a", "1");
+    FailedSave f = save();
+    std::filesystem::permissions(dir, std::filesystem::perms(0755));
+    EXPECT_EQ(f.result, 0);
+    EXPECT_EQ(f.message, "Unable to write out configuration resources: Permission denied\n");
+    EXPECT_EQ(slurp("qpk.ini"), before);
+    EXPECT_EQ(names_in_dir(), std::vector<std::string>{"qpk.ini"});
+}
+
+// A "qpk.ini" that is a symbolic link (also a chain of relative ones) is
+// saved through it: the file at its end gets the settings, the links stay.
+TEST_F(Files, ALinkedSettingsFileIsSavedThroughTheLink)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories("real");
+    fs::create_directories("sub");
+    spit("real/settings.ini", "a: 0\n");
+    fs::permissions("real/settings.ini", fs::perms(0600));
+    fs::create_symlink("sub/link", "qpk.ini");
+    fs::create_symlink("../real/settings.ini", "sub/link");
+    SetRes("a", "1");
+    EXPECT_EQ(WriteRes(), 1);
+    EXPECT_TRUE(fs::is_symlink("qpk.ini"));
+    EXPECT_TRUE(fs::is_symlink("sub/link"));
+    EXPECT_EQ(slurp("real/settings.ini"), "a: 1\n");
+    EXPECT_EQ(fs::status("real/settings.ini").permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::directory_iterator("real")->path().filename(), "settings.ini");
+    EXPECT_EQ(std::distance(fs::directory_iterator("real"), fs::directory_iterator()), 1);
+    DeleteAllRes();
+    ReadRes(1);
+    EXPECT_STREQ(GetRes("a"), "1");
+
+    // A link to a file not made yet makes it.
+    fs::remove("qpk.ini");
+    fs::create_symlink("real/fresh.ini", "qpk.ini");
+    SetRes("b", "2");
+    EXPECT_EQ(WriteRes(), 1);
+    EXPECT_TRUE(fs::is_symlink("qpk.ini"));
+    EXPECT_EQ(slurp("real/fresh.ini"), "a: 1\nb: 2\nqpkstartup_target_cfg: \n");
+
+    // A link that leads to itself is a failed save.
+    fs::remove("qpk.ini");
+    fs::create_symlink("qpk.ini", "qpk.ini");
+    SetRes("c", "3");
+    FailedSave f = save();
+    EXPECT_EQ(f.result, 0);
+    EXPECT_EQ(f.message, "Unable to write out configuration resources: Too many levels of symbolic links\n");
+    EXPECT_TRUE(fs::is_symlink("qpk.ini"));
 }
 
 TEST_F(Files, WriteKeepsTheFileMode)
