@@ -17,6 +17,13 @@ QPK_INTERIM void bp_qpk_free_admin(PRR *prr)
     prr->bpAdmin = nullptr;
 }
 
+// No admin installs breakpoints yet: target memory holds the program's own
+// words already.
+QPK_INTERIM int bp_admin_withdraw_breakpoints_at_address(bp_admin_t *, address_t)
+{
+    return 0;
+}
+
 QPK_INTERIM void InitAssert(PRR *prr)
 {
     prr->asrt = PrAssertTable{};

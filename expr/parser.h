@@ -13,3 +13,9 @@ extern int vcNest;
 // Set while the data monitors refresh: an error text stays in the window
 // being refilled.
 extern int16_t vfUErrorCurWin;
+// Options of the display commands: write addresses with labels where
+// possible; mixed source and disassembly (1); instruction words in
+// hexadecimal (1).
+extern int o_symbols;
+extern int o_mixedasm;
+extern int o_asmhex;

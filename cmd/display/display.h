@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+struct SymModule;
+typedef uint32_t ADRT;
+
 // Set while the display layer is up: command output goes through windows.
 extern int16_t vfWindows;
 // Set while a display window is refilled, and the number of that window.
@@ -19,3 +22,21 @@ void DspPrint(int w, const char *text, int ignored);
 char *DspRead(int w, const char *prompt, char *buf, int size, int fKeyTranslation);
 // Lines per page of window w.
 int DspWinSize(int w);
+
+// --- The source window --------------------------------------------------------
+
+// Writes one numbered source line into the source window; more is set while
+// further lines follow.
+void DspWriteSrc(const char *text, long line, int more);
+// Marks a line of a file in the source window (unless its updates are
+// suppressed).
+void DspMarkTxt(const char *file, long line, ADRT pc, int a, int b);
+// Brings the source window to a line of a file; fExplicit when the user
+// chose the position.
+void DspExposeTxt(const char *file, long line, ADRT adr, int fExplicit);
+// Shows text as the source window's label.
+void DspStatTxt(const char *text);
+// Columns of the source window.
+int DspSrcCols(void);
+// Whether that line of the file is visible in a display window.
+int fDspVisible(long line, const char *file, const SymModule *module, ADRT pc);

@@ -25,3 +25,12 @@ QPK_INTERIM char *DspRead(int, const char *, char *buf, int, int) { return buf; 
 
 // No screen to measure: a terminal's 24 lines.
 QPK_INTERIM int DspWinSize(int) { return 24; }
+
+// No source window: nothing to write, mark, expose or label.
+QPK_INTERIM void DspWriteSrc(const char *, long, int) {}
+QPK_INTERIM void DspMarkTxt(const char *, long, ADRT, int, int) {}
+QPK_INTERIM void DspExposeTxt(const char *, long, ADRT, int) {}
+QPK_INTERIM void DspStatTxt(const char *) {}
+// A terminal's width.
+QPK_INTERIM int DspSrcCols(void) { return 80; }
+QPK_INTERIM int fDspVisible(long, const char *, const SymModule *, ADRT) { return 1; }
