@@ -14,6 +14,8 @@
 #include "exec/bp_qpk.h"
 #include "exec/sio.h"
 #include "exec/unbuilt.h"
+#include "gui/shell/dde.h"
+#include "symbols/symsrc.h"
 #include "symbols/symbld.h"
 #include "target/frame.h"
 #include "expr/se.h"
@@ -94,7 +96,7 @@ void ReleaseProgram(PRR *prr, bool fromAlloc)
     if (fromAlloc && EmFinishProcess)
         EmFinishProcess();
     v = prr;
-    if (prr->sbProgram && *prr->sbProgram && dde_report_event)
+    if (prr->sbProgram && *prr->sbProgram)
         dde_report_event("DestroyedAllSymbols", "\"%s\"", prr->sbProgram);
     free(prr->sbSymFile);
     prr->sbSymFile = nullptr;
@@ -198,7 +200,7 @@ void FindExitAndBuffer(PRR *prr)
     SymProcedure *end = sym_search_function_by_name(prr, "_end_");
     prr->adrExitProgram = end ? end->adr : 0xFFFFFFFFu;
     SymModule *lc = sym_search_module_by_name(prr, "F_lc_");
-    if (lc && OpenIfdSource) {
+    if (lc) {
         OpenIfdSource(lc, "F_lc_");
         if (prr->pfdCur) {
             prr->adrStrBufStart = prr->adrStrBufNext = GlobalAddress(prr, "F_lc_ub_qpkbuffer");
@@ -256,7 +258,7 @@ void InitProcessRecord(PRR *prr)
     prr->sbProgram = nullptr;
     prr->timeFile = 0;
     prr->fpAbs = nullptr;
-    if (&vidirMac && &vrgSbDir) {
+    {
         int n = vidirMac < 0 ? 0 : vidirMac > (int)PR_MAX_SRCDIR ? (int)PR_MAX_SRCDIR : vidirMac;
         prr->idirMac = (int16_t)n;
         for (int i = 0; i < n; i++)
@@ -464,7 +466,7 @@ void PrFreeSymbolTables(PRR *prr)
 {
     symbld_destroy_symtab_dep_tables(prr);
     if (prr->rgfd) {
-        if (&vfpSrc && vfpSrc) {
+        if (vfpSrc) {
             if (v)
                 v->pfdCur = nullptr;
             fclose(vfpSrc);

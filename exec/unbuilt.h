@@ -29,16 +29,10 @@ void EmInitProcess(PRR *prr) QPK_UNBUILT;
 void FreeDoProc(PRR *prr) QPK_UNBUILT;
 
 // Symbol tables.
-extern FILE *vfpSrc QPK_UNBUILT;
-extern char *vrgSbDir[] QPK_UNBUILT;
-extern int16_t vidirMac QPK_UNBUILT;
 void Dozuv_Odo_dump_all(PRR *prr) QPK_UNBUILT;
-int OpenIfdSource(SymModule *module, const char *name) QPK_UNBUILT;
-const char *symbld_allocate_string_to_PRR(PRR *prr, const char *text) QPK_UNBUILT;
 
 // Instrument: 1 while the target is stopped.
 int GdiTargetExecutionState(void) QPK_UNBUILT;
 
 // Application shell and dialogs.
-void dde_report_event(const char *event, const char *fmt, ...) QPK_PRINTF(2, 3) QPK_UNBUILT;
 void DispLoadStatistics(void) QPK_UNBUILT;

@@ -17,6 +17,7 @@
 #include "loader/ieee_rd.h"
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
+#include "symbols/symbld.h"
 
 namespace {
 
@@ -84,9 +85,7 @@ const char *Pool(const char *text)
 {
     if (!text)
         return nullptr;
-    if (symbld_allocate_string_to_PRR)
-        return symbld_allocate_string_to_PRR(Pr(), text);
-    return strstore_add_to_PRR(text);
+    return symbld_allocate_string_to_PRR(Pr(), text);
 }
 
 void ClearSymbol(SymRecord *s, int st, int sc)

@@ -12,8 +12,8 @@
 #include "cmd/error.h"
 #include "cmd/output.h"
 #include "exec/process.h"
-#include "exec/unbuilt.h"
 #include "expr/se.h"
+#include "symbols/symsrc.h"
 #include "target/reg.h"
 
 namespace {
@@ -218,10 +218,7 @@ int GetTopOfStack(ADRT *adr)
     SymModule *m = sym_search_module_by_name(v, "F_lc_");
     if (!m)
         return 0;
-    if (OpenIfdSource)
-        OpenIfdSource(m, "F_lc_");
-    else
-        v->pfdCur = m;
+    OpenIfdSource(m, "F_lc_");
     if (v->pfdCur) {
         SER se{};
         if (!sym_search_global(v, "F_lc_bs", &se))

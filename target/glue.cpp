@@ -16,15 +16,9 @@
 #include "instrument/session.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
+#include "symbols/sympos.h"
 #include "target/reg.h"
 #include "target/reglist.h"
-
-// Services of subsystems not built yet (symbol tables, positions, the
-// stack-frame walk): weak references, skipped while nothing defines them.
-int sym_search_global_label(PRR *prr, const char *name, SER *out) __attribute__((weak));
-void SetPosition(ADRT a) __attribute__((weak));
-void SetMark(int32_t line) __attribute__((weak));
-int SetUserStackNotUsed(int value) __attribute__((weak));
 
 // --- Register snapshots -------------------------------------------------------------
 
@@ -62,10 +56,10 @@ RegValue *RestoreRegs(RegValue *regs) {
         if (GlueRegTakesPart(i))
             PutReg(i, regs[i]);
     ReadState();
-    if (v && SetPosition)
+    if (v) {
         SetPosition(v->adrPC);
-    if (v && SetMark)
         SetMark(v->iline);
+    }
     return regs;
 }
 
@@ -78,7 +72,7 @@ void set_default_breakpoint_mode(void) {
 }
 
 static bool Label(const char *name, DiAddrT *out) {
-    if (!v || !sym_search_global_label)
+    if (!v)
         return false;
     SER se{};
     if (!sym_search_global_label(v, name, &se))
