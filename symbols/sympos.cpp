@@ -21,8 +21,10 @@ uint32_t vdadrMax = 1024;
 
 namespace {
 
-// The mark: the line the source window highlights.
+// The mark: the line the source window highlights. The file name is kept
+// as a copy: the pooled text it came from goes with the tables.
 int32_t vilnMark = -1;
+char vsbMarkText[CB_POS_TEXT];
 const char *vsbMarkFile;
 SymModule *vfdMark;
 
@@ -434,7 +436,7 @@ void SetMark(int32_t line)
     if (line != v->iline)
         Death("TODO: iln must be v->iln in SetMark calls\n");
     vilnMark = v->iline;
-    vsbMarkFile = v->sbCurSrc;
+    vsbMarkFile = v->sbCurSrc ? safe_strncpy(vsbMarkText, v->sbCurSrc, sizeof vsbMarkText) : nullptr;
     vfdMark = v->pfdCur;
 }
 
