@@ -1,0 +1,113 @@
+// A disassembly window of the demo program: 100 lines from the start of its
+// code, with symbols and mixed mode on, read from our simulator as the
+// debugger reads it (through the instrument, one memory unit per read).
+// Reports windows per second and instrument memory reads per line; a line
+// may cost at most two reads (one per instruction word).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "cmd/output.h"
+#include "expr/parser.h"
+#include "expr/se.h"
+#include "instrument/bind.h"
+#include "instrument/gdi.h"
+#include "support/res.h"
+#include "symbols/symsrc.h"
+#include "symbols/sympos.h"
+#include "target/disfe.h"
+#include "target/reg.h"
+#include "target/target.h"
+#include "testing/demo.h"
+
+namespace {
+
+long g_reads;
+
+const char *Discard(const char *text, void *)
+{
+    return text;
+}
+
+bool Setup(std::string &why)
+{
+    static int state;  // 0 not tried, 1 ready, 2 failed
+    static std::string reason;
+    if (state) {
+        why = reason;
+        return state == 1;
+    }
+    state = 2;
+    if (!getenv("QPK_BUILD_DIR"))
+        setenv("QPK_BUILD_DIR", QPK_BUILD_DIR_DEFAULT, 1);
+    print_hook = Discard;
+    load_target_dependent_stuff(TDP56K_MODULE);
+    InitProcessTable(1);
+    InitSe();
+    SetRes("qpkstartup_etc_dir", DemoBuildDir().c_str());
+    SetRes("cpu_type", "56301");
+    InitCpuReg();
+    if (_digdi_dllopen(SIM_LIBRARY) != 0 ||
+        gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr) != DI_OK) {
+        reason = "the simulator did not open";
+    } else if (!LoadDemo(reason) || !PutDemoImage(reason)) {
+        // reason set
+    } else {
+        v->timeFile = (uint32_t)time(nullptr) + 3600;
+        InstallSrcSearchPath(DemoBuildDir().c_str());
+        o_symbols = 1;
+        o_mixedasm = 1;
+        o_asmhex = 1;
+        state = 1;
+    }
+    why = reason;
+    return state == 1;
+}
+
+void BM_DisassemblyWindow(benchmark::State &state)
+{
+    std::string why;
+    if (!Setup(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const int kLines = 100;
+    long lines = 0, windows = 0;
+    g_reads = 0;
+    for (auto _ : state) {
+        ADRT a = AdrtFMemSpaceOffset(1, 0x100);
+        for (int i = 0; i < kLines; i++) {
+            PrintPos(a, POS_SHOW | POS_NEWLINE | POS_DISASM | POS_LABEL);
+            a = AdrtAddOffset(a, vcbInst);
+        }
+        lines += kLines;
+        windows++;
+    }
+    double perLine = lines ? (double)g_reads / (double)lines : 0;
+    if (perLine > 2)
+        state.SkipWithError("more than two instrument reads per line");
+    state.counters["windows/s"] = benchmark::Counter((double)windows, benchmark::Counter::kIsRate);
+    state.counters["reads/line"] = benchmark::Counter(perLine);
+}
+
+}  // namespace
+
+// The instrument's block reads, counted; as the target glue does them.
+void GetBlock(ADRT a, DiMemValueT *units, int count)
+{
+    if (count <= 0)
+        return;
+    g_reads++;
+    if (gdi_DiMemoryRead(DiAddrTFAdrt(a), units, (DiUInt32T)count) != DI_OK)
+        UError("GetMemT: cannot read GDI memory");
+}
+
+void PutBlock(ADRT a, DiMemValueT *units, int count)
+{
+    if (count > 0 && gdi_DiMemoryWrite(DiAddrTFAdrt(a), units, (DiUInt32T)count) != DI_OK)
+        UError("PutBlock: cannot write GDI memory");
+}
+
+BENCHMARK(BM_DisassemblyWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
