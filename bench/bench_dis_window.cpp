@@ -46,7 +46,7 @@ bool Setup(std::string &why)
     InitProcessTable(1);
     InitSe();
     SetRes("qpkstartup_etc_dir", DemoBuildDir().c_str());
-    SetRes("cpu_type", "56301");
+    SetRes("cpu_type", "DSP56301");
     InitCpuReg();
     if (_digdi_dllopen(SIM_LIBRARY) != 0 ||
         gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr) != DI_OK) {
@@ -110,4 +110,13 @@ void PutBlock(ADRT a, DiMemValueT *units, int count)
 }
 
 BENCHMARK(BM_DisassemblyWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Releasing the program removes the snapshot of demo.c.
+    ClearProcesses();
+    return 0;
+}

@@ -1,5 +1,6 @@
 // The source search path: items of a list, its limit of 64 directories, the
 // listing, and the process records' copies of it.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,11 @@ TEST_F(SearchPath, ListShowsTheOrderWithTheWorkingDirectoryLast)
 TEST_F(SearchPath, ResetClearsTheCopiesOfEveryRecord)
 {
     InstallSrcSearchPath("one;two");
-    PRR *other = PrFAlloc("other program");
-    ASSERT_NE(other, v);
+    ASSERT_GE(vcPrMax, 2);
+    if (!vrgPr[1])
+        vrgPr[1] = (PRR *)calloc(1, sizeof(PRR));
+    PRR *other = vrgPr[1];
+    InitProcessRecord(other);
     EXPECT_EQ(other->idirMac, 2);
     ResetSrcSearchPath();
     EXPECT_EQ(vidirMac, 0);

@@ -80,10 +80,11 @@ void SimDisTest::SetUp()
     DisTest::SetUp();
     InitSe();
     SetRes("qpkstartup_etc_dir", DemoBuildDir().c_str());
-    SetRes("cpu_type", "56301");
+    SetRes("cpu_type", "DSP56301");
     InitCpuReg();
     ASSERT_EQ(_digdi_dllopen(SIM_LIBRARY), 0) << _digdi_dllerror();
     ASSERT_EQ(gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr), DI_OK);
+    Output();
 }
 
 void SimDisTest::TearDown()
