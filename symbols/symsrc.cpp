@@ -229,14 +229,14 @@ void MakeTempCopy(SymModule *m, FILE **fp, const char *source)
     // creating anything and refuse whatever is not that empty file of ours.
     int fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
-    FILE *out = nullptr;
-    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_size == 0)
-        out = fdopen(fd, "w+");
+    bool ours = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                st.st_nlink == 1 && st.st_size == 0;
+    FILE *out = ours ? fdopen(fd, "w+") : nullptr;
     if (!out) {
-        if (fd >= 0) {
+        if (fd >= 0)
             close(fd);
+        if (ours)
             unlink(path);
-        }
         Xprintf("Warning: Can't open \"%s\"\n", path);
         free(path);
         return;

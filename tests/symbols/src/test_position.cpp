@@ -181,6 +181,35 @@ TEST_F(Positions, TheStatusLineShortensFileAndFunctionToTheWindow)
     EXPECT_EQ(std::string(sbStatFIfdIpd(nullptr, nullptr)), " File: No Source File  Func: No Function");
 }
 
+TEST_F(Positions, LongNamesAreCutAtTheTextBuffers)
+{
+    std::string name(3000, 'n');
+    b.module("m.c", P(0x100), P(0x200));
+    b.function(name.c_str(), P(0x100), P(0x200));
+    b.end_function();
+    b.end_module();
+    Build();
+    srcfake::cols = 132;
+    const char *stat = sbStatFIfdIpd(nullptr, b.fn(0));
+    EXPECT_EQ(strlen(stat), (size_t)CB_STAT_TEXT - 1);
+    EXPECT_EQ(std::string(stat).rfind(" File:   Func: ... nnn", 0), 0u);
+    EXPECT_EQ(Pos(P(0x110), POS_FUNCTION), name.substr(0, CB_POS_TEXT - 1));
+}
+
+// The mark names its file after the tables it was set from are gone.
+TEST_F(Positions, TheMarkOutlivesTheTables)
+{
+    Write("m.c", std::string(20, '\n'));
+    Tables();
+    SetPosition(P(0x104));
+    SetMark(v->iline);
+    b = SymBuild{};
+    Tables("other.c");
+    srcfake::calls.clear();
+    ShowMark();
+    EXPECT_EQ(srcfake::calls, (std::vector<std::string>{"mark m.c 11"}));
+}
+
 TEST_F(Positions, WindowModeExposesMarksAndLabelsTheSourceWindow)
 {
     Write("m.c", std::string(20, '\n'));

@@ -156,6 +156,24 @@ TEST_F(SourceFiles, AMissingSourceLeavesNoCurrentModule)
     EXPECT_STREQ(vsbFilename, "File \"f.c\" not found");
 }
 
+// The module's own name stands for its current file, also when the module
+// records its files by other names.
+TEST_F(SourceFiles, TheModuleNameOpensTheSelectedFile)
+{
+    Write("a.c", "text\n");
+    mod = b.module("m", P(0x100), P(0x200), false, "a.c");
+    b.srcfile(P(0x100), "a.c");
+    b.function("f", P(0x100), P(0x200));
+    b.line(1, 0);
+    b.end_function();
+    b.end_module();
+    Build();
+    ASSERT_EQ(OpenIfdSource(b.mod(mod), "m"), 1);
+    EXPECT_EQ(Line(1), "text\n");
+    EXPECT_EQ(OpenIfdSource(b.mod(mod), "unknown.c"), 0);  // not one of its files
+    EXPECT_EQ(v->pfdCur, b.mod(mod));
+}
+
 TEST_F(SourceFiles, ANameEndingInOlIsTriedWithC)
 {
     Write("x.c", "text\n");
