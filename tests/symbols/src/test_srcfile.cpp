@@ -14,6 +14,7 @@
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
 #include "symbols/symsrc.h"
+#include "target/frame.h"
 #include "tests/symbols/src/src_testing.h"
 
 namespace {
@@ -172,6 +173,31 @@ TEST_F(SourceFiles, TheModuleNameOpensTheSelectedFile)
     EXPECT_EQ(Line(1), "text\n");
     EXPECT_EQ(OpenIfdSource(b.mod(mod), "unknown.c"), 0);  // not one of its files
     EXPECT_EQ(v->pfdCur, b.mod(mod));
+}
+
+// The top of the user stack comes from the run-time module, made current
+// as any module is; without its source the default address is taken.
+TEST_F(SourceFiles, TheTopOfStackIsLookedUpInTheRunTimeModule)
+{
+    int lc = b.module("F_lc_", P(0x100), P(0x200), true);
+    b.end_module();
+    b.global("F_lc_bs", AdrtFMemSpaceOffset(2, 0x400));
+    Build();
+    ADRT top = 0;
+    EXPECT_EQ(GetTopOfStack(&top), 1);
+    EXPECT_EQ(top, AdrtFMemSpaceOffset(2, 0x400));
+    EXPECT_EQ(v->pfdCur, b.mod(lc));
+
+    b = SymBuild{};
+    b.module("F_lc_", P(0x100), P(0x200));
+    b.function("start", P(0x100), P(0x200));
+    b.line(1, 0);  // lines, but no source to be found
+    b.end_function();
+    b.end_module();
+    Build();
+    EXPECT_EQ(GetTopOfStack(&top), 1);
+    EXPECT_EQ(v->pfdCur, nullptr);
+    EXPECT_EQ(top, AdrtFMemSpaceOffset(get_stack_mem_space(), 0));
 }
 
 TEST_F(SourceFiles, ANameEndingInOlIsTriedWithC)
