@@ -258,12 +258,10 @@ void InitProcessRecord(PRR *prr)
     prr->sbProgram = nullptr;
     prr->timeFile = 0;
     prr->fpAbs = nullptr;
-    {
-        int n = vidirMac < 0 ? 0 : vidirMac > (int)PR_MAX_SRCDIR ? (int)PR_MAX_SRCDIR : vidirMac;
-        prr->idirMac = (int16_t)n;
-        for (int i = 0; i < n; i++)
-            prr->rgSbDir[i] = vrgSbDir[i];
-    }
+    int ndir = vidirMac < 0 ? 0 : vidirMac > (int)PR_MAX_SRCDIR ? (int)PR_MAX_SRCDIR : vidirMac;
+    prr->idirMac = (int16_t)ndir;
+    for (int i = 0; i < ndir; i++)
+        prr->rgSbDir[i] = vrgSbDir[i];
     prr->aux.cbElement = (int32_t)sizeof(SymAuxEntry);
     prr->line.cbElement = (int32_t)sizeof(SymLineEntry);
     prr->sym.cbElement = (int32_t)sizeof(SymRecord);
