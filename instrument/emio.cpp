@@ -271,8 +271,10 @@ int em_fd_read(int ch, void *buf, int count)
         em_errno = EM_COMMUNICATION;
         return -1;
     }
-    if (n == 0 && f->peerClosed) {
-        em_errno = EM_PEER_CLOSED;
+    // Nothing available is would-block here, so no bytes is the end of the
+    // data: a closed connection, or a line or terminal that hung up.
+    if (n == 0) {
+        em_errno = f->peerClosed ? EM_PEER_CLOSED : EM_COMMUNICATION;
         return -1;
     }
     return static_cast<int>(n);
