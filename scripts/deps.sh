@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Run as root it installs them; otherwise it prints the apt-get line and stops.
 set -e
-PKGS="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libmotif-dev libxt-dev libx11-dev uil xvfb xauth a56 srecord clang libclang-rt-14-dev"
+PKGS="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libmotif-dev libxt-dev libx11-dev uil xvfb xauth a56 srecord clang libclang-rt-14-dev socat"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
