@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(em_errno == EM_BAD_PORT || em_errno == EM_UNKNOWN_SERVICE);
     else
         check(port >= 0 && port < EM_NO_PORT && em_errno == 0);
-    if (all_digits(options) && options[0] != '0' && options.size() < 6 && std::stoi(options) < EM_NO_PORT)
+    if (all_digits(options) && options[0] != '0' && options.size() < 6 &&
+        std::stoi(options) < EM_NO_PORT)
         check(port == std::stoi(options));
 
     uint32_t addr = em_tcpip_dotaddr(path.c_str());

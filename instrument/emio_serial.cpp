@@ -294,7 +294,8 @@ int embaud(int ch, const char *rate)
     }
     struct termios t = old, back;
     em_set_speed(&t, code);
-    if (tcsetattr(fd, TCSADRAIN, &t) < 0 || tcgetattr(fd, &back) < 0 || !em_has_speed(&back, code)) {
+    if (tcsetattr(fd, TCSADRAIN, &t) < 0 || tcgetattr(fd, &back) < 0 ||
+        !em_has_speed(&back, code)) {
         tcsetattr(fd, TCSADRAIN, &old);
         em_errno = EM_BAUDRATE;
         return -1;

@@ -223,7 +223,8 @@ static int em_tcpip_client(int ch, const char *host, int port)
             em_errno = EM_UNKNOWN_HOST;
             return em_tcpip_failed(ch);
         }
-        em_tcpip_addr = ntohl(reinterpret_cast<struct sockaddr_in *>(found->ai_addr)->sin_addr.s_addr);
+        const struct sockaddr_in *sa = reinterpret_cast<struct sockaddr_in *>(found->ai_addr);
+        em_tcpip_addr = ntohl(sa->sin_addr.s_addr);
         freeaddrinfo(found);
     }
     int s = em_tcpip_socket();
