@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <functional>
@@ -22,6 +23,25 @@
 
 #include "instrument/emio.h"
 #include "testing/scratch.h"
+
+// A line that will not take one speed: while gRefusedSpeed is set, a
+// request for it is applied with gSubstituteSpeed instead and reported as
+// done, as a device that takes what it can does. Every other request goes
+// to the host unchanged.
+static speed_t gRefusedSpeed, gSubstituteSpeed;
+
+extern "C" int tcsetattr(int fd, int action, const struct termios *t)
+{
+    using Fn = int (*)(int, int, const struct termios *);
+    static Fn host = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "tcsetattr"));
+    if (gRefusedSpeed && t && cfgetospeed(t) == gRefusedSpeed) {
+        struct termios other = *t;
+        cfsetospeed(&other, gSubstituteSpeed);
+        cfsetispeed(&other, gSubstituteSpeed);
+        return host(fd, action, &other);
+    }
+    return host(fd, action, t);
+}
 
 namespace {
 
@@ -408,6 +428,31 @@ bool SameLine(const struct termios &a, const struct termios &b)
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && cfgetospeed(&a) == cfgetospeed(&b) &&
            a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+TEST_F(Emio, ASpeedTheLineWillNotTakeLeavesTheLineAsItWas)
+{
+    Pty a;
+    struct termios t = a.Attr();
+    cfsetospeed(&t, B1200);
+    cfsetispeed(&t, B1200);
+    ASSERT_EQ(tcsetattr(a.slave, TCSANOW, &t), 0);
+    struct termios before = a.Attr();
+    gRefusedSpeed = B38400;
+    gSubstituteSpeed = B300;
+    EXPECT_EQ(Open(a, "38400"), -1);
+    EXPECT_EQ(em_errno, EM_BAUDRATE);
+    EXPECT_EQ(em_file[0].kind, EM_FREE);
+    EXPECT_TRUE(SameLine(a.Attr(), before)); // not left at 300 bit/s
+
+    // The same refusal of embaud on an open line.
+    gRefusedSpeed = 0;
+    ASSERT_EQ(Open(a, "9600"), 0);
+    gRefusedSpeed = B38400;
+    EXPECT_EQ(embaud(0, "38400"), -1);
+    EXPECT_EQ(em_errno, EM_BAUDRATE);
+    EXPECT_EQ(a.Speed(), B9600);
+    gRefusedSpeed = 0;
 }
 
 TEST_F(Emio, ASerialLineIsRawWhileOpenAndRestoredAtClose)
