@@ -17,6 +17,7 @@
 #include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/ty.h"
+#include "loader/demangle.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"
@@ -856,9 +857,45 @@ void ieeeconv_end_types(void)
     symbld_build_adr2label_hashtable(0);
 }
 
+namespace {
+
+// A readable name that asks for more than this is not believed: the first
+// call's size can come from a compressed identifier's announced length,
+// which the file alone sets.
+const unsigned kDemangledMax = 1u << 20;
+
+char *DemangleCopy(const char *text)
+{
+    char *copy = strdup(text);
+    if (!copy)
+        Death("Out of memory while demangling an identifier");
+    return copy;
+}
+
+}  // namespace
+
 char *ieeeconv_demangle(const char *name)
 {
-    return strdup(name ? name : "");
+    if (!name)
+        name = "";
+    char small[128];
+    int error = 0, overflow = 0;
+    unsigned required = 0;
+    decode_identifier(name, small, sizeof small, &error, &overflow, &required);
+    if (overflow) {
+        if (required > kDemangledMax)
+            return DemangleCopy(name);
+        char *big = (char *)malloc(required);
+        if (!big)
+            Death("Out of memory while demangling an identifier");
+        decode_identifier(name, big, required, &error, &overflow, &required);
+        if (error || overflow) {
+            free(big);
+            return DemangleCopy(name);
+        }
+        return big;
+    }
+    return DemangleCopy(error ? name : small);
 }
 
 void ieeeconv_strip_blanks(char *text)
