@@ -37,6 +37,9 @@ struct decode_state {
     int suppression;          // above 0: emitted characters are discarded
     const char *constant_bound;  // end of the template list being decoded
     uint32_t expansion;       // expanded length of a compressed identifier
+    // The identifier was compressed; its expansion (even an empty one) takes
+    // expansion + 1 bytes of the buffer.
+    int compressed;
     // Where the text being decoded ends: its NUL, or the end of the bounded
     // full name being decoded. Positions never pass it.
     const char *end;
@@ -1357,6 +1360,7 @@ void decode_identifier(const char *id, char *buffer, unsigned size, int *error_o
             set_decode_error(&ds);  // decoded unexpanded: nothing prints
         } else {
             ds.expansion = n;
+            ds.compressed = 1;
             if ((uint64_t)n + 1 >= size) {
                 // Nothing is expanded or decoded; the buffer still ends up
                 // holding a terminated (empty) text.
@@ -1388,7 +1392,7 @@ void decode_identifier(const char *id, char *buffer, unsigned size, int *error_o
     if (!ds.error && stop && stop != ds.end)
         set_decode_error(&ds);
     uint64_t required = (uint64_t)ds.length + 1;
-    if (ds.expansion)
+    if (ds.compressed)
         required += (uint64_t)ds.expansion + 1;
     if (error_out)
         *error_out = ds.error;

@@ -165,6 +165,7 @@ const Case kReadable[] = {
     // Compressed identifiers.
     {"__CPR12__f__F3FooJ4J", "f(Foo, Foo)"},
     {"__CPR8__f__F3JJab", "f(Jab)"},
+    {"__CPR0__", ""},  // an empty expansion still takes its NUL
 };
 
 TEST(Demangle, ReadsTheEncodingsReadableName)
