@@ -153,12 +153,14 @@ const Dis563Row dis563xx_rows[] = {
     I("00000000iiiiiiii111110EE", "ori #{33:i},{9:E}"),
 
     // ---- Shifts, normalisation, bit fields, compare unsigned, inc/dec, divide.
-    I("0000110000011101SiiiiiiD", "asl #{10:i},{2:S},{2:D}"),
-    I("0000110000011100SiiiiiiD", "asr #{10:i},{2:S},{2:D}"),
+    // Shift counts are decoded whole (asl/asr 0-63, lsl/lsr 0-31), counts the
+    // manual leaves undefined included, as the simulator runs each of them.
+    I("0000110000011101SiiiiiiD", "asl #{16:i},{2:S},{2:D}"),
+    I("0000110000011100SiiiiiiD", "asr #{16:i},{2:S},{2:D}"),
     I("0000110000011110010SsssD", "asl {11:s},{2:S},{2:D}"),
     I("0000110000011110011SsssD", "asr {11:s},{2:S},{2:D}"),
-    I("000011000001111010iiiiiD", "lsl #{14:i},{2:D}"),
-    I("000011000001111011iiiiiD", "lsr #{14:i},{2:D}"),
+    I("000011000001111010iiiiiD", "lsl #{6:i},{2:D}"),
+    I("000011000001111011iiiiiD", "lsr #{6:i},{2:D}"),
     I("00001100000111100001sssD", "lsl {11:s},{2:D}"),
     I("00001100000111100011sssD", "lsr {11:s},{2:D}"),
     I("00001100000111100010sssD", "normf {11:s},{2:D}"),

@@ -105,6 +105,16 @@ const Case kForms[] = {
     {0x000, 0x0C1E6F, 0, 1, "asr y1,a,b"},
     {0x000, 0x0C1E8A, 0, 1, "lsl #5,a"},
     {0x000, 0x0C1EEF, 0, 1, "lsr #$17,b"},
+    // the whole count field: 0, the counts above the manual's ranges, the top
+    {0x000, 0x0C1D00, 0, 1, "asl #0,a,a"},
+    {0x000, 0x0C1D52, 0, 1, "asl #$29,a,a"},
+    {0x000, 0x0C1D70, 0, 1, "asl #$38,a,a"},
+    {0x000, 0x0C1DFF, 0, 1, "asl #$3f,b,b"},
+    {0x000, 0x0C1CFE, 0, 1, "asr #$3f,b,a"},
+    {0x000, 0x0C1E80, 0, 1, "lsl #0,a"},
+    {0x000, 0x0C1EB0, 0, 1, "lsl #$18,a"},
+    {0x000, 0x0C1EBF, 0, 1, "lsl #$1f,b"},
+    {0x000, 0x0C1EFE, 0, 1, "lsr #$1f,a"},
     {0x000, 0x0C1E14, 0, 1, "lsl a1,a"},
     {0x000, 0x0C1E3F, 0, 1, "lsr y1,b"},
     {0x000, 0x0C1E25, 0, 1, "normf a1,b"},
@@ -562,8 +572,6 @@ TEST(Dis563xxUndefined, ReservedEncodingsAreUndefined) {
         0x000007,          0x00000D, 0x000020, 0x000083, 0x000085, 0x000088, 0x0000B7,
         0x0000BC,          0x0000F7, 0x0000FC, 0x0C1000, 0x0C17FF, 0x0C2000, 0x0C1802,
         0x0A8018,                    // bclr #24: bit numbers stop at 23
-        0x0C1EBE,                    // lsl #31
-        0x0C1DFF,                    // asl #63
         0x0100C0,                    // mpy x1,#0: n = 0
         0x012490 | 0x40,             // dmac s,S = 01
         0x0C1A00,                    // extract with SSS 000
