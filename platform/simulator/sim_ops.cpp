@@ -58,6 +58,14 @@ static SIM_INLINE void ea_commit(const Ea &e) {
 
 static inline bool ea_is_imm(unsigned ea) { return ea == 0x34; }
 
+// Rn plus a signed displacement (24 bits) under Mn. A negative one is
+// subtracted, so that reverse-carry arithmetic reverses its magnitude.
+static SIM_INLINE uint32_t disp_addr(unsigned rn, uint32_t disp) {
+  int32_t o = sx24(disp);
+  if (o < 0) return sim_agu(rn, sim.r[rn], (uint32_t)-o & M24, true);
+  return sim_agu(rn, sim.r[rn], disp & M24, false);
+}
+
 // The 5-bit update field (E2) of the U move and LUA: the new Rn.
 static SIM_INLINE uint32_t e2_update(unsigned mm, unsigned rn) {
   uint32_t r = sim.r[rn];
@@ -1046,7 +1054,7 @@ static uint32_t op_move_disp(const SimDec &d) {
     s = mem_space(w, 5);
     load = w & 0x10;
   }
-  uint32_t a = sim_agu(rn, sim.r[rn], disp, false);
+  uint32_t a = disp_addr(rn, disp);
   if (load) {
     sim_reg_wr(c, sim_rd(s, a));
   } else {
@@ -1067,7 +1075,7 @@ static uint32_t op_lua_disp(const SimDec &d) {
   uint32_t w = d.w;
   unsigned rn = F(w, 10, 8), dd = F(w, 3, 0);
   uint32_t disp = sx_bits((F(w, 13, 11) << 4) | F(w, 7, 4), 7);
-  uint32_t v = sim_agu(rn, sim.r[rn], disp, false);
+  uint32_t v = disp_addr(rn, disp);
   sim_reg_wr((dd & 8) ? 0x18 + (dd & 7) : 0x10 + (dd & 7), v);
   return sim.pc;
 }

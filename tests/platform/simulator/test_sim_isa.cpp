@@ -114,6 +114,16 @@ const IsaCase cases[] = {
      {{R(2), 0x10}}, {}, {{SP_Y, 0x0D, 0x123456}}},
     {"move x:(r3+$1000),a", {0x0A73CE, 0x001000}, {{R(3), 0x10}},
      {{DSP_A, 0xFFFFFFFE000000}}, {{SP_X, 0x1010, 0xFFFFFE}}},
+    // reverse carry: a negative displacement subtracts the reversed magnitude
+    {"reverse carry move x0,x:(r0-8)", {0x03E084},
+     {{M(0), 0}, {R(0), 0x408}, {DSP_X0, 0x123456}}, {{R(0), 0x408}}, {},
+     {{SP_X, 0x400, 0x123456}}},
+    {"reverse carry move x:(r0-8),x0 with the displacement word", {0x0A70C4, 0xFFFFF8},
+     {{M(0), 0}, {R(0), 0x408}}, {{DSP_X0, 0x654321}}, {{SP_X, 0x400, 0x654321}}},
+    {"reverse carry lua (r0-8),r1", {0x043881}, {{M(0), 0}, {R(0), 0x408}},
+     {{R(1), 0x400}, {R(0), 0x408}}},
+    {"reverse carry lua (r0+8),r1", {0x040081}, {{M(0), 0}, {R(0), 0x400}},
+     {{R(1), 0x408}}},
     {"vsl a,1,l:(r0)+", {0x0AD8D0}, {{R(0), 0x30}, {DSP_A, 0x00123456ABCDEF}},
      {{R(0), 0x31}}, {}, {{SP_X, 0x30, 0x123456}, {SP_Y, 0x30, 0x579BDF}}},
     // transfers and bits
