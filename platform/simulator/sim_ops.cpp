@@ -462,7 +462,7 @@ static uint32_t op_asr_reg(const SimDec &d) {
 static void lshift(unsigned D, unsigned n, bool left) {
   uint32_t d1 = acc_hi(sim.acc[D]), c = 0;
   if (n == 0) {
-    c = sim.sr & CCR_C;
+    // nothing is shifted out, so C is cleared
   } else if (n > 24) {
     d1 = 0;
   } else if (left) {
