@@ -260,12 +260,16 @@ SIM_INLINE uint32_t sim_agu_inc(unsigned rn, uint32_t r) {
   return sim_agu_slow(rn, r, 1, false);
 }
 
+// A pointer above its buffer (offset past M + 1 in its 2^k block) wraps
+// back by M + 1 after the step, as the general update does.
 SIM_INLINE uint32_t sim_agu_dec(unsigned rn, uint32_t r) {
   uint8_t kind = sim.mkind[rn];
   if (SIM_LIKELY(kind == 0)) return (r - 1) & M24;
   if (SIM_LIKELY(kind == 1)) {
     uint32_t m = sim.m[rn] & 0xFFFF;
-    return ((r & sim.mmask[rn]) == 0 ? r + m : r - 1) & M24;
+    uint32_t off = r & sim.mmask[rn];
+    if (off == 0) return (r + m) & M24;
+    return (off > m + 1 ? r - m - 2 : r - 1) & M24;
   }
   return sim_agu_slow(rn, r, 1, true);
 }
