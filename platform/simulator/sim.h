@@ -109,6 +109,8 @@ struct SimCore {
   uint64_t icount, cycles;
   uint64_t ins_stop, cyc_stop;  // counts at which a count breakpoint fires
   char reason[128];             // text of a SIM_EV_MISC stop
+  bool in_exception;            // inside exception entry ...
+  uint32_t exception_at;        // ... running the vector word at this address
 
   // Memory: pg holds the pages; rpg/wpg are the fast-path views, empty
   // for pages that are watched (and for every P page in wpg, so that P

@@ -276,6 +276,7 @@ void sim_reset_core() {
   for (int i = 0; i < 16; i++) sim.ssh[i] = sim.ssl[i] = 0;
   sim.ev = SIM_EV_FIRST;
   sim.first = true;
+  sim.in_exception = false;
 }
 
 // --- Exceptions -----------------------------------------------------------------
@@ -306,18 +307,38 @@ static unsigned insn_len(uint32_t a) {
   return d->len;
 }
 
-// Runs the instruction at a inside exception entry (a fast interrupt).
-static void run_in_place(uint32_t a) {
+// Runs the instruction at a inside exception entry (a fast interrupt);
+// false when it raised another exception, which stopped the run instead.
+static bool run_in_place(uint32_t a) {
   SimDec *d = sim_dec(a);
   if (d->len == 0) sim_decode_into(d, a);
+  sim.exception_at = a;
   sim.pc = d->next;
   sim.pc = d->fn(*d);
+  return !(sim.ev & SIM_EV_BEFORE);
 }
 
+// Marks exception entry for its duration, on every way out.
+struct ExceptionEntry {
+  ExceptionEntry() { sim.in_exception = true; }
+  ~ExceptionEntry() { sim.in_exception = false; }
+};
+
 // Exception entry through the two words at the vector; ret is the address
-// the handler returns to.
+// the handler returns to. A vector instruction that raises an exception
+// itself (an undefined word in the illegal-instruction vector, a TRAP in
+// the trap vector) would enter exceptions without end: the run stops before
+// the instruction that raised the first one.
 void sim_exception(uint32_t vector, uint32_t ret) {
   uint32_t v = ((sim.vba & 0xFFFF00) + vector) & M24;
+  if (SIM_UNLIKELY(sim.in_exception)) {
+    sim_stop_misc(true,
+                  "the exception vector word at P:$%06x raises another exception "
+                  "(vector P:$%06x)",
+                  sim.exception_at, v);
+    return;
+  }
+  ExceptionEntry entry;
   uint32_t w0 = sim_peek(SIM_P, v), w1 = sim_peek(SIM_P, v + 1);
   uint32_t target;
   bool long_int = false;
@@ -325,7 +346,7 @@ void sim_exception(uint32_t vector, uint32_t ret) {
     target = jsr_target(w0, w1);
     long_int = true;
   } else if (insn_len(v) == 1 && is_jsr(w1)) {
-    run_in_place(v);
+    if (!run_in_place(v)) return;
     target = jsr_target(w1, sim_peek(SIM_P, v + 2));
     long_int = true;
   }
@@ -335,8 +356,8 @@ void sim_exception(uint32_t vector, uint32_t ret) {
     sim.pc = target & M24;
     return;
   }
-  run_in_place(v);
-  if (insn_len(v) == 1) run_in_place(v + 1);
+  if (!run_in_place(v)) return;
+  if (insn_len(v) == 1 && !run_in_place(v + 1)) return;
   sim.pc = ret & M24;
 }
 

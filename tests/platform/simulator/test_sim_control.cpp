@@ -211,6 +211,35 @@ TEST_F(SimControl, ResumingAtAnIllegalWordTakesTheException) {
   EXPECT_EQ(reg(DSP_SR) & 0x300, 0x300u);
 }
 
+// A vector whose own instruction raises an exception again would enter
+// exceptions without end: the run stops before the instruction that raised
+// the first one, with nothing pushed.
+TEST_F(SimControl, AnExceptionRaisedByItsOwnVectorStops) {
+  struct Case {
+    const char *what;
+    uint32_t vector, vector_word, at_word;
+  } cases[] = {
+      {"an undefined word in the illegal-instruction vector", 0x04, 0x0000FF, 0x0000FF},
+      {"ILLEGAL in the illegal-instruction vector", 0x04, 0x000005, 0x0000FF},
+      {"TRAP in the trap vector", 0x08, 0x000006, 0x000006},
+      {"TRAPcc in the trap vector", 0x08, 0x000010, 0x000006},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(L.DiExecResetChild(), DI_OK);
+    poke(SP_P, c.vector, {c.vector_word, 0x000000});
+    poke(SP_P, 0x600, {c.at_word, 0x000087});
+    set_reg(DSP_PC, 0x600);
+    DiExitStatusT st = cont();
+    EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS) << c.what;
+    ASSERT_NE(st.szReason, nullptr) << c.what;
+    EXPECT_NE(std::string(st.szReason).find("raises another exception"), std::string::npos)
+        << c.what << ": " << st.szReason;
+    EXPECT_EQ(reg(DSP_PC), 0x600u) << c.what;
+    EXPECT_EQ(reg(DSP_SP), 0u) << c.what;
+    poke(SP_P, c.vector, {0x000000, 0x000000});
+  }
+}
+
 TEST_F(SimControl, StackOverflowAndUnmodelledModesStopWithAReason) {
   struct Case {
     const char *what;
