@@ -100,8 +100,11 @@ TEST_F(SimControl, RunUntilStopsAtTheAddressOrEarlierAtABreakpoint) {
   EXPECT_EQ(st.dnBpId, at_jmp);
 }
 
+// Progress is read from the cycle counter: it is 48 bits wide, so no host
+// is fast enough to wrap it within a run, as it would a 24-bit register.
 TEST_F(SimControl, ContinueReturnsAtOnceAndStopEndsALongRun) {
   set_reg(DSP_PC, lab["spin"]);
+  uint64_t c0 = reg(DSP_CYC);
   ASSERT_EQ(L.DiExecContinue(), DI_OK);
   DiExitStatusT st{};
   ASSERT_EQ(L.DiExecGetStatus(&st), DI_OK);
@@ -111,19 +114,21 @@ TEST_F(SimControl, ContinueReturnsAtOnceAndStopEndsALongRun) {
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_USER);
   uint64_t pc = reg(DSP_PC);
   EXPECT_TRUE(pc >= lab["spin"] && pc < lab["spin"] + 3) << pc;
-  EXPECT_GT(reg(DSP_R0 + 1), 1000u);  // it did run
+  uint64_t c1 = reg(DSP_CYC);
+  EXPECT_GT(c1, c0);  // it did run
   // a stop asked for while stopped does not outlive the next resume
   L.DiExecStop();
   st = step(2);
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  uint64_t c2 = reg(DSP_CYC);
+  EXPECT_GT(c2, c1);
   // a background run is a run like any other
-  uint64_t r1 = reg(DSP_R0 + 1);
   ASSERT_EQ(L.DiExecContinueBackground(), DI_OK);
   ASSERT_EQ(L.DiExecGetStatus(&st), DI_OK);
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);
   L.DiExecStop();
   EXPECT_EQ(wait_stop().dnCause, (DiUInt32T)DI_WAIT_USER);
-  EXPECT_GT(reg(DSP_R0 + 1), r1);
+  EXPECT_GT(reg(DSP_CYC), c2);
 }
 
 static SimLib *g_signal_lib;
@@ -159,6 +164,8 @@ TEST_F(SimControl, StopAndCancelWorkFromASignalHandlerDuringAPoll) {
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);  // the target runs on
   L.DiExecStop();
   EXPECT_EQ(wait_stop().dnCause, (DiUInt32T)DI_WAIT_USER);
+  itimerval off{};  // no late signal once the default action is back
+  setitimer(ITIMER_REAL, &off, nullptr);
   signal(SIGALRM, SIG_DFL);
 }
 
