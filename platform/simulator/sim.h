@@ -276,7 +276,7 @@ SIM_INLINE uint32_t sim_agu_dec(unsigned rn, uint32_t r) {
   return sim_agu_slow(rn, r, 1, true);
 }
 
-// --- Shared operations (sim_ops.cpp, sim_exec.cpp) -------------------------------
+// --- Shared operations (sim_exec.cpp, sim_alu.cpp, sim_decode.cpp) --------------
 
 extern const uint16_t *const sim_cond_table;  // by CCR: bit cc set when true
 SIM_INLINE bool sim_cond(unsigned cc) {
@@ -306,8 +306,6 @@ void sim_alu_sub(unsigned D, int64_t s);
 void sim_alu_cmp(int64_t d, int64_t s);  // flags of d - s
 void sim_mac_result(unsigned D, int64_t base, int64_t f, bool round);
 void sim_logic_result(unsigned D, uint32_t d1, uint32_t c, bool chg_c);
-
-extern SimAluFn const *const sim_alu_table;  // 256 entries, null: reserved
 
 uint32_t sim_op_decode(const SimDec &d);  // decode on first execution
 void sim_decode_into(SimDec *d, uint32_t pc);

@@ -1,8 +1,8 @@
 // The data-ALU operations of the parallel instructions, as templates over
 // the instruction's low byte (0JJJdkkk for the non-multiply operations,
 // 1QQQdkTT for the multiplies), so that each operation is compiled with its
-// operands fixed. Included where handlers call them directly; the table of
-// them by byte is built in sim_alu.cpp.
+// operands fixed. Included where handlers call them directly; the handlers
+// by byte are made in sim_byte_ops<n>.cpp (sim_byte_ops.h).
 #pragma once
 
 #include "platform/simulator/sim.h"

@@ -1,7 +1,8 @@
 // The execution engine of the DSP563xx simulator: the run loop over the
 // predecoded instructions, hardware-loop ends, the system stack, register
 // access by register code, the address-modifier arithmetic, exception entry
-// and the reset state. The instructions themselves are in sim_ops.cpp.
+// and the reset state. The instructions themselves are in sim_ops_*.cpp and
+// sim_byte_ops*.cpp (see sim_ops.h), their decoder in sim_decode.cpp.
 #include "platform/simulator/sim.h"
 
 #include <stdarg.h>

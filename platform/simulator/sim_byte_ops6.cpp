@@ -1,0 +1,4 @@
+// Data-ALU bytes $60-$6F: the operations and the XY moves.
+#include "platform/simulator/sim_byte_ops.h"
+
+SIM_BYTE_PART(6)

@@ -1,0 +1,232 @@
+// The DSP56300 core instruction set of the simulator, shared by the files
+// that hold it: the instruction fields and address helpers, and the
+// handlers, one per instruction form, in files by instruction group:
+//   sim_ops_par.cpp   parallel instructions (a data-ALU byte and a move)
+//   sim_byte_ops*.cpp the data-ALU operations by byte and the XY moves
+//   sim_ops_alu.cpp   arithmetic, logic, shifts and multiplies without a move
+//   sim_ops_bit.cpp   bit manipulation and bit-test jumps
+//   sim_ops_flow.cpp  jumps, hardware loops and program control
+//   sim_ops_move.cpp  moves, address calculation and conditional transfer
+// The decoder (sim_decode.cpp) turns an instruction word into a predecoded
+// entry (handler, length, cycles) once; the run loop (sim_exec.cpp) then
+// only calls handlers.
+//
+// Handlers find sim.pc already advanced past the instruction and return the
+// address to go on at (a jump changes sim.pc and returns it). They compute
+// every address from the registers as they were before the instruction, read
+// all sources, run the data-ALU operation, and only then write destinations.
+#pragma once
+
+#include "platform/simulator/sim.h"
+
+// --- Fields and small helpers ---------------------------------------------------
+
+static SIM_INLINE unsigned F(uint32_t w, int hi, int lo) {
+  return (w >> lo) & ((1u << (hi - lo + 1)) - 1);
+}
+
+// Address of the instruction being executed.
+static inline uint32_t pc0(const SimDec &d) { return (d.next - d.len) & M24; }
+
+static inline uint32_t sx_bits(uint32_t v, int n) {
+  return (uint32_t)((int32_t)(v << (32 - n)) >> (32 - n)) & M24;
+}
+
+// An effective address of the 6-bit MMMRRR field, with the register update it
+// implies kept apart until the instruction commits it.
+struct Ea {
+  uint32_t addr;
+  int rn;       // register to update, or -1
+  uint32_t nv;  // its new value
+};
+
+static SIM_INLINE Ea ea_calc(unsigned ea, uint32_t ext) {
+  unsigned rn = ea & 7;
+  uint32_t r = sim.r[rn];
+  switch (ea >> 3) {
+    case 0: return {r, (int)rn, sim_agu(rn, r, sim.n[rn], true)};
+    case 1: return {r, (int)rn, sim_agu(rn, r, sim.n[rn], false)};
+    case 2: return {r, (int)rn, sim_agu_dec(rn, r)};
+    case 3: return {r, (int)rn, sim_agu_inc(rn, r)};
+    case 4: return {r, -1, 0};
+    case 5: return {sim_agu(rn, r, sim.n[rn], false), -1, 0};
+    case 6: return {ext & M24, -1, 0};
+    default: {
+      uint32_t t = sim_agu_dec(rn, r);
+      return {t, (int)rn, t};
+    }
+  }
+}
+
+static SIM_INLINE void ea_commit(const Ea &e) {
+  if (e.rn >= 0) sim.r[e.rn] = e.nv;
+}
+
+static inline bool ea_is_imm(unsigned ea) { return ea == 0x34; }
+
+// Rn plus a signed displacement (24 bits) under Mn. A negative one is
+// subtracted, so that reverse-carry arithmetic reverses its magnitude.
+static SIM_INLINE uint32_t disp_addr(unsigned rn, uint32_t disp) {
+  int32_t o = sx24(disp);
+  if (o < 0) return sim_agu(rn, sim.r[rn], (uint32_t)-o & M24, true);
+  return sim_agu(rn, sim.r[rn], disp & M24, false);
+}
+
+// The 5-bit update field (E2) of the U move and LUA: the new Rn.
+static SIM_INLINE uint32_t e2_update(unsigned mm, unsigned rn) {
+  uint32_t r = sim.r[rn];
+  switch (mm) {
+    case 0: return sim_agu(rn, r, sim.n[rn], true);
+    case 1: return sim_agu(rn, r, sim.n[rn], false);
+    case 2: return sim_agu(rn, r, 1, true);
+    default: return sim_agu(rn, r, 1, false);
+  }
+}
+
+// The XY-move update field (E3): 00 none, 01 +Nn, 10 -1, 11 +1.
+static SIM_INLINE uint32_t e3_update(unsigned mm, unsigned rn, uint32_t r) {
+  if (SIM_LIKELY(mm == 3)) return sim_agu_inc(rn, r);
+  if (mm == 0) return r;
+  return mm == 1 ? sim_agu(rn, r, sim.n[rn], false) : sim_agu_dec(rn, r);
+}
+
+static inline int mem_space(uint32_t w, int bit) {
+  return (w >> bit) & 1 ? SIM_Y : SIM_X;
+}
+
+// Registers of the shift and bit-field forms (T13), of insert (T14).
+static inline uint32_t t13_rd(unsigned c) {
+  switch (c) {
+    case 2: return acc_hi(sim.acc[0]);
+    case 3: return acc_hi(sim.acc[1]);
+    case 4: return sim.xr[0];
+    case 5: return sim.xr[2];
+    case 6: return sim.xr[1];
+    default: return sim.xr[3];
+  }
+}
+static inline uint32_t t14_rd(unsigned c) {
+  if (c == 2) return acc_lo(sim.acc[0]);
+  if (c == 3) return acc_lo(sim.acc[1]);
+  return t13_rd(c);
+}
+
+// JJ (T7) and the multiplier operand tables (T9, T10, T11, T12), as indices
+// of sim.xr (X0, X1, Y0, Y1).
+inline constexpr unsigned t7[4] = {0, 2, 1, 3};
+inline constexpr unsigned q1[16] = {0, 2, 1, 3, 0, 2, 1, 3,
+                                    1, 3, 0, 2, 3, 0, 2, 1};
+inline constexpr unsigned q2[16] = {0, 2, 0, 2, 3, 0, 2, 1,
+                                    1, 3, 1, 3, 0, 2, 1, 3};
+inline constexpr unsigned t11[4] = {3, 0, 2, 1};
+inline constexpr unsigned t12[4] = {0, 2, 1, 3};
+
+// Register of the two-part moves: 0 x0/y0, 1 x1/y1, 2 a, 3 b.
+static SIM_INLINE uint32_t pair_rd(unsigned c, unsigned base, uint32_t *sl) {
+  return c < 2 ? sim.xr[base + c] : sim_lim24(sim.acc[c & 1], sl);
+}
+static SIM_INLINE void pair_wr(unsigned c, unsigned base, uint32_t v) {
+  if (c < 2)
+    sim.xr[base + c] = v;
+  else
+    sim.acc[c & 1] = al24(v);
+}
+
+// Operand kinds of the bit operations and bit-test jumps (in d.aux8).
+enum BitOperand : uint8_t { BO_EA, BO_AA, BO_PP, BO_QQ, BO_REG };
+
+// --- Handlers -------------------------------------------------------------------
+
+// Parallel instructions other than XY moves (sim_ops_par.cpp).
+uint32_t sim_p_none(const SimDec &d);
+uint32_t sim_p_ifcc(const SimDec &d);
+uint32_t sim_p_ifccu(const SimDec &d);
+uint32_t sim_p_u(const SimDec &d);
+uint32_t sim_p_r(const SimDec &d);
+uint32_t sim_p_i(const SimDec &d);
+uint32_t sim_p_xym(const SimDec &d);
+uint32_t sim_p_l(const SimDec &d);
+uint32_t sim_p_xr1(const SimDec &d);
+uint32_t sim_p_ry1(const SimDec &d);
+uint32_t sim_p_class2(const SimDec &d);
+
+// Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).
+uint32_t sim_op_imm_alu(const SimDec &d);
+uint32_t sim_op_andi_ori(const SimDec &d);
+uint32_t sim_op_asl_imm(const SimDec &d);
+uint32_t sim_op_asr_imm(const SimDec &d);
+uint32_t sim_op_asl_reg(const SimDec &d);
+uint32_t sim_op_asr_reg(const SimDec &d);
+uint32_t sim_op_lsl_imm(const SimDec &d);
+uint32_t sim_op_lsr_imm(const SimDec &d);
+uint32_t sim_op_lsl_reg(const SimDec &d);
+uint32_t sim_op_lsr_reg(const SimDec &d);
+uint32_t sim_op_normf(const SimDec &d);
+uint32_t sim_op_clb(const SimDec &d);
+uint32_t sim_op_norm(const SimDec &d);
+uint32_t sim_op_extract_reg(const SimDec &d);
+uint32_t sim_op_extract_imm(const SimDec &d);
+uint32_t sim_op_insert_reg(const SimDec &d);
+uint32_t sim_op_insert_imm(const SimDec &d);
+uint32_t sim_op_merge(const SimDec &d);
+uint32_t sim_op_cmpu(const SimDec &d);
+uint32_t sim_op_inc_dec(const SimDec &d);
+uint32_t sim_op_div(const SimDec &d);
+uint32_t sim_op_mpy_n(const SimDec &d);
+uint32_t sim_op_mpyi(const SimDec &d);
+uint32_t sim_op_dmac(const SimDec &d);
+uint32_t sim_op_macsu(const SimDec &d);
+
+// Bit manipulation (sim_ops_bit.cpp).
+uint32_t sim_op_bit(const SimDec &d);
+uint32_t sim_op_bitjump(const SimDec &d);
+
+// Jumps, loops and program control (sim_ops_flow.cpp).
+uint32_t sim_op_jump(const SimDec &d);
+uint32_t sim_op_rts(const SimDec &d);
+uint32_t sim_op_rti(const SimDec &d);
+uint32_t sim_op_do(const SimDec &d);
+uint32_t sim_op_do_forever(const SimDec &d);
+uint32_t sim_op_enddo(const SimDec &d);
+uint32_t sim_op_brkcc(const SimDec &d);
+uint32_t sim_op_rep(const SimDec &d);
+uint32_t sim_op_nop(const SimDec &d);
+uint32_t sim_op_plock(const SimDec &d);
+uint32_t sim_op_reset(const SimDec &d);
+uint32_t sim_op_illegal(const SimDec &d);
+uint32_t sim_op_trap(const SimDec &d);
+uint32_t sim_op_halt(const SimDec &d);
+
+// Moves, address calculation, conditional transfer (sim_ops_move.cpp).
+uint32_t sim_op_movec_mem(const SimDec &d);
+uint32_t sim_op_movec_reg(const SimDec &d);
+uint32_t sim_op_movec_imm(const SimDec &d);
+uint32_t sim_op_movem(const SimDec &d);
+uint32_t sim_op_movep_mem(const SimDec &d);
+uint32_t sim_op_movep_p(const SimDec &d);
+uint32_t sim_op_movep_reg(const SimDec &d);
+uint32_t sim_op_move_disp(const SimDec &d);
+uint32_t sim_op_lua(const SimDec &d);
+uint32_t sim_op_lua_disp(const SimDec &d);
+uint32_t sim_op_lra(const SimDec &d);
+uint32_t sim_op_vsl(const SimDec &d);
+uint32_t sim_op_tcc(const SimDec &d);
+
+// Handlers made per data-ALU byte, with the operation compiled in: the
+// operation alone (the parallel moves other than XY call it through d.alu)
+// and the XY moves. They come in parts of SIM_BYTE_PART_SIZE bytes, one part
+// per file (sim_byte_ops<n>.cpp, see sim_byte_ops.h), so that the build
+// compiles them in parallel.
+constexpr unsigned SIM_BYTE_PARTS = 16;
+constexpr unsigned SIM_BYTE_PART_SIZE = 256 / SIM_BYTE_PARTS;
+struct SimBytePart {
+  SimAluFn alu[SIM_BYTE_PART_SIZE];    // null: a reserved byte
+  SimOpFn xy[SIM_BYTE_PART_SIZE];      // any XY move
+  SimOpFn xy_load[SIM_BYTE_PART_SIZE]; // x:(rx)+,x0/x1 y:(ry)+,y0/y1
+};
+#define SIM_BYTE_PART_LIST(X)                                               \
+  X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) \
+  X(14) X(15)
+#define SIM_BYTE_PART_DECLARE(n) extern const SimBytePart sim_byte_part##n;
+SIM_BYTE_PART_LIST(SIM_BYTE_PART_DECLARE)
+#undef SIM_BYTE_PART_DECLARE

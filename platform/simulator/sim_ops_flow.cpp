@@ -1,0 +1,197 @@
+// Program-flow instructions of the simulator: jumps, branches and calls, the
+// hardware loops (do, dor, rep, enddo, brkcc), and program control (rts,
+// rti, nop, illegal words, traps, stop, wait, debug).
+#include "platform/simulator/sim_ops.h"
+
+// d.aux: bit 0 call, bit 1 conditional; target kind in aux8:
+// 0 12-bit absolute, 1 ea, 2 relative ext, 3 relative 9-bit, 4 relative Rn.
+uint32_t sim_op_jump(const SimDec &d) {
+  uint32_t w = d.w, here = pc0(d), target;
+  unsigned cc = 0;
+  switch (d.aux8) {
+    case 0:
+      target = w & 0xFFF;
+      cc = F(w, 15, 12);
+      break;
+    case 1: {
+      Ea e = ea_calc(F(w, 13, 8), d.ext);
+      ea_commit(e);  // happens whether or not the jump is taken
+      target = e.addr;
+      cc = w & 15;
+      break;
+    }
+    case 2:
+      target = here + d.ext;
+      cc = w & 15;
+      break;
+    case 3:
+      target = here + sx_bits((F(w, 9, 6) << 5) | F(w, 4, 0), 9);
+      cc = F(w, 15, 12);
+      break;
+    default:
+      target = here + sim.r[F(w, 10, 8)];
+      cc = w & 15;
+      break;
+  }
+  if ((d.aux & 2) && !sim_cond(cc)) return sim.pc;
+  if (d.aux & 1) sim_push(sim.pc, sim.sr);
+  sim.pc = target & M24;
+  return sim.pc;
+}
+
+uint32_t sim_op_rts(const SimDec &) {
+  uint32_t p = sim.sp & 0xF;
+  sim.pc = sim.ssh[p];
+  sim_pop();
+  return sim.pc;
+}
+
+uint32_t sim_op_rti(const SimDec &) {
+  uint32_t p = sim.sp & 0xF;
+  sim.pc = sim.ssh[p];
+  uint32_t s = sim.ssl[p];
+  sim_pop();
+  sim_set_sr(s);
+  return sim.pc;
+}
+
+// ===== Hardware loops =============================================================
+
+static void loop_start(uint32_t count, bool forever, uint32_t last) {
+  if (!forever && count == 0) {  // skipped: nothing changes
+    sim_pop();
+    sim.pc = (last + 1) & M24;
+    return;
+  }
+  if (!forever) sim.lc = count & M24;
+  sim_push(sim.pc, sim.sr);
+  sim_set_la(last);
+  sim.sr = (sim.sr | SR_LF) & ~SR_FV;
+  if (forever) sim.sr |= SR_FV;
+}
+
+// do/dor with a count from memory, a short address, an immediate or a
+// register: d.aux8 0 ea, 1 aa, 2 immediate, 3 register; d.aux bit 0 dor.
+static uint32_t loop_count(const SimDec &d) {
+  uint32_t w = d.w;
+  switch (d.aux8) {
+    case 0: {
+      Ea e = ea_calc(F(w, 13, 8), 0);
+      uint32_t v = sim_rd(mem_space(w, 6), e.addr);
+      ea_commit(e);
+      return v;
+    }
+    case 1: return sim_rd(mem_space(w, 6), F(w, 13, 8));
+    case 2: return (F(w, 3, 0) << 8) | F(w, 15, 8);
+    default: {
+      uint32_t sl = 0;
+      uint32_t v = sim_reg_rd(F(w, 13, 8), &sl);
+      sim.sr |= sl;
+      return v;
+    }
+  }
+}
+
+uint32_t sim_op_do(const SimDec &d) {
+  uint32_t last = (d.aux & 1) ? (pc0(d) + d.ext) & M24 : d.ext & M24;
+  sim_push(sim.la, sim.lc);  // before the count: DO SP, DO SSL see it
+  uint32_t count = loop_count(d);
+  loop_start(count, false, last);
+  return sim.pc;
+}
+
+uint32_t sim_op_do_forever(const SimDec &d) {
+  uint32_t last = (d.w & 1) ? d.ext & M24 : (pc0(d) + d.ext) & M24;
+  sim_push(sim.la, sim.lc);
+  loop_start(0, true, last);
+  return sim.pc;
+}
+
+uint32_t sim_op_enddo(const SimDec &) {
+  sim_loop_exit();
+  return sim.pc;
+}
+
+uint32_t sim_op_brkcc(const SimDec &d) {
+  if (!sim_cond(d.w & 15)) return sim.pc;
+  sim.pc = sim.la1;
+  sim_loop_exit();
+  return sim.pc;
+}
+
+uint32_t sim_op_rep(const SimDec &d) {
+  uint32_t count = loop_count(d);
+  if (count == 0) count = 65536;
+  uint32_t at = sim.pc;
+  SimDec *r = sim_dec(at);
+  if (r->len == 0) sim_decode_into(r, at);
+  uint32_t next = (at + r->len) & M24;
+  uint32_t saved = sim.lc;
+  sim.lc = count;
+  sim.first = false;
+  for (uint32_t i = 0; i < count; i++) {
+    if (r->len == 0) sim_decode_into(r, at);  // it rewrote itself
+    sim.pc = next;
+    sim.pc = r->fn(*r);
+    sim.lc = (sim.lc - 1) & M24;
+    sim.icount++;
+    sim.cycles += r->cyc;
+    if (SIM_UNLIKELY(sim.ev & SIM_EV_BEFORE)) break;
+  }
+  sim.lc = saved;
+  sim.ev |= SIM_EV_RECOUNT;
+  // the repeated instruction may be the last of a DO loop
+  if (sim.pc == next && next == sim.la1) sim_loop_end();
+  return sim.pc;
+}
+
+// ===== Program control ===============================================================
+
+uint32_t sim_op_nop(const SimDec &) {
+  return sim.pc;
+}
+
+uint32_t sim_op_plock(const SimDec &d) {
+  ea_commit(ea_calc(F(d.w, 13, 8), d.ext));
+  return sim.pc;
+}
+
+uint32_t sim_op_reset(const SimDec &) {
+  sim_wr(SIM_X, 0xFFFFFF, 0);  // IPRC
+  sim_wr(SIM_X, 0xFFFFFE, 0);  // IPRP
+  return sim.pc;
+}
+
+// Undefined words and ILLEGAL: stop before them; resumed there, take the
+// illegal-instruction exception.
+uint32_t sim_op_illegal(const SimDec &d) {
+  uint32_t here = pc0(d);
+  if (!sim.first) {
+    if ((d.w & 0xFFFFFF) == 0x000005)
+      sim_stop_misc(true, "ILLEGAL instruction at P:$%06x", here);
+    else
+      sim_stop_misc(true, "illegal instruction at P:$%06x", here);
+    return sim.pc;
+  }
+  sim_exception(0x04, sim.pc);
+  return sim.pc;
+}
+
+uint32_t sim_op_trap(const SimDec &d) {
+  if ((d.w & 0xFFFFF0) == 0x000010 && !sim_cond(d.w & 15)) return sim.pc;
+  sim_exception(0x08, sim.pc);
+  return sim.pc;
+}
+
+// STOP, WAIT and DEBUG end the run after the instruction.
+uint32_t sim_op_halt(const SimDec &d) {
+  uint32_t w = d.w, here = pc0(d);
+  if (w == 0x000087) {
+    sim_stop_misc(false, "STOP instruction at P:$%06x", here);
+  } else if (w == 0x000086) {
+    sim_stop_misc(false, "WAIT instruction at P:$%06x", here);
+  } else if (w == 0x000200 || sim_cond(w & 15)) {
+    sim_stop_misc(false, "DEBUG instruction at P:$%06x", here);
+  }
+  return sim.pc;
+}

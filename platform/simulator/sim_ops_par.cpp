@@ -1,0 +1,186 @@
+// Parallel instructions of the simulator other than the XY moves: a data-ALU
+// byte (run through d.alu) with no move, a conditional operation, an address
+// update, a register, immediate, X/Y, L, X:R or R:Y move.
+#include "platform/simulator/sim_ops.h"
+
+uint32_t sim_p_none(const SimDec &d) {
+  d.alu();
+  return d.next;
+}
+
+uint32_t sim_p_ifcc(const SimDec &d) {
+  if (!sim_cond(F(d.w, 11, 8))) return d.next;
+  uint32_t ccr = sim.sr & 0xFF;
+  d.alu();
+  sim.sr = (sim.sr & ~0xFFu) | ccr;
+  return d.next;
+}
+
+uint32_t sim_p_ifccu(const SimDec &d) {
+  if (sim_cond(F(d.w, 11, 8))) d.alu();
+  return d.next;
+}
+
+uint32_t sim_p_u(const SimDec &d) {
+  unsigned rn = F(d.w, 10, 8);
+  uint32_t nv = e2_update(F(d.w, 12, 11), rn);
+  d.alu();
+  sim.r[rn] = nv;
+  return d.next;
+}
+
+uint32_t sim_p_r(const SimDec &d) {
+  uint32_t sl = 0;
+  uint32_t v = sim_reg_rd(F(d.w, 17, 13), &sl);
+  d.alu();
+  sim_reg_wr(F(d.w, 12, 8), v);
+  sim.sr |= sl;
+  return d.next;
+}
+
+uint32_t sim_p_i(const SimDec &d) {
+  unsigned c = F(d.w, 20, 16);
+  uint32_t imm = F(d.w, 15, 8);
+  d.alu();
+  if ((c >= 4 && c <= 7) || c == 0xE || c == 0xF)
+    sim_reg_wr(c, imm << 16);  // a signed fraction
+  else
+    sim_reg_wr(c, imm);
+  return d.next;
+}
+
+// X: or Y: memory with an effective address (ea) or a short address (aa).
+uint32_t sim_p_xym(const SimDec &d) {
+  uint32_t w = d.w;
+  unsigned c = (F(w, 21, 20) << 3) | F(w, 18, 16);
+  int s = mem_space(w, 19);
+  unsigned ea = F(w, 13, 8);
+  Ea e = (w & 0x4000) ? ea_calc(ea, d.ext) : Ea{ea, -1, 0};
+  if (w & 0x8000) {
+    uint32_t v = ((w & 0x4000) && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
+    d.alu();
+    ea_commit(e);
+    sim_reg_wr(c, v);
+  } else {
+    uint32_t sl = 0;
+    uint32_t v = sim_reg_rd(c, &sl);
+    d.alu();
+    ea_commit(e);
+    sim_wr(s, e.addr, v);
+    sim.sr |= sl;
+  }
+  return d.next;
+}
+
+// L: memory, X word high and Y word low.
+uint32_t sim_p_l(const SimDec &d) {
+  uint32_t w = d.w;
+  unsigned lll = (F(w, 19, 19) << 2) | F(w, 17, 16);
+  Ea e = (w & 0x4000) ? ea_calc(F(w, 13, 8), d.ext) : Ea{F(w, 13, 8), -1, 0};
+  if (w & 0x8000) {
+    uint32_t xw = sim_rd(SIM_X, e.addr), yw = sim_rd(SIM_Y, e.addr);
+    d.alu();
+    ea_commit(e);
+    switch (lll) {
+      case 0: case 1: {
+        int64_t &a = sim.acc[lll];
+        a = (a & ~(int64_t)M48) | ((int64_t)xw << 24) | yw;
+        break;
+      }
+      case 2: sim.xr[1] = xw; sim.xr[0] = yw; break;
+      case 3: sim.xr[3] = xw; sim.xr[2] = yw; break;
+      case 4: case 5:
+        sim.acc[lll & 1] = sx48(((uint64_t)xw << 24) | yw);
+        break;
+      case 6: sim.acc[0] = al24(xw); sim.acc[1] = al24(yw); break;
+      default: sim.acc[1] = al24(xw); sim.acc[0] = al24(yw); break;
+    }
+  } else {
+    uint32_t sl = 0, xw, yw;
+    switch (lll) {
+      case 0: case 1:
+        xw = acc_hi(sim.acc[lll]);
+        yw = acc_lo(sim.acc[lll]);
+        break;
+      case 2: xw = sim.xr[1]; yw = sim.xr[0]; break;
+      case 3: xw = sim.xr[3]; yw = sim.xr[2]; break;
+      case 4: case 5: {
+        uint64_t v = sim_lim48(sim.acc[lll & 1], &sl);
+        xw = (uint32_t)(v >> 24) & M24;
+        yw = (uint32_t)v & M24;
+        break;
+      }
+      case 6:
+        xw = sim_lim24(sim.acc[0], &sl);
+        yw = sim_lim24(sim.acc[1], &sl);
+        break;
+      default:
+        xw = sim_lim24(sim.acc[1], &sl);
+        yw = sim_lim24(sim.acc[0], &sl);
+        break;
+    }
+    d.alu();
+    ea_commit(e);
+    sim_wr(SIM_X, e.addr, xw);
+    sim_wr(SIM_Y, e.addr, yw);
+    sim.sr |= sl;
+  }
+  return d.next;
+}
+
+// X:R class I: X memory with x0/x1/a/b, and a or b (limited) to y0 or y1.
+uint32_t sim_p_xr1(const SimDec &d) {
+  uint32_t w = d.w;
+  unsigned ff = F(w, 19, 18), ea = F(w, 13, 8);
+  Ea e = ea_calc(ea, d.ext);
+  uint32_t sl = 0;
+  uint32_t v2 = sim_lim24(sim.acc[F(w, 17, 17)], &sl);
+  uint32_t v1 = (w & 0x8000) ? (ea_is_imm(ea) ? d.ext : sim_rd(SIM_X, e.addr))
+                             : pair_rd(ff, 0, &sl);
+  d.alu();
+  ea_commit(e);
+  if (w & 0x8000)
+    pair_wr(ff, 0, v1);
+  else
+    sim_wr(SIM_X, e.addr, v1);
+  sim.xr[2 + F(w, 16, 16)] = v2;
+  sim.sr |= sl;
+  return d.next;
+}
+
+// R:Y class I: a or b (limited) to x0 or x1, and Y memory with y0/y1/a/b.
+uint32_t sim_p_ry1(const SimDec &d) {
+  uint32_t w = d.w;
+  unsigned ff = F(w, 17, 16), ea = F(w, 13, 8);
+  Ea e = ea_calc(ea, d.ext);
+  uint32_t sl = 0;
+  uint32_t v1 = sim_lim24(sim.acc[F(w, 19, 19)], &sl);
+  uint32_t v2 = (w & 0x8000) ? (ea_is_imm(ea) ? d.ext : sim_rd(SIM_Y, e.addr))
+                             : pair_rd(ff, 2, &sl);
+  d.alu();
+  ea_commit(e);
+  sim.xr[F(w, 18, 18)] = v1;
+  if (w & 0x8000)
+    pair_wr(ff, 2, v2);
+  else
+    sim_wr(SIM_Y, e.addr, v2);
+  sim.sr |= sl;
+  return d.next;
+}
+
+// Class II: the accumulator (limited) to memory, and x0 or y0 into it.
+uint32_t sim_p_class2(const SimDec &d) {
+  uint32_t w = d.w;
+  unsigned D = F(w, 16, 16);
+  bool ry = w & 0x8000;
+  Ea e = ea_calc(F(w, 13, 8), d.ext);
+  uint32_t sl = 0;
+  uint32_t vm = sim_lim24(sim.acc[D], &sl);
+  uint32_t vr = sim.xr[ry ? 2 : 0];
+  d.alu();
+  ea_commit(e);
+  sim_wr(ry ? SIM_Y : SIM_X, e.addr, vm);
+  sim.acc[D] = al24(vr);
+  sim.sr |= sl;
+  return d.next;
+}
