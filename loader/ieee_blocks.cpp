@@ -39,19 +39,6 @@ SymProcedure *Functions(void)
     return (SymProcedure *)v->pd.base;
 }
 
-// The function whose range holds a, searched from the latest one back:
-// the line blocks follow the functions they cover.
-SymProcedure *FunctionAt(ADRT a)
-{
-    SymProcedure *base = Functions();
-    if (!base || !v->ppdCur)
-        return nullptr;
-    for (SymProcedure *pd = v->ppdCur; pd >= base; pd--)
-        if (pd->psym && a >= pd->adr && a < pd->adrEnd && pd->adrEnd != 0xFFFFFFFFu)
-            return pd;
-    return nullptr;
-}
-
 // "<name> [seq]" in the unified-string pool.
 const char *DisplayName(void)
 {
@@ -86,7 +73,9 @@ void LineNumber(int pass, const char *file)
     ADRT a = ieeeconv_code_address(ieeeconv_const_expr());
     if (file)
         adrToFile.emplace(a, file);
-    SymProcedure *f = FunctionAt(a);
+    // The function the lookups by address will find there, so that every
+    // line is found again where it was written.
+    SymProcedure *f = sym_search_function_by_address(v, a);
     if (!f) {
         Xprintf("Warning: line record without function: ignored\n");
         return;
@@ -577,21 +566,25 @@ void ieeeconv_sort_lines(void)
     }
 }
 
-void ieeeconv_link_range_modules(void)
+void ieeeconv_link_module_ranges(SymModule *m)
 {
     // The counting pass knows a range's owner by name only; the module that
     // holds the owner's first range becomes its module, so that an address
     // leads to its module through the trees.
     PRR *p = v;
-    for (int32_t i = 1; p->rgfd && i < p->hdr.ifdMax && i < p->cfdAlloc; i++) {
-        SymModule *m = &p->rgfd[i];
-        if (m->adrStart == 0xFFFFFFFFu)
-            continue;
-        for (AVT *tree : {p->avtBb3Ranges, p->avtBb10Ranges}) {
-            SymRangeNode key{m->adrStart, nullptr};
-            SymRangeNode *n = (SymRangeNode *)avl_find_least_greater_or_equal(tree, &key, ieeeconv_compare_ranges);
-            if (n && n->info && n->adr < m->adrEnd && !n->info->module)
-                n->info->module = m;
-        }
+    if (!p || !m || m->adrStart == 0xFFFFFFFFu)
+        return;
+    for (AVT *tree : {p->avtBb3Ranges, p->avtBb10Ranges}) {
+        SymRangeNode key{m->adrStart, nullptr};
+        SymRangeNode *n = (SymRangeNode *)avl_find_least_greater_or_equal(tree, &key, ieeeconv_compare_ranges);
+        if (n && n->info && n->adr < m->adrEnd && !n->info->module)
+            n->info->module = m;
     }
+}
+
+void ieeeconv_link_range_modules(void)
+{
+    PRR *p = v;
+    for (int32_t i = 1; p->rgfd && i < p->hdr.ifdMax && i < p->cfdAlloc; i++)
+        ieeeconv_link_module_ranges(&p->rgfd[i]);
 }

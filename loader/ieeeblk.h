@@ -39,7 +39,11 @@ void ieeeconv_sort_functions(SymProcedure *first, SymProcedure *last);
 ADRT ieeeconv_code_address(uint32_t value);
 // Each function's line entries by address offset, then line number.
 void ieeeconv_sort_lines(void);
-// After the filling pass: each code range's owner learns its module.
+// A module whose range is known becomes the owner of the code ranges that
+// start in it and have none yet, so that the lookups by address find it
+// (and its functions) while the rest of the file is read.
+void ieeeconv_link_module_ranges(SymModule *m);
+// After the filling pass: the same for every module.
 void ieeeconv_link_range_modules(void);
 // A local symbol (ATN 1, 2, 9, 10).
 void ieeeconv_local_symbol(int pass);

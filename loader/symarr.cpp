@@ -15,6 +15,7 @@
 #include "exec/unbuilt.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
+#include "loader/ieeeblk.h"
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
 #include "symbols/symbld.h"
@@ -110,6 +111,7 @@ void SetModuleRange(SymModule *m)
         m->adrStart = ieee_low_adr;
         m->adrEnd = ieee_high_adr + 1;
     }
+    ieeeconv_link_module_ranges(m);
 }
 
 void SeekNextModule()

@@ -130,6 +130,34 @@ TEST(Blocks, LineOutsideEveryFunctionIsReported)
     EXPECT_EQ(prog.Line(2)->offset, 0u);
 }
 
+// A line belongs to the last function starting at or below its address, as
+// the lookups by address see it: past a nested function's end the line is
+// still that function's, not the enclosing one's.
+TEST(Blocks, LinesGoToTheFunctionTheLookupsFindAtTheirAddress)
+{
+    I3wFunction f1 = Fn("f1", 0x100, 0x12F);
+    I3wFunction g = Fn("g", 0x110, 0x117);
+    g.local = true;
+    f1.nested = {g};
+    LoadedProgram prog;
+    ASSERT_TRUE(prog.Load(Program({CModule("n.c", {f1}, {{10, 0, 0x100}, {11, 0, 0x110}, {12, 0, 0x120}})})))
+        << prog.text();
+    EXPECT_EQ(prog.text().find("line record without function"), std::string::npos) << prog.text();
+    const struct {
+        uint32_t adr;
+        const char *function;
+        int32_t line;
+    } kCases[] = {{0x100, "f1", 10}, {0x104, "f1", 10}, {0x110, "g", 11}, {0x120, "g", 12}, {0x12F, "g", 12}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.adr);
+        int32_t line = -1, delta = 0;
+        SymProcedure *pd = sym_get_function_and_HLL_source_line(prog.prr(), &line, &delta, Code(c.adr));
+        ASSERT_NE(pd, nullptr);
+        EXPECT_STREQ(pd->psym->name, c.function);
+        EXPECT_EQ(line, c.line);
+    }
+}
+
 TEST(Attributes, StaticsLabelsAndConstants)
 {
     I3wModule m = CModule("v.c", {Fn("f", 0x100, 0x10F)}, {{1, 0, 0x100}});
