@@ -50,7 +50,7 @@ char rdText[TEXT_AREA];   // the text area
 
 const char *const kMnemonic[] = {
     "MB", "ME", "AS", "IR", "LR", "SB", "ST", "SA", "NI", "NX", "XX", "XX", "AD", "LD",
-    "XX", "XX", "NN", "AT", "TY", "XX", "WX", "XX", "XX", "RE", "BB", "BE", "LT",
+    "CR", "RO", "NN", "AT", "TY", "XX", "WX", "XX", "XX", "RE", "BB", "BE", "LT",
 };
 
 const char *const kWarnText[] = {

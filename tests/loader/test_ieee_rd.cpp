@@ -46,6 +46,20 @@ TEST(IeeeReader, MnemonicsNameTheRecordAndOtherCodesAreHex)
         EXPECT_EQ(ieee_get_record(), -1);
         EXPECT_EQ(IeeeMessage(), "(08) 0000 LT: argument 1 out of valid range for this record.");
     }
+    // Codes framed like records but without a grammar keep their own names.
+    const struct {
+        uint8_t code;
+        const char *message;
+    } kUnparsed[] = {
+        {0xEA, "(01) 0000 XX: unknown record header."}, {0xEB, "(01) 0000 XX: unknown record header."},
+        {0xEE, "(01) 0000 CR: unknown record header."}, {0xEF, "(01) 0000 RO: unknown record header."},
+        {0xF3, "(01) 0000 XX: unknown record header."}, {0xF6, "(01) 0000 XX: unknown record header."},
+    };
+    for (const auto &c : kUnparsed) {
+        IeeeFile file({c.code, 0x01});
+        EXPECT_EQ(ieee_get_record(), -1);
+        EXPECT_EQ(IeeeMessage(), c.message);
+    }
     {
         IeeeFile file({0x41, 0x01, 0xE1});
         EXPECT_EQ(ieee_get_record(), -1);
