@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "cmd/error.h"
 #include "cmd/output.h"
@@ -32,6 +33,17 @@ int32_t seqCounter, seqCount;              // ATN 62-64 sequence state
 void WarnAt(void)
 {
     Xprintf("(%04lX) ", ieee_cur_offset);
+}
+
+// Both maps grow only through this: memory exhaustion ends the load.
+template <class Map, class Key, class Value>
+void MapInsert(Map &map, const Key &key, const Value &value)
+{
+    try {
+        map.emplace(key, value);
+    } catch (const std::bad_alloc &) {
+        UError("Out of memory (inserting an item)\n");
+    }
 }
 
 SymProcedure *Functions(void)
@@ -72,7 +84,7 @@ void LineNumber(int pass, const char *file)
     e->line = ieee.at_arg1;
     ADRT a = ieeeconv_code_address(ieeeconv_const_expr());
     if (file)
-        adrToFile.emplace(a, file);
+        MapInsert(adrToFile, a, file);
     // The function the lookups by address will find there, so that every
     // line is found again where it was written.
     SymProcedure *f = sym_search_function_by_address(v, a);
@@ -199,7 +211,7 @@ int ieeeconv_debug_record(int pass)
         if (it != kinds.end()) {
             it->second++;
         } else {
-            kinds.emplace(c, 1);
+            MapInsert(kinds, c, 1);
             Xprintf("Warning: Unexpected record: %d\n", c);
         }
     }

@@ -3,6 +3,7 @@
 // and its dispatch. Kept apart from the header and load-record code so that
 // a test can replace the pass alone.
 #include <cstdlib>
+#include <new>
 
 #include "cmd/error.h"
 #include "cmd/output.h"
@@ -17,9 +18,7 @@ namespace {
 
 enum { C_ATN38 = 5, C_BE = 50, C_BB20 = 51, C_ASG = 59, C_ME = 60 };
 
-}  // namespace
-
-int ProcessIeeeRecords(PRR *prr, int pass)
+int Records(PRR *prr, int pass)
 {
     PRR *saved = v;
     v = prr;
@@ -131,6 +130,19 @@ int ProcessIeeeRecords(PRR *prr, int pass)
     }
     ieeeconv_show_progress(1);
     return 1;
+}
+
+}  // namespace
+
+int ProcessIeeeRecords(PRR *prr, int pass)
+{
+    // Memory exhausted in a container of the loader or of the tables it
+    // fills ends the load, as the loader's own allocation failures do.
+    try {
+        return Records(prr, pass);
+    } catch (const std::bad_alloc &) {
+        UError("Out of memory");
+    }
 }
 
 int ieeeconv_dispatch_top(int pass, int kase)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "cmd/error.h"
@@ -54,6 +55,17 @@ size_t rememberedLen;
 bool pendingSet;                    // the node whose TY is being read again
 ForwardRef pending;
 int pendingList;
+
+// Keeps a forward reference at the head or the end of a list: memory
+// exhaustion ends the load.
+void KeepRef(std::vector<ForwardRef> &l, const ForwardRef &n, bool atHead)
+{
+    try {
+        l.insert(atHead ? l.begin() : l.end(), n);
+    } catch (const std::bad_alloc &) {
+        UError("Out of memory (storing forward reference info)");
+    }
+}
 
 // Frame-information records of the load in progress, newest first (the
 // lookup by key), and every record the loader made with the process record
@@ -498,7 +510,7 @@ void FillType(int letter, int32_t z, Fields f)
 void FreeLists(void)
 {
     for (auto &l : lists)
-        l.clear();
+        std::vector<ForwardRef>().swap(l);
     pendingSet = false;
     rememberedLen = 0;
 }
@@ -673,14 +685,14 @@ SymFrameInfo *ieeeconv_new_frame_info(uint32_t key)
         SysDeath("Out of memory (parse_type)");
     f->key = key;
     f->cbFrame = -1;
-    f->next = frames;
-    frames = f;
     try {
         owned.emplace_back(v, f);
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
         free(f);
-        SysDeath("Out of memory (parse_type)");
+        UError("Out of memory (parse_type)");
     }
+    f->next = frames;
+    frames = f;
     return f;
 }
 
@@ -714,8 +726,7 @@ int ieeeconv_check_forward(int32_t z, int32_t ref, SymRecord *member, int32_t in
             return 1;
         TypeTableEntry *target = Entry(-ref);
         ForwardRef n{ieee_cur_offset, z, ctx ? ieee_symbol_index(ctx) : -1, m};
-        auto &l = lists[target->letter == 0 ? 1 : 2];
-        l.insert(l.begin(), n);
+        KeepRef(lists[target->letter == 0 ? 1 : 2], n, true);
         ieee_fwd_state = 1;
         return 0;
     }
@@ -741,7 +752,7 @@ int ieeeconv_check_forward(int32_t z, int32_t ref, SymRecord *member, int32_t in
     if (usable)
         return 1;
     if (found)
-        lists[nextList].push_back(node);
+        KeepRef(lists[nextList], node, false);
     return 0;
 }
 
@@ -783,8 +794,8 @@ void ieeeconv_resolve_step(void)
     if (pendingSet) {
         // Its TY was read again without deciding it: count it as unresolved.
         int state = pendingList;
-        lists[state == 1 ? 2 : state == 2 ? 3 : 2].push_back(pending);
         pendingSet = false;
+        KeepRef(lists[state == 1 ? 2 : state == 2 ? 3 : 2], pending, false);
     }
     int state = ieeeconv_next_resolution_state();
     ieee_fwd_state = state;

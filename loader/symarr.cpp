@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "cmd/error.h"
@@ -68,6 +69,31 @@ uint32_t lastBlockEnd;    // offset after the last BB3, BB5 or BB10 end
 int32_t seqCounter;
 int32_t extCursor;        // next index of the external area (filling pass)
 int32_t moduleSym = -1;   // index of the open module's symbol
+
+// The chain and the offsets map grow only through these two: memory
+// exhaustion ends the load, not the program.
+void ChainAppend(const ChainNode &n)
+{
+    try {
+        chain.push_back(n);
+    } catch (const std::bad_alloc &) {
+        UError("Out of memory (module chain)");
+    }
+}
+
+// Enters offset with mark; an offset already there keeps its mark unless
+// replace is set.
+void MarkOffset(uint32_t offset, int mark, bool replace)
+{
+    try {
+        if (replace)
+            offsets[offset] = mark;
+        else
+            offsets.emplace(offset, mark);
+    } catch (const std::bad_alloc &) {
+        UError("Out of memory (inserting an item)\n");
+    }
+}
 
 SymRecord *fnStack[IEEE_FN_STACK_MAX];
 int fnDepth;
@@ -305,7 +331,7 @@ SymAuxEntry *ieee_aux_at(int32_t index)
 
 void ieee_sym_reset(void)
 {
-    chain.clear();
+    std::vector<ChainNode>().swap(chain);
     chainNext = 0;
     offsets.clear();
     free(ieee_tinf);
@@ -364,7 +390,7 @@ int InitSymArrays(int pass, const char *name, ADRT start, ADRT end)
         }
         h.isymMax = 3;
         h.iauxMax = AUX_array_nr_basic_types;
-        chain.clear();
+        std::vector<ChainNode>().swap(chain);
         chainNext = 0;
         offsets.clear();
         ieee_type_count = 0;
@@ -384,10 +410,10 @@ int InitSymArrays(int pass, const char *name, ADRT start, ADRT end)
     auto known = offsets.find(tail);
     if (known != offsets.end() && known->second == 1)
         tail = imageOff;
-    chain.push_back({tail, 0xFFFFFFFFu, 0, seqCounter});
-    offsets.emplace(tail, 0);
-    offsets.emplace(imageOff, 0);
-    offsets.emplace(debugOff, 1);
+    ChainAppend({tail, 0xFFFFFFFFu, 0, seqCounter});
+    MarkOffset(tail, 0, false);
+    MarkOffset(imageOff, 0, false);
+    MarkOffset(debugOff, 1, false);
     std::stable_sort(chain.begin(), chain.end(),
                      [](const ChainNode &a, const ChainNode &b) { return a.lowest < b.lowest; });
     chainNext = 0;
@@ -543,12 +569,13 @@ int end_module(int pass)
     if (pass == 2) {
         if (sameKindBb3 && sameKindBb10) {
             RestoreSnapshot();
-            offsets.emplace(moduleFirst, 0);
+            MarkOffset(moduleFirst, 0, false);
         } else {
             p->hdr.ifdMax++;
             p->hdr.isymMax += 2;
-            chain.push_back({moduleFirst, ieee_low_adr, 0, seqCounter++});
-            offsets[moduleFirst] = 1;
+            ChainAppend({moduleFirst, ieee_low_adr, 0, seqCounter});
+            seqCounter++;
+            MarkOffset(moduleFirst, 1, true);
         }
         return 0;
     }
