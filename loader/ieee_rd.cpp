@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "cmd/error.h"
 #include "exec/process.h"
@@ -34,11 +36,12 @@ int32_t ieee_exprargs;
 
 namespace {
 
-enum { BUF_INITIAL = 2010, BUF_GROW_BELOW = 32767, TEXT_AREA = 128 };
+// The largest record: the record buffer of 2010 bytes doubled while below
+// 32767 bytes.
+enum { RECORD_MAX = 64320, TEXT_AREA = 128 };
 
-uint8_t *rdBuf;           // the record buffer
-size_t rdCap;             // its capacity
-size_t rdLen;             // bytes of the current record
+const uint8_t *rdRecord;  // the current record's first byte in the file image
+size_t rdLen;             // its length
 const uint8_t *rdCur;     // parse cursor
 const uint8_t *rdEnd;     // end of the current record
 int rdLook;               // lookahead byte, 0 none
@@ -112,33 +115,96 @@ void Check(bool ok, int e, int32_t detail)
 }
 
 // --- Framing -------------------------------------------------------------
+//
+// The file is read once into memory and records are cut and parsed where
+// they lie: a record is the bytes [offset, offset + rdLen) of the image. The
+// image is read again when the stream changes (a new stream, or one that
+// names another file after a seek).
 
-int ReadByte(FILE *fp)
+// Bytes of the file image; a read error after the last byte read shows as
+// error 18 where the reader reaches it.
+uint8_t *img;
+size_t imgLen;
+bool imgError;
+FILE *imgFile;            // the stream it was read from
+struct stat imgStat;      // and the file it named then
+bool imgStatKnown;
+
+void FreeImage()
 {
-    int c = getc(fp);
-    if (c != EOF)
-        ieee_curr_pos++;
-    return c;
+    free(img);
+    img = nullptr;
+    imgLen = 0;
+    imgError = false;
+    imgFile = nullptr;
+    imgStatKnown = false;
+    rdRecord = nullptr;
+    rdLen = 0;
 }
 
-// Appends a byte, growing the buffer while it is below 32767 bytes.
-bool Store(int c)
+bool SameFile(const struct stat &a, const struct stat &b)
 {
-    if (rdLen == rdCap) {
-        if (rdCap >= BUF_GROW_BELOW)
-            return false;
-        uint8_t *grown = (uint8_t *)realloc(rdBuf, rdCap * 2);
-        if (!grown)
-            return false;
-        rdBuf = grown;
-        rdCap *= 2;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Reads the whole file from its first byte (from the stream's position
+// where it cannot seek). False when the memory for it cannot be had.
+bool LoadImage(FILE *fp)
+{
+    FreeImage();
+    imgFile = fp;
+    imgStatKnown = fstat(fileno(fp), &imgStat) == 0;
+    // Offsets are 32-bit: what lies beyond reads as the end of the file.
+    const size_t most = INT32_MAX;
+    size_t cap = 1 << 16;
+    if (imgStatKnown && S_ISREG(imgStat.st_mode) && imgStat.st_size > 0)
+        cap = (size_t)imgStat.st_size < most ? (size_t)imgStat.st_size + 1 : most;
+    clearerr(fp);
+    if (fseek(fp, 0, SEEK_SET) != 0)
+        clearerr(fp);
+    img = (uint8_t *)malloc(cap);
+    if (!img)
+        return false;
+    for (;;) {
+        if (imgLen == cap) {
+            if (cap >= most)
+                break;
+            size_t grown = cap < most / 2 ? cap * 2 : most;
+            uint8_t *more = (uint8_t *)realloc(img, grown);
+            if (!more) {
+                FreeImage();
+                return false;
+            }
+            img = more;
+            cap = grown;
+        }
+        size_t n = fread(img + imgLen, 1, cap - imgLen, fp);
+        imgLen += n;
+        if (n == 0) {
+            imgError = ferror(fp) != 0;
+            break;
+        }
     }
-    rdBuf[rdLen++] = (uint8_t)c;
     return true;
 }
 
+// The image of the current stream, read when there is none yet: 0, or -1
+// with the error set.
+int HaveImage(FILE *fp)
+{
+    if (img && imgFile == fp)
+        return 0;
+    if (!LoadImage(fp)) {
+        ieee.code = 0;
+        SetError(17, 0);
+        return -1;
+    }
+    return 0;
+}
+
 // Protection a byte gives the bytes after it.
-int ProtectionOf(int c)
+constexpr int ProtectionOf(int c)
 {
     if (c == 0xDE)
         return 1;
@@ -154,123 +220,148 @@ bool IsLoadData(int code)
     return code == IEEE_LD || code == IEEE_LR || code == IEEE_LT;
 }
 
+// Consumes the byte at the read position: the byte, or -1 at the end of the
+// file (rdEof set), -2 where reading the file failed.
+inline int Take()
+{
+    size_t pos = (size_t)ieee_curr_pos;
+    if (pos >= imgLen) {
+        rdEof = 1;
+        return imgError ? -2 : -1;
+    }
+    ieee_curr_pos++;
+    return img[pos];
+}
+
+// The end of the file inside a record: the record ends, or a read error.
+int AtEnd(int c)
+{
+    rdMode = 0;
+    if (c == -2) {
+        SetError(18, 0);
+        return -1;
+    }
+    return 0;
+}
+
+// One more byte stored in the record: false (error 17 set) past the largest
+// record the reader takes.
+inline bool Grow()
+{
+    if (rdLen >= RECORD_MAX) {
+        rdMode = 0;
+        SetError(17, 0);
+        return false;
+    }
+    rdLen++;
+    return true;
+}
+
 // The byte after load data or a closing bracket: a record code above 0xE0
 // is kept for the next record, anything else is dropped.
-int ReadTrailer(FILE *fp)
+int ReadTrailer()
 {
-    int c = ReadByte(fp);
-    if (c == EOF) {
-        rdEof = 1;
-        return ferror(fp) ? -1 : 0;
+    rdMode = 0;
+    int c = Take();
+    if (c == -2) {
+        SetError(18, 0);
+        return -1;
     }
     if (c > 0xE0)
         rdLook = c;
     return 0;
 }
 
-// Reads one record's bytes into the buffer. 0, or -1 with the error set.
-int Frame()
+// How far a byte moves the framing of a record without load data: past
+// itself and the bytes it protects; 0 for a record code, which ends it.
+struct StepTable {
+    uint8_t step[256];
+    constexpr StepTable() : step()
+    {
+        for (int b = 0; b < 256; b++)
+            step[b] = b >= 0xE0 ? 0 : (uint8_t)(1 + ProtectionOf(b));
+    }
+};
+constexpr StepTable kStepTable;
+constexpr const uint8_t *kStep = kStepTable.step;
+
+// The bytes of a record that holds no load data, up to the next record
+// code: whole numbers and string lengths at a time.
+int FrameFields()
 {
-    FILE *fp = RdFile();
-    rdLen = 0;
-    rdEof = 0;
-    if (!rdBuf) {
-        rdBuf = (uint8_t *)malloc(BUF_INITIAL);
-        if (!rdBuf) {
-            ieee.code = 0;
-            SetError(17, 0);
-            return -1;
+    size_t pos = (size_t)ieee_curr_pos;
+    size_t start = pos - rdLen;  // the record's first byte
+    // Never look further than one byte past the largest record.
+    size_t limit = start + RECORD_MAX + 1 < imgLen ? start + RECORD_MAX + 1 : imgLen;
+    const uint8_t *p = img;
+    while (pos < limit) {
+        uint8_t step = kStep[p[pos]];
+        // The common byte moves by one whatever its value, so that the next
+        // reads need not wait for this one.
+        if (step == 1) {
+            pos++;
+            continue;
         }
-        rdCap = BUF_INITIAL;
+        if (step == 0)
+            break;
+        pos += step;
     }
-    int c;
-    if (rdLook) {
-        c = rdLook;
-        rdLook = 0;
-        ieee.offset = ieee_curr_pos - 1;
+    if (pos > start + RECORD_MAX && start + RECORD_MAX < imgLen) {
+        // The byte past the largest record is taken, not kept.
+        rdLen = RECORD_MAX;
+        ieee_curr_pos = (int32_t)(start + RECORD_MAX + 1);
+        rdMode = 0;
+        SetError(17, 0);
+        return -1;
+    }
+    if (pos >= imgLen) {
+        rdLen = imgLen - start;
+        ieee_curr_pos = (int32_t)imgLen;
+        rdEof = 1;
+        return AtEnd(imgError ? -2 : -1);
+    }
+    rdLen = pos - start;
+    rdLook = p[pos];
+    ieee_curr_pos = (int32_t)(pos + 1);
+    return 0;
+}
+
+// The bytes of a load-data record (LD, LR, LT) after its code.
+int FrameLoadData()
+{
+    int d = Take();
+    if (d < 0)
+        return d == -2 ? (SetError(18, 0), -1) : 0;
+    rdLen++;
+    int prot = 0;          // protected bytes still to come
+    bool counted = false;  // a data count stood after the code
+    bool done = false;     // without a count: the first item is complete
+    if (d < 0x80) {
+        rdMode = 1;
+        counted = true;
+        prot = d;
+    } else if (d == 0xBA || d == 0xBC || d == 0xBE) {
+        rdMode = 2;
+    } else if (d >= 0xE0) {
+        // A record code: this record has ended.
+        rdLen--;
+        rdLook = d;
+        return 0;
     } else {
-        ieee.offset = ieee_curr_pos;
-        if (!fp) {
-            ieee.code = 0;
-            SetError(18, 0);
-            return -1;
-        }
-        c = ReadByte(fp);
-        if (c == EOF) {
-            rdEof = 1;
-            rdMode = 0;
-            ieee.code = 0;
-            if (ferror(fp)) {
-                SetError(18, 0);
-                return -1;
-            }
-            return 0;
-        }
-    }
-    ieee.code = (uint8_t)c;
-    Store(c);
-    int prot = 0;         // protected bytes still to come
-    bool counted = false; // mode 1 with a data count
-    bool done = false;    // mode 1 without a count: the first item is complete
-    if (IsLoadData(c) && rdMode == 0) {
-        int d = ReadByte(fp);
-        if (d == EOF) {
-            rdEof = 1;
-            if (ferror(fp)) {
-                SetError(18, 0);
-                return -1;
-            }
-            return 0;
-        }
-        if (!Store(d)) {
-            SetError(17, 0);
-            return -1;
-        }
-        if (d < 0x80) {
-            rdMode = 1;
-            counted = true;
-            prot = d;
-        } else if (d == 0xBA || d == 0xBC || d == 0xBE) {
-            rdMode = 2;
-        } else {
-            rdMode = 1;
-            // A number standing there is the first item; anything else
-            // waits for the item that follows it.
-            prot = ProtectionOf(d);
-            if (d >= 0xE0) {
-                // A record code: this record has ended.
-                rdLen--;
-                rdLook = d;
-                rdMode = 0;
-                return 0;
-            }
-        }
+        // A number standing there is the first item; anything else waits
+        // for the item that follows it.
+        rdMode = 1;
+        prot = ProtectionOf(d);
     }
     for (;;) {
-        if (rdMode == 1 && prot == 0 && (counted || done)) {
-            rdMode = 0;
-            if (ReadTrailer(fp) < 0) {
-                SetError(18, 0);
-                return -1;
-            }
-            return 0;
-        }
-        int b = ReadByte(fp);
-        if (b == EOF) {
-            rdEof = 1;
-            rdMode = 0;
-            if (ferror(fp)) {
-                SetError(18, 0);
-                return -1;
-            }
-            return 0;
-        }
+        if (rdMode == 1 && prot == 0 && (counted || done))
+            return ReadTrailer();
+        int b = Take();
+        if (b < 0)
+            return AtEnd(b);
         if (prot > 0) {
-            if (!Store(b)) {
-                rdMode = 0;
-                SetError(17, 0);
+            if (!Grow())
                 return -1;
-            }
             if (--prot == 0 && rdMode == 1 && !counted)
                 done = true;
             continue;
@@ -280,81 +371,95 @@ int Frame()
             rdMode = 0;
             return 0;
         }
-        if (!Store(b)) {
-            rdMode = 0;
-            SetError(17, 0);
+        if (!Grow())
             return -1;
-        }
         prot = ProtectionOf(b);
         if (rdMode == 1 && !counted && prot == 0)
             done = true;
-        if (rdMode == 2 && (b == 0xBB || b == 0xBD || b == 0xBF)) {
-            rdMode = 0;
-            if (ReadTrailer(fp) < 0) {
-                SetError(18, 0);
-                return -1;
-            }
-            return 0;
+        if (rdMode == 2 && (b == 0xBB || b == 0xBD || b == 0xBF))
+            return ReadTrailer();
+    }
+}
+
+// Frames one record. 0, or -1 with the error set.
+int Frame()
+{
+    FILE *fp = RdFile();
+    rdLen = 0;
+    rdEof = 0;
+    rdRecord = nullptr;
+    if (!fp) {
+        ieee.offset = rdLook ? ieee_curr_pos - 1 : ieee_curr_pos;
+        rdLook = 0;
+        ieee.code = 0;
+        SetError(18, 0);
+        return -1;
+    }
+    if (HaveImage(fp) < 0)
+        return -1;
+    int c;
+    if (rdLook) {
+        c = rdLook;
+        rdLook = 0;
+        ieee.offset = ieee_curr_pos - 1;
+    } else {
+        ieee.offset = ieee_curr_pos;
+        c = Take();
+        if (c < 0) {
+            ieee.code = 0;
+            return AtEnd(c);
         }
     }
+    ieee.code = (uint8_t)c;
+    rdRecord = img + ieee.offset;
+    rdLen = 1;
+    if (IsLoadData(c))
+        return FrameLoadData();
+    return FrameFields();
 }
 
 // --- Field grammar ---------------------------------------------------------
 
-enum DestKind { D_NUM, D_STR, D_LETTER, D_CHAR, D_DATE, D_REST };
+// The kinds of a grammar's fields: n, s, l, c, x, d, a and e.
+enum OpKind : uint8_t { OP_NUM, OP_STR, OP_LETTER, OP_CHAR, OP_EXPR, OP_DATE, OP_REST, OP_END };
 
+// Where a field goes (x and e take none): small, since every record builds
+// a list of them.
 struct Dest {
-    DestKind kind;
-    int32_t *num = nullptr;
-    char *str = nullptr;
-    int size = 0;
-    uint8_t *byte = nullptr;
-    const char **text = nullptr;
-    const uint8_t **begin = nullptr, **end = nullptr;
+    OpKind kind;
+    int size;     // s: the field's size
+    void *p;      // the destination (a: the begin position)
+    void *q;      // a: the end position
 };
 
 Dest Num(int32_t *p)
 {
-    Dest d{D_NUM};
-    d.num = p;
-    return d;
+    return {OP_NUM, 0, p, nullptr};
 }
 Dest Str(char *p, int size)
 {
-    Dest d{D_STR};
-    d.str = p;
-    d.size = size;
-    return d;
+    return {OP_STR, size, p, nullptr};
 }
 Dest Letter(uint8_t *p)
 {
-    Dest d{D_LETTER};
-    d.byte = p;
-    return d;
+    return {OP_LETTER, 0, p, nullptr};
 }
 Dest Char(uint8_t *p)
 {
-    Dest d{D_CHAR};
-    d.byte = p;
-    return d;
+    return {OP_CHAR, 0, p, nullptr};
 }
 Dest Date(const char **p)
 {
-    Dest d{D_DATE};
-    d.text = p;
-    return d;
+    return {OP_DATE, 0, p, nullptr};
 }
 Dest Rest(const uint8_t **b, const uint8_t **e)
 {
-    Dest d{D_REST};
-    d.begin = b;
-    d.end = e;
-    return d;
+    return {OP_REST, 0, b, e};
 }
 
 // A number at cur: 1 read, 0 absent (0x80 consumed, a byte above 0x84 or
 // the end not), -1 truncated (error 14 set).
-int ReadNumber(int32_t *value)
+[[gnu::always_inline]] inline int ReadNumber(int32_t *value)
 {
     if (rdCur >= rdEnd || *rdCur > 0x84)
         return 0;
@@ -555,14 +660,28 @@ int ReadString(char *dest, int size, int arg)
     return 1;
 }
 
-// Parses the fields of grammar g from the cursor into the destinations in
-// order. 0, or -1 at the first error.
-int Parse(const char *g, std::initializer_list<Dest> dests)
+// A grammar compiled (at build time) into its fields: kind, the optional
+// mark, the "0" and "*" prefixes, the argument number for messages and the
+// destination that the field fills.
+struct Op {
+    OpKind kind;
+    bool optional;
+    bool zero;   // "0n": default 0; "0s": the field's own size
+    bool star;   // "*s": the caller's size
+    uint8_t arg;
+    uint8_t dest;
+};
+
+struct Grammar {
+    uint8_t count;  // fields
+    uint8_t dests;  // destinations they fill
+    Op ops[12];
+};
+
+constexpr Grammar Compile(const char *g)
 {
-    const Dest *d = dests.begin();
-    const Dest *dEnd = dests.end();
+    Grammar out{0, 0, {}};
     int arg = 1;
-    bool optional = false;
     const char *p = g;
     // A leading "N_" numbers the first argument.
     if (*p >= '0' && *p <= '9') {
@@ -575,130 +694,161 @@ int Parse(const char *g, std::initializer_list<Dest> dests)
             p = q + 1;
         }
     }
+    bool optional = false;
     while (*p) {
         char ch = *p++;
         if (ch == '_' || ch == ' ')
             continue;
-        if (ch == '[') {
-            optional = true;
+        if (ch == '[' || ch == ']') {
+            optional = ch == '[';
             continue;
         }
-        if (ch == ']') {
-            optional = false;
-            continue;
-        }
-        bool zero = false;  // "0n": default 0; "0s": the field's own size
-        bool star = false;  // "*s": the caller's size
+        Op op{OP_END, optional, false, false, (uint8_t)arg, out.dests};
         if (ch == '0') {
-            zero = true;
+            op.zero = true;
             ch = *p++;
         } else if (ch == '*') {
-            star = true;
+            op.star = true;
             ch = *p++;
         }
-        if (ch == 'e') {
-            if (rdCur < rdEnd)
-                SetWarning(1, arg);
-            continue;
-        }
-        if (ch == 'x') {
-            int n = ScanExpression();
-            if (n < 0) {
-                ieee_no_expr = 0;
-                SetError(16, arg);
-                return -1;
-            }
-            if (n == 0 && !optional) {
-                SetError(7, arg);
-                return -1;
-            }
-            arg++;
-            continue;
-        }
-        if (d == dEnd)
-            Death("IEEE reader: grammar \"%s\" has more fields than destinations", g);
-        const Dest &dest = *d++;
         switch (ch) {
-        case 'n': {
-            if (dest.kind != D_NUM)
-                Death("IEEE reader: bad destination in \"%s\"", g);
+        case 'n': op.kind = OP_NUM; break;
+        case 's': op.kind = OP_STR; break;
+        case 'l': op.kind = OP_LETTER; break;
+        case 'c': op.kind = OP_CHAR; break;
+        case 'x': op.kind = OP_EXPR; break;
+        case 'd': op.kind = OP_DATE; break;
+        case 'a': op.kind = OP_REST; break;
+        case 'e': op.kind = OP_END; break;
+        default: throw "bad grammar";
+        }
+        if (out.count == sizeof out.ops / sizeof out.ops[0])
+            throw "grammar too long";
+        out.ops[out.count++] = op;
+        if (op.kind != OP_END)
+            arg++;
+        if (op.kind != OP_END && op.kind != OP_EXPR)
+            out.dests++;
+    }
+    return out;
+}
+
+template <size_t N>
+struct GrammarText {
+    char text[N];
+    constexpr GrammarText(const char (&t)[N])
+    {
+        for (size_t i = 0; i < N; i++)
+            text[i] = t[i];
+    }
+};
+
+template <GrammarText T>
+constexpr Grammar kGrammar = Compile(T.text);
+
+// One field of a grammar, read at the cursor into its destination: 0, or
+// -1 with the error set.
+template <Op op>
+[[gnu::always_inline]] inline int Field(const Dest *dests)
+{
+    if constexpr (op.kind == OP_END) {
+        if (rdCur < rdEnd)
+            SetWarning(1, op.arg);
+        return 0;
+    } else if constexpr (op.kind == OP_EXPR) {
+        int n = ScanExpression();
+        if (n < 0) {
+            ieee_no_expr = 0;
+            SetError(16, op.arg);
+            return -1;
+        }
+        if (n == 0 && !op.optional) {
+            SetError(7, op.arg);
+            return -1;
+        }
+        return 0;
+    } else {
+        const Dest &dest = dests[op.dest];
+        if (dest.kind != op.kind)
+            Death("IEEE reader: bad destination for argument %d", (int)op.arg);
+        if constexpr (op.kind == OP_NUM) {
             int32_t value = 0;
             int r = ReadNumber(&value);
             if (r < 0)
                 return -1;
             if (r == 0) {
-                if (!optional) {
-                    SetError(7, arg);
+                if (!op.optional) {
+                    SetError(7, op.arg);
                     return -1;
                 }
-                value = zero ? 0 : -1;
+                value = op.zero ? 0 : -1;
             }
-            *dest.num = value;
-            break;
-        }
-        case 's': {
-            if (dest.kind != D_STR)
-                Death("IEEE reader: bad destination in \"%s\"", g);
-            int size = (star || zero) ? dest.size : (dest.size < 256 ? dest.size : 256);
-            int r = ReadString(dest.str, size, arg);
+            *(int32_t *)dest.p = value;
+        } else if constexpr (op.kind == OP_STR) {
+            int size = (op.star || op.zero) ? dest.size : (dest.size < 256 ? dest.size : 256);
+            int r = ReadString((char *)dest.p, size, op.arg);
             if (r < 0)
                 return -1;
             if (r == 0) {
-                if (!optional) {
-                    SetError(7, arg);
+                if (!op.optional) {
+                    SetError(7, op.arg);
                     return -1;
                 }
-                dest.str[0] = 0;
+                ((char *)dest.p)[0] = 0;
             }
-            break;
-        }
-        case 'l':
-            if (dest.kind != D_LETTER)
-                Death("IEEE reader: bad destination in \"%s\"", g);
+        } else if constexpr (op.kind == OP_LETTER) {
             if (rdCur < rdEnd && *rdCur >= 0xC1 && *rdCur <= 0xDA) {
-                *dest.byte = (uint8_t)(*rdCur++ - 0x80);
-            } else if (optional) {
-                *dest.byte = 0;
+                *(uint8_t *)dest.p = (uint8_t)(*rdCur++ - 0x80);
+            } else if (op.optional) {
+                *(uint8_t *)dest.p = 0;
                 if (rdCur < rdEnd && *rdCur == 0x80)
                     rdCur++;
             } else {
-                SetError(7, arg);
+                SetError(7, op.arg);
                 return -1;
             }
-            break;
-        case 'c':
-            if (dest.kind != D_CHAR)
-                Death("IEEE reader: bad destination in \"%s\"", g);
+        } else if constexpr (op.kind == OP_CHAR) {
             if (rdCur < rdEnd && *rdCur >= 0x90 && *rdCur <= 0xBF) {
-                *dest.byte = *rdCur++;
-            } else if (optional) {
-                *dest.byte = 0;
+                *(uint8_t *)dest.p = *rdCur++;
+            } else if (op.optional) {
+                *(uint8_t *)dest.p = 0;
                 if (rdCur < rdEnd)
                     rdCur++;
             } else {
-                SetError(7, arg);
+                SetError(7, op.arg);
                 return -1;
             }
-            break;
-        case 'd':
-            if (dest.kind != D_DATE)
-                Death("IEEE reader: bad destination in \"%s\"", g);
-            if (ReadDate(optional, arg, dest.text) < 0)
+        } else if constexpr (op.kind == OP_DATE) {
+            if (ReadDate(op.optional, op.arg, (const char **)dest.p) < 0)
                 return -1;
-            break;
-        case 'a':
-            if (dest.kind != D_REST)
-                Death("IEEE reader: bad destination in \"%s\"", g);
-            *dest.begin = rdCur;
-            *dest.end = rdEnd;
+        } else {
+            static_assert(op.kind == OP_REST);
+            *(const uint8_t **)dest.p = rdCur;
+            *(const uint8_t **)dest.q = rdEnd;
             rdCur = rdEnd;
-            break;
-        default:
-            Death("IEEE reader: bad grammar \"%s\"", g);
         }
-        arg++;
+        return 0;
     }
-    return 0;
+}
+
+template <GrammarText T, size_t... I>
+[[gnu::always_inline]] inline int Fields(const Dest *dests, std::index_sequence<I...>)
+{
+    int r = 0;
+    // Field after field, up to the first error.
+    (void)(((r = Field<kGrammar<T>.ops[I]>(dests)) == 0) && ...);
+    return r;
+}
+
+// Parses the fields of grammar T from the cursor into the destinations in
+// order: 0, or -1 at the first error. Each grammar is compiled into code of
+// its own.
+template <GrammarText T, class... D>
+int Parse(D... dests)
+{
+    static_assert(sizeof...(D) == kGrammar<T>.dests, "one destination for each field");
+    const Dest list[sizeof...(D) + 1] = {dests..., Dest{}};
+    return Fields<T>(list, std::make_index_sequence<kGrammar<T>.count>());
 }
 
 // --- Record kinds ----------------------------------------------------------
@@ -713,19 +863,19 @@ void ParseAS()
     int32_t off = ieee.offset;
     switch (ieee.selector) {
     case 0xD7:  // W
-        if (Parse("2_n_n_e", {Num(&ieee.first), Num(&ieee.index)}) == 0)
+        if (Parse<"2_n_n_e">(Num(&ieee.first), Num(&ieee.index)) == 0)
             Check(InRange(ieee.first, 0, rdLibrary ? 32768 : 7), 8, 2);
         ieee_sep_case = 3;
         break;
     case 0xC9:  // I
     case 0xCE:  // N
-        if (Parse("2_n_x_e", {Num(&ieee.asn_index)}) == 0)
+        if (Parse<"2_n_x_e">(Num(&ieee.asn_index)) == 0)
             Check(ieee.asn_index == ieee.index, 9, 0);
         break;
     case 0xD3:  // S
     case 0xC1:  // A
         ieee.ass_offset = off;
-        if (Parse("2_n_n_e", {Num(&ieee.ass_index), Num(&ieee.ass_value)}) == 0)
+        if (Parse<"2_n_n_e">(Num(&ieee.ass_index), Num(&ieee.ass_value)) == 0)
             Check(ieee.ass_index == ieee.index, 9, 0);
         if (ieee.selector == 0xD3)
             ieee_sep_case = 15;
@@ -733,32 +883,32 @@ void ParseAS()
     case 0xCC:  // L
     case 0xC2:  // B
         ieee.asl_offset = off;
-        if (Parse("2_n_n_e", {Num(&ieee.asl_index), Num(&ieee.asl_value)}) == 0)
+        if (Parse<"2_n_n_e">(Num(&ieee.asl_index), Num(&ieee.asl_value)) == 0)
             Check(ieee.asl_index == ieee.index, 9, 0);
         if (ieee.selector == 0xCC)
             ieee_sep_case = 16;
         break;
     case 0xCD:  // M
         ieee.asm_offset = off;
-        if (Parse("2_n_n_e", {Num(&ieee.asm_index), Num(&ieee.asm_value)}) == 0)
+        if (Parse<"2_n_n_e">(Num(&ieee.asm_index), Num(&ieee.asm_value)) == 0)
             Check(ieee.asm_index == ieee.index, 9, 0);
         break;
     case 0xC6:  // F
         ieee.asf_offset = off;
-        if (Parse("2_n_n_e", {Num(&ieee.asf_index), Num(&ieee.asf_value)}) == 0)
+        if (Parse<"2_n_n_e">(Num(&ieee.asf_index), Num(&ieee.asf_value)) == 0)
             Check(ieee.asf_index == ieee.index, 9, 0);
         break;
     case 0xD2:  // R
         ieee.asl_offset = off;
-        Parse("2_n_x_e", {Num(&ieee.asr_index)});
+        Parse<"2_n_x_e">(Num(&ieee.asr_index));
         ieee_sep_case = 62;
         break;
     case 0xD0:  // P
-        Parse("2_n_x_e", {Num(&ieee.first)});
+        Parse<"2_n_x_e">(Num(&ieee.first));
         ieee_sep_case = 53;
         break;
     case 0xC7:  // G
-        if (Parse("2_[c]_x_[c]_e", {Char(&ieee.letter), Char(&ieee.close_bracket)}) == 0) {
+        if (Parse<"2_[c]_x_[c]_e">(Char(&ieee.letter), Char(&ieee.close_bracket)) == 0) {
             Check(ieee.letter == 0xBC || ieee.letter == 0xBE || ieee.letter == 0xBA || ieee.letter == 0,
                   12, 2);
             Check(ieee.close_bracket == ieee.letter + 1, 8, 4);
@@ -778,15 +928,15 @@ void ParseAttribute(bool isI)
     int32_t *a = &r.at_arg1;
     switch (r.at_attr) {
     case 1:
-        Parse("5_n_e", {Num(&a[0])});
+        Parse<"5_n_e">(Num(&a[0]));
         ieee_sep_case = 33;
         break;
     case 2:
-        Parse("5_n_[0n]_e", {Num(&a[0]), Num(&a[1])});
+        Parse<"5_n_[0n]_e">(Num(&a[0]), Num(&a[1]));
         ieee_sep_case = 34;
         break;
     case 3:
-        Parse("5_[0n]_e", {Num(&a[0])});
+        Parse<"5_[0n]_e">(Num(&a[0]));
         ieee_sep_case = 35;
         break;
     case 4:
@@ -796,7 +946,7 @@ void ParseAttribute(bool isI)
         ieee_sep_case = 37;
         break;
     case 7:
-        if (Parse("5_n_n_[n]_[n]_e", {Num(&a[0]), Num(&a[1]), Num(&a[2]), Num(&a[3])}) == 0) {
+        if (Parse<"5_n_n_[n]_[n]_e">(Num(&a[0]), Num(&a[1]), Num(&a[2]), Num(&a[3])) == 0) {
             Check(a[0] >= 1, 8, 5);
             Check(InRange(a[1], 0, 512), 8, 6);
             Check(a[2] == -1, 8, 7);
@@ -805,25 +955,25 @@ void ParseAttribute(bool isI)
         ieee_sep_case = 38;
         break;
     case 8:
-        Parse("5_[0n]_e", {Num(&a[0])});
+        Parse<"5_[0n]_e">(Num(&a[0]));
         ieee_sep_case = isI ? 19 : 39;
         break;
     case 9:
-        Parse("5_n_e", {Num(&a[0])});
+        Parse<"5_n_e">(Num(&a[0]));
         r.index = r.at_index;
         if (r.error == 9)
             r.error = 0;
         ieee_sep_case = 40;
         break;
     case 10:
-        Parse("5_n_[0n]_e", {Num(&a[0]), Num(&a[1])});
+        Parse<"5_n_[0n]_e">(Num(&a[0]), Num(&a[1]));
         ieee_sep_case = 41;
         break;
     case 11:
         ieee_sep_case = 42;
         break;
     case 12:
-        if (Parse("5_n_n_n_[n]_[n]_e", {Num(&a[0]), Num(&a[1]), Num(&a[2]), Num(&a[3]), Num(&a[4])}) == 0) {
+        if (Parse<"5_n_n_n_[n]_[n]_e">(Num(&a[0]), Num(&a[1]), Num(&a[2]), Num(&a[3]), Num(&a[4])) == 0) {
             Check(InRange(a[1], 0, 4), 8, 6);
             Check(InRange(a[2], 0, 1), 8, 7);
         }
@@ -831,55 +981,55 @@ void ParseAttribute(bool isI)
         break;
     case 16:
         if (isI) {
-            Parse("5_n_[0n]_n_n_e", {Num(&r.at_arg1), Num(&r.at_arg2), Num(&r.at_arg3), Num(&r.at_arg5)});
+            Parse<"5_n_[0n]_n_n_e">(Num(&r.at_arg1), Num(&r.at_arg2), Num(&r.at_arg3), Num(&r.at_arg5));
             ieee_sep_case = 20;
         } else {
-            Parse("5_n_[0n]_[0n]_e", {Num(&a[0]), Num(&a[1]), Num(&a[2])});
+            Parse<"5_n_[0n]_[0n]_e">(Num(&a[0]), Num(&a[1]), Num(&a[2]));
             ieee_sep_case = 44;
         }
         break;
     case 19:
-        Parse("5_[0n]_[0n]_e", {Num(&a[0]), Num(&a[1])});
+        Parse<"5_[0n]_[0n]_e">(Num(&a[0]), Num(&a[1]));
         ieee_sep_case = isI ? 18 : 45;
         break;
     case 37:
-        if (Parse("5_n_[0n]_e", {Num(&a[0]), Num(&a[1])}) == 0)
+        if (Parse<"5_n_[0n]_e">(Num(&a[0]), Num(&a[1])) == 0)
             Check(InRange(a[0], -1, 10), 8, 5);
         ieee_sep_case = 4;
         break;
     case 38:
-        if (Parse("5_n_e", {Num(&a[0])}) == 0)
+        if (Parse<"5_n_e">(Num(&a[0])) == 0)
             Check(InRange(a[0], 1, 4), 8, 5);
         ieee_sep_case = 5;
         break;
     case 39:
-        if (Parse("5_n_e", {Num(&a[0])}) == 0)
+        if (Parse<"5_n_e">(Num(&a[0])) == 0)
             Check(InRange(a[0], 1, 2), 8, 5);
         ieee_sep_case = 6;
         break;
     case 50:
-        Parse("5_d_e", {Date(&r.text)});
+        Parse<"5_d_e">(Date(&r.text));
         ieee_sep_case = 7;
         break;
     case 51:
     case 55:
     case 65:
         r.text = rdText;
-        Parse("5_*s_e", {Str(rdText, TEXT_AREA)});
+        Parse<"5_*s_e">(Str(rdText, TEXT_AREA));
         ieee_sep_case = r.at_attr == 51 ? 8 : r.at_attr == 55 ? 12 : 49;
         break;
     case 52:
-        if (Parse("5_n_e", {Num(&a[0])}) == 0)
+        if (Parse<"5_n_e">(Num(&a[0])) == 0)
             Check(InRange(a[0], 0, 3), 8, 5);
         ieee_sep_case = 9;
         break;
     case 53:
-        if (Parse("5_n_e", {Num(&a[0])}) == 0)
+        if (Parse<"5_n_e">(Num(&a[0])) == 0)
             Check(InRange(a[0], 0, 4), 8, 5);
         ieee_sep_case = 10;
         break;
     case 54:
-        Parse("5_n_n_n_[l]_e", {Num(&a[0]), Num(&a[1]), Num(&a[2]), Letter(&r.at_letter)});
+        Parse<"5_n_n_n_[l]_e">(Num(&a[0]), Num(&a[1]), Num(&a[2]), Letter(&r.at_letter));
         ieee_sep_case = 11;
         break;
     case 62:
@@ -887,7 +1037,7 @@ void ParseAttribute(bool isI)
     case 64:
         r.text = rdText;
         rdText[0] = 0;
-        Parse("5_n_n_[*s]_e", {Num(&a[0]), Num(&a[1]), Str(rdText, TEXT_AREA)});
+        Parse<"5_n_n_[*s]_e">(Num(&a[0]), Num(&a[1]), Str(rdText, TEXT_AREA));
         r.index = r.at_index;
         // The sequence records stand alone: only the group's index check is
         // waived, errors of their own fields stand.
@@ -906,7 +1056,7 @@ void ParseAT()
     IeeeRecord &r = ieee;
     r.at_offset = r.offset;
     if (r.selector == 0xD8) {  // X
-        if (Parse("2_n_[0n]_[n]_[0n]_e", {Num(&r.at_index), Num(&r.at_type), Num(&r.at_attr), Num(&r.at_arg1)}) == 0)
+        if (Parse<"2_n_[0n]_[n]_[0n]_e">(Num(&r.at_index), Num(&r.at_type), Num(&r.at_attr), Num(&r.at_arg1)) == 0)
             Check(InRange(r.at_arg1, -1, 1), 8, 5);
         ieee_sep_case = 22;
         return;
@@ -915,7 +1065,7 @@ void ParseAT()
         SetError(3, r.selector);
         return;
     }
-    if (Parse("2_n_n_n", {Num(&r.at_index), Num(&r.at_type), Num(&r.at_attr)}) < 0)
+    if (Parse<"2_n_n_n">(Num(&r.at_index), Num(&r.at_type), Num(&r.at_attr)) < 0)
         return;
     Check(r.at_index == r.index, 9, 0);
     ParseAttribute(r.selector == 0xC9);
@@ -924,16 +1074,17 @@ void ParseAT()
 void ParseBB()
 {
     IeeeRecord &r = ieee;
-    if (Parse("n_n", {Num(&r.first), Num(&r.index)}) < 0)
+    if (Parse<"n_n">(Num(&r.first), Num(&r.index)) < 0)
         return;
     switch (r.first) {
     case 1:
     case 2:
-        Parse("3_*s_e", {Str(r.name, sizeof r.name)});
+        Parse<"3_*s_e">(Str(r.name, sizeof r.name));
         ieee_sep_case = r.first == 1 ? 24 : 25;
         break;
     case 3:
-        if (Parse("3_*s_[n]_[n]_[n]_e", {Str(r.name, sizeof r.name), Num(&r.bb_arg1), Num(&r.bb_arg2), Num(&r.bb_arg3)}) == 0) {
+        if (Parse<"3_*s_[n]_[n]_[n]_e">(
+                Str(r.name, sizeof r.name), Num(&r.bb_arg1), Num(&r.bb_arg2), Num(&r.bb_arg3)) == 0) {
             Check(InRange(r.bb_arg1, -1, 8), 8, 4);
             Check(InRange(r.bb_arg2, -1, 4), 8, 5);
             Check(InRange(r.bb_arg3, -1, 2), 8, 6);
@@ -942,25 +1093,25 @@ void ParseBB()
         break;
     case 4:
     case 6:
-        Parse("3_*s_n_n_x_e", {Str(r.name, sizeof r.name), Num(&r.bb_arg1), Num(&r.bb_arg2)});
+        Parse<"3_*s_n_n_x_e">(Str(r.name, sizeof r.name), Num(&r.bb_arg1), Num(&r.bb_arg2));
         ieee_sep_case = r.first == 4 ? 27 : 29;
         break;
     case 5:
-        Parse("3_*s_[d]_e", {Str(r.name, sizeof r.name), Date(&r.bb_text)});
+        Parse<"3_*s_[d]_e">(Str(r.name, sizeof r.name), Date(&r.bb_text));
         ieee_sep_case = 28;
         break;
     case 10:
-        Parse("3_*s_[*s]_[n]_[*s]_[d]_e", {Str(r.name, sizeof r.name), Str(r.bb_string2, sizeof r.bb_string2),
-                                          Num(&r.bb_arg1), Str(r.bb_string3, sizeof r.bb_string3), Date(&r.bb_text)});
+        Parse<"3_*s_[*s]_[n]_[*s]_[d]_e">(Str(r.name, sizeof r.name), Str(r.bb_string2, sizeof r.bb_string2),
+                                          Num(&r.bb_arg1), Str(r.bb_string3, sizeof r.bb_string3), Date(&r.bb_text));
         ieee_sep_case = 30;
         break;
     case 11:
-        if (Parse("3_0s_n_n_x_e", {Str(r.name, sizeof r.name), Num(&r.bb_arg1), Num(&r.bb_arg2)}) == 0)
+        if (Parse<"3_0s_n_n_x_e">(Str(r.name, sizeof r.name), Num(&r.bb_arg1), Num(&r.bb_arg2)) == 0)
             Check(InRange(r.bb_arg1, 0, 5), 8, 4);
         ieee_sep_case = 31;
         break;
     case 20:
-        Parse("3_[n]_[n]_[n]_e", {Num(&r.bb_arg1), Num(&r.bb_arg2), Num(&r.bb_arg3)});
+        Parse<"3_[n]_[n]_[n]_e">(Num(&r.bb_arg1), Num(&r.bb_arg2), Num(&r.bb_arg3));
         ieee_sep_case = 51;
         break;
     default:
@@ -980,7 +1131,7 @@ void ParseLoadForms(int kase)
     IeeeRecord &r = ieee;
     ieee_sep_case = kase;
     const uint8_t *start = rdCur;
-    if (Parse("n_a_e", {Num(&r.first), Rest(&r.data_begin, &r.data_end)}) == 0) {
+    if (Parse<"n_a_e">(Num(&r.first), Rest(&r.data_begin, &r.data_end)) == 0) {
         r.index = 0;
         Check(InRange(r.first, 1, 127), 8, 1);
         CheckData();
@@ -988,14 +1139,14 @@ void ParseLoadForms(int kase)
     }
     r.error = r.warning = 0;
     rdCur = start;
-    if (Parse("l_n_e", {Letter(&r.letter), Num(&r.first)}) == 0) {
+    if (Parse<"l_n_e">(Letter(&r.letter), Num(&r.first)) == 0) {
         r.index = 1;
         Check(r.letter >= 'G' && r.letter <= 'Z', 8, 1);
         return;
     }
     r.error = r.warning = 0;
     rdCur = start;
-    if (Parse("c_x_c_e", {Char(&r.letter), Char(&r.close_bracket)}) == 0) {
+    if (Parse<"c_x_c_e">(Char(&r.letter), Char(&r.close_bracket)) == 0) {
         r.index = 2;
         Check(r.letter == 0xBC || r.letter == 0xBE || r.letter == 0xBA, 12, 1);
         Check(r.close_bracket == r.letter + 1, 8, 3);
@@ -1006,15 +1157,15 @@ void ParseLoadForms(int kase)
 void ParseRecord()
 {
     IeeeRecord &r = ieee;
-    rdCur = rdBuf + (rdLen ? 1 : 0);
-    rdEnd = rdBuf + rdLen;
+    rdCur = rdRecord + (rdLen ? 1 : 0);
+    rdEnd = rdRecord + rdLen;
     if (rdLen == 0) {
         SetError(1, 0);
         return;
     }
     switch (r.code) {
     case IEEE_MB:
-        Parse("*s_*s_e", {Str(r.processor, sizeof r.processor), Str(r.module_name, sizeof r.module_name)});
+        Parse<"*s_*s_e">(Str(r.processor, sizeof r.processor), Str(r.module_name, sizeof r.module_name));
         rdLibrary = strcmp(r.processor, "LIBRARY") == 0;
         ieee_sep_case = 1;
         break;
@@ -1022,7 +1173,7 @@ void ParseRecord()
         ieee_sep_case = 60;
         break;
     case IEEE_AD:
-        if (Parse("n_n_[l]_e", {Num(&r.first), Num(&r.index), Letter(&r.letter)}) == 0 && !rdLibrary) {
+        if (Parse<"n_n_[l]_e">(Num(&r.first), Num(&r.index), Letter(&r.letter)) == 0 && !rdLibrary) {
             Check(InRange(r.first, 6, 32), 8, 1);
             Check(InRange(r.index, 1, 16), 8, 2);
             Check(r.letter == 'L' || r.letter == 'M' || r.letter == 0, 12, 3);
@@ -1038,7 +1189,7 @@ void ParseRecord()
             ParseAT();
         break;
     case IEEE_IR:
-        if (Parse("l_x_e", {Letter(&r.letter)}) == 0)
+        if (Parse<"l_x_e">(Letter(&r.letter)) == 0)
             Check(r.letter >= 'G' && r.letter <= 'Z', 8, 1);
         ieee_sep_case = 56;
         break;
@@ -1049,15 +1200,15 @@ void ParseRecord()
         ParseLoadForms(58);
         break;
     case IEEE_SB:
-        Parse("n_e", {Num(&r.first)});
+        Parse<"n_e">(Num(&r.first));
         ieee_sep_case = 52;
         break;
     case IEEE_ST:
         r.first = r.offset;
         r.sa_index = r.ass_index = r.asl_index = r.asr_index = r.asm_index = r.asf_index = 0;
-        if (Parse("n_l_[l]_[l]_[*s]_[0n]_[0n]_[0n]_e",
-                  {Num(&r.index), Letter(&r.section_type[0]), Letter(&r.section_type[1]), Letter(&r.section_type[2]),
-                   Str(r.section_name, sizeof r.section_name), Num(&r.st_arg1), Num(&r.st_arg2), Num(&r.st_arg3)}) == 0) {
+        if (Parse<"n_l_[l]_[l]_[*s]_[0n]_[0n]_[0n]_e">(
+                Num(&r.index), Letter(&r.section_type[0]), Letter(&r.section_type[1]), Letter(&r.section_type[2]),
+                Str(r.section_name, sizeof r.section_name), Num(&r.st_arg1), Num(&r.st_arg2), Num(&r.st_arg3)) == 0) {
             uint8_t t0 = r.section_type[0], t1 = r.section_type[1], t2 = r.section_type[2];
             Check(t0 && strchr("CAZEMTB", t0), 12, 1);
             if (t0 == 'A')
@@ -1076,7 +1227,7 @@ void ParseRecord()
         break;
     case IEEE_SA:
         r.sa_offset = r.offset;
-        if (Parse("n_[0n]_[0n]_e", {Num(&r.sa_index), Num(&r.sa_align), Num(&r.sa_page)}) == 0) {
+        if (Parse<"n_[0n]_[0n]_e">(Num(&r.sa_index), Num(&r.sa_align), Num(&r.sa_page)) == 0) {
             Check(r.sa_index == r.index, 9, 0);
             Check(InRange(r.sa_align, -1, 256), 8, 2);
         }
@@ -1086,13 +1237,13 @@ void ParseRecord()
     case IEEE_NX:
     case IEEE_NN:
         r.first = r.offset;
-        Parse("n_*s_e", {Num(&r.index), Str(r.name, sizeof r.name)});
+        Parse<"n_*s_e">(Num(&r.index), Str(r.name, sizeof r.name));
         r.at_index = r.asn_index = 0;
         ieee_sep_case = r.code == IEEE_NI ? 17 : r.code == IEEE_NX ? 21 : 61;
         break;
     case IEEE_TY:
-        if (Parse("n_l_n_a_e", {Num(&r.ty_index), Letter(&r.ty_letter), Num(&r.ty_name_index),
-                                Rest(&r.ty_begin, &r.ty_end)}) == 0) {
+        if (Parse<"n_l_n_a_e">(Num(&r.ty_index), Letter(&r.ty_letter), Num(&r.ty_name_index),
+                                Rest(&r.ty_begin, &r.ty_end)) == 0) {
             Check(r.ty_letter == 'N', 12, 2);
             Check(r.ty_name_index == r.index, 9, 0);
             if (!r.warning && !r.error && !InRange(r.ty_index, 256, 8000))
@@ -1101,17 +1252,17 @@ void ParseRecord()
         ieee_sep_case = 32;
         break;
     case IEEE_WX:
-        if (Parse("n_[0n]_e", {Num(&r.wx_index), Num(&r.wx_value)}) == 0)
+        if (Parse<"n_[0n]_e">(Num(&r.wx_index), Num(&r.wx_value)) == 0)
             Check(r.wx_index == r.index, 9, 0);
         ieee_sep_case = 23;
         break;
     case IEEE_RE:
-        if (Parse("x_e", {}) == 0)
+        if (Parse<"x_e">() == 0)
             Check(rdLook == IEEE_LD || rdLook == IEEE_LR, 13, 0);
         ieee_sep_case = 54;
         break;
     case IEEE_LD:
-        if (Parse("n_a_e", {Num(&r.first), Rest(&r.data_begin, &r.data_end)}) == 0) {
+        if (Parse<"n_a_e">(Num(&r.first), Rest(&r.data_begin, &r.data_end)) == 0) {
             Check(InRange(r.first, 1, 127), 8, 1);
             CheckData();
         }
@@ -1121,7 +1272,7 @@ void ParseRecord()
         ParseBB();
         break;
     case IEEE_BE:
-        Parse("[x] e", {});
+        Parse<"[x] e">();
         ieee_sep_case = 50;
         break;
     default:
@@ -1204,9 +1355,7 @@ int ieee_rd_init(int x)
     ieee_reader_vers = 320;
     ieee_curr_pos = 0;
     ieee_sep_case = 0;
-    free(rdBuf);
-    rdBuf = nullptr;
-    rdCap = rdLen = 0;
+    FreeImage();
     rdCur = rdEnd = nullptr;
     rdMode = 0;
     rdLibrary = 0;
@@ -1219,14 +1368,25 @@ int ieee_rd_init(int x)
 int ieee_seek(long offset)
 {
     FILE *fp = RdFile();
-    if (!fp || offset < 0 || offset > INT32_MAX || fseek(fp, offset, SEEK_SET) != 0)
+    if (!fp || offset < 0 || offset > INT32_MAX)
         return -1;
-    clearerr(fp);
+    // A stream that names another file than the one read (closed and opened
+    // again at the same address, or rewritten) is read afresh.
+    if (img && imgFile == fp) {
+        struct stat st;
+        if (!imgStatKnown || fstat(fileno(fp), &st) != 0 || !SameFile(st, imgStat))
+            FreeImage();
+    }
     rdLook = 0;
     rdMode = 0;
     rdEof = 0;
     ieee_curr_pos = (int32_t)offset;
     return 0;
+}
+
+void ieee_rd_release(void)
+{
+    FreeImage();
 }
 
 long ieee_tell(void)
@@ -1276,8 +1436,8 @@ namespace {
 // The end of the current record when cursor lies within it, else cursor.
 const uint8_t *RecordEndFor(const uint8_t *cursor)
 {
-    if (rdBuf && cursor >= rdBuf && cursor <= rdBuf + rdLen)
-        return rdBuf + rdLen;
+    if (rdRecord && cursor >= rdRecord && cursor <= rdRecord + rdLen)
+        return rdRecord + rdLen;
     return cursor;
 }
 

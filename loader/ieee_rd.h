@@ -85,6 +85,9 @@ extern int32_t ieee_exprargs;
 int ieee_rd_init(int x);
 // Positions the file at offset: 0, or -1 (nothing changed) on failure.
 int ieee_seek(long offset);
+// Frees the memory copy of the file that records are read from (the next
+// read makes it again); the current record's texts and positions go with it.
+void ieee_rd_release(void);
 // File offset of the next record.
 long ieee_tell(void);
 // Reads, parses and joins the next record: 1 sound, 0 with a warning, -1 on

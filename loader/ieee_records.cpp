@@ -127,6 +127,8 @@ int Records(PRR *prr, int pass)
         hash_percentage = 100;
         ieeeconv_sort_lines();
         ieeeconv_link_range_modules();
+        // The tables are built: the file's bytes need not stay in memory.
+        ieee_rd_release();
     }
     ieeeconv_show_progress(1);
     return 1;
