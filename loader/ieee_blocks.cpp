@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "cmd/error.h"
 #include "cmd/output.h"
@@ -27,7 +29,10 @@ namespace {
 enum { C_BE = 50, C_BB20 = 51, C_ASG = 59, C_ME = 60, C_ATN7 = 38 };
 
 std::map<int, int> kinds;                  // case numbers met in the filling pass
-std::map<ADRT, const char *> adrToFile;   // of the outermost BB5 block
+// The address-to-file map of the outermost BB5 block, kept as the pairs in
+// the order met and ordered when the block ends (the first pair of an
+// address counts, as in a map).
+std::vector<std::pair<ADRT, const char *>> adrToFile;
 int32_t seqCounter, seqCount;              // ATN 62-64 sequence state
 
 void WarnAt(void)
@@ -35,15 +40,83 @@ void WarnAt(void)
     Xprintf("(%04lX) ", ieee_cur_offset);
 }
 
-// Both maps grow only through this: memory exhaustion ends the load.
-template <class Map, class Key, class Value>
-void MapInsert(Map &map, const Key &key, const Value &value)
+// The maps grow only through these: memory exhaustion ends the load.
+void KindInsert(int kase)
 {
     try {
-        map.emplace(key, value);
+        kinds.emplace(kase, 1);
     } catch (const std::bad_alloc &) {
         UError("Out of memory (inserting an item)\n");
     }
+}
+
+void FileInsert(ADRT a, const char *file)
+{
+    try {
+        adrToFile.emplace_back(a, file);
+    } catch (const std::bad_alloc &) {
+        UError("Out of memory (inserting an item)\n");
+    }
+}
+
+// The function lookup by address of the lines of one BB5 block. Nothing it
+// reads changes while the block is read, and its answer depends only on
+// where the address lies among the boundaries of the two range trees and
+// the start addresses of the module's functions: an address between the
+// same boundaries as the last one gets the same answer.
+struct LineLookup {
+    bool valid;
+    ADRT lo[2], hi[2];         // the range-tree intervals [lo, hi) (hi 0: no end)
+    uint32_t offLo, offHi;     // the offsets [offLo, offHi) between function starts
+    bool offOpen;              // no function starts above
+    SymProcedure *f;
+} lineLookup;
+
+// The interval of the range tree's boundaries that holds a.
+void TreeInterval(AVT *tree, ADRT a, ADRT *lo, ADRT *hi)
+{
+    SymRangeNode key{a, nullptr};
+    auto *n = (SymRangeNode *)avl_find_largest_less_or_equal(tree, &key, sym_compare_section_addresses);
+    auto *next = n ? (SymRangeNode *)avl_find_least_greater(tree, n, sym_compare_section_addresses)
+                   : (SymRangeNode *)avl_least(tree);
+    *lo = n ? n->adr : 0;
+    *hi = next ? next->adr : 0;
+}
+
+bool InInterval(ADRT a, ADRT lo, ADRT hi)
+{
+    return a >= lo && (hi == 0 || a < hi);
+}
+
+SymProcedure *LineFunction(ADRT a)
+{
+    LineLookup &c = lineLookup;
+    PRR *p = v;
+    uint32_t off = OffsetFAdrt(a);
+    if (c.valid && InInterval(a, c.lo[0], c.hi[0]) && InInterval(a, c.lo[1], c.hi[1]) && off >= c.offLo &&
+        (c.offOpen || off < c.offHi))
+        return c.f;
+    c.f = sym_search_function_by_address(p, a);
+    TreeInterval(p->avtBb10Ranges, a, &c.lo[0], &c.hi[0]);
+    TreeInterval(p->avtBb3Ranges, a, &c.lo[1], &c.hi[1]);
+    c.offLo = 0;
+    c.offHi = 0;
+    c.offOpen = true;
+    SymModule *m = sym_search_module_by_address(p, a);
+    SymProcedure *first = nullptr, *lim = nullptr;
+    if (m && m != &p->fdScratch)
+        sym_get_function_range_of_module(p, m, &first, &lim);
+    for (SymProcedure *pd = first; pd && pd < lim; pd++) {
+        uint32_t s = OffsetFAdrt(pd->adr);
+        if (s <= off && s > c.offLo)
+            c.offLo = s;
+        else if (s > off && (c.offOpen || s < c.offHi)) {
+            c.offHi = s;
+            c.offOpen = false;
+        }
+    }
+    c.valid = true;
+    return c.f;
 }
 
 SymProcedure *Functions(void)
@@ -84,10 +157,10 @@ void LineNumber(int pass, const char *file)
     e->line = ieee.at_arg1;
     ADRT a = ieeeconv_code_address(ieeeconv_const_expr());
     if (file)
-        MapInsert(adrToFile, a, file);
+        FileInsert(a, file);
     // The function the lookups by address will find there, so that every
     // line is found again where it was written.
-    SymProcedure *f = sym_search_function_by_address(v, a);
+    SymProcedure *f = file ? LineFunction(a) : sym_search_function_by_address(v, a);
     if (!f) {
         Xprintf("Warning: line record without function: ignored\n");
         return;
@@ -174,7 +247,8 @@ ADRT ieeeconv_code_address(uint32_t value)
 void ieeeconv_blocks_reset(void)
 {
     kinds.clear();
-    adrToFile.clear();
+    std::vector<std::pair<ADRT, const char *>>().swap(adrToFile);
+    lineLookup.valid = false;
     seqCounter = seqCount = 0;
 }
 
@@ -211,7 +285,7 @@ int ieeeconv_debug_record(int pass)
         if (it != kinds.end()) {
             it->second++;
         } else {
-            MapInsert(kinds, c, 1);
+            KindInsert(c);
             Xprintf("Warning: Unexpected record: %d\n", c);
         }
     }
@@ -458,6 +532,7 @@ void ieeeconv_sort_functions(SymProcedure *first, SymProcedure *last)
 
 int ieeeconv_bb5_lines(int pass, int outermost)
 {
+    lineLookup.valid = false;
     if (outermost)
         adrToFile.clear();
     const char *file = ieeeconv_unify_string(v, ieee.name);
@@ -485,6 +560,7 @@ int ieeeconv_bb5_lines(int pass, int outermost)
         } else if (c == C_ATN7) {
             LineNumber(pass, file);
         } else if (c == 48) {
+            lineLookup.valid = false;
             ieeeconv_sequence(pass, c);
         } else if (c == C_BE) {
             break;
@@ -498,8 +574,14 @@ int ieeeconv_bb5_lines(int pass, int outermost)
         if (outermost) {
             m->sbFile = file;
             m->sbDefaultFile = file;
+            // In address order, the first pair of each address.
+            std::stable_sort(adrToFile.begin(), adrToFile.end(),
+                             [](const auto &x, const auto &y) { return x.first < y.first; });
             const char *prev = nullptr;
-            for (const auto &af : adrToFile) {
+            for (size_t i = 0; i < adrToFile.size(); i++) {
+                const auto &af = adrToFile[i];
+                if (i > 0 && adrToFile[i - 1].first == af.first)
+                    continue;
                 if (!prev || strcmp(prev, af.second) != 0)
                     m->SourceTree = insert_adr2src_file_record(m->SourceTree, af.first, af.second);
                 prev = af.second;

@@ -47,6 +47,19 @@ uint32_t Percent(uint32_t done, uint32_t size)
 // when forced or when one grew.
 void Progress(bool force)
 {
+    // Most records move no counter: the same counts and the same shown
+    // percentages as after the last call decide nothing new.
+    struct State {
+        uint32_t read1, size1, read2, size2, shown1, shown2;
+        bool operator==(const State &) const = default;
+    };
+    static State seen;
+    auto now = [] {
+        return State{n_read_so_far_in_pass1, debug_size_read_in_pass1, n_read_so_far_in_pass2,
+                     debug_size_read_in_pass2, last_percentage_pass1, last_percentage_pass2};
+    };
+    if (!force && now() == seen)
+        return;
     uint32_t p1 = Percent(n_read_so_far_in_pass1, debug_size_read_in_pass1);
     uint32_t p2 = Percent(n_read_so_far_in_pass2, debug_size_read_in_pass2);
     if (force || p1 > last_percentage_pass1 || p2 > last_percentage_pass2) {
@@ -55,6 +68,7 @@ void Progress(bool force)
         if (DispLoadStatistics)
             DispLoadStatistics();
     }
+    seen = now();
 }
 
 // An address of a warning: the offset under its own space's bus mask.
