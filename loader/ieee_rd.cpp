@@ -489,6 +489,24 @@ Dest Rest(const uint8_t **b, const uint8_t **e)
 // Scans and validates an expression: item count, or -1 when malformed.
 int ScanExpression()
 {
+    // The common expression: a number alone, which the scan below would take
+    // as one item of depth 1.
+    if (rdCur < rdEnd && *rdCur <= 0x84) {
+        uint8_t b = *rdCur;
+        int len = b > 0x80 ? 1 + (b - 0x80) : 1;
+        const uint8_t *next = rdEnd - rdCur >= len ? rdCur + len : nullptr;
+        if (next && (next == rdEnd || (*next > 0xB9 && (*next < 0xC1 || *next > 0xDA)))) {
+            uint32_t x = b < 0x80 ? b : 0;
+            for (int i = 1; i < len; i++)
+                x = x << 8 | rdCur[i];
+            ieee_exprtyp[0] = IEEE_EXPR_NUM;
+            ieee_express[0] = (int32_t)x;
+            rdCur = next;
+            ieee_no_expr = 1;
+            ieee_exprargs = 1;
+            return 1;
+        }
+    }
     int n = 0;
     while (rdCur < rdEnd) {
         uint8_t b = *rdCur;
@@ -1341,6 +1359,114 @@ int NextMember()
     }
 }
 
+// A number in the forms a plain group uses: one byte below 0x80, or 0x81 to
+// 0x84 and its bytes. False for anything else (an omitted number, an
+// operator, a number cut by the end).
+inline bool PlainNumber(const uint8_t *p, size_t &q, size_t end, int32_t *value)
+{
+    if (q >= end)
+        return false;
+    uint8_t b = p[q];
+    if (b < 0x80) {
+        *value = b;
+        q++;
+        return true;
+    }
+    if (b < 0x81 || b > 0x84 || end - q <= (size_t)(b - 0x80))
+        return false;
+    uint32_t x = 0;
+    for (size_t i = 1; i <= (size_t)(b - 0x80); i++)
+        x = x << 8 | p[q + i];
+    q += 1 + (size_t)(b - 0x80);
+    *value = (int32_t)x;
+    return true;
+}
+
+// The group that carries a line number, NN + ATN 7 + ASN, in its plain
+// form: every number plain, a name of ASCII characters shorter than 128,
+// two arguments, a one-number address, each record ending at the next one's
+// code, every check of the records passed. Such a group is most of a
+// program's debug information; it is read here at once and leaves the
+// reader exactly as the record-by-record path below does: the result of
+// ieee_get_record (0 with warning 2 for a name index out of its range).
+// -1, with nothing changed, for any other group, which that path then reads.
+int PlainLineGroup()
+{
+    if (rdNoParse || !ieee_pairings || rdLook != IEEE_NN || rdMode != 0 || !img || imgFile != RdFile())
+        return -1;
+    const uint8_t *p = img;
+    size_t end = imgLen;
+    size_t nn = (size_t)ieee_curr_pos - 1;
+    size_t q = nn + 1;
+    int32_t index, atIndex, atType, atAttr, line, column, asnIndex, address;
+    // NN: index and name.
+    if (!PlainNumber(p, q, end, &index) || q >= end || p[q] >= 0x80)
+        return -1;
+    size_t nameLen = p[q++];
+    if (end - q <= nameLen)
+        return -1;
+    const uint8_t *name = p + q;
+    for (size_t i = 0; i < nameLen; i++)
+        if (name[i] >= 0x80)
+            return -1;
+    q += nameLen;
+    size_t at = q;
+    // ATN 7: index, type, attribute, line and column, no more.
+    if (p[at] != IEEE_AT || end - at < 2 || p[at + 1] != 0xCE)
+        return -1;
+    q = at + 2;
+    if (!PlainNumber(p, q, end, &atIndex) || atIndex != index || !PlainNumber(p, q, end, &atType) ||
+        !PlainNumber(p, q, end, &atAttr) || atAttr != 7 || !PlainNumber(p, q, end, &line) || line < 1 ||
+        !PlainNumber(p, q, end, &column) || !InRange(column, 0, 512))
+        return -1;
+    size_t as = q;
+    // ASN: index and an address of one number, then the next record's code.
+    if (as >= end || p[as] != IEEE_AS || end - as < 2 || p[as + 1] != 0xCE)
+        return -1;
+    q = as + 2;
+    if (!PlainNumber(p, q, end, &asnIndex) || asnIndex != index || !PlainNumber(p, q, end, &address) ||
+        q >= end || p[q] < 0xE0)
+        return -1;
+    size_t next = q;
+
+    IeeeRecord &r = ieee;
+    r.error = 0;
+    r.warning = 0;
+    r.first = (int32_t)nn;
+    r.index = index;
+    memcpy(r.name, name, nameLen);
+    r.name[nameLen] = 0;
+    r.at_offset = (int32_t)at;
+    r.at_index = atIndex;
+    r.at_type = atType;
+    r.at_attr = atAttr;
+    r.at_arg1 = line;
+    r.at_arg2 = column;
+    r.at_arg3 = -1;
+    r.at_arg4 = -1;
+    r.asn_index = asnIndex;
+    r.code = IEEE_AS;
+    r.selector = 0xCE;
+    r.offset = (int32_t)as;
+    ieee_exprtyp[0] = IEEE_EXPR_NUM;
+    ieee_express[0] = address;
+    ieee_no_expr = 1;
+    ieee_exprargs = 1;
+    ieee_sep_case = 38;
+    rdRecord = p + as;
+    rdLen = next - as;
+    rdCur = rdEnd = p + next;
+    rdLook = p[next];
+    rdEof = 0;
+    ieee_curr_pos = (int32_t)(next + 1);
+    if (!InRange(index, 32, 8000)) {
+        r.warning = 2;
+        r.detail = 1;
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int ieee_rd_init(int x)
@@ -1402,6 +1528,9 @@ int ieee_at_end(void)
 int ieee_get_record(void)
 {
     IeeeRecord &r = ieee;
+    int plain = PlainLineGroup();
+    if (plain >= 0)
+        return plain;
     ieee_sep_case = 0;
     if (ReadOne() < 0)
         return -1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,96 @@ TEST(IeeeReader, ANameGroupIsOneRecordWithTheLastMembersCase)
     EXPECT_EQ(ieee.at_arg1, 3);
     EXPECT_EQ(ieee.asn_index, 0x23);
     EXPECT_EQ(ieee_express[0], 0x100);
+}
+
+// What a read leaves: the result, the whole record and the reader's state.
+struct ReaderState {
+    int result;
+    std::vector<uint8_t> record;
+    int32_t kase, items, depth;
+    std::vector<int32_t> express, exprtyp;
+    long tell;
+    int atEnd;
+    std::string message;
+    bool operator==(const ReaderState &) const = default;
+};
+
+ReaderState ReadAndTake()
+{
+    ReaderState st;
+    st.result = ieee_get_record();
+    // Positions into the file's bytes depend on where they were read to.
+    IeeeRecord copy = ieee;
+    copy.data_begin = copy.data_end = copy.ty_begin = copy.ty_end = nullptr;
+    const uint8_t *raw = (const uint8_t *)&copy;
+    st.record.assign(raw, raw + sizeof copy);
+    st.kase = ieee_sep_case;
+    st.items = ieee_no_expr;
+    st.depth = ieee_exprargs;
+    st.express.assign(ieee_express, ieee_express + IEEE_EXPR_MAX);
+    st.exprtyp.assign(ieee_exprtyp, ieee_exprtyp + IEEE_EXPR_MAX);
+    st.tell = ieee_tell();
+    st.atEnd = ieee_at_end();
+    st.message = IeeeMessage();
+    return st;
+}
+
+// A line-number group (NN, ATN 7, ASN) held as the next record's code is
+// read at once when it is plain; whatever its form, the reader ends as in
+// a read that starts at the group's first byte, record by record.
+TEST(IeeeReader, ALineGroupReadsTheSameAtOnceAsRecordByRecord)
+{
+    const std::vector<I3wBytes> indices = {{0x20}, {0x81, 0x20}, {0x82, 0x00, 0x21}, {0x84, 0, 0, 0x1F, 0x40},
+                                           {0x1F}, {0x82, 0x1F, 0x41}, {0x80}, {0x81}, {0x82, 0x20}};
+    const std::vector<std::string> names = {"", "ab", std::string(127, 'n'), "x\x85", "a\xE5" "b", "\x82" "xy",
+                                            std::string(200, 'm')};
+    const std::vector<std::vector<uint32_t>> args = {{3, 0}, {0, 0}, {3, 513}, {3, 0, 1}, {3}, {0x7FFFFFFF, 512}};
+    const std::vector<I3wBytes> exprs = {{0x10}, {0x82, 0x01, 0x00}, {0x80}, {0xCC, 0x01}, {0x10, 0x10, 0xA5},
+                                         {}, {0x84, 0xFF}, {0x10, 0xBE}};
+    const std::vector<I3wBytes> tails = {{0xE1}, {}, {0x41, 0xE1}, {0xF0, 0x20, 0x00}};
+    std::mt19937 rng(695);
+    auto pick = [&](size_t n) { return (size_t)(rng() % n); };
+    int plain = 0;
+    for (int k = 0; k < 4000; k++) {
+        const I3wBytes &index = indices[k < 8 ? 0 : pick(indices.size())];
+        I3wBytes other = rng() % 8 ? index : I3wBytes{0x33};
+        I3wBytes group = {0xF0};
+        group.insert(group.end(), index.begin(), index.end());
+        i3w_str(group, names[pick(names.size())]);
+        group.insert(group.end(), {0xF1, 0xCE});
+        group.insert(group.end(), other.begin(), other.end());
+        i3w_num(group, 0x10);
+        i3w_num(group, rng() % 6 ? 7 : 1);
+        for (uint32_t a : args[k < 8 ? 0 : pick(args.size())])
+            i3w_num(group, a);
+        group.insert(group.end(), {0xE2, 0xCE});
+        I3wBytes third = rng() % 8 ? index : I3wBytes{0x34};
+        group.insert(group.end(), third.begin(), third.end());
+        const I3wBytes &expr = exprs[k < 8 ? (size_t)k : pick(exprs.size())];
+        group.insert(group.end(), expr.begin(), expr.end());
+        const I3wBytes &tail = tails[pick(tails.size())];
+        group.insert(group.end(), tail.begin(), tail.end());
+        if (rng() % 16 == 0)
+            group.resize(pick(group.size()) + 1);  // cut anywhere
+
+        I3wBytes b = {0xE5, 0x01};  // an SB record: the group's code is then held
+        b.insert(b.end(), group.begin(), group.end());
+        SCOPED_TRACE(testing::PrintToString(b));
+        IeeeFile file(b);
+        ASSERT_EQ(ieee_get_record(), 1);
+        ReaderState before = ReadAndTake();
+        ReaderState beforeNext = ReadAndTake();
+        ieee_rd_init(0);
+        ASSERT_EQ(ieee_get_record(), 1);
+        ASSERT_EQ(ieee_seek(2), 0);
+        ReaderState after = ReadAndTake();
+        ReaderState afterNext = ReadAndTake();
+        EXPECT_TRUE(before == after) << before.message << " / " << after.message;
+        EXPECT_TRUE(beforeNext == afterNext) << beforeNext.message << " / " << afterNext.message;
+        plain += before.result >= 0 && before.kase == 38;
+    }
+    // Enough of them were plain to be read at once.
+    EXPECT_GT(plain, 200);
 }
 
 TEST(IeeeReader, WithoutPairingsGroupMembersComeAlone)
