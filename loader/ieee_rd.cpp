@@ -154,7 +154,8 @@ bool LoadImage(FILE *fp)
 {
     FreeImage();
     imgFile = fp;
-    imgStatKnown = fstat(fileno(fp), &imgStat) == 0;
+    int fd = fileno(fp);
+    imgStatKnown = fd >= 0 && fstat(fd, &imgStat) == 0;
     // Offsets are 32-bit: what lies beyond reads as the end of the file.
     const size_t most = INT32_MAX;
     size_t cap = 1 << 16;
@@ -1497,10 +1498,11 @@ int ieee_seek(long offset)
     if (!fp || offset < 0 || offset > INT32_MAX)
         return -1;
     // A stream that names another file than the one read (closed and opened
-    // again at the same address, or rewritten) is read afresh.
-    if (img && imgFile == fp) {
+    // again at the same address, or rewritten) is read afresh; one without a
+    // file behind it (in memory, a pipe) is known by its address alone.
+    if (img && imgFile == fp && imgStatKnown) {
         struct stat st;
-        if (!imgStatKnown || fstat(fileno(fp), &st) != 0 || !SameFile(st, imgStat))
+        if (fstat(fileno(fp), &st) != 0 || !SameFile(st, imgStat))
             FreeImage();
     }
     rdLook = 0;
