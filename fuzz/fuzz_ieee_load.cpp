@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!fp)
         return 0;
     size_t written = size ? fwrite(data, 1, size, fp) : 0;
-    if (fclose(fp) != 0 || written != size)
+    if (fclose(fp) != 0 || written != size) {
+        remove(path.c_str());
         return 0;
+    }
 
     PRR *saved = v;
     PRR *prr = new PRR;
@@ -44,5 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     delete prr;
     v = saved;
     ieee_init(0);
+    // Nothing of the input stays behind in the temporary directory.
+    remove(path.c_str());
     return 0;
 }
