@@ -250,3 +250,13 @@ std::vector<I3wCase> i3w_cases();
 
 // Parses a text description into a program; false with a message in err.
 bool i3w_parse_description(const std::string &text, I3wProgram &program, std::string &err);
+
+// --- Fuzz seeds ----------------------------------------------------------------------
+
+// The seeds of the loader's fuzz corpus, each a text description; the
+// corpus holds each written to "<name>.abs".
+struct I3wSeed {
+    const char *name;
+    const char *description;
+};
+const std::vector<I3wSeed> &i3w_seeds();

@@ -4,6 +4,7 @@
 //   ieee695w build <description> <out>  a file from a text description
 //   ieee695w case <name> <out>        one malformed file (see "list")
 //   ieee695w list                     the malformed cases and their messages
+//   ieee695w seeds <dir>              the loader's fuzz seeds, as <dir>/<name>.abs
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,7 +18,8 @@ static int Usage()
             "usage: ieee695w least <out>\n"
             "       ieee695w build <description> <out>\n"
             "       ieee695w case <name> <out>\n"
-            "       ieee695w list\n");
+            "       ieee695w list\n"
+            "       ieee695w seeds <dir>\n");
     return 2;
 }
 
@@ -48,6 +50,20 @@ int main(int argc, char **argv)
                 return Save(argv[3], c.bytes);
         fprintf(stderr, "ieee695w: no case %s\n", argv[2]);
         return 1;
+    }
+    if (!strcmp(cmd, "seeds") && argc == 3) {
+        for (const I3wSeed &seed : i3w_seeds()) {
+            I3wProgram program;
+            std::string err;
+            if (!i3w_parse_description(seed.description, program, err)) {
+                fprintf(stderr, "ieee695w: seed %s: %s\n", seed.name, err.c_str());
+                return 1;
+            }
+            std::string out = std::string(argv[2]) + "/" + seed.name + ".abs";
+            if (Save(out.c_str(), i3w_write(program)) != 0)
+                return 1;
+        }
+        return 0;
     }
     if (!strcmp(cmd, "build") && argc == 4) {
         std::ifstream in(argv[2]);
