@@ -125,17 +125,22 @@ void Check(bool ok, int e, int32_t detail)
 // error 18 where the reader reaches it.
 uint8_t *img;
 size_t imgLen;
+size_t imgCap;
+bool imgDone;             // the stream has given all it has
 bool imgError;
 FILE *imgFile;            // the stream it was read from
 struct stat imgStat;      // and the file it named then
 bool imgStatKnown;
 
+// Offsets are 32-bit: what lies beyond reads as the end of the file.
+const size_t IMAGE_MOST = INT32_MAX;
+
 void FreeImage()
 {
     free(img);
     img = nullptr;
-    imgLen = 0;
-    imgError = false;
+    imgLen = imgCap = 0;
+    imgDone = imgError = false;
     imgFile = nullptr;
     imgStatKnown = false;
     rdRecord = nullptr;
@@ -148,60 +153,70 @@ bool SameFile(const struct stat &a, const struct stat &b)
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// Reads the whole file from its first byte (from the stream's position
-// where it cannot seek). False when the memory for it cannot be had.
-bool LoadImage(FILE *fp)
+// Reads the stream on until the image holds want bytes or the stream ends.
+// False when the memory for it cannot be had.
+bool ReadImage(size_t want)
 {
-    FreeImage();
-    imgFile = fp;
-    int fd = fileno(fp);
-    imgStatKnown = fd >= 0 && fstat(fd, &imgStat) == 0;
-    // Offsets are 32-bit: what lies beyond reads as the end of the file.
-    const size_t most = INT32_MAX;
-    size_t cap = 1 << 16;
-    if (imgStatKnown && S_ISREG(imgStat.st_mode) && imgStat.st_size > 0)
-        cap = (size_t)imgStat.st_size < most ? (size_t)imgStat.st_size + 1 : most;
-    clearerr(fp);
-    if (fseek(fp, 0, SEEK_SET) != 0)
-        clearerr(fp);
-    img = (uint8_t *)malloc(cap);
-    if (!img)
-        return false;
-    for (;;) {
-        if (imgLen == cap) {
-            if (cap >= most)
+    while (!imgDone && imgLen < want) {
+        if (imgLen == imgCap) {
+            if (imgCap >= IMAGE_MOST) {
+                imgDone = true;
                 break;
-            size_t grown = cap < most / 2 ? cap * 2 : most;
-            uint8_t *more = (uint8_t *)realloc(img, grown);
-            if (!more) {
-                FreeImage();
-                return false;
             }
+            size_t grown = imgCap < IMAGE_MOST / 2 ? imgCap * 2 : IMAGE_MOST;
+            uint8_t *more = (uint8_t *)realloc(img, grown);
+            if (!more)
+                return false;
             img = more;
-            cap = grown;
+            imgCap = grown;
         }
-        size_t n = fread(img + imgLen, 1, cap - imgLen, fp);
+        size_t n = fread(img + imgLen, 1, imgCap - imgLen, imgFile);
         imgLen += n;
         if (n == 0) {
-            imgError = ferror(fp) != 0;
-            break;
+            imgError = ferror(imgFile) != 0;
+            imgDone = true;
         }
     }
     return true;
 }
 
-// The image of the current stream, read when there is none yet: 0, or -1
-// with the error set.
-int HaveImage(FILE *fp)
+// Starts the image of a stream from its first byte (from its position when
+// it cannot seek): a file is read whole at once, any other stream as far as
+// the records read need it. False when the memory for it cannot be had.
+bool StartImage(FILE *fp)
 {
-    if (img && imgFile == fp)
-        return 0;
-    if (!LoadImage(fp)) {
-        ieee.code = 0;
-        SetError(17, 0);
-        return -1;
+    FreeImage();
+    imgFile = fp;
+    int fd = fileno(fp);
+    imgStatKnown = fd >= 0 && fstat(fd, &imgStat) == 0;
+    bool file = imgStatKnown && S_ISREG(imgStat.st_mode);
+    imgCap = 1 << 16;
+    if (file && imgStat.st_size > 0)
+        imgCap = (size_t)imgStat.st_size < IMAGE_MOST ? (size_t)imgStat.st_size + 1 : IMAGE_MOST;
+    clearerr(fp);
+    if (fseek(fp, 0, SEEK_SET) != 0)
+        clearerr(fp);
+    img = (uint8_t *)malloc(imgCap);
+    if (!img || (file && !ReadImage(IMAGE_MOST))) {
+        FreeImage();
+        return false;
     }
-    return 0;
+    return true;
+}
+
+// The image of the current stream, holding what a record at start can take
+// (up to the largest record and the byte after it): 0, or -1 with the
+// error set.
+int HaveImage(FILE *fp, size_t start)
+{
+    if ((img && imgFile == fp) || StartImage(fp)) {
+        if (ReadImage(start + RECORD_MAX + 2))
+            return 0;
+        FreeImage();
+    }
+    ieee.code = 0;
+    SetError(17, 0);
+    return -1;
 }
 
 // Protection a byte gives the bytes after it.
@@ -396,7 +411,7 @@ int Frame()
         SetError(18, 0);
         return -1;
     }
-    if (HaveImage(fp) < 0)
+    if (HaveImage(fp, (size_t)(rdLook ? ieee_curr_pos - 1 : ieee_curr_pos)) < 0)
         return -1;
     int c;
     if (rdLook) {

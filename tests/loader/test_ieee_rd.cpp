@@ -32,6 +32,26 @@ TEST(IeeeReader, AReadErrorOfTheStreamIsError18)
     EXPECT_EQ(IeeeMessage(), "(18) 0000 00: file error when reading.");
 }
 
+// A stream with no end (a device, a pipe) is read only as far as a record
+// needs: bytes that never end a record give error 17 after the largest one.
+TEST(IeeeReader, AStreamIsReadOnlyAsFarAsItsRecordsNeed)
+{
+    static size_t served;
+    served = 0;
+    cookie_io_functions_t io{};
+    io.read = [](void *, char *buf, size_t n) -> ssize_t {
+        memset(buf, 0x01, n);
+        served += n;
+        return (ssize_t)n;
+    };
+    FILE *endless = fopencookie(nullptr, "r", io);
+    ASSERT_NE(endless, nullptr);
+    IeeeFile file(endless, true);
+    EXPECT_EQ(ieee_get_record(), -1);
+    EXPECT_EQ(IeeeMessage(), "(17) 0000 01: not enough buffer space for record.");
+    EXPECT_LT(served, (size_t)1 << 20);
+}
+
 TEST(IeeeReader, NoStreamIsAFileError)
 {
     IeeeFile file(nullptr, false);
