@@ -69,6 +69,8 @@ struct LineLookup {
     ADRT lo[2], hi[2];         // the range-tree intervals [lo, hi) (hi 0: no end)
     uint32_t offLo, offHi;     // the offsets [offLo, offHi) between function starts
     bool offOpen;              // no function starts above
+    uint32_t space;            // memory-space bits of the addresses (27 up)
+    uint32_t mask;             // and the offset mask of that space
     SymProcedure *f;
 } lineLookup;
 
@@ -92,10 +94,14 @@ SymProcedure *LineFunction(ADRT a)
 {
     LineLookup &c = lineLookup;
     PRR *p = v;
+    if (c.valid && a >> 27 == c.space && InInterval(a, c.lo[0], c.hi[0]) && InInterval(a, c.lo[1], c.hi[1])) {
+        uint32_t off = a & c.mask;
+        if (off >= c.offLo && (c.offOpen || off < c.offHi))
+            return c.f;
+    }
     uint32_t off = OffsetFAdrt(a);
-    if (c.valid && InInterval(a, c.lo[0], c.hi[0]) && InInterval(a, c.lo[1], c.hi[1]) && off >= c.offLo &&
-        (c.offOpen || off < c.offHi))
-        return c.f;
+    c.space = a >> 27;
+    c.mask = AdrtMaskFMemSpace(MemSpaceFAdrt(a));
     c.f = sym_search_function_by_address(p, a);
     TreeInterval(p->avtBb10Ranges, a, &c.lo[0], &c.hi[0]);
     TreeInterval(p->avtBb3Ranges, a, &c.lo[1], &c.hi[1]);
@@ -575,8 +581,9 @@ int ieeeconv_bb5_lines(int pass, int outermost)
             m->sbFile = file;
             m->sbDefaultFile = file;
             // In address order, the first pair of each address.
-            std::stable_sort(adrToFile.begin(), adrToFile.end(),
-                             [](const auto &x, const auto &y) { return x.first < y.first; });
+            auto byAddress = [](const auto &x, const auto &y) { return x.first < y.first; };
+            if (!std::is_sorted(adrToFile.begin(), adrToFile.end(), byAddress))
+                std::stable_sort(adrToFile.begin(), adrToFile.end(), byAddress);
             const char *prev = nullptr;
             for (size_t i = 0; i < adrToFile.size(); i++) {
                 const auto &af = adrToFile[i];
@@ -652,11 +659,13 @@ void ieeeconv_sort_lines(void)
         int32_t a = pd->ilineFirst, b = pd->ilineLim;
         if (a <= 0 || b <= a || b > v->line.cacheMax)
             continue;
-        std::stable_sort(lines + a, lines + b, [](const SymLineEntry &x, const SymLineEntry &y) {
+        auto before = [](const SymLineEntry &x, const SymLineEntry &y) {
             if (x.offset != y.offset)
                 return x.offset < y.offset;
             return (uint32_t)x.line < (uint32_t)y.line;
-        });
+        };
+        if (!std::is_sorted(lines + a, lines + b, before))
+            std::stable_sort(lines + a, lines + b, before);
     }
 }
 

@@ -473,6 +473,21 @@ Dest Rest(const uint8_t **b, const uint8_t **e)
     return {OP_REST, 0, b, e};
 }
 
+// The value of n bytes (1 to 4), most significant first.
+[[gnu::always_inline]] inline uint32_t BigEndian(const uint8_t *p, size_t n)
+{
+    switch (n) {
+    case 1:
+        return p[0];
+    case 2:
+        return (uint32_t)p[0] << 8 | p[1];
+    case 3:
+        return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+    default:
+        return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+    }
+}
+
 // A number at cur: 1 read, 0 absent (0x80 consumed, a byte above 0x84 or
 // the end not), -1 truncated (error 14 set).
 [[gnu::always_inline]] inline int ReadNumber(int32_t *value)
@@ -494,11 +509,8 @@ Dest Rest(const uint8_t **b, const uint8_t **e)
         SetError(14, n);
         return -1;
     }
-    uint32_t x = 0;
-    for (int i = 1; i <= n; i++)
-        x = x << 8 | rdCur[i];
+    *value = (int32_t)BigEndian(rdCur + 1, (size_t)n);
     rdCur += n + 1;
-    *value = (int32_t)x;
     return 1;
 }
 
@@ -1378,7 +1390,7 @@ int NextMember()
 // A number in the forms a plain group uses: one byte below 0x80, or 0x81 to
 // 0x84 and its bytes. False for anything else (an omitted number, an
 // operator, a number cut by the end).
-inline bool PlainNumber(const uint8_t *p, size_t &q, size_t end, int32_t *value)
+[[gnu::always_inline]] inline bool PlainNumber(const uint8_t *p, size_t &q, size_t end, int32_t *value)
 {
     if (q >= end)
         return false;
@@ -1388,13 +1400,11 @@ inline bool PlainNumber(const uint8_t *p, size_t &q, size_t end, int32_t *value)
         q++;
         return true;
     }
-    if (b < 0x81 || b > 0x84 || end - q <= (size_t)(b - 0x80))
+    size_t n = (size_t)b - 0x80;
+    if (b < 0x81 || b > 0x84 || end - q <= n)
         return false;
-    uint32_t x = 0;
-    for (size_t i = 1; i <= (size_t)(b - 0x80); i++)
-        x = x << 8 | p[q + i];
-    q += 1 + (size_t)(b - 0x80);
-    *value = (int32_t)x;
+    *value = (int32_t)BigEndian(p + q + 1, n);
+    q += 1 + n;
     return true;
 }
 
@@ -1450,7 +1460,8 @@ int PlainLineGroup()
     r.warning = 0;
     r.first = (int32_t)nn;
     r.index = index;
-    memcpy(r.name, name, nameLen);
+    for (size_t i = 0; i < nameLen; i++)
+        r.name[i] = (char)name[i];
     r.name[nameLen] = 0;
     r.at_offset = (int32_t)at;
     r.at_index = atIndex;
