@@ -1,13 +1,16 @@
 // IEEE-695 record reader.
 //
-// Framing cuts records at the first unprotected byte of 0xE0 or above (a
-// record code); numbers, string-length escapes and counted load data protect
-// the bytes they own. Parsing walks a grammar string per record kind (n
-// number, s string, l letter, c operator or bracket, x expression, d date,
-// a rest of the record, e end; [ ] optional; a leading "N_" numbers the
-// first argument) and fills the destinations given with it. Every read is
-// bounded by the current record's end, and every group is joined in a loop,
-// so no file can run the reader past its buffer or down the stack.
+// The file is read into memory once and its records are framed and parsed
+// where they lie. Framing cuts records at the first unprotected byte of 0xE0
+// or above (a record code); numbers, string-length escapes and counted load
+// data protect the bytes they own. Parsing walks a grammar string per record
+// kind (n number, s string, l letter, c operator or bracket, x expression, d
+// date, a rest of the record, e end; [ ] optional; a leading "N_" numbers
+// the first argument), compiled at build time, and fills the destinations
+// given with it; the line-number group that makes most of a file is read at
+// once when it is plain. Every read is bounded by the current record's end,
+// and every group is joined in a loop, so no file can run the reader past
+// its buffer or down the stack.
 #include "loader/ieee_rd.h"
 
 #include <cerrno>
