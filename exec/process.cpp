@@ -19,6 +19,7 @@
 #include "symbols/symbld.h"
 #include "target/frame.h"
 #include "expr/se.h"
+#include "expr/ty.h"
 #include "loader/ieee.h"
 #include "loader/ieeeconv.h"
 #include "loader/image.h"
@@ -34,18 +35,6 @@ PRR *vpr;
 namespace {
 
 enum { ABS_BUFFER = 16384, MAX_CPU_TYPE = 59 };
-
-// The scheme of this target's memory model, with its bounds.
-void SetPtrQualifiers(PRR *prr)
-{
-    if (InitPtrQualifiers) {
-        InitPtrQualifiers(prr, 4);
-    } else {
-        prr->pq.scheme = 4;
-        prr->pq.pqLow = 1;
-        prr->pq.pqLim = 11;
-    }
-}
 
 void ResetWindows(PRR *prr)
 {
@@ -246,7 +235,8 @@ void InitProcessRecord(PRR *prr)
     OneModule(prr);
     prr->hdr.ifdMax = 0;
     prr->pcpu = vcpuTarget;
-    SetPtrQualifiers(prr);
+    // The scheme of this target's memory model.
+    InitPtrQualifiers(prr, 4);
     bp_qpk_init_admin(prr);
     InitAssert(prr);
     prr->adrExitProgram = prr->adrSpare3 = 0xFFFFFFFFu;

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "cmd/error.h"
+#include "cmd/output.h"
 #include "exec/process.h"
 
 namespace {
@@ -27,6 +28,56 @@ int CpuSize(int8_t cb)
     return cb;
 }
 
+void SetTq(SER *se, int level, unsigned tq)
+{
+    if (level == 5)
+        se->ty[1] = (se->ty[1] & ~(UINT32_C(3) << 30)) | (uint32_t)(tq & 3) << 30;
+    else
+        se->ty[0] = (se->ty[0] & ~(UINT32_C(3) << (9 - 2 * level))) | (uint32_t)(tq & 3) << (9 - 2 * level);
+}
+
+void SetPq(SER *se, int level, int pq)
+{
+    int shift = 23 - 2 * level;
+    se->ty[0] = (se->ty[0] & ~(UINT32_C(3) << shift)) | ((uint32_t)pq & 3) << shift;
+}
+
+// The highest used level, -1 for an unqualified type.
+int LastLevel(const SER *se)
+{
+    int level = -1;
+    while (level < 5 && TqFSe(se, level + 1) != tqNil)
+        level++;
+    return level;
+}
+
+struct SchemeBounds {
+    int16_t low, lim;
+};
+
+const SchemeBounds rgSchemeBounds[] = {
+    {0, 0}, {0, 4}, {0, 5}, {0, 3}, {1, 11}, {1, 5}, {1, 13}, {1, 5}, {1, 5}, {1, 3},
+};
+
+int FQualifiedOrAdr(const SER *se)
+{
+    return TqFSe(se, 0) != tqNil || BasicTypeFSe(se) == btAdr;
+}
+
+// The memory space of an object's address word, the stack space for a word
+// without a valid space.
+int SpaceOrStack(ADRT a)
+{
+    int space = MemSpaceFAdrt(a);
+    return space == 0 || space > get_RMEM_max() ? get_stack_mem_space() : space;
+}
+
+int BytesPerUnit(int space)
+{
+    int b = MauSizeFMemSpace(space) / 8;
+    return b < 1 ? 1 : b;
+}
+
 }  // namespace
 
 int TqFSe(const SER *se, int level)
@@ -41,6 +92,44 @@ int PqFSe(const SER *se, int level)
 {
     CheckLevel("pq", level);
     return (int)((se->ty[0] >> (23 - 2 * level)) & 3);
+}
+
+int LastTqFSe(const SER *se)
+{
+    int level = LastLevel(se);
+    return level < 0 ? tqNil : TqFSe(se, level);
+}
+
+SER *AddTqPq(SER *se, unsigned tq, int pq)
+{
+    int level = LastLevel(se) + 1;
+    if (level > 5)
+        UError("Type of %s is too complex", se->name ? se->name : "");
+    SetTq(se, level, tq);
+    SetPq(se, level, pq);
+    return se;
+}
+
+SER *AddTq(SER *se, unsigned tq)
+{
+    int level = LastLevel(se) + 1;
+    if (level > 5)
+        UError("Type of %s is too complex", se->name ? se->name : "");
+    SetTq(se, level, tq);
+    return se;
+}
+
+int RemoveTq(SER *se)
+{
+    int level = LastLevel(se);
+    if (level < 0)
+        return tqNil;
+    int tq = TqFSe(se, level);
+    SetTq(se, level, tqNil);
+    SetPq(se, level, 0);
+    if (level == 0)
+        se->ty[0] &= ~tyCirc;
+    return tq;
 }
 
 unsigned BtFSe(const SER *se, int level)
@@ -217,6 +306,193 @@ int CbFSe(const SER *se)
         }
     }
     return c > INT_MAX ? INT_MAX : (int)c;
+}
+
+int CbFBtTqPq(const SER *se, int level)
+{
+    int bits = CBitsFBtTqPq(se, level);
+    return bits < 0 ? -1 : (bits + 7) / 8;
+}
+
+int CbFBitfieldSe(const SER *se)
+{
+    if (!se)
+        return 0;
+    SER copy = *se;
+    SetLocKindSe(&copy, lkData);
+    return CbFSe(&copy);
+}
+
+int CbOnTargetFSe(const SER *se)
+{
+    int size = CbFSe(se);
+    if (se && PqScheme() == 2 && TqFSe(se, 0) != tqNil && size == 4) {
+        int pq = PqFSe(se, 0);
+        return pq == 1 || pq == 3 ? 1 : 2;
+    }
+    return size;
+}
+
+int value_of_C_object_is_its_address(const SER *se)
+{
+    int tq = TqFSe(se, 0);
+    return tq == tqPtr || tq == tqProc || tq == tqArray || SymTypeFSe(se) == stLabel;
+}
+
+int MauFSe(const SER *se, int flag)
+{
+    if (!se)
+        return 0;
+    int stackBytes = BytesPerUnit(get_stack_mem_space());
+    if (flag && value_of_C_object_is_its_address(se))
+        return CpuSize(vcpuTarget->cbPointer) / stackBytes;
+    int size = CbFSe(se);
+    if (size < 1)
+        return size;
+    if (SymTypeFSe(se) == stLabel)
+        return size / stackBytes;
+    int space;
+    switch (LocKindFSe(se)) {
+    case lkNil:
+        space = SymTypeFSe(se) == stGSep    ? SpaceOrStack(se->adr)
+                : SymTypeFSe(se) == stMember ? SpaceOrStack(AdrFValueSe(se))
+                                             : get_stack_mem_space();
+        break;
+    case lkText:
+    case lkData:
+    case lkBss:
+    case lkUserStruct:
+        space = SpaceOrStack(se->adr);
+        break;
+    case lkAbs:
+    case lkUndefined:
+    case lkZrnLocal:
+    case lkBits:
+    case lkZrnSystem:
+        space = get_stack_mem_space();
+        break;
+    default:  // registers, register images, dead variables, register bit-fields
+        return size;
+    }
+    int units = size / BytesPerUnit(space);
+    return units < 1 ? 1 : units;
+}
+
+void InitPtrQualifiers(PRR *prr, int scheme)
+{
+    if (scheme < 0 || scheme > 9)
+        Death("InitPtrQualifiers: illegal pointer qualifier scheme: %d\n", scheme);
+    prr->pq.scheme = (int16_t)scheme;
+    prr->pq.pqLow = rgSchemeBounds[scheme].low;
+    prr->pq.pqLim = rgSchemeBounds[scheme].lim;
+}
+
+int pqFProc(void)
+{
+    int scheme = PqScheme();
+    switch (scheme) {
+    case 0: case 1: case 3: case 4: case 5: case 7:
+        return 0;
+    case 2: case 9:
+        return 2;
+    case 6:
+        return 3;
+    case 8:
+        return 1;
+    default:
+        Death("pqFProc: illegal pointer qualifier scheme: %d\n", scheme);
+    }
+}
+
+int pqFPtr(int far)
+{
+    int scheme = PqScheme();
+    switch (scheme) {
+    case 0: case 4: case 5: case 7: case 9:
+        return 0;
+    case 1: case 2:
+        return far ? 0 : 1;
+    case 3:
+        return far ? -1 : 1;
+    case 6:
+        return far ? 8 : 0;
+    case 8:
+        return far ? 3 : 2;
+    default:
+        Death("pqFPtr: illegal pointer qualifier scheme: %d\n", scheme);
+    }
+}
+
+int pqFPqPq(int a, int b)
+{
+    int scheme = PqScheme();
+    switch (scheme) {
+    case 0:
+        return 0;
+    case 1: case 2: case 6:
+        return a | b;
+    case 3: case 4:
+        return a > b ? a : b;
+    case 5: case 8: case 9:
+        return a ? a : b;
+    case 7:
+        if (a && b && a != b)
+            Xprintf("Warning: more than 1 mem qualifier assignment for one object\nin the symbolic debug info\n");
+        return b ? b : a;
+    default:
+        Death("pqFPqPq: illegal pointer qualifier scheme: %d\n", scheme);
+    }
+}
+
+SER *CvtActualAdrToFlatPtr(SER *se, int)
+{
+    if (!FQualifiedOrAdr(se))
+        return se;
+    uint32_t n = UInt32FNht(se->val);
+    switch (PqScheme()) {
+    case 4:
+        SetValueAdrSe(se, AdrtFMemSpaceOffset(PqFSe(se, 0) + 1, n));
+        break;
+    case 3: {
+        int pq = PqFSe(se, 0);
+        uint32_t keep = pq == 1 ? 0xFF : pq == 2 ? 0xFFFFFFFF : 0xFFFF;
+        SetValueAdrSe(se, AdrtFMemSpaceOffset(1, n & keep));
+        break;
+    }
+    default:
+        break;
+    }
+    return se;
+}
+
+SER *CvtPtrToMemRepr(SER *se, int)
+{
+    if (PqScheme() != 7 || !FQualifiedOrAdr(se))
+        return se;
+    switch (PqFSe(se, 0)) {
+    case 2:
+    case 3:
+        se->val.ucSize = 16;
+        break;
+    case 1:
+        se->val.ucSize = 24;
+        break;
+    default: {
+        uint32_t o = OffsetFAdrt(AdrFValueSe(se));
+        uint32_t packed = o < 0x8000 ? o : ((o & 0x7f8000) << 1) | 0x8000 | (o & 0x7fff);
+        DiValueT d = ValFUInt32(packed);
+        for (int i = 0; i < 8; i++)
+            se->val.value[i] = d.b[i];
+        se->val.ucSize = 24;
+        break;
+    }
+    }
+    return se;
+}
+
+SER *CvtPtrToActualAdr(SER *se)
+{
+    return se;
 }
 
 int pqFMemQual(int code)

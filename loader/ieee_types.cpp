@@ -74,13 +74,6 @@ void KeepRef(std::vector<ForwardRef> &l, const ForwardRef &n, bool atHead)
 SymFrameInfo *frames;
 std::vector<std::pair<PRR *, SymFrameInfo *>> owned;
 
-// Pointer-qualifier values of the target's scheme for data pointers,
-// functions and their merge; this target (scheme 4) marks only memory
-// qualifiers, the larger of two wins.
-int PqPtr(int) { return 0; }
-int PqProc() { return 0; }
-int PqMerge(int a, int b) { return a > b ? a : b; }
-
 void WarnAt(void)
 {
     Xprintf("(%04lX) ", ieee_cur_offset);
@@ -394,7 +387,7 @@ void FillType(int letter, int32_t z, Fields f)
         if (ieeeconv_check_forward(z, ref, nullptr, t, s)) {
             int32_t sIdx = ieee_symbol_index(s);
             int32_t a = Described(t, s);
-            int32_t n = ieeeconv_derive_type(a, TQ_PTR, 0, PqPtr(letter == 'P'), 0);
+            int32_t n = ieeeconv_derive_type(a, TQ_PTR, 0, pqFPtr(letter == 'P'), 0);
             NewEntry((uint32_t)sIdx);
             SymAt(sIdx)->aux = (uint32_t)n;
             Entry(z)->type = n;
@@ -430,7 +423,7 @@ void FillType(int letter, int32_t z, Fields f)
         if (!ieeeconv_check_forward(z, ref, nullptr, ret, v->psymCur))
             break;
         int32_t a = ret == 0 ? BasicOf(1) : Described(ret, nullptr);
-        int32_t n = ieeeconv_derive_type(a, TQ_PROC, 0, PqProc(), 0);
+        int32_t n = ieeeconv_derive_type(a, TQ_PROC, 0, pqFProc(), 0);
         Entry(z)->type = n;
         SymFrameInfo *fi = ieeeconv_new_frame_info((uint32_t)z);
         if (letter == 'x') {
@@ -629,7 +622,7 @@ void ieeeconv_add_pq(SymAuxEntry *tir, int pq)
         if (TqFAux(tir, l) == 0) {
             int shift = 23 - 2 * l;
             int old = (int)((tir->w[0] >> shift) & 3);
-            int merged = PqMerge(old, pq) & 3;
+            int merged = pqFPqPq(old, pq) & 3;
             tir->w[0] = (tir->w[0] & ~(UINT32_C(3) << shift)) | (uint32_t)merged << shift;
             return;
         }
@@ -667,7 +660,7 @@ void ieeeconv_function_type(int32_t typeIndex)
     if (a > 0 && CountTqFAux(Aux(a), TQ_PROC) > 0)
         ieeeconv_derive_type(a, 0, 0, -1, 0);
     else
-        ieeeconv_derive_type(a > 0 ? a : BasicOf(16), TQ_PROC, 0, PqProc(), 0);
+        ieeeconv_derive_type(a > 0 ? a : BasicOf(16), TQ_PROC, 0, pqFProc(), 0);
 }
 
 SymFrameInfo *ieeeconv_frame_info(uint32_t key)

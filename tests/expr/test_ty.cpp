@@ -181,3 +181,239 @@ TEST_F(TyTest, TheSchemeIsTheCurrentProcessRecords)
     EXPECT_EQ(pqFMemQual(6), 1);
     v = saved;
 }
+
+namespace {
+
+// Runs f with a process record of the given scheme as the current one.
+template <typename F>
+void WithScheme(int scheme, F f)
+{
+    PRR *saved = v;
+    auto record = std::make_unique<PRR>();
+    record->pq.scheme = (int16_t)scheme;
+    v = record.get();
+    f();
+    v = saved;
+}
+
+}  // namespace
+
+TEST_F(TyTest, QualifiersAreAddedAtTheLowestFreeLevelAndRemovedFromTheTop)
+{
+    SER se = *vseInt;
+    EXPECT_EQ(LastTqFSe(&se), tqNil);
+    AddTqPq(&se, tqPtr, 2);
+    AddTq(&se, tqPtr);
+    EXPECT_EQ(TqFSe(&se, 0), tqPtr);
+    EXPECT_EQ(PqFSe(&se, 0), 2);
+    EXPECT_EQ(TqFSe(&se, 1), tqPtr);
+    EXPECT_EQ(LastTqFSe(&se), tqPtr);
+    // int ** loses its outer pointer, keeping the inner one with its qualifier.
+    EXPECT_EQ(RemoveTq(&se), tqPtr);
+    EXPECT_EQ(TqFSe(&se, 0), tqPtr);
+    EXPECT_EQ(PqFSe(&se, 0), 2);
+    EXPECT_EQ(TqFSe(&se, 1), tqNil);
+    SER plain = *vseInt;
+    SER before = plain;
+    EXPECT_EQ(RemoveTq(&plain), tqNil);
+    EXPECT_EQ(memcmp(&plain, &before, sizeof plain), 0);
+
+    // Level 0 takes the double-width flag with it.
+    SER circ = *vseInt;
+    AddTqPq(&circ, tqPtr, 7);  // the low 2 bits only
+    circ.ty[0] |= tyCirc;
+    EXPECT_EQ(PqFSe(&circ, 0), 3);
+    EXPECT_EQ(RemoveTq(&circ), tqPtr);
+    EXPECT_EQ(circ.ty[0] & tyCirc, 0u);
+    EXPECT_EQ(PqFSe(&circ, 0), 0);
+}
+
+TEST_F(TyTest, ASeventhQualifierIsTooComplex)
+{
+    SER se = *vseChar;
+    se.name = "deep";
+    int tqs[] = {tqArray, tqPtr, tqProc, tqPtr, tqArray, tqPtr};
+    for (int tq : tqs)
+        AddTqPq(&se, (unsigned)tq, 1);
+    for (int level = 0; level < 6; level++) {
+        EXPECT_EQ(TqFSe(&se, level), tqs[level]) << level;
+        EXPECT_EQ(PqFSe(&se, level), 1) << level;
+    }
+    EXPECT_EQ(LastTqFSe(&se), tqPtr);
+    EXPECT_EQ(UErrorText([&] { AddTq(&se, tqPtr); }), "Type of deep is too complex");
+    se.name = nullptr;
+    EXPECT_EQ(UErrorText([&] { AddTqPq(&se, tqPtr, 0); }), "Type of  is too complex");
+    EXPECT_EQ(RemoveTq(&se), tqPtr);
+    EXPECT_EQ(TqFSe(&se, 5), tqNil);
+    EXPECT_EQ(PqFSe(&se, 5), 0);
+}
+
+TEST_F(TyTest, SizesInMemoryUnits)
+{
+    // An 8-bit value is one unit of 24 bits, not none; a long is two.
+    SER byte = *vseNht;
+    byte.val.ucSize = 8;
+    SetLocKindSe(&byte, lkData);
+    byte.adr = 2u << 27 | 0x10;
+    EXPECT_EQ(MauFSe(&byte, 0), 1);
+    SER lng = *vseLong;
+    SetLocKindSe(&lng, lkData);
+    lng.adr = 2u << 27 | 0x10;
+    EXPECT_EQ(MauFSe(&lng, 0), 2);
+    // Registers count in bytes; a value that is its address is one pointer.
+    SetLocKindSe(&lng, lkRegister);
+    EXPECT_EQ(MauFSe(&lng, 0), 6);
+    SER arr = *vseInt;
+    arr.ty[0] |= (uint32_t)tqArray << 9;
+    arr.rgBound[0] = 9;
+    SetLocKindSe(&arr, lkData);
+    EXPECT_EQ(MauFSe(&arr, 0), 10);
+    EXPECT_EQ(MauFSe(&arr, 1), 1);
+    EXPECT_EQ(value_of_C_object_is_its_address(&arr), 1);
+    EXPECT_EQ(value_of_C_object_is_its_address(vseInt), 0);
+    SER vd = *vseInit;
+    EXPECT_EQ(MauFSe(&vd, 0), 0);
+}
+
+TEST_F(TyTest, BytesOfALevelAndOfABitField)
+{
+    SER p = Type(btInt, {tqPtr});
+    EXPECT_EQ(CbFBtTqPq(&p, 0), 3);
+    EXPECT_EQ(CbFBtTqPq(vseLong, 0), 6);
+    WithScheme(5, [&] { EXPECT_EQ(CbFBtTqPq(&p, 0), -1); });
+    WithScheme(7, [&] { EXPECT_EQ(CbFBtTqPq(&p, 0), 3); });  // 23 bits
+    // A bit-field's size is that of its type in data memory.
+    SymRecord tag{"s", 2, 0, 0};
+    SER st = Type(btStruct, {});
+    st.tyRef = &tag;
+    SetLocKindSe(&st, lkRegister);
+    st.adr = 2u << 27 | 0x20;
+    EXPECT_EQ(CbFBitfieldSe(&st), 6);
+    EXPECT_EQ(CbOnTargetFSe(&p), 3);
+    WithScheme(2, [&] {
+        // Pointers of 4 bytes are stored short under scheme 2.
+        vacpu56k.cbPointer = 4;
+        vacpu56k.cbShort = 4;
+        vacpu56k.cbChar = 4;
+        SER q = Type(btInt, {tqPtr});
+        EXPECT_EQ(CbOnTargetFSe(&q), 2);
+        q.ty[0] |= 3u << 23;
+        EXPECT_EQ(CbOnTargetFSe(&q), 1);
+    });
+}
+
+TEST_F(TyTest, SchemesAndTheirBounds)
+{
+    PRR r{};
+    int expect[][2] = {{0, 0}, {0, 4}, {0, 5}, {0, 3}, {1, 11}, {1, 5}, {1, 13}, {1, 5}, {1, 5}, {1, 3}};
+    for (int s = 0; s < 10; s++) {
+        InitPtrQualifiers(&r, s);
+        EXPECT_EQ(r.pq.scheme, s);
+        EXPECT_EQ(r.pq.pqLow, expect[s][0]) << s;
+        EXPECT_EQ(r.pq.pqLim, expect[s][1]) << s;
+    }
+    EXPECT_EXIT(InitPtrQualifiers(&r, 12), ::testing::ExitedWithCode(QPK_EXIT_FATAL),
+                "QPK error - InitPtrQualifiers: illegal pointer qualifier scheme: 12\n");
+    EXPECT_EXIT(InitPtrQualifiers(&r, -1), ::testing::ExitedWithCode(QPK_EXIT_FATAL), "scheme: -1");
+}
+
+TEST_F(TyTest, PointerQualifiersOfEachScheme)
+{
+    struct Case {
+        int scheme, proc, near, far, merged12, merged30;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0}, {1, 0, 1, 0, 3, 3}, {2, 2, 1, 0, 3, 3}, {3, 0, 1, -1, 2, 3}, {4, 0, 0, 0, 2, 3},
+        {5, 0, 0, 0, 1, 3}, {6, 3, 0, 8, 3, 3}, {7, 0, 0, 0, 2, 3}, {8, 1, 2, 3, 1, 3}, {9, 2, 0, 0, 1, 3},
+    };
+    for (const Case &c : cases)
+        WithScheme(c.scheme, [&] {
+            EXPECT_EQ(pqFProc(), c.proc) << c.scheme;
+            EXPECT_EQ(pqFPtr(0), c.near) << c.scheme;
+            EXPECT_EQ(pqFPtr(1), c.far) << c.scheme;
+            EXPECT_EQ(pqFPqPq(1, 2), c.merged12) << c.scheme;
+            EXPECT_EQ(pqFPqPq(3, 0), c.merged30) << c.scheme;
+        });
+    WithScheme(10, [] {
+        EXPECT_EXIT(pqFProc(), ::testing::ExitedWithCode(QPK_EXIT_FATAL), "pqFProc: illegal pointer qualifier scheme: 10");
+        EXPECT_EXIT(pqFPtr(0), ::testing::ExitedWithCode(QPK_EXIT_FATAL), "pqFPtr: illegal pointer qualifier scheme: 10");
+        EXPECT_EXIT(pqFPqPq(0, 0), ::testing::ExitedWithCode(QPK_EXIT_FATAL),
+                    "pqFPqPq: illegal pointer qualifier scheme: 10");
+    });
+    WithScheme(5, [] {
+        EXPECT_EXIT(pqFMemQual(1), ::testing::ExitedWithCode(QPK_EXIT_FATAL),
+                    "pqFMemQual: illegal pointer qualifier scheme: 5");
+    });
+}
+
+TEST_F(TyTest, TwoDifferentMemoryQualifiersUnderSchemeSevenAreNoted)
+{
+    PrintCapture cap{};
+    print_hook = print_hook_capture_output;
+    print_hook_data = &cap;
+    WithScheme(7, [] {
+        EXPECT_EQ(pqFPqPq(2, 2), 2);
+        EXPECT_EQ(pqFPqPq(2, 0), 2);
+    });
+    EXPECT_EQ(cap.length, 0);
+    WithScheme(7, [] { EXPECT_EQ(pqFPqPq(1, 3), 3); });
+    print_hook = nullptr;
+    print_hook_data = nullptr;
+    EXPECT_EQ(std::string(cap.text, (size_t)cap.length),
+              "Warning: more than 1 mem qualifier assignment for one object\nin the symbolic debug info\n");
+    free(cap.text);
+}
+
+TEST_F(TyTest, PointerValuesBecomeAddressWordsOfTheirSpace)
+{
+    // Scheme 4: the qualifier names the space; the number is masked.
+    SER p = Type(btInt, {tqPtr});
+    p.ty[0] |= 2u << 23;
+    p.val = NhtFUInt32(0x100);
+    CvtActualAdrToFlatPtr(&p, 3);
+    EXPECT_EQ(AdrFValueSe(&p), 3u << 27 | 0x100);
+    EXPECT_EQ(UInt32FNht(p.val), 0x100u);  // the number itself stays
+    SER q = Type(btInt, {tqPtr});
+    q.val = NhtFUInt32(0x12345678);
+    CvtActualAdrToFlatPtr(&q, 3);
+    EXPECT_EQ(AdrFValueSe(&q), 1u << 27 | 0x345678);
+    SER n = *vseInt;
+    n.val = NhtFUInt32(0x100);
+    SER before = n;
+    CvtActualAdrToFlatPtr(&n, 3);
+    EXPECT_EQ(memcmp(&n, &before, sizeof n), 0);
+
+    // Scheme 3: the qualifier decides the width; the space is P.
+    WithScheme(3, [] {
+        SER s = Type(btInt, {tqPtr});
+        s.ty[0] |= 1u << 23;
+        s.val = NhtFUInt32(0x1234);
+        CvtActualAdrToFlatPtr(&s, 1);
+        EXPECT_EQ(AdrFValueSe(&s), 1u << 27 | 0x34);
+        s.ty[0] &= ~(3u << 23);
+        s.val = NhtFUInt32(0x123456);
+        CvtActualAdrToFlatPtr(&s, 2);
+        EXPECT_EQ(AdrFValueSe(&s), 1u << 27 | 0x3456);
+    });
+
+    // Writing: only scheme 7 packs.
+    SER w = Type(btInt, {tqPtr});
+    SetValueAdrSe(&w, 2u << 27 | 0x9000);
+    w.val.ucSize = 24;
+    SER wb = w;
+    CvtPtrToMemRepr(&w, 3);
+    EXPECT_EQ(memcmp(&w, &wb, sizeof w), 0);
+    EXPECT_EQ(CvtPtrToActualAdr(&w), &w);
+    WithScheme(7, [&] {
+        CvtPtrToMemRepr(&w, 3);
+        EXPECT_EQ(UInt32FNht(w.val), 0x19000u);  // the offset's upper bits moved over bit 15
+        SER lo = Type(btInt, {tqPtr});
+        SetValueAdrSe(&lo, 2u << 27 | 0x1234);
+        CvtPtrToMemRepr(&lo, 3);
+        EXPECT_EQ(UInt32FNht(lo.val), 0x1234u);
+        EXPECT_EQ(lo.val.ucSize, 24);
+        SER shortp = Type(btInt, {tqPtr});
+        shortp.ty[0] |= 2u << 23;
+        CvtPtrToMemRepr(&shortp, 2);
+        EXPECT_EQ(shortp.val.ucSize, 16);
+    });
+}
