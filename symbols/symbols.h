@@ -315,6 +315,28 @@ int sym_compare_symbol_names(const void *a, const void *b);
 // Priority of sym seen from x (smaller better, -1 invisible); first refills the cache.
 long sym_label_scope_distance(PRR *prr, int first, ADRT x, SymRecord *sym);
 
+// Types, members and enumerators. Keyword tokens of the named-type lookup.
+enum { SYM_TK_STRUCT = 329, SYM_TK_UNION = 330, SYM_TK_ENUM = 331 };
+// The struct, union or enum tag (with the basic type the keyword token names)
+// or the typedef named name that is visible from the current position, into
+// out; 1 when found, else 0.
+int sym_search_named_type_SER(PRR *prr, const char *name, SER *out, int tk);
+// The member named name of the aggregate's tag, placed in the aggregate; 1
+// or 0. A record without tag symbol: "SetSym: no symbol found".
+int sym_search_next_struct_member(PRR *prr, SER *aggregate, const char *name, SER *out);
+// Calls visit for every member of the aggregate's tag, in symbol order.
+PRR *sym_iterate_over_all_struct_members(PRR *prr, SER *aggregate, void (*visit)(SER *, SymRecord *, void *),
+                                         void *context);
+int sym_search_next_member(PRR *prr, SymRecord *sym, SymRecord **out);
+// The enumerator of that name or value after the enum's symbol; *out null
+// when there is no enum. By value, *out is where the walk stopped when
+// nothing matched.
+int sym_search_enumerator_by_name(PRR *prr, const char *name, SymRecord *enumSym, SymRecord **out);
+int sym_search_enumerator_by_value(PRR *prr, uint32_t value, SymRecord *enumSym, SymRecord **out);
+int sym_search_next_enumerator(PRR *prr, SymRecord *sym, SymRecord **out);
+// Class members are not looked up: 1 (class not found) always.
+int sym_search_class_member_SER(PRR *prr, SER *cls, const char *member, ADRT pc, SER *out);
+
 // Call stack (built with the call-stack services): the frame of function pd
 // (or of the stack level) as program counter, frame pointer and second word.
 int PcFpApFIpd(ADRT *pc, ADRT *fp, ADRT *ap, SymProcedure *pd, int level);
