@@ -2,9 +2,12 @@
 ;
 ; Conventions: r6 is the stack pointer (X memory, growing upward), r0 the
 ; frame pointer; a function takes its argument and returns its result in
-; a; locals live at x:(r0+offset). Every C line starts at a label L<line>
-; (a second or third piece of the same line at L<line>b, L<line>c), which
-; the description of demo.abs uses for the line table.
+; a; locals live at x:(r0+offset). A value of two words (long, float,
+; double) keeps its least significant word first; a float is a 24-bit
+; fractional mantissa above a 24-bit exponent biased by 127. Every C line
+; starts at a label L<line> (a second or third piece of the same line at
+; L<line>b, L<line>c), which the description of demo.abs uses for the line
+; table.
 
         org     p:$100
 F_start
@@ -98,7 +101,7 @@ L34     move    r0,r6
 Fmain
 L36     move    r0,x:(r6)+
         move    r6,r0
-        move    #12,n6
+        move    #14,n6
         nop
         lua     (r6)+n6,r6
 L38     move    #>'a',a
@@ -141,14 +144,16 @@ L45     move    #>5,a
         move    #9,n0
         nop
         move    a,x:(r0+n0)
-L46     move    #$400000,a
-        move    #10,n0
-        nop
-        move    a,x:(r0+n0)
-L47     move    #$200000,a
-        move    #11,n0
-        nop
-        move    a,x:(r0+n0)
+L46     move    #10,n0
+        move    #$7F,n1
+        lua     (r0)+n0,r1
+        move    #$40,x0
+        move    n1,x:(r1)+
+        move    x0,x:(r1)+
+L47     move    #$7E,n1
+        move    #$40,x0
+        move    n1,x:(r1)+
+        move    x0,x:(r1)
 L49     jsr     Ffill_table
 L50     move    #Fg_table+3,a
         move    a,x:Fg_ptr
