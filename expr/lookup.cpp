@@ -24,8 +24,9 @@ int BindGlobal(SER *se, const char *name, const char *functionName)
 {
     if (sym_search_global_static_variable(v, name, se))
         return 1;
-    if (SymProcedure *pd = sym_search_function_by_name(v, functionName)) {
-        sym_get_SER_of_symbol(v, se, sym_symbol_of_function(pd), 1, 0, ADRT_NONE);
+    SymProcedure *pd = sym_search_function_by_name(v, functionName);
+    if (SymRecord *fn = sym_symbol_of_function(pd)) {
+        sym_get_SER_of_symbol(v, se, fn, 1, 0, ADRT_NONE);
         return 1;
     }
     if (v->pfdCur && sym_search_local_label(v, v->pfdCur, name, se))
