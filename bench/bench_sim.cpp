@@ -1,11 +1,13 @@
 // Speed of the simulator library: a DO FOREVER loop of MAC instructions with
 // dual X/Y parallel moves over modulo buffers, run through the library's
 // entry points (single steps of many instructions, polled until stopped) as
-// the debugger would run it. Reports instructions per second.
+// the debugger would run it. Reports instructions per second, once polled
+// without pause and once with the sleeps of the debugger's wait between polls.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -86,21 +88,52 @@ void load_program(Lib &l) {
   set_reg(l, DSP_PC, 0);
 }
 
-void BM_MacLoop(benchmark::State &state) {
+double now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void sleep_ms(double ms) {
+  timespec t{(time_t)(ms / 1e3), (long)((ms - (time_t)(ms / 1e3) * 1e3) * 1e6)};
+  nanosleep(&t, nullptr);
+}
+
+// Polls until the target stops, without pause.
+void wait_tight(Lib &l, DiExitStatusT *st) {
+  do {
+    l.DiExecGetStatus(st);
+  } while (st->dnCause == DI_WAIT_RUNNING);
+}
+
+// Polls as the debugger's wait does: no sleep for the first 100 ms, then
+// sleeps of a tenth of the time so far (10, 11 ... 95, 105 ms) until that
+// reaches a second, then sleeps of 100 ms.
+void wait_with_sleeps(Lib &l, DiExitStatusT *st) {
+  double t0 = now_ms(), figure = 100;
+  for (;;) {
+    l.DiExecGetStatus(st);
+    if (st->dnCause != DI_WAIT_RUNNING) return;
+    if (now_ms() - t0 < 100) continue;
+    double pause = figure < 1000 ? (double)(int)(figure / 10) : 100;
+    sleep_ms(pause);
+    figure += pause;
+  }
+}
+
+void mac_loop(benchmark::State &state, DiUInt32T per_run,
+              void (*wait)(Lib &, DiExitStatusT *)) {
   Lib l;
   if (!bind(l) || l.DiGdiOpen(294, 294, 0, nullptr, nullptr) != DI_OK) {
     state.SkipWithError("cannot load the simulator library");
     return;
   }
   load_program(l);
-  const DiUInt32T per_run = 50000000;
   uint64_t total = 0;
   for (auto _ : state) {
     l.DiExecSingleStep(per_run);
     DiExitStatusT st{};
-    do {
-      l.DiExecGetStatus(&st);
-    } while (st.dnCause == DI_WAIT_RUNNING);
+    wait(l, &st);
     if (st.dnCause != DI_WAIT_SINGLESTEP) {
       state.SkipWithError("the loop stopped early");
       break;
@@ -114,8 +147,16 @@ void BM_MacLoop(benchmark::State &state) {
   dlclose(l.handle);
 }
 
+void BM_MacLoop(benchmark::State &state) { mac_loop(state, 50000000, wait_tight); }
+
+// 500 million instructions, the length of a run the user waits for.
+void BM_MacLoopSleepyWait(benchmark::State &state) {
+  mac_loop(state, 500000000, wait_with_sleeps);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MacLoop)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MacLoopSleepyWait)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
