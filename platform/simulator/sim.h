@@ -3,12 +3,13 @@
 // and the small inline helpers (memory access, address arithmetic, data-ALU
 // flags, limiting) that the instruction handlers share.
 //
-// One simulator per library, held in the module-level record `sim`; the
-// library runs on the debugger's single thread. Only the stop flags are
-// touched from signal handlers.
+// One simulator per library, held in the module-level record `sim`. A
+// started target executes on the library's worker thread; the entry points
+// (sim_di.cpp) take the state from it at a slice boundary, so everything here
+// is touched by one thread at a time.
 #pragma once
 
-#include <signal.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #define SIM_LIKELY(x) __builtin_expect(!!(x), 1)
@@ -124,10 +125,6 @@ struct SimCore {
 };
 
 extern SimCore sim;
-
-// Stop requests from signal handlers (DiExecStop, DiGdiCancel).
-extern volatile sig_atomic_t sim_stop_request;
-extern volatile sig_atomic_t sim_cancel_request;
 
 // --- Memory (sim_mem.cpp) ----------------------------------------------------
 

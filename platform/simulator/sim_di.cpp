@@ -1,36 +1,44 @@
 // The sixty entry points of the simulator library: session, features, maps,
 // memory and register access, breakpoints, and run control. A run started by
 // DiExecContinue (or a step, or run-until) returns at once; the target then
-// executes in bounded slices inside each DiExecGetStatus poll.
+// executes on the library's worker thread at full speed, whatever the
+// debugger does between its status polls.
+//
+// The worker and the entry points hand the simulated state over through one
+// mutex: the worker holds it while it executes and looks between slices of
+// kSlice instructions whether an entry point asks for it; an entry point
+// holds it while it works and lets the worker go on afterwards. Call-backs
+// into the debugger are never made from the worker.
 //
 // Every entry catches all exceptions and answers with an error code whose
-// text DiErrorGetMessage gives. DiExecStop and DiGdiCancel only set flags,
-// so signal handlers may call them while another entry runs.
+// text DiErrorGetMessage gives. DiExecStop and DiGdiCancel only set atomic
+// flags, so signal handlers may call them while another entry runs.
+#include <pthread.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "instrument/di.h"
 #include "platform/simulator/sim.h"
 #include "target/dsp563xx_regs.h"
 
-volatile sig_atomic_t sim_stop_request = 0;
-volatile sig_atomic_t sim_cancel_request = 0;
-
 namespace {
 
-// How long one status poll lets the target run (a background run is polled
-// only every 500 ms, so it gets longer slices), and how many instructions
-// run between looks at the clock and the stop flags.
-constexpr long kSliceNs = 40 * 1000 * 1000;
-constexpr long kBackgroundSliceNs = 100 * 1000 * 1000;
-constexpr uint64_t kChunk = 16384;
+// Instructions the worker runs between looks at the requests: an entry
+// point waits at most this long (a few tens of microseconds) for the state,
+// and the looks cost nothing measurable.
+constexpr uint64_t kSlice = 4096;
 
 enum SpaceRole : int { ROLE_NONE = -1, ROLE_P, ROLE_X, ROLE_Y, ROLE_L };
 static_assert((int)ROLE_P == SIM_P && (int)ROLE_X == SIM_X && (int)ROLE_Y == SIM_Y,
@@ -52,6 +60,8 @@ struct CountBp {
   uint64_t every, base;
 };
 
+// The session and the breakpoints. error, pump and callbacks belong to the
+// debugger's thread; the rest is guarded by the hand-over mutex.
 struct Session {
   bool open = false;
   char error[256] = "";
@@ -60,7 +70,6 @@ struct Session {
   int roles[16] = {};
 
   RunMode mode = RUN_NONE;
-  bool background = false;
   uint64_t steps_left = 0;
   uint32_t until = 0;
   bool until_set = false;
@@ -78,6 +87,58 @@ struct Session {
 
 Session g;
 
+// Requests that signal handlers make: lock-free atomics, nothing else.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the flags of DiExecStop and DiGdiCancel are safe in signal handlers");
+std::atomic<int> stop_request{0};
+std::atomic<int> cancel_request{0};
+
+// The worker thread and the hand-over. `running` mirrors g.mode != RUN_NONE
+// for the status polls that do not take the state; `holders` counts the
+// entry points that hold the state or wait for it (the worker looks at it
+// between slices); `busy` tells that the debugger's thread holds it.
+struct Worker {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::atomic<bool> running{false};
+  std::atomic<int> holders{0};
+  std::atomic<bool> busy{false};
+  bool quit = false;   // under mu
+  std::thread thread;  // started and joined by the debugger's thread
+  ~Worker();
+};
+
+Worker w;  // after g: it is destroyed, and its thread joined, first
+
+// Holds the simulated state for an entry point. An entry called from a
+// signal handler inside another one would wait for itself: it is refused.
+class Hold {
+ public:
+  Hold() {
+    if (w.busy.load()) {
+      nested_ = true;
+      return;
+    }
+    w.holders.fetch_add(1);
+    w.mu.lock();
+    w.busy.store(true);
+  }
+  ~Hold() {
+    if (nested_) return;
+    w.busy.store(false);
+    w.holders.fetch_sub(1);  // under mu, so the worker cannot miss it
+    bool wake = w.running.load();
+    w.mu.unlock();
+    if (wake) w.cv.notify_one();
+  }
+  Hold(const Hold &) = delete;
+  Hold &operator=(const Hold &) = delete;
+  bool nested() const { return nested_; }
+
+ private:
+  bool nested_ = false;
+};
+
 DiReturnT fail(DiReturnT code, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
@@ -89,12 +150,22 @@ DiReturnT fail(DiReturnT code, const char *fmt, ...) {
   return code;
 }
 
-// Runs an entry's body with the exception boundary and the open check.
+// Runs an entry's body holding the state, with the exception boundary and
+// the open check. An entry of the open session that a DiGdiCancel reached
+// while it waited for the state returns DI_ERR_CANCEL and does nothing; a
+// cancel between entries is forgotten.
 template <class Body>
 DiReturnT guarded(const char *name, bool need_open, Body body) {
+  if (need_open) cancel_request.store(0);
   try {
+    Hold hold;
+    if (hold.nested())
+      return fail(DI_ERR_STATE, "%s: called while another entry point runs", name);
     if (need_open && !g.open)
       return fail(DI_ERR_STATE, "%s: the simulator session is not open", name);
+    if (need_open && cancel_request.exchange(0))
+      return fail(DI_ERR_CANCEL, "%s cancelled%s", name,
+                  g.mode != RUN_NONE ? "; the target still runs" : "");
     return body();
   } catch (const std::bad_alloc &) {
     return fail(DI_ERR_FATAL, "%s: out of memory", name);
@@ -188,6 +259,11 @@ void recount() {
 
 // --- Session state -------------------------------------------------------------------
 
+void set_mode(RunMode m) {
+  g.mode = m;
+  w.running.store(m != RUN_NONE);
+}
+
 void fresh_state() {
   sim_mem_free();
   memset(sim.rwatch, 0, sizeof sim.rwatch);
@@ -200,7 +276,7 @@ void fresh_state() {
   g.counts.clear();
   recount();
   g.next_id = 1;
-  g.mode = RUN_NONE;
+  set_mode(RUN_NONE);
   g.until_set = false;
   g.cause = DI_WAIT_UNKNOWN;
   g.bp_id = 0;
@@ -210,71 +286,132 @@ void fresh_state() {
 }
 
 void stop(DiUInt32T cause, DiUInt32T id, const char *reason) {
-  g.mode = RUN_NONE;
+  set_mode(RUN_NONE);
   g.cause = cause;
   g.bp_id = id;
   snprintf(g.reason, sizeof g.reason, "%s", reason ? reason : "");
   clear_until();
 }
 
-// Starts a run; the first instruction never stops at a breakpoint.
-DiReturnT start(RunMode mode, uint64_t steps) {
-  clear_until();
-  sim_stop_request = 0;
-  sim.ev = SIM_EV_FIRST;
-  sim.first = true;
-  g.mode = mode;
-  g.background = false;
-  g.steps_left = steps;
-  g.cause = DI_WAIT_RUNNING;
-  g.bp_id = 0;
-  g.reason[0] = 0;
-  return DI_OK;
-}
+// --- The worker ------------------------------------------------------------------------
 
-long elapsed_ns(const timespec &t0) {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (t.tv_sec - t0.tv_sec) * 1000000000L + (t.tv_nsec - t0.tv_nsec);
-}
-
-// Lets a running target execute for one slice.
-DiReturnT run_slice() {
+// Executes one slice of a started run, stopping it when it ends.
+void run_slice() {
   if (sim.first) {  // modes the simulator does not model stop at once
     if (sim.sr & (SR_SA | SR_SC | SR_DM)) sim_set_sr(sim.sr);
     if (sim.omr & OMR_SEN) sim_set_omr(sim.omr);
     if (sim.ev & SIM_EV_MISC) {
       sim.ev = 0;
       stop(DI_WAIT_MISCELLANEOUS, 0, sim.reason);
-      return DI_OK;
+      return;
     }
   }
-  timespec t0;
-  clock_gettime(CLOCK_MONOTONIC, &t0);
-  for (;;) {
-    if (sim_stop_request) {
-      sim_stop_request = 0;
+  if (g.mode == RUN_STEP && g.steps_left == 0) {
+    stop(DI_WAIT_SINGLESTEP, 0, nullptr);
+    return;
+  }
+  uint64_t budget = g.mode == RUN_STEP ? std::min(g.steps_left, kSlice) : kSlice;
+  uint64_t before = budget;
+  uint32_t id = 0;
+  uint32_t cause = sim_run(&budget, &id);
+  if (g.mode == RUN_STEP) g.steps_left -= before - budget;
+  if (cause) stop(cause, id, cause == DI_WAIT_MISCELLANEOUS ? sim.reason : nullptr);
+}
+
+// Runs the target until it stops or an entry point asks for the state. A
+// stop request is taken only after the stop is recorded, so a status poll
+// that finds the request gone finds the target stopped.
+void run_free() {
+  while (g.mode != RUN_NONE && w.holders.load(std::memory_order_relaxed) == 0) {
+    if (stop_request.load()) {
       stop(DI_WAIT_USER, 0, nullptr);
-      return DI_OK;
+      stop_request.store(0);
+      return;
     }
-    if (sim_cancel_request) {
-      sim_cancel_request = 0;
-      return fail(DI_ERR_CANCEL, "status poll cancelled; the target still runs");
+    try {
+      run_slice();
+    } catch (const std::bad_alloc &) {
+      stop(DI_WAIT_MISCELLANEOUS, 0, "the simulator ran out of memory");
+    } catch (...) {
+      stop(DI_WAIT_MISCELLANEOUS, 0, "internal error of the simulator");
     }
-    if (g.mode == RUN_STEP && g.steps_left == 0) {
-      stop(DI_WAIT_SINGLESTEP, 0, nullptr);
-      return DI_OK;
-    }
-    uint64_t budget = g.mode == RUN_STEP ? std::min(g.steps_left, kChunk) : kChunk;
-    uint64_t before = budget;
-    uint32_t id = 0;
-    uint32_t cause = sim_run(&budget, &id);
-    if (g.mode == RUN_STEP) g.steps_left -= before - budget;
-    if (cause) {
-      stop(cause, id, cause == DI_WAIT_MISCELLANEOUS ? sim.reason : nullptr);
-      return DI_OK;
-    }
-    if (elapsed_ns(t0) >= (g.background ? kBackgroundSliceNs : kSliceNs)) return DI_OK;
+  }
+}
+
+// The worker sleeps on the condition variable whenever the target is
+// stopped or an entry point holds the state.
+void worker_main() {
+  std::unique_lock<std::mutex> lock(w.mu);
+  for (;;) {
+    w.cv.wait(lock, [] {
+      return w.quit || (g.mode != RUN_NONE && w.holders.load() == 0);
+    });
+    if (w.quit) return;
+    run_free();
+  }
+}
+
+// Started with every signal blocked, so that signals meant for the
+// debugger (SIGINT, its timers) always reach the debugger's thread.
+void worker_start() {
+  if (w.thread.joinable()) return;
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  try {
+    w.thread = std::thread(worker_main);
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Stops and joins the worker; called without the state held.
+void worker_join() {
+  if (!w.thread.joinable()) return;
+  w.holders.fetch_add(1);
+  {
+    std::lock_guard<std::mutex> lock(w.mu);
+    w.quit = true;
+    w.holders.fetch_sub(1);
+  }
+  w.cv.notify_all();
+  w.thread.join();
+  w.quit = false;
+}
+
+// Starts a run; the first instruction never stops at a breakpoint.
+DiReturnT start(RunMode mode, uint64_t steps) {
+  try {
+    worker_start();
+  } catch (const std::system_error &e) {
+    return fail(DI_ERR_FATAL, "cannot start the simulator's thread: %s", e.what());
+  }
+  clear_until();
+  stop_request.store(0);
+  sim.ev = SIM_EV_FIRST;
+  sim.first = true;
+  g.steps_left = steps;
+  g.cause = DI_WAIT_RUNNING;
+  g.bp_id = 0;
+  g.reason[0] = 0;
+  set_mode(mode);  // the worker starts when the entry lets the state go
+  return DI_OK;
+}
+
+Worker::~Worker() {
+  // At an exit from inside an entry point (a fatal signal) the state is the
+  // debugger's: the worker waits for it and is left to the end of the process.
+  if (!thread.joinable()) return;
+  if (busy.load()) {
+    thread.detach();
+    return;
+  }
+  try {
+    worker_join();
+  } catch (...) {
+    thread.detach();
   }
 }
 
@@ -462,11 +599,13 @@ DiReturnT DiGdiOpen(DiUInt32T dnGdiVersionH, DiUInt32T dnGdiVersionL,
 }
 
 DiReturnT DiGdiClose(DiBoolT) {
-  return guarded("DiGdiClose", false, [&] {
+  DiReturnT rc = guarded("DiGdiClose", false, [&] {
     fresh_state();
     g.open = false;
     return DI_OK;
   });
+  if (!w.busy.load()) worker_join();  // nothing is left for it to run
+  return rc;
 }
 
 DiReturnT DiGdiGetFeatures(DiFeaturesT *pdfFeatures) {
@@ -537,7 +676,7 @@ DiReturnT DiGdiAddCallback(DiCallbackT dcCallbackType, DiCallbackFnT Callback) {
 }
 
 DiReturnT DiGdiCancel(void) {
-  sim_cancel_request = 1;
+  cancel_request.store(1);
   return DI_OK;
 }
 
@@ -770,28 +909,40 @@ DiReturnT DiExecContinue(void) {
 }
 
 DiReturnT DiExecContinueBackground(void) {
-  return guarded("DiExecContinueBackground", true, [&] {
-    start(RUN_CONTINUE, 0);
-    g.background = true;
+  return guarded("DiExecContinueBackground", true, [&] { return start(RUN_CONTINUE, 0); });
+}
+
+// While the target runs and no stop is asked for, the answer needs none of
+// the state: such a poll does not pause the worker, so polling without
+// pause costs the run nothing. The request is looked at before the running
+// flag: the worker records its stop before it takes the request.
+DiReturnT DiExecGetStatus(DiExitStatusT *pdesExitStatus) {
+  if (pdesExitStatus && g.open && !w.busy.load()) {
+    cancel_request.store(0);
+    if (!stop_request.load() && w.running.load()) {
+      pdesExitStatus->dnCause = DI_WAIT_RUNNING;
+      pdesExitStatus->dnBpId = 0;
+      pdesExitStatus->szReason = nullptr;
+      if (cancel_request.exchange(0))
+        return fail(DI_ERR_CANCEL, "DiExecGetStatus cancelled; the target still runs");
+      return DI_OK;
+    }
+  }
+  return guarded("DiExecGetStatus", true, [&] {
+    if (!pdesExitStatus) return fail(DI_ERR_PARAM, "DiExecGetStatus: no result place");
+    if (g.mode != RUN_NONE && stop_request.load()) {
+      stop(DI_WAIT_USER, 0, nullptr);
+      stop_request.store(0);
+    }
+    pdesExitStatus->dnCause = g.mode != RUN_NONE ? (DiUInt32T)DI_WAIT_RUNNING : g.cause;
+    pdesExitStatus->dnBpId = g.mode != RUN_NONE ? 0 : g.bp_id;
+    pdesExitStatus->szReason = g.mode == RUN_NONE && g.reason[0] ? g.reason : nullptr;
     return DI_OK;
   });
 }
 
-DiReturnT DiExecGetStatus(DiExitStatusT *pdesExitStatus) {
-  return guarded("DiExecGetStatus", true, [&] {
-    if (!pdesExitStatus) return fail(DI_ERR_PARAM, "DiExecGetStatus: no result place");
-    sim_cancel_request = 0;
-    DiReturnT rc = DI_OK;
-    if (g.mode != RUN_NONE) rc = run_slice();
-    pdesExitStatus->dnCause = g.mode != RUN_NONE ? (DiUInt32T)DI_WAIT_RUNNING : g.cause;
-    pdesExitStatus->dnBpId = g.mode != RUN_NONE ? 0 : g.bp_id;
-    pdesExitStatus->szReason = g.mode == RUN_NONE && g.reason[0] ? g.reason : nullptr;
-    return rc;
-  });
-}
-
 DiReturnT DiExecStop(void) {
-  sim_stop_request = 1;
+  stop_request.store(1);
   return DI_OK;
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <fstream>
 #include <map>
@@ -56,6 +58,33 @@ inline SimLib &sim_lib() {
 }
 
 enum : DiUInt32T { SP_P = 1, SP_X = 2, SP_Y = 3, SP_L = 4 };
+
+// Host time in seconds, and a pause.
+inline double sim_now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec + t.tv_nsec / 1e9;
+}
+
+inline void sim_sleep(double seconds) {
+  timespec t;
+  t.tv_sec = (time_t)seconds;
+  t.tv_nsec = (long)((seconds - (double)t.tv_sec) * 1e9);
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// Waits until f() holds; false when it does not within the bound (which
+// only keeps a fault from hanging the test).
+template <class F>
+bool eventually(F f, double max_seconds = 60) {
+  double t0 = sim_now();
+  while (!f()) {
+    if (sim_now() - t0 > max_seconds) return false;
+    sim_sleep(0.001);
+  }
+  return true;
+}
 
 inline DiAddrT addr(DiUInt32T space, uint64_t off) {
   DiAddrT a{};
@@ -123,18 +152,28 @@ class SimTest : public ::testing::Test {
     return val(r.dvValue);
   }
 
-  // Polls the status until the target stops (bounded, so a fault cannot hang
-  // the test) and returns it.
-  DiExitStatusT wait_stop(int max_polls = 2000) {
+  // Polls the status until the target stops and returns it. The target runs
+  // on the library's thread, so the polls pause briefly; the bound only
+  // keeps a fault from hanging the test.
+  DiExitStatusT wait_stop(double max_seconds = 60) {
     DiExitStatusT st{};
-    for (int i = 0; i < max_polls; i++) {
+    double t0 = sim_now();
+    for (;;) {
       EXPECT_EQ(L.DiExecGetStatus(&st), DI_OK) << last_error();
       if (st.dnCause != DI_WAIT_RUNNING) return st;
+      if (sim_now() - t0 > max_seconds) break;
+      sim_sleep(0.0001);
     }
     ADD_FAILURE() << "target did not stop";
     L.DiExecStop();
     L.DiExecGetStatus(&st);
     return st;
+  }
+
+  // Reads a register until it differs from `was` (the target runs on its
+  // own), without polling the status; false when it never does.
+  bool wait_change(DiUInt32T n, uint64_t was) {
+    return eventually([&] { return reg(n) != was; });
   }
 
   DiUInt32T code_bp(uint32_t a) {

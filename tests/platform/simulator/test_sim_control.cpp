@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/time.h>
 
+#include <atomic>
+
 #include "sim_fixture.h"
 
 class SimControl : public SimTest {
@@ -109,13 +111,14 @@ TEST_F(SimControl, ContinueReturnsAtOnceAndStopEndsALongRun) {
   DiExitStatusT st{};
   ASSERT_EQ(L.DiExecGetStatus(&st), DI_OK);
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);
+  ASSERT_TRUE(wait_change(DSP_CYC, c0));  // it runs
   ASSERT_EQ(L.DiExecStop(), DI_OK);
   st = wait_stop();
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_USER);
   uint64_t pc = reg(DSP_PC);
   EXPECT_TRUE(pc >= lab["spin"] && pc < lab["spin"] + 3) << pc;
   uint64_t c1 = reg(DSP_CYC);
-  EXPECT_GT(c1, c0);  // it did run
+  EXPECT_EQ(reg(DSP_CYC), c1);  // and no more once stopped
   // a stop asked for while stopped does not outlive the next resume
   L.DiExecStop();
   st = step(2);
@@ -126,47 +129,71 @@ TEST_F(SimControl, ContinueReturnsAtOnceAndStopEndsALongRun) {
   ASSERT_EQ(L.DiExecContinueBackground(), DI_OK);
   ASSERT_EQ(L.DiExecGetStatus(&st), DI_OK);
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);
+  ASSERT_TRUE(wait_change(DSP_CYC, c2));
   L.DiExecStop();
   EXPECT_EQ(wait_stop().dnCause, (DiUInt32T)DI_WAIT_USER);
-  EXPECT_GT(reg(DSP_CYC), c2);
 }
 
 static SimLib *g_signal_lib;
+static std::atomic<int> g_signals{0};
 static void stop_from_signal(int) { g_signal_lib->DiExecStop(); }
-static void cancel_from_signal(int) { g_signal_lib->DiGdiCancel(); }
+static void cancel_from_signal(int) {
+  g_signal_lib->DiGdiCancel();
+  g_signals++;
+}
 
-// Arms a one-shot timer signal that calls the given entry in its handler.
-static void arm(void (*handler)(int)) {
+// Arms a timer signal that calls the given entry in its handler: once after
+// 5 ms, or every millisecond.
+static void arm(void (*handler)(int), bool repeat = false) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGALRM, &sa, nullptr);
   itimerval t{};
-  t.it_value.tv_usec = 5000;
+  t.it_value.tv_usec = repeat ? 1000 : 5000;
+  t.it_interval.tv_usec = repeat ? 1000 : 0;
   setitimer(ITIMER_REAL, &t, nullptr);
 }
 
-TEST_F(SimControl, StopAndCancelWorkFromASignalHandlerDuringAPoll) {
+static void disarm() {
+  itimerval off{};  // no late signal once the default action is back
+  setitimer(ITIMER_REAL, &off, nullptr);
+  signal(SIGALRM, SIG_DFL);
+}
+
+TEST_F(SimControl, StopFromASignalHandlerEndsARun) {
   g_signal_lib = &L;
   set_reg(DSP_PC, lab["spin"]);
   ASSERT_EQ(L.DiExecContinue(), DI_OK);
   arm(stop_from_signal);
   EXPECT_EQ(wait_stop().dnCause, (DiUInt32T)DI_WAIT_USER);
+  disarm();
+}
 
+// A cancel reaches the entry point in progress, which returns at once with
+// DI_ERR_CANCEL; the target runs on. Signals come every millisecond until
+// one lands inside an entry, the bound on their number only keeps a fault
+// from hanging the test.
+TEST_F(SimControl, CancelFromASignalHandlerEndsTheEntryInProgress) {
+  g_signal_lib = &L;
+  set_reg(DSP_PC, lab["spin"]);
   ASSERT_EQ(L.DiExecContinue(), DI_OK);
-  DiExitStatusT st{};
+  g_signals = 0;
+  arm(cancel_from_signal, true);
   DiReturnT rc = DI_OK;
-  for (int i = 0; i < 50 && rc == DI_OK; i++) {
-    arm(cancel_from_signal);  // lands inside the poll that follows
-    rc = L.DiExecGetStatus(&st);
-  }
+  DiRegisterValueT r{};
+  while (rc == DI_OK && g_signals < 20000) rc = L.DiRegisterRead(DSP_R0 + 1, &r);
+  disarm();
   EXPECT_EQ(rc, DI_ERR_CANCEL);
-  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);  // the target runs on
+  EXPECT_NE(last_error().find("the target still runs"), std::string::npos) << last_error();
+  DiExitStatusT st{};
+  ASSERT_EQ(L.DiExecGetStatus(&st), DI_OK);
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);
+  // a cancel between entries is forgotten
+  ASSERT_EQ(L.DiGdiCancel(), DI_OK);
+  EXPECT_EQ(L.DiRegisterRead(DSP_R0 + 1, &r), DI_OK);
   L.DiExecStop();
   EXPECT_EQ(wait_stop().dnCause, (DiUInt32T)DI_WAIT_USER);
-  itimerval off{};  // no late signal once the default action is back
-  setitimer(ITIMER_REAL, &off, nullptr);
-  signal(SIGALRM, SIG_DFL);
 }
 
 TEST_F(SimControl, ResetRestoresTheResetState) {
