@@ -365,6 +365,7 @@ void worker_start() {
     throw;
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  pthread_setname_np(w.thread.native_handle(), "sim56300");  // for ps and debuggers
 }
 
 // Stops and joins the worker; called without the state held.

@@ -54,12 +54,17 @@ class SimWorker : public SimTest {
   }
 };
 
-int threads_of_process() {
+// Threads of this process that the library named as its own.
+int simulator_threads() {
   int n = 0;
   DIR *d = opendir("/proc/self/task");
   if (!d) return -1;
-  while (dirent *e = readdir(d))
-    if (e->d_name[0] != '.') n++;
+  while (dirent *e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "sim56300") n++;
+  }
   closedir(d);
   return n;
 }
@@ -149,11 +154,10 @@ TEST_F(SimWorker, AStoppedTargetCostsNoProcessorTime) {
 }
 
 TEST_F(SimWorker, ClosingTheSessionEndsTheRunAndItsThread) {
-  int before = threads_of_process();
   start_running();
-  EXPECT_EQ(threads_of_process(), before + 1);
+  EXPECT_EQ(simulator_threads(), 1);
   ASSERT_EQ(L.DiGdiClose(0), DI_OK);
-  EXPECT_EQ(threads_of_process(), before);
+  EXPECT_EQ(simulator_threads(), 0);
   ASSERT_EQ(L.DiGdiOpen(294, 294, 0, nullptr, nullptr), DI_OK);
   EXPECT_EQ(poll(), (DiUInt32T)DI_WAIT_UNKNOWN);  // a fresh simulator
   EXPECT_EQ(reg(DSP_CYC), 0u);
@@ -168,7 +172,7 @@ TEST(SimWorkerUnload, UnloadingTheLibraryDuringARunEndsItsThread) {
   fs::create_directories(dir);
   fs::path copy = dir / "sim_copy.so";
   fs::copy_file(sim_library_path(), copy, fs::copy_options::overwrite_existing);
-  int before = threads_of_process();
+  ASSERT_EQ(simulator_threads(), 0);  // the first copy's session has not run
   void *h = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(h, nullptr) << dlerror();
   auto open = reinterpret_cast<decltype(&DiGdiOpen)>(dlsym(h, "DiGdiOpen"));
@@ -180,9 +184,9 @@ TEST(SimWorkerUnload, UnloadingTheLibraryDuringARunEndsItsThread) {
   DiExitStatusT st{};
   ASSERT_EQ(status(&st), DI_OK);
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);
-  EXPECT_EQ(threads_of_process(), before + 1);
+  EXPECT_EQ(simulator_threads(), 1);
   EXPECT_EQ(dlclose(h), 0);
-  EXPECT_EQ(threads_of_process(), before);
+  EXPECT_EQ(simulator_threads(), 0);
   fs::remove_all(dir);
 }
 
