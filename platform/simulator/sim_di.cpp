@@ -1,8 +1,8 @@
 // The sixty entry points of the simulator library: session, features, maps,
 // memory and register access, breakpoints, and run control. A run started by
-// DiExecContinue (or a step, or run-until) returns at once; the target then
-// executes on the library's worker thread at full speed, whatever the
-// debugger does between its status polls.
+// DiExecContinue (or a step, or run-until) returns at once, after its first
+// slice; the target then executes on the library's worker thread at full
+// speed, whatever the debugger does between its status polls.
 //
 // The worker and the entry points hand the simulated state over through one
 // mutex: the worker holds it while it executes and looks between slices of
@@ -120,7 +120,12 @@ class Hold {
       return;
     }
     w.holders.fetch_add(1);
-    w.mu.lock();
+    try {
+      w.mu.lock();
+    } catch (...) {
+      w.holders.fetch_sub(1);
+      throw;
+    }
     w.busy.store(true);
   }
   ~Hold() {
@@ -315,27 +320,34 @@ void run_slice() {
   uint32_t id = 0;
   uint32_t cause = sim_run(&budget, &id);
   if (g.mode == RUN_STEP) g.steps_left -= before - budget;
-  if (cause) stop(cause, id, cause == DI_WAIT_MISCELLANEOUS ? sim.reason : nullptr);
+  if (cause)
+    stop(cause, id, cause == DI_WAIT_MISCELLANEOUS ? sim.reason : nullptr);
+  else if (g.mode == RUN_STEP && g.steps_left == 0)
+    stop(DI_WAIT_SINGLESTEP, 0, nullptr);
 }
 
-// Runs the target until it stops or an entry point asks for the state. A
-// stop request is taken only after the stop is recorded, so a status poll
-// that finds the request gone finds the target stopped.
-void run_free() {
-  while (g.mode != RUN_NONE && w.holders.load(std::memory_order_relaxed) == 0) {
-    if (stop_request.load()) {
-      stop(DI_WAIT_USER, 0, nullptr);
-      stop_request.store(0);
-      return;
-    }
-    try {
-      run_slice();
-    } catch (const std::bad_alloc &) {
-      stop(DI_WAIT_MISCELLANEOUS, 0, "the simulator ran out of memory");
-    } catch (...) {
-      stop(DI_WAIT_MISCELLANEOUS, 0, "internal error of the simulator");
-    }
+// Executes one slice unless a stop is asked for. The request is taken only
+// after the stop is recorded, so a status poll that finds it gone finds the
+// target stopped.
+void run_checked_slice() {
+  if (stop_request.load()) {
+    stop(DI_WAIT_USER, 0, nullptr);
+    stop_request.store(0);
+    return;
   }
+  try {
+    run_slice();
+  } catch (const std::bad_alloc &) {
+    stop(DI_WAIT_MISCELLANEOUS, 0, "the simulator ran out of memory");
+  } catch (...) {
+    stop(DI_WAIT_MISCELLANEOUS, 0, "internal error of the simulator");
+  }
+}
+
+// Runs the target until it stops or an entry point asks for the state.
+void run_free() {
+  while (g.mode != RUN_NONE && w.holders.load(std::memory_order_relaxed) == 0)
+    run_checked_slice();
 }
 
 // The worker sleeps on the condition variable whenever the target is
@@ -382,8 +394,11 @@ void worker_join() {
   w.quit = false;
 }
 
-// Starts a run; the first instruction never stops at a breakpoint.
-DiReturnT start(RunMode mode, uint64_t steps) {
+// Starts a run (to the address *until for run-until); the first
+// instruction never stops at a breakpoint. The first slice runs here, so a
+// step or a short run has ended when the entry returns and costs no hand-over;
+// the worker goes on with the rest once the entry lets the state go.
+DiReturnT start(RunMode mode, uint64_t steps, const uint32_t *until = nullptr) {
   try {
     worker_start();
   } catch (const std::system_error &e) {
@@ -397,7 +412,13 @@ DiReturnT start(RunMode mode, uint64_t steps) {
   g.cause = DI_WAIT_RUNNING;
   g.bp_id = 0;
   g.reason[0] = 0;
-  set_mode(mode);  // the worker starts when the entry lets the state go
+  if (until) {
+    g.until = *until;
+    g.until_set = true;
+    set_dec_flag(*until, SIM_DF_UNTIL, true);
+  }
+  set_mode(mode);
+  run_checked_slice();
   return DI_OK;
 }
 
@@ -897,11 +918,7 @@ DiReturnT DiExecContinueUntil(DiAddrT adrUntil) {
     uint32_t a;
     if (!role_of(adrUntil, &role, &a) || role != ROLE_P)
       return fail(DI_ERR_PARAM, "run until needs a P address");
-    start(RUN_UNTIL, 0);
-    g.until = a;
-    g.until_set = true;
-    set_dec_flag(a, SIM_DF_UNTIL, true);
-    return DI_OK;
+    return start(RUN_UNTIL, 0, &a);
   });
 }
 

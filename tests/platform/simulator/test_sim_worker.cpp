@@ -89,6 +89,23 @@ TEST_F(SimWorker, EntriesDuringARunTakeEffectAndItGoesOn) {
   expect_a_step_works();
 }
 
+// The first slice runs inside the entry that starts the run: steps and
+// short runs have ended when it returns, and the first poll sees the stop.
+TEST_F(SimWorker, StepsAndShortRunsHaveEndedWhenTheirEntryReturns) {
+  ASSERT_EQ(L.DiExecSingleStep(1), DI_OK);
+  EXPECT_EQ(poll(), (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_PC), lab["put"]);
+  ASSERT_EQ(L.DiExecSingleStep(100), DI_OK);  // a tick of simulated background
+  EXPECT_EQ(poll(), (DiUInt32T)DI_WAIT_SINGLESTEP);
+  DiUInt32T id = code_bp(lab["back"]);
+  ASSERT_EQ(L.DiExecContinue(), DI_OK);
+  EXPECT_EQ(poll(), (DiUInt32T)DI_WAIT_CODEBP);
+  L.DiBreakpointClear(id);
+  ASSERT_EQ(L.DiExecContinueUntil(addr(SP_P, lab["get"])), DI_OK);
+  EXPECT_EQ(poll(), (DiUInt32T)DI_WAIT_CONTINUEUNTIL);
+  EXPECT_EQ(reg(DSP_PC), lab["get"]);
+}
+
 TEST_F(SimWorker, BreakpointsSetWhileItRunsAreHit) {
   start_running();
   DiUInt32T id = code_bp(lab["get"]);
