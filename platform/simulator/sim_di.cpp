@@ -60,8 +60,8 @@ struct CountBp {
   uint64_t every, base;
 };
 
-// The session and the breakpoints. error, pump and callbacks belong to the
-// debugger's thread; the rest is guarded by the hand-over mutex.
+// The session and the breakpoints. open, error, pump and callbacks belong
+// to the debugger's thread; the rest is guarded by the hand-over mutex.
 struct Session {
   bool open = false;
   char error[256] = "";
@@ -422,19 +422,22 @@ DiReturnT start(RunMode mode, uint64_t steps, const uint32_t *until = nullptr) {
   return DI_OK;
 }
 
+// Unloading the library (or the end of the process) ends the worker, then
+// frees the simulated memory that a session left open still holds.
 Worker::~Worker() {
   // At an exit from inside an entry point (a fatal signal) the state is the
   // debugger's: the worker waits for it and is left to the end of the process.
-  if (!thread.joinable()) return;
   if (busy.load()) {
-    thread.detach();
+    if (thread.joinable()) thread.detach();
     return;
   }
   try {
     worker_join();
   } catch (...) {
-    thread.detach();
+    if (thread.joinable()) thread.detach();
+    return;
   }
+  sim_mem_free();
 }
 
 }  // namespace
