@@ -36,8 +36,9 @@
 namespace {
 
 // Instructions the worker runs between looks at the requests: an entry
-// point waits at most this long (a few tens of microseconds) for the state,
-// and the looks cost nothing measurable.
+// point waits at most this long (a few tens of microseconds; a REP counts
+// as one, all its repetitions) for the state, and the looks cost nothing
+// measurable.
 constexpr uint64_t kSlice = 4096;
 
 enum SpaceRole : int { ROLE_NONE = -1, ROLE_P, ROLE_X, ROLE_Y, ROLE_L };
