@@ -126,13 +126,11 @@ int EmDownloadInit(int value, void *) {
     int dont = ResHasValue("#dont_configure_on_download");
     int configured = dont ? 0 : configure_target_cpu(0);
     set_breakpoint_mode(dont ? 1 : configured);
-    if (!hexrdr_set_input_record_hook || !hexrdr_set_input_record_hook(dsp_hexrdr_input_record_hook))
+    if (!hexrdr_set_input_record_hook(dsp_hexrdr_input_record_hook))
         UError("Hex reader hook(1) function installation failed.");
-    if (!hexrdr_set_ready_for_output_hook ||
-        !hexrdr_set_ready_for_output_hook(dsp_hexrdr_ready_for_output_hook))
+    if (!hexrdr_set_ready_for_output_hook(dsp_hexrdr_ready_for_output_hook))
         UError("Hex reader hook(2) function installation failed.");
-    if (!hexrdr_set_release_hook_context ||
-        !hexrdr_set_release_hook_context(dsp_hexrdr_release_hook_context))
+    if (!hexrdr_set_release_hook_context(dsp_hexrdr_release_hook_context))
         UError("Hex reader hook(3) function installation failed.");
     return value;
 }
@@ -140,17 +138,16 @@ int EmDownloadInit(int value, void *) {
 void EmDownloadFinish(void) {}
 
 int dsp_hexrdr_input_record_hook(hexrdr_t *reader, void **context) {
-    if (!context || !hexrdr_input_fmt_is_Motorola_S || !hexrdr_get_input_record_buffer ||
-        !hexrdr_input_fmt_is_Motorola_S(reader))
+    if (!context || !hexrdr_input_fmt_is_Motorola_S(reader))
         return 0;
     if (!*context) {
         *context = calloc(1, sizeof(int32_t));
         if (!*context)
             return 0;
     }
-    char *text = nullptr;
     int length = 0;
-    hexrdr_get_input_record_buffer(reader, &text, &length);
+    ADRT at = 0;
+    const char *text = hexrdr_get_input_record_buffer(reader, &length, &at);
     // The record text may be shorter than its address field claims.
     if (!text || length < 8 || text[1] != '0')
         return 0;
@@ -178,8 +175,7 @@ int dsp_hexrdr_input_record_hook(hexrdr_t *reader, void **context) {
 }
 
 int dsp_hexrdr_ready_for_output_hook(hexrdr_t *reader, void **context) {
-    if (!context || !*context || !hexrdr_get_output_record_address ||
-        !hexrdr_set_output_record_address)
+    if (!context || !*context)
         return 0;
     // The word exists from the first record on; it holds a space only once
     // an S0 record was seen.

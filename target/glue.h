@@ -8,9 +8,8 @@
 
 #include <cstdint>
 
+#include "loader/image.h"
 #include "target/target.h"
-
-struct hexrdr_t;
 
 enum { GLUE_REGS = 62, GLUE_APPL_NAME = 63 };
 
@@ -68,17 +67,3 @@ long EmPoll(long value);
 long EmWait(long value);
 long EmStop(long value);
 const char *EmTargetPrompt(void);
-
-// --- Services of other subsystems the glue calls --------------------------------
-// Image reader (program loading); not built yet, so weak references: while
-// no reader exists, the hooks do nothing and their installation is refused.
-int hexrdr_input_fmt_is_Motorola_S(hexrdr_t *reader) __attribute__((weak));
-int hexrdr_get_input_record_buffer(hexrdr_t *reader, char **text, int *length)
-    __attribute__((weak));
-ADRT hexrdr_get_output_record_address(hexrdr_t *reader) __attribute__((weak));
-void hexrdr_set_output_record_address(hexrdr_t *reader, ADRT a) __attribute__((weak));
-typedef int (*hexrdr_hook_fn)(hexrdr_t *reader, void **context);
-typedef int (*hexrdr_release_fn)(void *value, void **context);
-int hexrdr_set_input_record_hook(hexrdr_hook_fn hook) __attribute__((weak));
-int hexrdr_set_ready_for_output_hook(hexrdr_hook_fn hook) __attribute__((weak));
-int hexrdr_set_release_hook_context(hexrdr_release_fn hook) __attribute__((weak));

@@ -33,10 +33,10 @@ std::map<std::string, std::string> gAnswers;  // commands the instrument accepts
 }  // namespace
 
 int hexrdr_input_fmt_is_Motorola_S(hexrdr_t *) { return gReader.motorola; }
-int hexrdr_get_input_record_buffer(hexrdr_t *, char **text, int *length) {
-    *text = gReader.record.data();
+char *hexrdr_get_input_record_buffer(hexrdr_t *, int *length, ADRT *address) {
     *length = (int)gReader.record.size();
-    return 0;
+    *address = 0;
+    return gReader.record.data();
 }
 ADRT hexrdr_get_output_record_address(hexrdr_t *) { return gReader.output; }
 void hexrdr_set_output_record_address(hexrdr_t *, ADRT a) { gReader.output = a; }
