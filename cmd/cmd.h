@@ -38,3 +38,14 @@ void init_IRQ_enabled_debugging(PRR *prr);
 void ValidateResFFeatures(void);
 // Name of the program's entry function: "main" (or "program").
 extern const char *vsbInit;
+
+// --- Services the download calls ------------------------------------------------
+
+// Writes the address into the target's program counter and shows the new
+// position; failures go through UError.
+void SetUpc(uint32_t adr);
+// Moves the running command's progress bar to percent (negative: unknown)
+// and shows text in its time-left field.
+void progress_indicator(int percent, const char *text);
+// Closes the running command's progress bar; returns name.
+const char *progress_terminate_indicator(const char *name);

@@ -14,6 +14,9 @@
 #include "cmd/os.h"
 #include "platform/xvt/xvt.h"
 #include "support/compiler.h"
+#include "target/adr.h"
+#include "target/reg.h"
+#include "target/val.h"
 
 QPK_INTERIM unsigned char vcaseMod = 0;
 
@@ -130,3 +133,19 @@ QPK_INTERIM void init_IRQ_enabled_debugging(PRR *) {}
 QPK_INTERIM const char *vsbInit = "main";
 
 QPK_INTERIM void InitOs(PRR *) {}
+
+// --- Services the download calls -------------------------------------------------
+
+// The program counter only: no source window yet to show the position in.
+QPK_INTERIM void SetUpc(uint32_t adr) {
+    if (adr == ADRT_NONE)
+        return;
+    RegValue pc{};
+    pc.value = ValFUInt32(OffsetFAdrt(adr));
+    PutReg(REG_PC, pc);
+}
+
+// No progress bar yet.
+QPK_INTERIM void progress_indicator(int, const char *) {}
+
+QPK_INTERIM const char *progress_terminate_indicator(const char *name) { return name; }
