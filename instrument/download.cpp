@@ -229,6 +229,9 @@ DnEnd Body(DnSession &s, const char *pref, int reclen, std::string &message)
             cclose();
             return DN_NO_INPUT;
         }
+        // Records split at the instrument's record length keep whole units of
+        // the space their addresses will get.
+        hexrdr_set_plain_unit_space(s.forced ? s.forced : 1);
         ProgressStart(s);
     }
 
@@ -298,9 +301,11 @@ DnEnd Body(DnSession &s, const char *pref, int reclen, std::string &message)
         start = cclose();
     }
 
-    if (start != ADRT_NONE)
-        start = Force(s, start);
+    // Only a start address the instrument gets is given a space (and a
+    // warning): writing the records ourselves leaves it unused.
     if (s.code != DN_WRITE) {
+        if (start != ADRT_NONE)
+            start = Force(s, start);
         s.request.dnFormat = s.code;
         s.request.daAddress = DiAddrTFADRT(start);
         if (gdi_DiMemoryDownload(s.aux, DI_DNLD_END, s.request, nullptr) != DI_OK) {

@@ -171,10 +171,13 @@ bool ParseILine(const char *line, int length, ILine *s)
 // --- Addresses -------------------------------------------------------------------
 
 // Bytes of one memory unit at the address: its space's unit when the space
-// is valid, else one byte.
+// is valid (the plain unit space's for an address without one), else one
+// byte.
 int UnitBytes(ADRT a)
 {
     int space = MemSpaceFAdrt(a);
+    if (space == 0)
+        space = vHexrdr.plainSpace;
     if (a == ADRT_NONE || !FValidMemSpace(space))
         return 1;
     int bits = MauSizeFMemSpace(space);
@@ -784,4 +787,9 @@ uint32_t cclose(void)
 int cislittle(void)
 {
     return vHexrdr.lineFormat;
+}
+
+void hexrdr_set_plain_unit_space(int space)
+{
+    vHexrdr.plainSpace = space;
 }

@@ -52,6 +52,7 @@ struct HexrdrState {
     long rangeBegin, rangeEnd;  // progress range
     int reclen;                 // most data bytes per output record, 1..255
     int lineFormat;             // 1 for S-record and Intel hex input
+    int plainSpace;             // whose units spaceless addresses count; 0 bytes
     hexrdr_step_fn read, filter, convert, write, start_fn, finish;
     hexrdr_progress_fn progress;
     hexrdr_hook_fn inputHook, readyHook;
@@ -98,6 +99,10 @@ uint32_t cclose(void);
 // 1 for S-record and Intel hex input, whose units are stored least
 // significant byte first.
 int cislittle(void);
+// The memory space whose units the addresses without a space count, for
+// splitting records at the record length (0, the default: bytes). A download
+// names the space such addresses will go to.
+void hexrdr_set_plain_unit_space(int space);
 
 // --- Services for the target model's hooks ------------------------------------------
 

@@ -60,6 +60,17 @@ TEST_F(ImageTest, RecordsLongerThanTheRecordLengthAreSplit)
                           {16, 0x0210, all.substr(16, 16)},
                           {8, 0x0220, all.substr(32, 8)}};
     EXPECT_EQ(got, want);
+
+    // Counted in the 24-bit units of the space the data is meant for.
+    ASSERT_EQ(copen("a.s", "@", 16, nullptr), '@');
+    hexrdr_set_plain_unit_space(1);
+    want = {{15, 0x0200, all.substr(0, 15)},
+            {15, 0x0205, all.substr(15, 15)},
+            {10, 0x020A, all.substr(30, 10)}};
+    EXPECT_EQ(ReadAll(), want);
+    cclose();
+    ASSERT_EQ(copen("a.s", "@", 16, nullptr), '@');
+    EXPECT_EQ(vHexrdr.plainSpace, 0);  // each open counts bytes again
 }
 
 // The load data of an absolute file: a 120-byte record of 24-bit units at
