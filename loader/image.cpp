@@ -56,23 +56,26 @@ int Invalid(hexrdr_t *r)
 
 // --- Hexadecimal fields ----------------------------------------------------------
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+// Value of each character as a hexadecimal digit; -1 for the others.
+struct HexTable {
+    int8_t v[256];
+    constexpr HexTable() : v()
+    {
+        for (int c = 0; c < 256; c++)
+            v[c] = c >= '0' && c <= '9'   ? (int8_t)(c - '0')
+                   : c >= 'A' && c <= 'F' ? (int8_t)(c - 'A' + 10)
+                   : c >= 'a' && c <= 'f' ? (int8_t)(c - 'a' + 10)
+                                          : (int8_t)-1;
+    }
+};
+constexpr HexTable kHexValue;
 
 // The byte of the two digits at p; -1 when they are not hexadecimal.
 int HexByte(const char *p)
 {
-    int hi = HexDigit(p[0]);
-    int lo = hi < 0 ? -1 : HexDigit(p[1]);
-    return lo < 0 ? -1 : hi << 4 | lo;
+    int hi = kHexValue.v[(unsigned char)p[0]];
+    int lo = kHexValue.v[(unsigned char)p[1]];
+    return hi < 0 || lo < 0 ? -1 : hi << 4 | lo;
 }
 
 // Bytes of an S-record or Intel hex line, decoded after its length was
@@ -245,7 +248,8 @@ int ReadLine(hexrdr_t *r)
     for (;;) {
         int n = 0, c;
         bool tooLong = false;
-        while ((c = getc(r->fp)) != EOF && c != '\n') {
+        // The reader owns its stream: no other thread locks it.
+        while ((c = getc_unlocked(r->fp)) != EOF && c != '\n') {
             if (n < HEXRDR_BUF - 1)
                 r->in.buf[n++] = (char)c;
             else

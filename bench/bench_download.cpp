@@ -1,0 +1,206 @@
+// Downloading a 64K-word program into our simulator: once as an absolute
+// file written by the fixture writer, once as S-records that srec_cat makes
+// from the same bytes (48 bytes, 16 words, a line). srec_cat counts its
+// addresses in bytes, so there the words land at other addresses; the
+// amount of data is the same. Reports words per second and the instrument
+// calls per record: one memory write each and no reads.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cmd/error.h"
+#include "cmd/output.h"
+#include "exec/process.h"
+#include "expr/se.h"
+#include "instrument/bind.h"
+#include "instrument/download.h"
+#include "instrument/gdi.h"
+#include "loader/image.h"
+#include "support/res.h"
+#include "target/reg.h"
+#include "tools/ieee695/i3w.h"
+
+namespace {
+
+enum { WORDS = 0x10000 };
+
+namespace sim {
+decltype(DigdiEntryTable.DiMemoryWrite) write;
+decltype(DigdiEntryTable.DiMemoryRead) read;
+long writes, reads;
+}  // namespace sim
+
+DiReturnT CountedWrite(DiAddrT a, DiMemValueT *units, DiUInt32T n)
+{
+    sim::writes++;
+    return sim::write(a, units, n);
+}
+
+DiReturnT CountedRead(DiAddrT a, DiMemValueT *units, DiUInt32T n)
+{
+    sim::reads++;
+    return sim::read(a, units, n);
+}
+
+const char *Discard(const char *text, void *)
+{
+    return text;
+}
+
+std::string gAbs, gSrec;
+
+void Remove()
+{
+    if (!gAbs.empty())
+        std::remove(gAbs.c_str());
+    if (!gSrec.empty())
+        std::remove(gSrec.c_str());
+}
+
+bool WriteFiles(std::string &why)
+{
+    I3wBytes bytes;
+    for (uint32_t i = 0; i < 3 * WORDS; i++)
+        bytes.push_back((uint8_t)(i * 7 + (i >> 8)));
+    std::string base = "/tmp/qpk_bench_download_" + std::to_string(getpid());
+    I3wProgram p = i3w_least_program();
+    p.sections = {{1, ".code", "AS", 1, 0, WORDS}};
+    p.modules.clear();
+    p.publics.clear();
+    p.loads = {{1, 0, bytes}};
+    p.entry = 0;
+    gAbs = base + ".abs";
+    if (!i3w_save(gAbs, i3w_write(p))) {
+        why = "cannot write " + gAbs;
+        return false;
+    }
+    std::string bin = base + ".bin";
+    if (!i3w_save(bin, bytes)) {
+        why = "cannot write " + bin;
+        return false;
+    }
+    gSrec = base + ".s28";
+    std::string command = "srec_cat " + bin + " -binary -o " + gSrec +
+                          " -obs=48 -output-block-packing -address-length=3 2>/dev/null";
+    int rc = system(command.c_str());
+    std::remove(bin.c_str());
+    if (rc != 0) {
+        why = "srec_cat (package srecord) did not write the S-records";
+        gSrec.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Setup(std::string &why)
+{
+    static int state;  // 0 not tried, 1 ready, 2 failed
+    static std::string reason;
+    if (state) {
+        why = reason;
+        return state == 1;
+    }
+    state = 2;
+    print_hook = Discard;
+    InitProcessTable(1);
+    InitSe();
+    SetRes("qpkstartup_etc_dir", QPK_BUILD_DIR_DEFAULT);
+    SetRes("cpu_type", "DSP56301");
+    SetRes("#dont_configure_on_download", "");
+    InitCpuReg();
+    if (_digdi_dllopen(SIM_LIBRARY) != 0 ||
+        gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr) != DI_OK) {
+        reason = "the simulator did not open";
+    } else if (WriteFiles(reason)) {
+        sim::write = DigdiEntryTable.DiMemoryWrite;
+        sim::read = DigdiEntryTable.DiMemoryRead;
+        DigdiEntryTable.DiMemoryWrite = CountedWrite;
+        DigdiEntryTable.DiMemoryRead = CountedRead;
+        state = 1;
+    }
+    why = reason;
+    return state == 1;
+}
+
+// Records the reader hands out for the file, as the download asks for them.
+long Records(const std::string &path)
+{
+    long n = 0;
+    if (copen(path.c_str(), "@", -1, nullptr) != '@')
+        return 0;
+    while (cread(nullptr, nullptr) > 0)
+        n++;
+    cclose();
+    return n;
+}
+
+void Run(benchmark::State &state, const std::string &path)
+{
+    long records = Records(path);
+    long iterations = 0;
+    sim::writes = sim::reads = 0;
+    static std::string error;
+    error.clear();
+    print_uerror_hook = [](const char *text, void *) -> const char * {
+        error += text;
+        return text;
+    };
+    for (auto _ : state) {
+        try {
+            RecoveryPoint rp;
+            Download(path.c_str(), nullptr, 0, 0, 0, 0);
+        } catch (const QpkUnwind &) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        iterations++;
+    }
+    print_uerror_hook = nullptr;
+    double perRecord = records && iterations ? 1.0 / (double)(records * iterations) : 0;
+    if (sim::writes != records * iterations || sim::reads != 0)
+        state.SkipWithError("not one write per record, or reads");
+    state.counters["words/s"] =
+        benchmark::Counter((double)WORDS * (double)iterations, benchmark::Counter::kIsRate);
+    state.counters["records"] = benchmark::Counter((double)records);
+    state.counters["writes/record"] = benchmark::Counter((double)sim::writes * perRecord);
+    state.counters["reads/record"] = benchmark::Counter((double)sim::reads * perRecord);
+}
+
+void BM_DownloadAbsoluteFile(benchmark::State &state)
+{
+    std::string why;
+    if (!Setup(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Run(state, gAbs);
+}
+
+void BM_DownloadSRecords(benchmark::State &state)
+{
+    std::string why;
+    if (!Setup(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Run(state, gSrec);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DownloadAbsoluteFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadSRecords)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Remove();
+    ClearProcesses();
+    return 0;
+}
