@@ -4,9 +4,11 @@
 // the program counter put back, the downloaded flag, and the progress
 // call-back under a test clock.
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <functional>
 
+#include "cmd/error.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "tests/instrument/download_testing.h"
@@ -32,6 +34,8 @@ std::vector<std::pair<DiAddrT, std::vector<DiMemValueT>>> writes;
 std::vector<std::pair<DiUInt32T, DiRegisterValueT>> registers;
 // Answers of the next calls; DI_OK once they are used up.
 std::vector<DiReturnT> downloadAnswers, writeAnswers;
+// The data command during which Ctrl-C is pressed (counted from 1); 0 none.
+int interruptAt;
 }  // namespace fk
 
 DiReturnT Next(std::vector<DiReturnT> &answers)
@@ -49,6 +53,8 @@ DiReturnT FakeDownload(DiBoolT, DiDownloadCommandT c, DiDownloadFormatT f, char 
     if (buffer)
         b = c == DI_DNLD_DATA ? std::string(buffer, f.dnLength) : std::string(buffer);
     fk::commands.push_back({c, f, b});
+    if (c == DI_DNLD_DATA && --fk::interruptAt == 0)
+        Fixer(SIGINT);
     return Next(fk::downloadAnswers);
 }
 
@@ -100,6 +106,7 @@ struct FakeDownloadTest : DownloadTest {
         fk::registers.clear();
         fk::downloadAnswers.clear();
         fk::writeAnswers.clear();
+        fk::interruptAt = 0;
         v->adrPC = P(0x42);
         v->features = DiFeaturesT{};
         vfDnSomething = 0;
@@ -278,6 +285,20 @@ TEST_F(FakeDownloadTest, InstrumentFailuresAbandonWithItsText)
         EXPECT_EQ(fk::commands.back().command, DI_DNLD_ABANDON);
         EXPECT_EQ(vfDnSomething, 0);
     }
+}
+
+TEST_F(FakeDownloadTest, CtrlCDuringTheDownloadAbandonsIt)
+{
+    SFile();
+    Mask(128);
+    fk::interruptAt = 2;
+    EXPECT_EQ(Run("a.s"), "Download failure: the fake's trouble\n");
+    signal(SIGINT, SIG_DFL);
+    EXPECT_EQ(Kinds(), (std::vector<DiDownloadCommandT>{DI_DNLD_START, DI_DNLD_DATA, DI_DNLD_DATA,
+                                                        DI_DNLD_ABANDON}));
+    EXPECT_TRUE(PcWritten(0x42));
+    EXPECT_EQ(vfDnSomething, 0);
+    EXPECT_EQ(cread(nullptr, nullptr), -1);
 }
 
 TEST_F(FakeDownloadTest, AReadErrorFailsTheDownload)

@@ -3,12 +3,15 @@
 // length, start and base addresses, the invalid lines, the open errors, the
 // record writers, and the target model's S0 memory-space hooks.
 #include <cstring>
+#include <filesystem>
 
 #include "exec/process.h"
 #include "loader/ieee.h"
 #include "loader/image_testing.h"
 #include "support/res.h"
+#include "support/util.h"
 #include "target/glue.h"
+#include "testing/uerror.h"
 #include "tools/ieee695/i3w.h"
 
 namespace {
@@ -352,6 +355,56 @@ TEST_F(ImageTest, ProgressFollowsTheFilePosition)
     ReadAll();
     EXPECT_EQ(cprogress(&total, &remaining), 100);
     EXPECT_EQ(remaining, 1);
+}
+
+TEST_F(ImageTest, TheEtcDirectoryIsSearchedByEtcCopenOnly)
+{
+    std::filesystem::create_directory("etc");
+    WriteFile("etc/e.s", SRec(1, 0x10, {1}) + "\n");
+    SetRes("qpkstartup_etc_dir", (dir.dir + "/etc").c_str());
+    OutputCapture out;
+    EXPECT_EQ(copen("e.s", "@", 0, nullptr), -1);
+    EXPECT_EQ(etc_copen("e.s", "@", 0, nullptr), '@');
+    EXPECT_EQ(ReadAll(), (std::vector<Rec>{{1, 0x10, "\x01"}}));
+    DeleteRes("qpkstartup_etc_dir");
+}
+
+TEST_F(ImageTest, TheAbsoluteFileIsOpenedUnderItsBuiltName)
+{
+    WriteFile("prog.abs", "x");
+    WriteFile("prog.elf", "y");
+    struct Row {
+        const char *program;
+        int format;
+        const char *name;   // the name opened, or null
+        const char *error;
+    } rows[] = {
+        {"prog", PR_FORMAT_IEEE695, "prog.abs", "<no error>"},
+        {"prog", PR_FORMAT_ELF, "prog.elf", "<no error>"},
+        {"prog.abs", PR_FORMAT_IEEE695, "prog.abs", "<no error>"},
+        {"none", PR_FORMAT_IEEE695, nullptr,
+         "Cannot open absolute file \"none.abs\": No such file or directory."},
+        {"prog", 7, nullptr, "No valid debug format specified for application"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.program);
+        PRR rec{};
+        rec.sbProgram = strdup(row.program);
+        rec.absFormat = row.format;
+        EXPECT_EQ(UErrorText([&] { OpenAndGetFileInfoFPrExec(&rec); }), row.error);
+        if (row.name) {
+            EXPECT_STREQ(rec.sbSymFile, row.name);
+            EXPECT_STREQ(rec.sbProgram, row.name);
+            EXPECT_NE(rec.sbProgram, rec.sbSymFile);
+            ASSERT_NE(rec.fpAbs, nullptr);
+            EXPECT_EQ(rec.timeFile, (uint32_t)AgeFSb(row.name));
+            fclose(rec.fpAbs);
+        } else {
+            EXPECT_EQ(rec.fpAbs, nullptr);
+        }
+        free(rec.sbProgram);
+        free(rec.sbSymFile);
+    }
 }
 
 TEST(ImageWriters, SRecordLinesTakeTheShortestAddress)
