@@ -35,3 +35,54 @@ QPK_INTERIM int FSpecial(SER *se)
     *se = vcpuTarget->rgReg[found];
     return 1;
 }
+
+// ---- Evaluation for the breakpoint library ------------------------------------
+// Until the parser and the conversions exist: an expression is a plain
+// number (decimal, 0x hexadecimal or 0 octal, blanks around it), and
+// conversion moves a number into or out of the address word.
+
+#include <cstdlib>
+
+#include "expr/se.h"
+
+QPK_INTERIM int ParseExpr(const char *sb, SER *se, int)
+{
+    if (!sb || !se)
+        return 0;
+    while (*sb == ' ' || *sb == '\t')
+        sb++;
+    if (*sb < '0' || *sb > '9')
+        return 0;
+    char *end;
+    unsigned long n = strtoul(sb, &end, 0);
+    while (*end == ' ' || *end == '\t')
+        end++;
+    if (*end)
+        return 0;
+    *se = NhtSerFUInt32((uint32_t)n);
+    return 1;
+}
+
+QPK_INTERIM void Coerce(SER *seType, SER *se)
+{
+    if (!seType || !se)
+        return;
+    bool toAdr = BasicTypeFSe(seType) == btAdr, fromAdr = BasicTypeFSe(se) == btAdr;
+    if (toAdr && !fromAdr) {
+        ADRT a = (ADRT)UInt32FNht(se->val);
+        se->val = Nht{};
+        SetValueAdrSe(se, a);
+    } else if (fromAdr && !toAdr) {
+        se->val = NhtFUInt32(AdrFValueSe(se));
+    }
+    CopyTy(se, seType);
+}
+
+QPK_INTERIM double DoubleFSe(SER *se)
+{
+    if (!se)
+        return 0.0;
+    if (BasicTypeFSe(se) == btAdr)
+        return (double)AdrFValueSe(se);
+    return DoubleFIntegerNht(se->val);
+}

@@ -19,3 +19,16 @@ extern int16_t vfUErrorCurWin;
 extern int o_symbols;
 extern int o_mixedasm;
 extern int o_asmhex;
+
+// ---- Evaluation, as the breakpoint library uses it ----------------------------
+// (Declared here until the evaluator's own modules exist.)
+
+struct SER;
+
+// Parses and evaluates an expression of the command language into *se;
+// errors inside are caught. 1 when it parsed and evaluated, else not 1.
+int ParseExpr(const char *sb, SER *se, int mode);
+// Converts se's value in place to seType's type.
+void Coerce(SER *seType, SER *se);
+// se's value as a host double.
+double DoubleFSe(SER *se);
