@@ -1,0 +1,47 @@
+// Breakpoint library: what its own files share and nothing else calls.
+#pragma once
+
+#include <cstdarg>
+
+#include "exec/bp.h"
+
+// Heap copy of a text (none stays none); none also without memory.
+char *bp_strdup(const char *text);
+// Heap text made with a printf format; none without memory.
+char *bp_sprintf(const char *fmt, ...) QPK_PRINTF(1, 2);
+// Case-insensitive equality of two texts; none equals only none.
+int bp_text_eq(const char *a, const char *b);
+// Splits a heap copy of "name=value" at its first "="; *value is none
+// without one. The caller frees *name (the value lives in the same block).
+int bp_split_option(const char *text, char **name, char **value);
+
+// The `specified` list: first pair of a name (whole, case-insensitive),
+// dropping it (8 when none), recording name=value as the newest pair.
+bp_option_pair_t *bp_pair_find(bp_option_pair_t *pairs, const char *name);
+int bp_pair_remove(bp_option_pair_t **pairs, const char *name);
+int bp_pair_record(bp_breakpoint_t *bp, const char *name, const char *value);
+
+// A new, empty callback list appended to *lists; 7 without memory.
+int bp_callback_list_create(bp_callback_list_t **lists, const char *event);
+void bp_callback_lists_free(bp_callback_list_t *lists);
+
+// The address group of a CODE or STACKFRAME breakpoint; none for others.
+bp_code_t *bp_code_of(bp_breakpoint_t *bp);
+
+// Calls the admin's callbacks of an event with the breakpoint. A destroy
+// asked for meanwhile is finished on the way out: afterwards the admin may
+// be gone (check bp_admin_is_valid before touching it again).
+void bp_admin_call(bp_admin_t *admin, const char *event, bp_breakpoint_t *bp);
+// Expression values of option texts (through the expression evaluator):
+// the low 32 bits as an unsigned number, or a host double; 0 when the text
+// is missing or does not evaluate, the destination then unchanged.
+int bp_eval_u32(const char *text, uint32_t *out);
+int bp_eval_double(const char *text, double *out);
+
+// The removal routine: withdraws, tells CBL_BP_REMOVE, unlinks and frees.
+// The caller has checked that the breakpoint is in the admin.
+void bp_remove(bp_admin_t *admin, bp_breakpoint_t *bp);
+// Takes an installed breakpoint out of the target; 0 or 1 (refused).
+int bp_withdraw_placed(bp_breakpoint_t *bp);
+// Frees the states of a sequence and zeroes its fields.
+void bp_sequence_free_states(bp_sequence_t *seq);
