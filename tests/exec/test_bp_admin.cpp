@@ -1,0 +1,325 @@
+// Admins and the breakpoints in them: numbers, admin options, callbacks,
+// copies, the removals, and what unregistered admins and breakpoints get.
+#include "tests/exec/test_bp.h"
+
+namespace {
+
+using BpAdmin = BpTest;
+
+TEST_F(BpAdmin, NumbersFollowTheHighestAndStartAgainAtZero)
+{
+    bp_breakpoint_t *a = Add("code");
+    EXPECT_EQ(a->number, 0u);
+    bp_breakpoint_t *b = Add("code"), *c = Add("code");
+    b->number = 5;
+    c->number = 2;
+    EXPECT_EQ(Add("data")->number, 6u);
+    EXPECT_EQ(bp_admin_remove_all_breakpoints(admin), BP_OK);
+    EXPECT_EQ(admin->breakpoints, nullptr);
+    EXPECT_EQ(Add("time")->number, 0u);
+}
+
+TEST_F(BpAdmin, NewBreakpointsGetTheCreationDefaults)
+{
+    bp_admin_set_int_option(admin, "DEFAULT_BP_TYPE", BP_METHOD_SOFTWARE);
+    bp_breakpoint_t *code = Add(""), *data = Add("data");
+    EXPECT_EQ(code->type, BP_TYPE_CODE);
+    EXPECT_EQ(code->type_data.code.method, BP_METHOD_SOFTWARE);
+    EXPECT_EQ(data->type_data.data.access, (uint32_t)(BP_ACCESS_R | BP_ACCESS_W));
+    EXPECT_EQ(code->enabled, 1);
+    EXPECT_EQ(code->curr_count, 1);
+    EXPECT_EQ(code->reset_count, 1);
+    EXPECT_EQ(code->hit_count, 0);
+    EXPECT_EQ(Opt(code, "type"), "CODE");
+    EXPECT_EQ(Opt(data, "type"), "DATA");
+    EXPECT_EQ(Opt(code, "number"), "0");
+}
+
+TEST_F(BpAdmin, AdminOptionTexts)
+{
+    const char *texts[] = {"MAX_TOTAL_BP=16", "REP_ERRORS=no", "DEFAULT_BP_TYPE=soft", "FOO=1"};
+    EXPECT_EQ(bp_admin_set_options(admin, texts, 4), 1);
+    EXPECT_EQ(admin->max_total_bp, 16);
+    EXPECT_EQ(admin->rep_errors, 1);
+    EXPECT_EQ(admin->default_bp_type, BP_METHOD_SOFTWARE);
+    EXPECT_EQ(ErrorText(), "Unsupported administration configuration option 'FOO'");
+
+    admin->try_soft_if_hard_fail = 1;
+    EXPECT_EQ(bp_admin_va_set_options(admin, "MAX_TOTAL_BP", "TRY_SOFT_IF_HARD_FAIL=maybe",
+                                      "KEEP_HW_BP_INSTALLED", nullptr),
+              0);
+    EXPECT_EQ(admin->max_total_bp, 0);
+    EXPECT_EQ(admin->try_soft_if_hard_fail, 1);
+    EXPECT_EQ(admin->keep_hw_bp_installed, 1);
+    EXPECT_EQ(ErrorText(), "");  // cleared first
+    EXPECT_EQ(bp_admin_va_set_options(admin, "DEFAULT_BP_TYPE=weird", "TRY_SOFT=f", nullptr), 0);
+    EXPECT_EQ(admin->default_bp_type, BP_METHOD_SOFTWARE);
+    EXPECT_EQ(admin->try_soft_if_hard_fail, 0);
+}
+
+TEST_F(BpAdmin, AdminOptionsByName)
+{
+    EXPECT_EQ(bp_admin_set_int_option(admin, "DEFAULT_BP_TYPE", 7), BP_OK);
+    EXPECT_EQ(admin->default_bp_type, BP_METHOD_NONE);
+    EXPECT_EQ(bp_admin_set_int_option(admin, "MAX_HW_BP", 4), BP_OK);
+    EXPECT_EQ(Take(bp_admin_get_option(admin, "MAX_HW_BP")), "4");
+    EXPECT_EQ(bp_admin_set_int_option(admin, "REP_WARNINGS", 9), BP_OK);
+    EXPECT_EQ(admin->rep_warnings, 1);
+    EXPECT_EQ(bp_admin_set_int_option(admin, "BOGUS", 1), BP_ERR_ARGUMENT);
+
+    EXPECT_EQ(bp_admin_set_bool_option(admin, "MAX_HW_BP", 1), BP_ERR_ARGUMENT);
+    EXPECT_EQ(bp_admin_set_bool_option(admin, "DEFAULT_BP_TYPE", 1), BP_ERR_ARGUMENT);
+    EXPECT_EQ(bp_admin_set_bool_option(admin, "REP_ERRORS", 5), BP_OK);
+    EXPECT_EQ(admin->rep_errors, 1);
+
+    EXPECT_EQ(bp_admin_get_bool_option(admin, "REP_ERRORS"), 1);
+    EXPECT_EQ(bp_admin_get_bool_option(admin, "MAX_HW_BP"), 0);
+    EXPECT_EQ(bp_admin_get_bool_option(admin, "DEFAULT_BP_TYPE"), BP_METHOD_NONE);
+    EXPECT_EQ(bp_admin_get_int_option(admin, "MAX_HW_BP"), 4);
+    EXPECT_EQ(bp_admin_get_int_option(admin, "BOGUS"), -1);
+
+    EXPECT_EQ(Take(bp_admin_get_option(admin, "DEFAULT_BP_TYPE")), "NONE");
+    admin->default_bp_type = 9;
+    EXPECT_EQ(Take(bp_admin_get_option(admin, "DEFAULT_BP_TYPE")), "NULL");
+    EXPECT_EQ(Take(bp_admin_get_option(admin, "RESERVE")), "false");
+    EXPECT_EQ(Take(bp_admin_get_option(admin, "BOGUS")), "");
+}
+
+TEST_F(BpAdmin, CallbacksRunInRegistrationOrderAndGoAgain)
+{
+    EXPECT_EQ(bp_admin_add_callback(admin, "CBL_BP_ADD", bptest::AdminRecorder, nullptr), BP_OK);
+    EXPECT_EQ(bp_admin_add_callback(admin, "cbl_bp_add", bptest::BreakpointRecorder, nullptr), BP_OK);
+    EXPECT_EQ(bp_admin_add_callback(admin, "CBL_BP_AD", bptest::AdminRecorder, nullptr), BP_ERR_EVENT);
+    EXPECT_EQ(bp_admin_add_callback(admin, nullptr, bptest::AdminRecorder, nullptr), BP_ERR_EVENT);
+    Add("code");
+    EXPECT_EQ(bptest::events, (std::vector<std::string>{"CBL_BP_ADD 0", "bp CBL_BP_ADD 0"}));
+    EXPECT_EQ(bp_admin_remove_callback(admin, CBL_BP_ADD, bptest::AdminRecorder, (void *)1),
+              BP_ERR_NOT_FOUND);
+    EXPECT_EQ(bp_admin_remove_callback(admin, CBL_BP_ADD, bptest::AdminRecorder, nullptr), BP_OK);
+    bptest::events.clear();
+    Add("code");
+    EXPECT_EQ(bptest::events, (std::vector<std::string>{"bp CBL_BP_ADD 1"}));
+}
+
+TEST_F(BpAdmin, UnregisteredAdminsAndBreakpointsChangeNothing)
+{
+    bp_admin_t *other = bp_admin_create();
+    bp_breakpoint_t *foreign = bp_admin_add_breakpoint(other, "code", nullptr, 0);
+    bp_admin_t gone{};
+    bp_breakpoint_t *mine = Add("code", {"name=mine"});
+
+    EXPECT_EQ(bp_admin_add_breakpoint(&gone, "code", nullptr, 0), nullptr);
+    EXPECT_EQ(ErrorText(), "bp_admin_add_breakpoint: invalid administration");
+    EXPECT_EQ(bp_admin_add_breakpoint(admin, "STACKFRAMES", nullptr, 0), nullptr);
+    EXPECT_EQ(ErrorText(), "bp_admin_add_breakpoint: invalid type");
+    bp_error_clear();
+    EXPECT_EQ(bp_admin_add_breakpoint(admin, nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(ErrorText(), "bp_admin_add_breakpoint: invalid type");
+    EXPECT_EQ(bp_admin_add_empty_breakpoint(admin, 8), nullptr);
+
+    EXPECT_EQ(bp_admin_remove_breakpoint(&gone, mine), BP_ERR_ADMIN);
+    EXPECT_EQ(bp_admin_remove_breakpoint(admin, foreign), BP_ERR_BREAKPOINT);
+    EXPECT_EQ(bp_admin_remove_all_breakpoints(&gone), BP_ERR_ADMIN);
+    EXPECT_EQ(bp_admin_remove_all_but_one_breakpoint(admin, foreign), BP_ERR_BREAKPOINT);
+    EXPECT_EQ(bp_admin_remove_matching_breakpoints(&gone, ""), BP_ERR_ADMIN);
+    EXPECT_EQ(bp_admin_destroy(&gone), BP_ERR_ADMIN);
+    EXPECT_EQ(bp_admin_add_callback(&gone, CBL_BP_ADD, bptest::AdminRecorder, nullptr), BP_ERR_ADMIN);
+    EXPECT_EQ(bp_admin_set_int_option(&gone, "MAX_HW_BP", 3), BP_ERR_BREAKPOINT);
+    EXPECT_EQ(bp_admin_set_bool_option(&gone, "REP_ERRORS", 1), BP_ERR_BREAKPOINT);
+    EXPECT_EQ(bp_admin_duplicate(&gone, 0), nullptr);
+
+    bp_breakpoint_t stray{};
+    bp_error_clear();
+    EXPECT_EQ(bp_breakpoint_get_option(&stray, "name"), nullptr);
+    EXPECT_EQ(ErrorText(), "bp_breakpoint_get_option: invalid breakpoint");
+    EXPECT_EQ(bp_breakpoint_set_option(&stray, "name", "x"), BP_ERR_BREAKPOINT);
+    EXPECT_EQ(bp_breakpoint_add_callback(&stray, CBL_BP_STATE_CHANGE, bptest::AdminRecorder, nullptr),
+              BP_ERR_BREAKPOINT);
+    EXPECT_EQ(bp_breakpoint_stringify(&stray), nullptr);
+    EXPECT_EQ(bp_breakpoint_compare_option(&stray, "name", nullptr), -1);
+
+    EXPECT_EQ(Opt(mine, "name"), "mine");
+    EXPECT_EQ(bp_breakpoint_is_valid(admin, mine), 1);
+    EXPECT_EQ(bp_breakpoint_is_valid(admin, foreign), 0);
+    EXPECT_EQ(bp_breakpoint_is_valid(nullptr, foreign), 1);
+    EXPECT_EQ(bp_admin_destroy(other), BP_OK);
+    EXPECT_EQ(bp_breakpoint_is_valid(nullptr, foreign), 0);
+}
+
+TEST_F(BpAdmin, RemovalTellsTheListenersWhileTheBreakpointIsStillReadable)
+{
+    static std::string seen;
+    seen.clear();
+    bp_admin_add_callback(
+        admin, CBL_BP_REMOVE,
+        [](bp_breakpoint_t *bp, const char *, void *) -> bp_breakpoint_t * {
+            seen += Take(bp_breakpoint_get_option(bp, "name")) + ";";
+            return bp;
+        },
+        nullptr);
+    bp_breakpoint_t *a = Add("code", {"name=a"});
+    Add("code", {"name=b"});
+    admin->current = a;
+    admin->current_valid = 1;
+    EXPECT_EQ(bp_admin_remove_breakpoint(admin, a), BP_OK);
+    EXPECT_EQ(admin->current_valid, 0);
+    EXPECT_EQ(seen, "a;");
+    EXPECT_EQ(bp_admin_destroy(admin), BP_OK);
+    EXPECT_EQ(seen, "a;b;");
+    EXPECT_FALSE(bp_admin_is_valid(admin));
+}
+
+TEST_F(BpAdmin, ADestroyInsideItsOwnRemovalCallbackReturnsAtOnce)
+{
+    static int calls, result;
+    calls = 0;
+    result = -1;
+    bp_admin_add_callback(
+        admin, CBL_BP_REMOVE,
+        [](bp_breakpoint_t *bp, const char *, void *) -> bp_breakpoint_t * {
+            calls++;
+            result = bp_admin_destroy(bp->admin);
+            return bp;
+        },
+        nullptr);
+    Add("code");
+    Add("code");
+    EXPECT_EQ(bp_admin_destroy(admin), BP_OK);
+    EXPECT_EQ(result, BP_OK);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(bp_admin_is_valid(admin));
+}
+
+// A single removal whose listener destroys the admin: the admin goes once
+// the removal is over, and nothing it held is touched after being freed.
+TEST_F(BpAdmin, ADestroyInsideASingleRemovalWaitsForIt)
+{
+    static int calls;
+    calls = 0;
+    bp_admin_add_callback(
+        admin, CBL_BP_REMOVE,
+        [](bp_breakpoint_t *bp, const char *, void *) -> bp_breakpoint_t * {
+            if (calls++ == 0)
+                bp_admin_destroy(bp->admin);
+            return bp;
+        },
+        nullptr);
+    bp_breakpoint_t *a = Add("code");
+    Add("code");
+    Add("code");
+    EXPECT_EQ(bp_admin_remove_breakpoint(admin, a), BP_OK);
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(bp_admin_is_valid(admin));
+}
+
+TEST_F(BpAdmin, MatchingRemovalRemovesEveryMatchOr8)
+{
+    Add("code", {"internal=SIO"});
+    Add("data");
+    Add("code");
+    Add("code", {"temporary"});
+    EXPECT_EQ(bp_admin_remove_matching_breakpoints(admin, "type=time"), BP_ERR_NOT_FOUND);
+    EXPECT_EQ(bp_admin_remove_matching_breakpoints(admin, "type=code,!internal"), BP_OK);
+    std::string left;
+    for (bp_breakpoint_t *b = admin->breakpoints; b; b = b->next)
+        left += std::to_string(b->number);
+    EXPECT_EQ(left, "01");
+    EXPECT_EQ(bp_admin_remove_matching_breakpoints(admin, ""), BP_OK);
+    EXPECT_EQ(admin->breakpoints, nullptr);
+}
+
+TEST_F(BpAdmin, AllButOneAndInternalKeepsTheInternalOnesBeforeTheKeptOne)
+{
+    bp_breakpoint_t *keep = Add("code");
+    Add("code", {"internal=FSS"});
+    Add("data");
+    Add("code", {"internal"});
+    Add("code");
+    EXPECT_EQ(bp_admin_remove_all_but_one_and_internal_breakpoints(admin, keep), BP_OK);
+    std::string left;
+    for (bp_breakpoint_t *b = admin->breakpoints; b; b = b->next)
+        left += std::to_string(b->number);
+    EXPECT_EQ(left, "130");
+    EXPECT_EQ(bp_admin_remove_all_but_one_breakpoint(admin, keep), BP_OK);
+    ASSERT_EQ(admin->breakpoints, keep);
+    EXPECT_EQ(keep->next, nullptr);
+}
+
+TEST_F(BpAdmin, CopiesByMode)
+{
+    bp_admin_set_int_option(admin, "MAX_TOTAL_BP", 12);
+    bp_admin_add_callback(admin, CBL_BP_ADD, bptest::AdminRecorder, nullptr);
+    bp_breakpoint_t *a = Add("code", {"name=a", "commands={ go }", "task_id=t1"});
+    bp_breakpoint_add_callback(a, CBL_BP_STATE_CHANGE, bptest::BreakpointRecorder, nullptr);
+    a->installed = 1;
+    a->target_id = 77;
+    a->hit_count = 3;
+    bp_breakpoint_t *s = Add("sequence", {"value=0 0"});
+    s->type_data.seq.current_state = 1;
+
+    for (int mode : {0, 2, 1}) {
+        SCOPED_TRACE(mode);
+        bp_admin_t *copy = bp_admin_duplicate(admin, mode);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->max_total_bp, 12);
+        bp_breakpoint_t *c = bp_admin_get_breakpoint_by_number(copy, 0);
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(c, a);
+        EXPECT_EQ(c->admin, copy);
+        EXPECT_EQ(Take(bp_breakpoint_get_option(c, "name")), "a");
+        EXPECT_EQ(c->type_data.code.task_id == a->type_data.code.task_id, false);
+        EXPECT_STREQ(c->type_data.code.task_id, "t1");
+        EXPECT_EQ(c->hit_count, 0);
+        EXPECT_EQ(c->installed, mode == 0);
+        EXPECT_EQ(c->target_id, mode == 0 ? 77u : 0u);
+        EXPECT_EQ(c->specified != nullptr, mode != 1);
+        EXPECT_EQ(c->callbacks->cells != nullptr, mode == 0);
+        EXPECT_EQ(copy->callbacks->cells != nullptr, mode == 0);
+        bp_breakpoint_t *cs = bp_admin_get_breakpoint_by_number(copy, 1);
+        ASSERT_EQ(cs->type_data.seq.state_count, 2u);
+        EXPECT_EQ(cs->type_data.seq.current_state, mode == 1 ? 0u : 1u);
+        EXPECT_EQ(cs->type_data.seq.states[0]->breakpoints[0], c);
+        c->installed = 0; // no instrument to take it out of
+        EXPECT_EQ(bp_admin_destroy(copy), BP_OK);
+    }
+    a->installed = 0;
+}
+
+TEST_F(BpAdmin, AnEmptyBreakpointHasOnlyTheDefaults)
+{
+    RecordAdmin();
+    bp_breakpoint_t *bp = bp_admin_add_empty_breakpoint(admin, BP_TYPE_DATA);
+    ASSERT_NE(bp, nullptr);
+    EXPECT_EQ(bp->specified, nullptr);
+    EXPECT_TRUE(bptest::events.empty());
+    EXPECT_EQ(Opt(bp, "access_type"), "RW");
+}
+
+// A state points at the breakpoints it names; one that is removed leaves
+// every state, so copying the admin (which reads each pointer's number)
+// and listing never touch freed memory.
+TEST_F(BpAdmin, ARemovedBreakpointLeavesTheSequencesThatNameIt)
+{
+    Add("code");
+    bp_breakpoint_t *one = Add("code"), *two = Add("code");
+    bp_breakpoint_t *seq = Add("sequence", {"value=(1 && 2), 2"});
+    ASSERT_EQ(seq->type_data.seq.state_count, 2u);
+    ASSERT_EQ(seq->type_data.seq.states[0]->count, 2);
+    EXPECT_EQ(bp_admin_remove_breakpoint(admin, two), BP_OK);
+    bp_sequence_states_t *st = seq->type_data.seq.states[0];
+    ASSERT_EQ(st->count, 1);
+    EXPECT_EQ(st->breakpoints[0], one);
+    EXPECT_STREQ(st->text, "(1 && 2)");
+    EXPECT_EQ(seq->type_data.seq.states[1]->count, 0);
+    EXPECT_EQ(seq->type_data.seq.states[1]->breakpoints, nullptr);
+
+    bp_admin_t *copy = bp_admin_duplicate(admin, 2);
+    ASSERT_NE(copy, nullptr);
+    bp_breakpoint_t *cseq = bp_admin_get_breakpoint_by_number(copy, 3);
+    ASSERT_EQ(cseq->type_data.seq.states[0]->count, 1);
+    EXPECT_EQ(cseq->type_data.seq.states[0]->breakpoints[0], bp_admin_get_breakpoint_by_number(copy, 1));
+    EXPECT_EQ(Line(cseq), "* 3 SEQ value=(1 && 2), 2 ");
+    EXPECT_EQ(bp_admin_destroy(copy), BP_OK);
+}
+
+}  // namespace
