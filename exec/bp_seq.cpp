@@ -209,7 +209,7 @@ int bp_sequence_parse_state(bp_admin_t *admin, bp_sequence_states_t *state)
 
 void bp_set_sequence_options(bp_breakpoint_t *bp, const char *const *texts, int count)
 {
-    for (int i = 0; i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
+    for (int i = 0; texts && i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
         char *name, *value;
         if (!texts[i] || !bp_split_option(texts[i], &name, &value))
             continue;

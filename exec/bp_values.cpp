@@ -327,7 +327,7 @@ int bp_set_general_option(bp_breakpoint_t *bp, const char *text)
 
 void bp_set_code_options(bp_breakpoint_t *bp, const char *const *texts, int count)
 {
-    for (int i = 0; i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
+    for (int i = 0; texts && i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
         char *name, *value;
         int option = take_option(bp, texts[i], bp_is_code_option, &name, &value);
         bp_code_t *c = &bp->type_data.code;
@@ -356,7 +356,7 @@ void bp_set_code_options(bp_breakpoint_t *bp, const char *const *texts, int coun
 
 void bp_set_data_options(bp_breakpoint_t *bp, const char *const *texts, int count)
 {
-    for (int i = 0; i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
+    for (int i = 0; texts && i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
         char *name, *value;
         int option = take_option(bp, texts[i], bp_is_data_option, &name, &value);
         bp_data_t *d = &bp->type_data.data;
@@ -407,7 +407,7 @@ void bp_set_data_options(bp_breakpoint_t *bp, const char *const *texts, int coun
 void bp_set_time_options(bp_breakpoint_t *bp, const char *const *texts, int count)
 {
     int changed = 0;
-    for (int i = 0; i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
+    for (int i = 0; texts && i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
         char *name, *value;
         int option = take_option(bp, texts[i], bp_is_time_option, &name, &value);
         bp_time_t *t = &bp->type_data.time;
@@ -449,7 +449,7 @@ void set_count_options(bp_breakpoint_t *bp, const char *const *texts, int count,
                        int (*is_member)(int), int zero_on_failure)
 {
     int changed = 0;
-    for (int i = 0; i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
+    for (int i = 0; texts && i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
         char *name, *value;
         int option = take_option(bp, texts[i], is_member, &name, &value);
         bp_count_t *c = &bp->type_data.count;
@@ -484,7 +484,7 @@ void bp_set_instructions_options(bp_breakpoint_t *bp, const char *const *texts, 
 
 void bp_set_stackframe_options(bp_breakpoint_t *bp, const char *const *texts, int count)
 {
-    for (int i = 0; i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
+    for (int i = 0; texts && i < count && bp_breakpoint_is_valid(nullptr, bp); i++) {
         char *name, *value;
         if (take_option(bp, texts[i], bp_is_stackframe_option, &name, &value) == BP_OPT_ON_ENTRY)
             bp->type_data.stack.on_entry = (uint32_t)bp_parse_bool(value, 1);
