@@ -13,6 +13,7 @@
 #include "cmd/error.h"
 #include "exec/bp_impl.h"
 #include "exec/process.h"
+#include "expr/fetch.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "symbols/symbols.h"

@@ -59,7 +59,10 @@ QPK_INTERIM int ParseExpr(const char *sb, SER *se, int)
         end++;
     if (*end)
         return 0;
-    *se = NhtSerFUInt32((uint32_t)n);
+    // A literal is a constant: fetching it never reads the target.
+    SER r = *vseCnNht;
+    r.val = NhtFUInt32((uint32_t)n);
+    *se = r;
     return 1;
 }
 
@@ -75,7 +78,11 @@ QPK_INTERIM void Coerce(SER *seType, SER *se)
     } else if (fromAdr && !toAdr) {
         se->val = NhtFUInt32(AdrFValueSe(se));
     }
+    // A converted constant stays a constant: its value is not read again.
+    bool cn = IsConstSe(se);
     CopyTy(se, seType);
+    if (cn)
+        se->ty[0] |= tyConst;
 }
 
 QPK_INTERIM double DoubleFSe(SER *se)

@@ -52,7 +52,9 @@ int ParseExpr(const char *sb, SER *se, int)
     unsigned long n = strtoul(sb, &end, 0);
     if (*end || !(*sb >= '0' && *sb <= '9'))
         return 0;
-    *se = NhtSerFUInt32((uint32_t)n);
+    // Literals are constants, as the parser makes them.
+    *se = *vseCnNht;
+    se->val = NhtFUInt32((uint32_t)n);
     if (space) {
         CopyTy(se, vseCodeAdr);
         SetValueAdrSe(se, AdrtFMemSpaceOffset(space, (uint32_t)n));
