@@ -49,3 +49,32 @@ void SetUpc(uint32_t adr);
 void progress_indicator(int percent, const char *text);
 // Closes the running command's progress bar; returns name.
 const char *progress_terminate_indicator(const char *name);
+
+// --- Services the run, wait and background polling of the instrument call ---
+
+// Communication log file (null when none), its on/off switch and its name;
+// FlushLog flushes it when it was opened with flushing.
+extern FILE *vfpLog;
+extern int16_t vfCommLog;
+extern char vsbLog[256];
+void FlushLog(void);
+
+// The event pump of long operations: pending GUI events, then a pending
+// halt request or Ctrl-C (which may unwind to the innermost recovery point).
+void EventsZRN(void);
+// Executes one command line (0; 2 after the command that leaves assertion
+// mode); user errors unwind.
+int16_t FDoCommand(const char *text);
+// The default command of an empty line; 4 to 7 are the stepping commands.
+extern int16_t vcmdDef;
+// Read position in the command text being executed; the commands left
+// there run next. The text is owned by whoever pointed it there.
+extern const char *vsbCmd;
+// Asks the question in a Yes/No box: 1 for yes, 0 for no.
+int YesNo(const char *question);
+// Re-reads the target state and refreshes all windows.
+void UpdateAllWindows(void);
+// The interpreter's busy flag and its marks.
+int CmdInterpreterBusy(void);
+void SetCmdInterpreterBusy(void);
+void SetCmdInterpreterRdy(void);

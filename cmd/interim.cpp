@@ -149,3 +149,43 @@ QPK_INTERIM void SetUpc(uint32_t adr) {
 QPK_INTERIM void progress_indicator(int, const char *) {}
 
 QPK_INTERIM const char *progress_terminate_indicator(const char *name) { return name; }
+
+// --- Services the run, wait and background polling of the instrument call ----
+
+#include "gui/shell/notify.h"
+#include "target/glue.h"
+
+QPK_INTERIM FILE *vfpLog = nullptr;
+QPK_INTERIM int16_t vfCommLog = 0;
+QPK_INTERIM char vsbLog[256] = "";
+
+QPK_INTERIM void FlushLog(void) {
+    if (vfpLog)
+        fflush(vfpLog);
+}
+
+// No GUI events to pump yet: only the safe point of a pending Ctrl-C.
+QPK_INTERIM void EventsZRN(void) { ServiceInterruptRequest(); }
+
+// No command interpreter yet: a command line does nothing.
+QPK_INTERIM int16_t FDoCommand(const char *) { return 0; }
+
+QPK_INTERIM int16_t vcmdDef = 0;
+QPK_INTERIM const char *vsbCmd = nullptr;
+
+// The question box, without the command record.
+QPK_INTERIM int YesNo(const char *question) {
+    return notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_YES, "%s",
+                  question ? question : "") == NOTIFY_ANS_YES;
+}
+
+// No windows yet: re-reading the target state is all there is to refresh.
+QPK_INTERIM void UpdateAllWindows(void) { ReadState(); }
+
+static int fCmdBusy;
+
+QPK_INTERIM int CmdInterpreterBusy(void) { return fCmdBusy; }
+
+QPK_INTERIM void SetCmdInterpreterBusy(void) { fCmdBusy = 1; }
+
+QPK_INTERIM void SetCmdInterpreterRdy(void) { fCmdBusy = 0; }

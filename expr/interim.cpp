@@ -1,6 +1,10 @@
 // Minimal bodies of the expression subsystem's globals that the error and
-// output layers read, and of the special-variable lookup, until their own
-// modules define them.
+// output layers read, of the special-variable lookup, and of the parser and
+// conversions the breakpoint library and the instrument's call-backs use,
+// until their own modules define them.
+#include <cstdio>
+#include <cstdlib>
+
 #include "cmd/cmd.h"
 #include "expr/parser.h"
 #include "expr/se.h"
@@ -36,14 +40,10 @@ QPK_INTERIM int FSpecial(SER *se)
     return 1;
 }
 
-// ---- Evaluation for the breakpoint library ------------------------------------
+// ---- Evaluation --------------------------------------------------------------
 // Until the parser and the conversions exist: an expression is a plain
 // number (decimal, 0x hexadecimal or 0 octal, blanks around it), and
 // conversion moves a number into or out of the address word.
-
-#include <cstdlib>
-
-#include "expr/se.h"
 
 QPK_INTERIM int ParseExpr(const char *sb, SER *se, int)
 {
@@ -66,7 +66,13 @@ QPK_INTERIM int ParseExpr(const char *sb, SER *se, int)
     return 1;
 }
 
-QPK_INTERIM void Coerce(SER *seType, SER *se)
+// No macros yet: the line stays as it is (cut to the buffer).
+QPK_INTERIM char *UDFSbFCmdSb(const char *src, char *dst) {
+    snprintf(dst, 4096, "%s", src ? src : "");
+    return dst;
+}
+
+QPK_INTERIM void Coerce(const SER *seType, SER *se)
 {
     if (!seType || !se)
         return;
@@ -85,7 +91,7 @@ QPK_INTERIM void Coerce(SER *seType, SER *se)
         se->ty[0] |= tyConst;
 }
 
-QPK_INTERIM double DoubleFSe(SER *se)
+QPK_INTERIM double DoubleFSe(const SER *se)
 {
     if (!se)
         return 0.0;

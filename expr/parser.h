@@ -20,15 +20,9 @@ extern int o_symbols;
 extern int o_mixedasm;
 extern int o_asmhex;
 
-// ---- Evaluation, as the breakpoint library uses it ----------------------------
-// (Declared here until the evaluator's own modules exist.)
-
 struct SER;
-
-// Parses and evaluates an expression of the command language into *se;
-// errors inside are caught. 1 when it parsed and evaluated, else not 1.
-int ParseExpr(const char *sb, SER *se, int mode);
-// Converts se's value in place to seType's type.
-void Coerce(SER *seType, SER *se);
-// se's value as a host double.
-double DoubleFSe(SER *se);
+// Parses and evaluates an expression text of its own (re-entrantly, errors
+// caught; silent: no message) into *result; 1 when a value was produced.
+int ParseExpr(const char *text, SER *result, int silent);
+// Expands the user macros of a command line into dst (4096 bytes); dst.
+char *UDFSbFCmdSb(const char *src, char *dst);

@@ -12,3 +12,12 @@ QPK_INTERIM int TaskRegisterRead(DiUInt32T reg, DiRegisterValueT *value) {
 QPK_INTERIM int TaskRegisterWrite(DiUInt32T reg, DiRegisterValueT value) {
     return gdi_KdiRegisterWrite(reg, value);
 }
+
+QPK_INTERIM uint32_t KdiGetCurrentTask(void) { return 0; }
+
+QPK_INTERIM char *MeaningLessStringFTaskId(char *buf, uint32_t id) {
+    for (int i = 7; i >= 0; i--, id >>= 4)
+        buf[i] = "0123456789abcdef"[id & 0xF];
+    buf[8] = '\0';
+    return buf;
+}

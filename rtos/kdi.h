@@ -3,6 +3,8 @@
 // library is loaded it is the instrument's own guarded register access.
 #pragma once
 
+#include <cstdint>
+
 #include "instrument/di.h"
 
 // Reads register reg of the selected task into *value: with a library, 0 or 5
@@ -11,3 +13,9 @@ int TaskRegisterRead(DiUInt32T reg, DiRegisterValueT *value);
 // Writes register reg of the selected task: with a library, 0 or 5; without
 // one, the result of gdi_KdiRegisterWrite.
 int TaskRegisterWrite(DiUInt32T reg, DiRegisterValueT value);
+
+// The current kernel task's id (0 without a kernel-awareness library).
+uint32_t KdiGetCurrentTask(void);
+// Writes the id as eight lower-case hexadecimal digits into buf (at least 9
+// bytes); returns buf.
+char *MeaningLessStringFTaskId(char *buf, uint32_t id);

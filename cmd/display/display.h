@@ -40,3 +40,15 @@ void DspStatTxt(const char *text);
 int DspSrcCols(void);
 // Whether that line of the file is visible in a display window.
 int fDspVisible(long line, const char *file, const SymModule *module, ADRT pc);
+
+// --- Background refresh and the command window --------------------------------
+
+// Refreshes the windows chosen for refreshing during background runs (w -1:
+// all of them); force refreshes the chosen ones even when not chosen.
+void DspBGUpdate(int w, int force);
+// The command window, null while it is closed.
+extern void *NCMDWIN;
+// 1 when the command window win shows its output panes.
+int CmdWinPanesShown(void *win);
+// Appends text to the command window's pane; nothing without the window.
+void CmdOutput(const char *text);

@@ -34,3 +34,9 @@ QPK_INTERIM void DspStatTxt(const char *) {}
 // A terminal's width.
 QPK_INTERIM int DspSrcCols(void) { return 80; }
 QPK_INTERIM int fDspVisible(long, const char *, const SymModule *, ADRT) { return 1; }
+
+// No windows refresh during background runs; no command window exists.
+QPK_INTERIM void DspBGUpdate(int, int) {}
+QPK_INTERIM void *NCMDWIN = nullptr;
+QPK_INTERIM int CmdWinPanesShown(void *) { return 0; }
+QPK_INTERIM void CmdOutput(const char *) {}

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
 #include "support/compiler.h"
 
@@ -38,3 +39,7 @@ QPK_INTERIM int notify_prints_instead_of_pops_up(void) { return 1; }
 
 // No dialogs: every dialog answers 0 (for the start-up error: do not go on).
 QPK_INTERIM int invoke(int, void *) { return 0; }
+
+// No toolbar or menus yet, and so no deferred menu command.
+QPK_INTERIM void UpdateControls(void *) {}
+QPK_INTERIM void zrnmenu_exec_enqueued_command(void) {}
