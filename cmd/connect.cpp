@@ -9,12 +9,17 @@
 #include "cmd/output.h"
 #include "exec/process.h"
 #include "instrument/gdi.h"
+#include "instrument/services.h"
 #include "instrument/session.h"
 #include "support/res.h"
 
 GdiCallbackRow vGdiCallbackTable[GDI_CALLBACK_ROWS] = {
-    {DI_CB_MISCELLANEOUS, nullptr}, {DI_CB_LOG, nullptr},         {DI_CB_EXITREQUEST, nullptr},
-    {DI_CB_EVAL_EXPR, nullptr},     {DI_CB_ADDRTOSYMBOL, nullptr}, {DI_CB_DEBUG, nullptr},
+    {DI_CB_MISCELLANEOUS, nullptr},
+    {DI_CB_LOG, reinterpret_cast<DiCallbackFnT>(GdiCommLog)},
+    {DI_CB_EXITREQUEST, nullptr},
+    {DI_CB_EVAL_EXPR, reinterpret_cast<DiCallbackFnT>(GdiEvalExpression)},
+    {DI_CB_ADDRTOSYMBOL, reinterpret_cast<DiCallbackFnT>(GdiAddressToSymbol)},
+    {DI_CB_DEBUG, nullptr},
     {DI_CB_RESOURCES, nullptr},     {DI_CB_EXTERNBPSET, nullptr}, {DI_CB_SYNCHRONIZE, nullptr},
     {DI_CB_FEEDBACK, nullptr},      {DI_CB_APPLI_INPUT, nullptr}, {DI_CB_APPLI_OUTPUT, nullptr},
     {DI_CB_COMMAND, nullptr},

@@ -18,6 +18,7 @@
 #include "symbols/symsrc.h"
 #include "symbols/symbld.h"
 #include "target/frame.h"
+#include "target/glue.h"
 #include "expr/se.h"
 #include "expr/ty.h"
 #include "loader/ieee.h"
@@ -74,15 +75,14 @@ void FreeRecordState(PRR *prr)
     FreeAssert(prr);
     if (FreeLv)
         FreeLv(prr);
-    if (FreeDoProc)
-        FreeDoProc(prr);
+    FreeDoProc(prr);
     FreeSpareValue(prr);
 }
 
 // The release sequence of a record's program (PrFAlloc and ClearProcesses).
 void ReleaseProgram(PRR *prr, bool fromAlloc)
 {
-    if (fromAlloc && EmFinishProcess)
+    if (fromAlloc)
         EmFinishProcess();
     v = prr;
     if (prr->sbProgram && *prr->sbProgram)
@@ -316,8 +316,7 @@ PRR *PrFInitPr(const char *name, int format)
     prr->sbProgram = SbFAlloc(name);
     PrLoadSymbols(prr, format);
     ValidateResFFeatures();
-    if (EmInitProcess)
-        EmInitProcess(prr);
+    EmInitProcess(prr);
     return prr;
 }
 

@@ -1,5 +1,12 @@
 // Simulated I/O streams of the target program.
 #pragma once
 
+#include "target/adr.h"
+
 // Deletes every simulated I/O stream.
 void DeleteAllSIO(void);
+// Serves the simulated-I/O request of the target program that stopped at the
+// breakpoint at bpAdr (program counter, stack and frame pointer of the
+// process record); *cont is 1 when the target may run on, 0 when it stays
+// stopped (also when a halt was requested meanwhile).
+void DoSIO(ADRT bpAdr, ADRT pc, ADRT sp, ADRT fp, int *cont);

@@ -22,16 +22,8 @@ void InitLv(PRR *prr) QPK_UNBUILT;
 void FreeLv(PRR *prr) QPK_UNBUILT;
 void DeleteAllMon(void) QPK_UNBUILT;
 
-// Target model.
-void EmFinishProcess(void) QPK_UNBUILT;
-void EmInitProcess(PRR *prr) QPK_UNBUILT;
-void FreeDoProc(PRR *prr) QPK_UNBUILT;
-
 // Symbol tables.
 void Dozuv_Odo_dump_all(PRR *prr) QPK_UNBUILT;
-
-// Instrument: 1 while the target is stopped.
-int GdiTargetExecutionState(void) QPK_UNBUILT;
 
 // Application shell and dialogs.
 void DispLoadStatistics(void) QPK_UNBUILT;

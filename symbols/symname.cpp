@@ -8,9 +8,9 @@
 
 #include "cmd/error.h"
 #include "exec/process.h"
-#include "exec/unbuilt.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "instrument/services.h"
 #include "support/util.h"
 #include "symbols/symbld.h"
 #include "symbols/symindex.h"
@@ -126,7 +126,7 @@ int sym_is_pointer_to_bit_variable(const SER *se)
 int sym_search_local(PRR *prr, const char *name, SymProcedure *pd, int level, SER *out)
 {
     out->name = name;
-    if (GdiTargetExecutionState && GdiTargetExecutionState() != 1)
+    if (GdiTargetExecutionState() != 1)
         return 0;
     ADRT pc, fp, ap;
     PcFpApFIpd(&pc, &fp, &ap, pd, level);

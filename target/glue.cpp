@@ -13,11 +13,15 @@
 #include "exec/dicmd.h"
 #include "exec/process.h"
 #include "expr/se.h"
+#include "exec/run.h"
+#include "instrument/run.h"
+#include "instrument/services.h"
 #include "instrument/session.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
 #include "target/reg.h"
+#include "target/frame.h"
 #include "target/reglist.h"
 
 // --- Register snapshots -------------------------------------------------------------
@@ -250,6 +254,52 @@ void DoProc(void) {
     UError("Command line procedure call not supported.");
 }
 
+// --- Run, wait, trace and capabilities ----------------------------------------------
+
+int PTrace(int16_t kind, int16_t pid, ADRT adr, long count) {
+    return GdiPTrace(kind, pid, adr, count);
+}
+
+int16_t Waiter(int16_t kind, int16_t pid) {
+    int again = 0;
+    GdiWaiter(kind, pid, FSteppingOffBp(), &again);
+    return kind;
+}
+
+int16_t GetTraceOptimNrInstr(int kind, int count, const char **text) {
+    return (int16_t)GdiGetTraceOptimNrInstr(kind, count, text);
+}
+
+void ResetTraceOptimNrInstr(void) {
+    GdiResetTraceOptimNrInstr();
+}
+
+int16_t GetTrace(int16_t count, ADRT *addresses) {
+    return (int16_t)GdiGetTrace(count, addresses);
+}
+
+int GetTraceRaw(DiPrintRawTraceT print, uint32_t frames) {
+    return GdiGetTraceRaw(print, frames);
+}
+
+int EmBackgrModeAvailable(void) {
+    return GdiBackgrModeAvailable();
+}
+
+int EmCommSetupRequired(void) {
+    return GdiCommSetupRequired();
+}
+
+void EmInitProcess(PRR *) {
+    SetUserStackNotUsed(0);
+}
+
+void EmFinishProcess(void) {}
+
+PRR *FreeDoProc(PRR *prr) {
+    return prr;
+}
+
 // --- Neutral hooks --------------------------------------------------------------------
 
 int CpuHLLSingleStepEnteredFunctionPointer(void) { return 0; }
@@ -261,7 +311,7 @@ int EmTpat(void) { return 0; }
 int EmTrng(void) { return 0; }
 int EmInitQPKStartupRequired(void) { return 0; }
 int BreakOnExitAvailable(void) { return 0; }
-int NextInstructionAddresses(void) { return 0; }
+int NextInstructionAddresses(ADRT, ADRT *) { return 0; }
 long EmSystem(long value) { return value; }
 long EmCustomTrace(long value) { return value; }
 long EmPrepareExec(long value) { return value; }

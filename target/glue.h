@@ -30,6 +30,29 @@ void EmListRegs(void);
 int EmFinishCommand(int value);
 [[noreturn]] void DoProc(void);
 
+// --- Run, wait, trace and capability entry points (forwards to the instrument
+// layer) ---------------------------------------------------------------------------
+
+struct PRR;
+typedef void (*DiPrintRawTraceT)(const char *text);
+
+// GdiPTrace of the run kind; 1 when the target was started.
+int PTrace(int16_t kind, int16_t pid, ADRT adr, long count);
+// GdiWaiter with the stepping-off flag as its quiet argument; returns kind.
+int16_t Waiter(int16_t kind, int16_t pid);
+int16_t GetTraceOptimNrInstr(int kind, int count, const char **text);
+void ResetTraceOptimNrInstr(void);
+int16_t GetTrace(int16_t count, ADRT *addresses);
+int GetTraceRaw(DiPrintRawTraceT print, uint32_t frames);
+int EmBackgrModeAvailable(void);
+int EmCommSetupRequired(void);
+// A new process: it uses no user stack.
+void EmInitProcess(PRR *prr);
+// Before a process record is reused; nothing on this target.
+void EmFinishProcess(void);
+// Procedure-call clean-up of a process record; nothing on this target.
+PRR *FreeDoProc(PRR *prr);
+
 // Image reader hooks: the S0 record of a Motorola S-record file selects the
 // memory space of the data records that follow.
 int dsp_hexrdr_input_record_hook(hexrdr_t *reader, void **context);
@@ -46,7 +69,9 @@ int EmTpat(void);
 int EmTrng(void);
 int EmInitQPKStartupRequired(void);
 int BreakOnExitAvailable(void);
-int NextInstructionAddresses(void);
+// Successors of the instruction at pc into succ: none on this target (the
+// instrument single-steps itself).
+int NextInstructionAddresses(ADRT pc, ADRT *succ);
 long EmSystem(long value);
 long EmCustomTrace(long value);
 long EmPrepareExec(long value);

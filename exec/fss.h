@@ -1,0 +1,8 @@
+// File-system simulation and the argument request of the target program,
+// served at their internal breakpoints.
+#pragma once
+
+// Serves a file-system-simulation request; *cont as DoSIO gives it.
+void DoFss(int *cont);
+// Serves the argument request; *cont becomes 1.
+void DoArgcv(int *cont);

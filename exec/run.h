@@ -1,0 +1,21 @@
+// Running the program: the run request of the interpreter's run and step
+// commands, which places the breakpoints, steps off one at the program
+// counter and starts the target through the instrument layer.
+#pragma once
+
+#include <cstdint>
+
+#include "target/adr.h"
+
+// Run requests, passed on to GdiPTrace unchanged.
+enum RunRequest { RR_CONTINUE = 0, RR_SINGLE_STEP = 1, RR_COUNT_OR_UNTIL = 2, RR_BACKGROUND = 3 };
+
+// Starts a run of the request (address -1 unless running until one; count
+// 0 or an instruction count). 1 when the target runs and the caller must
+// wait for it; 0 when nothing runs. *stopped is 1 when the target stopped
+// or did not start during the call; hitinfo (may be null) gets the
+// assertion that stopped the run. Failures to place breakpoints are user
+// errors.
+int RunProcess(int16_t request, ADRT address, long count, int *stopped, int32_t *hitinfo);
+// Non-zero while the debugger steps off a breakpoint.
+int FSteppingOffBp(void);
