@@ -14,7 +14,8 @@ F_start
         move    #F_lc_bs,r6
         jsr     Fmain
 F_exit
-        jmp     F_exit
+        stop
+        jmp     <F_exit
 
 ; int square(int v)
 Fsquare
