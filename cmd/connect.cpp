@@ -20,8 +20,12 @@ GdiCallbackRow vGdiCallbackTable[GDI_CALLBACK_ROWS] = {
     {DI_CB_EVAL_EXPR, reinterpret_cast<DiCallbackFnT>(GdiEvalExpression)},
     {DI_CB_ADDRTOSYMBOL, reinterpret_cast<DiCallbackFnT>(GdiAddressToSymbol)},
     {DI_CB_DEBUG, nullptr},
-    {DI_CB_RESOURCES, nullptr},     {DI_CB_EXTERNBPSET, nullptr}, {DI_CB_SYNCHRONIZE, nullptr},
-    {DI_CB_FEEDBACK, nullptr},      {DI_CB_APPLI_INPUT, nullptr}, {DI_CB_APPLI_OUTPUT, nullptr},
+    {DI_CB_RESOURCES, nullptr},
+    {DI_CB_EXTERNBPSET, nullptr},
+    {DI_CB_SYNCHRONIZE, nullptr},
+    {DI_CB_FEEDBACK, nullptr},
+    {DI_CB_APPLI_INPUT, nullptr},
+    {DI_CB_APPLI_OUTPUT, nullptr},
     {DI_CB_COMMAND, nullptr},
 };
 

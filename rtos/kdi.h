@@ -1,6 +1,7 @@
 // Kernel awareness: the register path through which the debugger reads and
-// writes the registers of the selected kernel task. While no kernel-awareness
-// library is loaded it is the instrument's own guarded register access.
+// writes the registers of the selected kernel task, and the current task.
+// While no kernel-awareness library is loaded the registers are the
+// instrument's own guarded register access.
 #pragma once
 
 #include <cstdint>
