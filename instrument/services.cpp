@@ -331,9 +331,11 @@ DiReturnT GdiUdEvalExpression(const char *text, DiExprResultT *result) {
 
 int GdiUdAddressToSymbol(DiAddrT address, DiBoolT code, const char **text) {
     ADRT a = AdrtFDiAddrT(&address);
-    // Labels are looked for from the address all the way down.
+    // Code addresses: global labels from the address all the way down. Data
+    // addresses are searched with a kind that finds no label, so the walk
+    // down is skipped for them.
     int distance = a > (ADRT)INT_MAX ? INT_MAX : (int)a;
-    if (sPrintDataPos(vsbSymbolText, sizeof vsbSymbolText, a, a, code ? 0 : 3, distance, 0, 1) < 2)
+    if (!code || sPrintDataPos(vsbSymbolText, sizeof vsbSymbolText, a, a, 0, distance, 0, 1) < 2)
         snprintf(vsbSymbolText, sizeof vsbSymbolText, "0x%lX", (unsigned long)a);
     if (text) *text = vsbSymbolText;
     return 0;
