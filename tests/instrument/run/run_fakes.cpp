@@ -385,7 +385,7 @@ void RunTest::SetUp() {
     if (!vrgPr) InitProcessTable(1);
     savedV = v;
     v = vrgPr[0];
-    InitProcessRecord(v);
+    v->flags = 0;
     fake::messages.clear();
     fake::output.clear();
     fake::boxes.clear();
@@ -433,7 +433,7 @@ void RunTest::TearDown() {
     vBgTicks = 0;
     fbp::Clear();
     fake::RemoveInstrument();
-    v->flags = 0;
+    ClearProcesses();
     v = savedV;
     FreeCpuReg();
     DeleteRes("cpu_type");

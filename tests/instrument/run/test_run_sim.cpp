@@ -81,7 +81,6 @@ struct SimRunTest : RunTest {
             _digdi_dllclose();
             unload_target_dependent_stuff();
         }
-        ClearProcesses();
         RunTest::TearDown();
     }
     // The demo in the simulator, its features in the process record and

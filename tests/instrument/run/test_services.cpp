@@ -238,7 +238,6 @@ TEST_F(ServicesTest, ACodeAddressNamesTheLabelBelowIt) {
     // Data addresses are never named.
     GdiUdAddressToSymbol(a, 0, &text);
     EXPECT_EQ(std::string(text).rfind("0x", 0), 0u) << text;
-    ClearProcesses();
 }
 
 // --- Call-backs ---------------------------------------------------------------------------
