@@ -3,6 +3,8 @@
 // resumes, the tick that finds the target stopped, the simulated background
 // run of an instrument without background support, the refresh cadence and
 // the wait for the target.
+#include <csignal>
+
 #include "gui/framework/timer.h"
 #include "instrument/bgmode.h"
 #include "instrument/gdi.h"
@@ -68,6 +70,8 @@ TEST_F(BgModeTest, AResumeWithoutASuspendIsNotedOnceAndLeavesZero) {
 }
 
 TEST_F(BgModeTest, ABackgroundRunIsPolledEveryHalfSecondUntilItStops) {
+    struct sigaction before {};
+    sigaction(SIGINT, nullptr, &before);
     bgmode_restart_bg_mode_timer();
     ASSERT_EQ(GdiPTrace(GDI_RUN_BACKGROUND, 0, ADRT_NONE, 0), 1);
     EXPECT_EQ(fake::calls, std::vector<std::string>{"Background"});
@@ -85,6 +89,10 @@ TEST_F(BgModeTest, ABackgroundRunIsPolledEveryHalfSecondUntilItStops) {
     EXPECT_TRUE(Said("Program stopped by user.\n"));
     // The toolbar was updated with the interpreter marked busy, then ready.
     EXPECT_EQ(fake::controlUpdates, (std::vector<int>{1, 0}));
+    // Ctrl-C means what it meant before the run.
+    struct sigaction after {};
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
     // Outside background mode the ticks do nothing.
     int polls = fake::polls;
     timer_advance(5000);
