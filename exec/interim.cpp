@@ -43,7 +43,7 @@ QPK_INTERIM void FreeAssert(PRR *prr)
 QPK_INTERIM void DeleteAllSIO(void) {}
 
 // --- Services the stop-cause decoding of the instrument layer calls ----------
-// Without an admin there is no breakpoint to make current, match or remove.
+// Without an admin there is no breakpoint to make current or place.
 
 QPK_INTERIM int bp_admin_set_current_breakpoint_by_target_id(bp_admin_t *, uint32_t) { return 8; }
 
@@ -54,20 +54,6 @@ QPK_INTERIM bp_breakpoint_t *bp_admin_get_current_breakpoint(bp_admin_t *) { ret
 QPK_INTERIM int bp_admin_stopped_at_breakpoint(bp_admin_t *) { return 0; }
 
 QPK_INTERIM int bp_admin_clear_current_breakpoint_if_temporary(bp_admin_t *) { return 0; }
-
-QPK_INTERIM int bp_admin_remove_matching_breakpoints(bp_admin_t *, const char *) { return 8; }
-
-QPK_INTERIM int bp_admin_remove_breakpoint(bp_admin_t *, bp_breakpoint_t *) { return 0; }
-
-QPK_INTERIM int bp_breakpoint_has_matching_options(bp_breakpoint_t *, const char *) { return 0; }
-
-QPK_INTERIM char *bp_breakpoint_get_option(bp_breakpoint_t *, const char *) { return nullptr; }
-
-QPK_INTERIM int bp_breakpoint_get_bool_option(bp_breakpoint_t *, const char *) { return 0; }
-
-QPK_INTERIM int bp_breakpoint_set_option(bp_breakpoint_t *, const char *, const char *) { return 4; }
-
-QPK_INTERIM char *bp_breakpoint_stringify(bp_breakpoint_t *) { return nullptr; }
 
 QPK_INTERIM int bp_breakpoint_install(bp_breakpoint_t *) { return 4; }
 
