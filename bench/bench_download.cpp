@@ -23,28 +23,11 @@
 #include "support/res.h"
 #include "target/reg.h"
 #include "tools/ieee695/i3w.h"
+#include "tests/testing/countmem.h"
 
 namespace {
 
 enum { WORDS = 0x10000 };
-
-namespace sim {
-decltype(DigdiEntryTable.DiMemoryWrite) write;
-decltype(DigdiEntryTable.DiMemoryRead) read;
-long writes, reads;
-}  // namespace sim
-
-DiReturnT CountedWrite(DiAddrT a, DiMemValueT *units, DiUInt32T n)
-{
-    sim::writes++;
-    return sim::write(a, units, n);
-}
-
-DiReturnT CountedRead(DiAddrT a, DiMemValueT *units, DiUInt32T n)
-{
-    sim::reads++;
-    return sim::read(a, units, n);
-}
 
 const char *Discard(const char *text, void *)
 {
@@ -116,10 +99,7 @@ bool Setup(std::string &why)
         gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr) != DI_OK) {
         reason = "the simulator did not open";
     } else if (WriteFiles(reason)) {
-        sim::write = DigdiEntryTable.DiMemoryWrite;
-        sim::read = DigdiEntryTable.DiMemoryRead;
-        DigdiEntryTable.DiMemoryWrite = CountedWrite;
-        DigdiEntryTable.DiMemoryRead = CountedRead;
+        countmem::Install();
         state = 1;
     }
     why = reason;
@@ -142,7 +122,7 @@ void Run(benchmark::State &state, const std::string &path)
 {
     long records = Records(path);
     long iterations = 0;
-    sim::writes = sim::reads = 0;
+    countmem::writes = countmem::reads = 0;
     static std::string error;
     error.clear();
     print_uerror_hook = [](const char *text, void *) -> const char * {
@@ -161,13 +141,13 @@ void Run(benchmark::State &state, const std::string &path)
     }
     print_uerror_hook = nullptr;
     double perRecord = records && iterations ? 1.0 / (double)(records * iterations) : 0;
-    if (sim::writes != records * iterations || sim::reads != 0)
+    if (countmem::writes != records * iterations || countmem::reads != 0)
         state.SkipWithError("not one write per record, or reads");
     state.counters["words/s"] =
         benchmark::Counter((double)WORDS * (double)iterations, benchmark::Counter::kIsRate);
     state.counters["records"] = benchmark::Counter((double)records);
-    state.counters["writes/record"] = benchmark::Counter((double)sim::writes * perRecord);
-    state.counters["reads/record"] = benchmark::Counter((double)sim::reads * perRecord);
+    state.counters["writes/record"] = benchmark::Counter((double)countmem::writes * perRecord);
+    state.counters["reads/record"] = benchmark::Counter((double)countmem::reads * perRecord);
 }
 
 void BM_DownloadAbsoluteFile(benchmark::State &state)

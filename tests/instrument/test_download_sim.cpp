@@ -9,28 +9,11 @@
 #include "loader/image.h"
 #include "tests/instrument/download_testing.h"
 #include "tests/testing/demo.h"
+#include "tests/testing/countmem.h"
 
 #ifdef SIM_LIBRARY
 
 namespace {
-
-namespace sim {
-decltype(DigdiEntryTable.DiMemoryWrite) write;
-decltype(DigdiEntryTable.DiMemoryRead) read;
-long writes, reads;
-}  // namespace sim
-
-DiReturnT CountedWrite(DiAddrT a, DiMemValueT *units, DiUInt32T n)
-{
-    sim::writes++;
-    return sim::write(a, units, n);
-}
-
-DiReturnT CountedRead(DiAddrT a, DiMemValueT *units, DiUInt32T n)
-{
-    sim::reads++;
-    return sim::read(a, units, n);
-}
 
 uint32_t Word(const DiMemValueT &u)
 {
@@ -47,11 +30,8 @@ struct SimDownloadTest : DownloadTest {
         ASSERT_EQ(_digdi_dllopen(SIM_LIBRARY), 0) << _digdi_dllerror();
         ASSERT_EQ(gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr),
                   DI_OK);
-        sim::write = DigdiEntryTable.DiMemoryWrite;
-        sim::read = DigdiEntryTable.DiMemoryRead;
-        DigdiEntryTable.DiMemoryWrite = CountedWrite;
-        DigdiEntryTable.DiMemoryRead = CountedRead;
-        sim::writes = sim::reads = 0;
+        countmem::Install();
+        countmem::writes = countmem::reads = 0;
         v->features = DiFeaturesT{};
         vfDnSomething = 0;
     }
@@ -88,7 +68,7 @@ TEST_F(SimDownloadTest, TheDemoArrivesWordForWordOneWritePerRecord)
     vfDnSomething = 0;
     std::string path = DemoAbsPath();
     EXPECT_EQ(UErrorText([&] { Download(path.c_str(), RecordProgress, 0, 0, 0, 1); }), "<no error>");
-    long writes = sim::writes, reads = sim::reads;
+    long writes = countmem::writes, reads = countmem::reads;
     EXPECT_EQ(DidDnSomethingCmdOnce(), 1);
     EXPECT_EQ(Pc(), 0x123u);
     EXPECT_EQ(gMessages, std::vector<std::string>{});
@@ -152,7 +132,7 @@ TEST_F(SimDownloadTest, ARecordOfMoreThan1024UnitsInOneWrite)
     for (size_t i = 0; i < data.size(); i++)
         data[i] = (uint8_t)(i * 13 + i / 256);
     EXPECT_EQ(DnPutRecord(P(0x1000), data.data(), 1025, 3, 1), DI_OK);
-    EXPECT_EQ(sim::writes, 1);
+    EXPECT_EQ(countmem::writes, 1);
     std::vector<uint32_t> got = Read(P(0x1000), 1025);
     for (size_t i = 0; i < 1025; i++)
         ASSERT_EQ(got[i], (uint32_t)data[3 * i + 2] << 16 | (uint32_t)data[3 * i + 1] << 8 |
