@@ -1088,8 +1088,9 @@ void ParseAttribute(bool isI)
         rdText[0] = 0;
         Parse<"5_n_n_[*s]_e">(Num(&a[0]), Num(&a[1]), Str(rdText, TEXT_AREA));
         r.index = r.at_index;
-        // The sequence records stand alone: only the group's index check is
-        // waived, errors of their own fields stand.
+        // A sequence record needs no name record before it (its ASN checks
+        // against its own index): only the group's index check is waived,
+        // errors of their own fields stand.
         if (r.error == 9)
             r.error = 0;
         ieee_sep_case = 46 + (r.at_attr - 62);
@@ -1376,6 +1377,13 @@ int NextMember()
             return 0;
         case 12:
         case 16:
+            return rdLook == IEEE_AS ? rdLook : 0;
+        case 62:
+        case 63:
+        case 64:
+            // Each value record of a sequence carries its value as the
+            // expression of an ASN joined to it; the heading record, which
+            // gives the kind and the item count, stands alone.
             return rdLook == IEEE_AS ? rdLook : 0;
         case 1: case 2: case 4: case 5: case 9: case 10: case 37: case 38: case 39:
         case 50: case 51: case 52: case 53: case 54: case 55:

@@ -254,6 +254,35 @@ void i3w_me(I3wBytes &out)
     out.push_back(ME);
 }
 
+void i3w_sequence(I3wBytes &out, uint32_t index, const I3wSequence &seq)
+{
+    i3w_at(out, 'N', index, 0, seq.attr, {seq.kind, seq.count});
+    for (size_t i = 0; i < seq.values.size(); i++) {
+        i3w_at(out, 'N', index, 0, seq.attr, {seq.kind, (uint32_t)i + 1});
+        i3w_as_expr(out, 'N', index, i3w_expr_num(seq.values[i]));
+    }
+}
+
+I3wSequence i3w_seq_lifetime(uint32_t address, uint32_t kind, uint32_t location, uint32_t space)
+{
+    return {63, 70, 4, {address, kind, location, space}};
+}
+
+I3wSequence i3w_seq_stack_delta(uint32_t address, int32_t offset, uint32_t kind)
+{
+    return {64, 51, 3, {address, (uint32_t)offset & 0xFFFF, kind}};
+}
+
+I3wSequence i3w_seq_stack_location(uint32_t reg, uint32_t space)
+{
+    return {64, 52, 2, {reg, space}};
+}
+
+I3wSequence i3w_seq_vfp(uint32_t address)
+{
+    return {62, 71, 1, {address}};
+}
+
 // --- Types ---------------------------------------------------------------------
 
 I3wType i3w_type_struct(uint32_t index, const std::string &name, uint32_t size,
@@ -337,6 +366,11 @@ struct Emitter {
 
     void Var(I3wBytes &out, const I3wVar &var)
     {
+        if (var.kind == I3W_SEQUENCE) {
+            // About the name written last (none yet: the first index).
+            i3w_sequence(out, nextName > 32 ? nextName - 1 : 32, var.seq);
+            return;
+        }
         uint32_t idx = Name(out, var.name);
         switch (var.kind) {
         case I3W_GLOBAL:
@@ -356,6 +390,8 @@ struct Emitter {
             break;
         case I3W_CONSTANT:
             i3w_at(out, 'N', idx, var.type, 16, {var.space, var.global, var.value});
+            break;
+        case I3W_SEQUENCE:
             break;
         }
         if (var.parameter)
@@ -382,6 +418,8 @@ struct Emitter {
             i3w_at(out, 'N', idx, 0, 7, {(uint32_t)line.line, (uint32_t)line.column});
             i3w_as_expr(out, 'N', idx, i3w_expr_num(line.address));
         }
+        for (const I3wSequence &seq : block.sequences)
+            i3w_sequence(out, nextName > 32 ? nextName - 1 : 32, seq);
         for (const I3wLines &inner : block.nested)
             Lines(out, inner);
         Close(out, at);

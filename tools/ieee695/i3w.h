@@ -18,7 +18,14 @@
 //   ('S' is 0x53); structure member offsets are in addressable units, the
 //   members of a G record give bit offset and bit size;
 // - name indices (NN, NI) are numbered from 32 upward in file order, one per
-//   group; type indices are the caller's (256 and up).
+//   group; type indices are the caller's (256 and up);
+// - a multi-record attribute (ATN 62, 63, 64) is a heading ATN with the
+//   kind and the item count, then one ATN per value with the kind and the
+//   item's number (1 up), each joined to an ASN of the same index whose
+//   expression is the value. The records carry the index of the name
+//   written last (a variable's sequences follow it; the loader applies them
+//   to the current symbol); stack deltas go into a line block, where the
+//   loader finds the functions by address.
 #pragma once
 
 #include <cstdint>
@@ -92,6 +99,25 @@ void i3w_bb(I3wBytes &out, uint32_t type, uint32_t size, const std::vector<I3wFi
 void i3w_be(I3wBytes &out, const I3wExpr *expr = nullptr);
 void i3w_me(I3wBytes &out);
 
+// A multi-record attribute: ATN 62 procedure, 63 variable or 64 module
+// details of one kind, its heading record giving count as the item count.
+struct I3wSequence {
+    uint32_t attr = 63;
+    uint32_t kind = 0;
+    uint32_t count = 0;
+    std::vector<uint32_t> values;   // one value record each
+};
+void i3w_sequence(I3wBytes &out, uint32_t index, const I3wSequence &seq);
+// The sequences the loader knows: a lifetime event of the current variable
+// (address, location kind 1 stack, 2 register, 3 memory, plus 8 at the end
+// of a range; location; memory space); a stack delta (address, offset,
+// kind 0 hardware stack, 1 user stack); the stack pointer's register and
+// memory space; the current function's virtual frame pointer.
+I3wSequence i3w_seq_lifetime(uint32_t address, uint32_t kind, uint32_t location, uint32_t space);
+I3wSequence i3w_seq_stack_delta(uint32_t address, int32_t offset, uint32_t kind);
+I3wSequence i3w_seq_stack_location(uint32_t reg, uint32_t space);
+I3wSequence i3w_seq_vfp(uint32_t address);
+
 // --- Program description -------------------------------------------------------
 
 struct I3wSection {
@@ -111,6 +137,7 @@ enum I3wVarKind {
     I3W_REGISTER,  // ATN 2: type, value = register number
     I3W_LABEL,     // ATN 19 + ASN: space, global flag, value = address
     I3W_CONSTANT,  // ATN 16: space, global flag, value
+    I3W_SEQUENCE,  // ATN 62, 63 or 64 sequence (seq), about what precedes it
 };
 struct I3wVar {
     I3wVarKind kind;
@@ -120,6 +147,7 @@ struct I3wVar {
     uint32_t value = 0;
     uint32_t global = 0;
     bool parameter = false;  // followed by ATN 63 kind 59
+    I3wSequence seq = {};    // I3W_SEQUENCE only
 };
 
 struct I3wType {
@@ -155,6 +183,7 @@ struct I3wLines {
     std::string file;
     std::vector<I3wLine> lines;
     std::vector<I3wLines> nested;
+    std::vector<I3wSequence> sequences = {};  // ATN 64 (stack deltas), after the lines
 };
 
 // A function (BB4, or BB6 when local) or a nameless nested block (BB6).

@@ -19,6 +19,11 @@
 //     begin block <start> <last> ... end          (a nameless BB6)
 //     begin lines <file> ... end   with   line <number> <address> [<column>]
 //     asmsection <name> <kind> <section> <start> <size>
+//     lifetime <address> <kind> <location> <space>   (of the variable before)
+//     vfp <address>                                  (in a function)
+//     stacklocation <register> <space>               (in a module or function)
+//     stackdelta <address> <offset> <kind>           (in lines)
+//     sequence <attr> <kind> <count> [<value>...]    (any ATN 62-64 sequence)
 //   lod <file>                  load data and labels from an a56 object file
 //                               ("P 0100 56F400" words, "I 000100 name" labels);
 //                               later numbers may name a label as @name or
@@ -295,6 +300,9 @@ struct Parser {
             if (t.size() > 3 && !Number(t[3], col))
                 return Fail("bad column");
             stack.back().lines->lines.push_back({(int32_t)n[0], (int32_t)col, n[1]});
+        } else if (k == "lifetime" || k == "vfp" || k == "stacklocation" || k == "stackdelta" ||
+                   k == "sequence") {
+            return Sequence(t);
         } else if (k == "asmsection") {
             if (stack.empty() || stack.back().kind != Frame::MODULE || !stack.back().module->assembler ||
                 t.size() < 6 || !Nums(t, 2, 4, n))
@@ -303,6 +311,61 @@ struct Parser {
         } else {
             return Fail("unknown statement \"" + k + "\"");
         }
+        return true;
+    }
+
+    // A multi-record attribute: stack deltas into the open line block, the
+    // others after what the open module or function holds so far.
+    bool Sequence(const std::vector<Token> &t)
+    {
+        const std::string &k = t[0].text;
+        uint32_t n[4];
+        I3wSequence seq;
+        if (k == "lifetime") {
+            if (!Nums(t, 1, 4, n))
+                return false;
+            seq = i3w_seq_lifetime(n[0], n[1], n[2], n[3]);
+        } else if (k == "vfp") {
+            if (!Nums(t, 1, 1, n))
+                return false;
+            seq = i3w_seq_vfp(n[0]);
+        } else if (k == "stacklocation") {
+            if (!Nums(t, 1, 2, n))
+                return false;
+            seq = i3w_seq_stack_location(n[0], n[1]);
+        } else if (k == "stackdelta") {
+            if (!Nums(t, 1, 3, n))
+                return false;
+            seq = i3w_seq_stack_delta(n[0], (int32_t)n[1], n[2]);
+        } else {
+            if (!Nums(t, 1, 3, n))
+                return false;
+            seq.attr = n[0];
+            seq.kind = n[1];
+            seq.count = n[2];
+            for (size_t i = 4; i < t.size(); i++) {
+                uint32_t x;
+                if (!Number(t[i], x))
+                    return Fail("bad value \"" + t[i].text + "\"");
+                seq.values.push_back(x);
+            }
+        }
+        bool inLines = !stack.empty() && stack.back().kind == Frame::LINES;
+        if (k == "stackdelta" && !inLines)
+            return Fail("stackdelta belongs to a lines block");
+        if (k == "vfp" && (stack.empty() || stack.back().kind != Frame::FUNCTION))
+            return Fail("vfp belongs to a function");
+        if (inLines) {
+            stack.back().lines->sequences.push_back(seq);
+            return true;
+        }
+        std::vector<I3wVar> *vars = Vars();
+        if (!vars)
+            return Fail(k + " outside a module, function or lines block");
+        I3wVar var;
+        var.kind = I3W_SEQUENCE;
+        var.seq = seq;
+        vars->push_back(var);
         return true;
     }
 
