@@ -99,3 +99,10 @@ QPK_INTERIM double DoubleFSe(const SER *se)
         return (double)AdrFValueSe(se);
     return DoubleFIntegerNht(se->val);
 }
+
+// ---- Value display ------------------------------------------------------------
+// The call stack prints "name=" and then the value; until the display
+// formats are built the value is left out.
+#include "expr/display.h"
+
+QPK_INTERIM void DisplaySe(SER *, const DisplayMode *, int, int, int) {}

@@ -18,7 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
+#include "support/compiler.h"
 #include "target/target.h"
 
 struct AVT;
@@ -337,6 +339,25 @@ int sym_search_next_enumerator(PRR *prr, SymRecord *sym, SymRecord **out);
 // Class members are not looked up: 1 (class not found) always.
 int sym_search_class_member_SER(PRR *prr, SER *cls, const char *member, ADRT pc, SER *out);
 
-// Call stack (built with the call-stack services): the frame of function pd
-// (or of the stack level) as program counter, frame pointer and second word.
-int PcFpApFIpd(ADRT *pc, ADRT *fp, ADRT *ap, SymProcedure *pd, int level);
+// Call stack of the stopped target, walked from the process record's frame
+// (program counter, frame pointer, second frame word) with NextFrame; level
+// 0 is the innermost frame.
+// Prints at most count frames (with a level number when count is above 1),
+// their parameters and, when asked, their locals; nothing while the target
+// is not stopped.
+void StackTrace(int16_t count, int16_t locals);
+// The program counter of the frame at level; UError "Stack isn't that
+// deep!" when the chain ends first.
+ADRT PcAtStack(int16_t level);
+// Makes the frame at level the current position (printed with its source
+// line) and level the process record's stack level.
+void OpenStack(int16_t level);
+// The frame of function *pd at level (-1 any level) or, with *pd null, the
+// frame at level, whose function is stored in *pd. 1 when found; 0 with
+// *fp 0 when the chain ends first. UError when the function lies above the
+// level or the walk meets frames whose locals cannot be shown.
+int PcFpApFIpd(ADRT *pc, ADRT *fp, ADRT *ap, SymProcedure **pd, int level);
+// Prints one frame: one line (name, parameters, source position) or, with
+// onePerLine, its parameters and locals one per line.
+void DispFrame(ADRT pc, ADRT fp, ADRT ap, int locals, int params, int onePerLine);
+

@@ -129,7 +129,7 @@ int sym_search_local(PRR *prr, const char *name, SymProcedure *pd, int level, SE
     if (GdiTargetExecutionState() != 1)
         return 0;
     ADRT pc, fp, ap;
-    PcFpApFIpd(&pc, &fp, &ap, pd, level);
+    PcFpApFIpd(&pc, &fp, &ap, &pd, level);
     if (fp == 0)
         return 0;
     SymRecord *scope = sym_scope_at_address(prr, pc);

@@ -26,8 +26,11 @@ int Scan(PRR *prr, SymRecord *from, uint32_t accept, uint32_t stop, int descend,
 SymRecord *FindNamedType(PRR *prr, const char *name)
 {
     SymRecord *hit = nullptr;
-    ADRT pc, fp, ap;
-    PcFpApFIpd(&pc, &fp, &ap, prr->ppdCur, -1);
+    // The current function's frame, wherever it is on the stack; without
+    // one the scopes of the program counter.
+    ADRT pc = prr->adrPC, fp = 0, ap = 0;
+    SymProcedure *pd = prr->ppdCur;
+    PcFpApFIpd(&pc, &fp, &ap, &pd, -1);
     for (SymRecord *scope = sym_scope_at_address(prr, pc); scope; scope = sym_enclosing_scope(prr, scope)) {
         SetSym(scope);
         // The walk descends, so it ends at the first End it meets, also

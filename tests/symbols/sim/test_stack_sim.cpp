@@ -1,0 +1,150 @@
+// The call stack of the demo program in our simulator, stopped at the first
+// entry into square: square called by sum_squares, called by fill_table,
+// called by main. The return addresses come from the simulator's hardware
+// stack.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "cmd/output.h"
+#include "expr/se.h"
+#include "instrument/bind.h"
+#include "instrument/gdi.h"
+#include "instrument/memcache.h"
+#include "support/res.h"
+#include "symbols/symbols.h"
+#include "symbols/symsrc.h"
+#include "target/glue.h"
+#include "target/reg.h"
+#include "tests/symbols/symbols_testing.h"
+#include "tests/testing/demo.h"
+
+namespace {
+
+struct DemoStack : SymTest {
+    CpuTarget savedCpu;
+    bool open = false;
+    void SetUp() override
+    {
+        SymTest::SetUp();
+        savedCpu = vacpu56k;
+        InitSe();
+        SetRes("qpkstartup_etc_dir", DemoBuildDir().c_str());
+        SetRes("cpu_type", "56301");
+        InitCpuReg();
+        ASSERT_EQ(_digdi_dllopen(SIM_LIBRARY), 0) << _digdi_dllerror();
+        ASSERT_EQ(gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr), DI_OK);
+        open = true;
+        mem_invalidate_cache();
+        std::string why;
+        if (!LoadDemo(why))
+            GTEST_SKIP() << why;
+        v->timeFile = (uint32_t)time(nullptr) + 3600;
+        InstallSrcSearchPath(DemoBuildDir().c_str());
+        ASSERT_TRUE(PutDemoImage(why)) << why;
+        RunToSquare();
+        TakeOutput();
+    }
+    void TearDown() override
+    {
+        FreeRegImgList(0);
+        if (open) {
+            mem_invalidate_cache();
+            gdi_DiGdiClose(0);
+            _digdi_dllclose();
+        }
+        FreeCpuReg();
+        DeleteRes("cpu_type");
+        DeleteRes("qpkstartup_etc_dir");
+        ResetSrcSearchPath();
+        vacpu56k = savedCpu;
+        InitSe();
+        SymTest::TearDown();
+    }
+    // From the entry point to the first instruction of square, through a
+    // breakpoint of the instrument's own.
+    void RunToSquare()
+    {
+        SymProcedure *square = sym_search_function_by_name(v, "square");
+        ASSERT_NE(square, nullptr);
+        RegValue pc{};
+        pc.value = ValFUInt32(OffsetFAdrt(v->hdr.entrypoint));
+        ASSERT_EQ(PutReg(REG_PC, pc), 1);
+        DiBreakpointT bp{};
+        bp.dbkKind = DI_BP_CODE;
+        bp.u.Code.daBp = DiAddrTFADRT(square->adr);
+        bp.u.Code.dnSize = 1;
+        bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
+        DiBreakpointIdT id{};
+        ASSERT_EQ(gdi_DiBreakpointSet(&id, bp), DI_OK);
+        mem_flush_cache();
+        mem_invalidate_cache();
+        ASSERT_EQ(gdi_DiExecContinue(), DI_OK);
+        DiExitStatusT st{};
+        for (int i = 0; i < 2000; i++) {
+            ASSERT_EQ(gdi_DiExecGetStatus(&st), DI_OK);
+            if (st.dnCause != DI_WAIT_RUNNING)
+                break;
+            struct timespec ts = {0, 1000000};
+            nanosleep(&ts, nullptr);
+        }
+        ASSERT_NE(st.dnCause, DI_WAIT_RUNNING);
+        gdi_DiBreakpointClear(id.dnBpId);
+        mem_invalidate_cache();
+        ReadState();
+        v->adrAP = ADRT_NONE;  // the innermost frame
+        ASSERT_EQ(v->adrPC, square->adr);
+    }
+};
+
+TEST_F(DemoStack, TraceOfTheFourFrames)
+{
+    StackTrace(20, 1);
+    EXPECT_EQ(TakeOutput(), " 0 square(v=)\t[demo.c:15]\n"
+                            " 1 sum_squares(n=)\t[demo.c:25]\n"
+                            "    \n"
+                            "    \n"
+                            " 2 fill_table()\t[demo.c:33]\n"
+                            "    \n"
+                            " 3 main()\t[demo.c:50]\n"
+                            "    \n    \n    \n    \n    \n    \n    \n    \n    \n    \n");
+    StackTrace(1, 0);
+    EXPECT_EQ(TakeOutput(), "square(v=)\t[demo.c:15]\n");
+}
+
+TEST_F(DemoStack, LevelsOfTheStack)
+{
+    const char *names[4] = {"square", "sum_squares", "fill_table", "main"};
+    for (int16_t level = 0; level < 4; level++) {
+        SymProcedure *pd = sym_search_function_by_address(v, PcAtStack(level));
+        ASSERT_NE(pd, nullptr) << level;
+        EXPECT_STREQ(sym_function_name(pd), names[level]);
+    }
+    EXPECT_EQ(Catch([] { PcAtStack(4); }), "Stack isn't that deep!");
+}
+
+TEST_F(DemoStack, OpenStackMakesALevelTheCurrentPosition)
+{
+    ADRT ret = PcAtStack(2);  // inside line 33, after the call
+    OpenStack(2);
+    ASSERT_NE(v->ppdCur, nullptr);
+    EXPECT_STREQ(sym_function_name(v->ppdCur), "fill_table");
+    EXPECT_EQ(v->stackLevel, 2);
+    EXPECT_EQ(v->iline, 33);
+    EXPECT_EQ(v->adrShown, ret);
+    EXPECT_EQ(TakeOutput(), std::string(SbFAdr(ret)) + ":\t        g_table[k] = sum_squares(k);\n");
+}
+
+TEST_F(DemoStack, FramesOfNamedFunctions)
+{
+    ADRT pc, fp, ap;
+    SymProcedure *pd = sym_search_function_by_name(v, "sum_squares");
+    EXPECT_EQ(Catch([&] { PcFpApFIpd(&pc, &fp, &ap, &pd, 0); }), "Function 'sum_squares' is not at that stack depth");
+    pd = sym_search_function_by_name(v, "main");
+    EXPECT_EQ(PcFpApFIpd(&pc, &fp, &ap, &pd, -1), 1);
+    EXPECT_EQ(pc, PcAtStack(3));
+    EXPECT_NE(fp, 0u);
+}
+
+}  // namespace
