@@ -429,8 +429,7 @@ void PrLoadSymbols(PRR *prr, int format)
     }
     vIeeeAction = 0;
     prr->rgfd[0].adrStart = 0;
-    if (Dozuv_Odo_dump_all)
-        Dozuv_Odo_dump_all(prr);
+    Dozuv_Odo_dump_all(prr);
     ClearCurrentExecPosition(prr);
     prr->fSymLock = 0;
     CloseAbsFile(prr, buffer);

@@ -22,8 +22,6 @@ void InitLv(PRR *prr) QPK_UNBUILT;
 void FreeLv(PRR *prr) QPK_UNBUILT;
 void DeleteAllMon(void) QPK_UNBUILT;
 
-// Symbol tables.
-void Dozuv_Odo_dump_all(PRR *prr) QPK_UNBUILT;
 
 // Application shell and dialogs.
 void DispLoadStatistics(void) QPK_UNBUILT;

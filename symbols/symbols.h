@@ -361,3 +361,12 @@ int PcFpApFIpd(ADRT *pc, ADRT *fp, ADRT *ap, SymProcedure **pd, int level);
 // onePerLine, its parameters and locals one per line.
 void DispFrame(ADRT pc, ADRT fp, ADRT ap, int locals, int params, int onePerLine);
 
+// Symbol-table dump.
+// One piece of dump text to stream (null: command output); never cut.
+void dmp_out(FILE *stream, const char *fmt, ...) QPK_PRINTF(2, 3);
+// The whole symbol-table set of prr as command output.
+void dmp_list_all_Dozuv_Odo_symbol_tables(PRR *prr);
+// Hook after a program's symbols are loaded; does nothing.
+void Dozuv_Odo_dump_all(PRR *prr);
+// Both code range trees, as the dump ends.
+void dump_range_trees(PRR *prr, FILE *stream);
