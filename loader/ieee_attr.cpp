@@ -1,7 +1,9 @@
 // IEEE-695 loader attribute records: static and global variables, labels,
 // named constants, the multi-record attributes 62 (procedure), 63
 // (variable: parameter, lifetime) and 64 (module: stack deltas, stack
-// location), and the attributes that are only reported.
+// location), and the attributes that are only reported. A sequence opens
+// with a heading record (kind and item count); each of its value records
+// brings its value as the expression of the ASN the reader joins to it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
