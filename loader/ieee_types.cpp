@@ -701,6 +701,14 @@ int FreeIeeeExtRecords(int x)
                     *pp = f->next;
                     break;
                 }
+            // A record the function type made counts its first function as
+            // one beyond the first, so the functions' releases never free
+            // its stack deltas: they go with the record here.
+            while (f->psd) {
+                SymStackDelta *next = f->psd->next;
+                free(f->psd);
+                f->psd = next;
+            }
             free(f);
             owned[i] = owned.back();
             owned.pop_back();
