@@ -22,6 +22,5 @@ void InitLv(PRR *prr) QPK_UNBUILT;
 void FreeLv(PRR *prr) QPK_UNBUILT;
 void DeleteAllMon(void) QPK_UNBUILT;
 
-
 // Application shell and dialogs.
 void DispLoadStatistics(void) QPK_UNBUILT;

@@ -205,8 +205,14 @@ bool FrameBase(ADRT *base)
 {
     if (!v)
         return false;
-    ADRT pc, fp, ap;
-    PcFpApFIpd(&pc, &fp, &ap, v->ppdCur, v->stackLevel);
+    ADRT pc = v->adrPC, fp = 0, ap = 0;
+    SymProcedure *pd = v->ppdCur;
+    // Without a current function the level alone names the frame (the
+    // innermost one when no level is chosen).
+    int level = v->stackLevel;
+    if (!pd && level < 0)
+        level = 0;
+    PcFpApFIpd(&pc, &fp, &ap, &pd, level);
     if (fp == 0 || fp == ADRT_NONE)
         return false;
     *base = fp;

@@ -10,7 +10,7 @@
 #include "cmd/error.h"
 #include "cmd/output.h"
 #include "exec/process.h"
-#include "exec/unbuilt.h"
+#include "instrument/services.h"
 #include "expr/display.h"
 #include "expr/parser.h"
 #include "expr/se.h"
@@ -118,7 +118,7 @@ FrameContext Innermost(int onePerLine)
 
 void StackTrace(int16_t count, int16_t locals)
 {
-    if (GdiTargetExecutionState && GdiTargetExecutionState() != 1)
+    if (GdiTargetExecutionState() != 1)
         return;
     if (!v)
         return;

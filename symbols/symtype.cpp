@@ -30,7 +30,8 @@ SymRecord *FindNamedType(PRR *prr, const char *name)
     // one the scopes of the program counter.
     ADRT pc = prr->adrPC, fp = 0, ap = 0;
     SymProcedure *pd = prr->ppdCur;
-    PcFpApFIpd(&pc, &fp, &ap, &pd, -1);
+    if (!pd || !PcFpApFIpd(&pc, &fp, &ap, &pd, -1))
+        pc = prr->adrPC;
     for (SymRecord *scope = sym_scope_at_address(prr, pc); scope; scope = sym_enclosing_scope(prr, scope)) {
         SetSym(scope);
         // The walk descends, so it ends at the first End it meets, also
