@@ -1,7 +1,7 @@
 // Minimal bodies of the expression subsystem's globals that the error and
-// output layers read, of the special-variable lookup, and of the parser and
-// conversions the breakpoint library and the instrument's call-backs use,
-// until their own modules define them.
+// output layers read, of the special-variable lookup, and of the parser the
+// breakpoint library and the instrument's call-backs use, until their own
+// modules define them.
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,8 +42,7 @@ QPK_INTERIM int FSpecial(SER *se)
 
 // ---- Evaluation --------------------------------------------------------------
 // Until the parser and the conversions exist: an expression is a plain
-// number (decimal, 0x hexadecimal or 0 octal, blanks around it), and
-// conversion moves a number into or out of the address word.
+// number (decimal, 0x hexadecimal or 0 octal, blanks around it).
 
 QPK_INTERIM int ParseExpr(const char *sb, SER *se, int)
 {
@@ -70,34 +69,6 @@ QPK_INTERIM int ParseExpr(const char *sb, SER *se, int)
 QPK_INTERIM char *UDFSbFCmdSb(const char *src, char *dst) {
     snprintf(dst, 4096, "%s", src ? src : "");
     return dst;
-}
-
-QPK_INTERIM void Coerce(const SER *seType, SER *se)
-{
-    if (!seType || !se)
-        return;
-    bool toAdr = BasicTypeFSe(seType) == btAdr, fromAdr = BasicTypeFSe(se) == btAdr;
-    if (toAdr && !fromAdr) {
-        ADRT a = (ADRT)UInt32FNht(se->val);
-        se->val = Nht{};
-        SetValueAdrSe(se, a);
-    } else if (fromAdr && !toAdr) {
-        se->val = NhtFUInt32(AdrFValueSe(se));
-    }
-    // A converted constant stays a constant: its value is not read again.
-    bool cn = IsConstSe(se);
-    CopyTy(se, seType);
-    if (cn)
-        se->ty[0] |= tyConst;
-}
-
-QPK_INTERIM double DoubleFSe(const SER *se)
-{
-    if (!se)
-        return 0.0;
-    if (BasicTypeFSe(se) == btAdr)
-        return (double)AdrFValueSe(se);
-    return DoubleFIntegerNht(se->val);
 }
 
 // ---- Value display ------------------------------------------------------------
