@@ -1,0 +1,30 @@
+// Binary arithmetic and bitwise operators and the evaluation cores they and
+// the comparisons share. Each operator takes the result record to fill and
+// its two operands, which are fetched and converted to the common type on
+// the way; a fault abandons the command through UError.
+#pragma once
+
+#include "expr/se.h"
+
+// Prepares both operands of op and gives result their common type.
+SER *ResultingTypeFOperands(const char *op, SER *result, SER *a, SER *b);
+// result := pointer's type; n scaled to the pointed-to size in memory units.
+void ResTyFPtrAndInt(SER *result, SER *pointer, SER *n);
+
+int Mul(SER *result, SER *left, SER *right);
+int Divide(SER *result, SER *left, SER *right);
+int Add(SER *result, SER *left, SER *right);
+int Subtract(SER *result, SER *left, SER *right);
+int Mod(SER *result, SER *left, SER *right);
+int LShift(SER *result, SER *left, SER *right);
+int RShift(SER *result, SER *left, SER *right);
+int BAnd(SER *result, SER *left, SER *right);
+int BOr(SER *result, SER *left, SER *right);
+int XOr(SER *result, SER *left, SER *right);
+
+// Integer evaluation of op on 64-bit values, cut to the result's width.
+void EvalBinaryExpr(const char *op, SER *result, SER *left, SER *right);
+// Floating evaluation of op on host doubles.
+void EvalBinaryFloatExpr(const char *op, SER *result, SER *left, SER *right);
+// EvalBinaryExpr on two bare values.
+Nht NhtFBinaryMathOperation(const char *op, Nht a, Nht b);
