@@ -218,6 +218,12 @@ SER *ResultingTypeFOperands(const char *op, SER *result, SER *a, SER *b)
         Coerce(&r, b);
         CopyTy(result, a);
     }
+    // A wide-integer result has no width of its type: it takes the common
+    // one of the converted operands.
+    if (TqFSe(result, 0) == tqNil && BasicTypeFSe(result) == btNht) {
+        result->val.ucSize = a->val.ucSize > b->val.ucSize ? a->val.ucSize : b->val.ucSize;
+        result->val.fSigned = a->val.fSigned;
+    }
     if (BasicTypeFSe(result) == btEnum)
         SetBasicTypeSe(result, btUInt);
     if (LocKindFSe(result) == lkRegister)
@@ -485,5 +491,186 @@ int BOr(SER *result, SER *left, SER *right)
 int XOr(SER *result, SER *left, SER *right)
 {
     Binary("^", result, left, right, false, false, "Addresses not allowed in '^'");
+    return 0;
+}
+
+// ---- comparison and logical operators --------------------------------------
+
+namespace {
+
+uint32_t MaskedOffset(ADRT a)
+{
+    return OffsetFAdrt(a) & AdrtMaskFMemSpace(MemSpaceFAdrt(a));
+}
+
+// The result becomes the constant Int b.
+void IntResult(SER *result, int b)
+{
+    Coerce(vseCnInt, result);
+    result->val = FullNhtFBt(NhtFUInt32((uint32_t)b), btInt);
+    result->ty[0] |= tyConst;
+}
+
+bool Holds(const char *op, double x, double y)
+{
+    if (!strcmp(op, "<")) return x < y;
+    if (!strcmp(op, ">")) return x > y;
+    if (!strcmp(op, "<=")) return x <= y;
+    if (!strcmp(op, ">=")) return x >= y;
+    if (!strcmp(op, "==")) return x == y;
+    return x != y;
+}
+
+void Relation(const char *op, SER *result, SER *left, SER *right)
+{
+    GetOrig(left);
+    GetOrig(right);
+    // A number compared with an address is an offset in the address's own
+    // space: `p == 0` holds for a null pointer in any space.
+    bool al = IsAddressSe(left), ar = IsAddressSe(right);
+    ResultingTypeFOperands(op, result, left, right);
+    unsigned bt = BtFSe(result, 0);
+    switch (PathFBt(bt)) {
+    case pathInt:
+        EvalBinaryExpr(op, result, left, right);
+        break;
+    case pathFloat:
+        EvalBinaryFloatExpr(op, result, left, right);
+        break;
+    case pathFract: {
+        double t = Holds(op, DoubleFSe(left), DoubleFSe(right)) ? 1.0 : 0.0;
+        TargetFractFHostDouble(&result->val, t, (int)bt);
+        result->val.status = nhtDefined;
+        break;
+    }
+    case pathAdr: {
+        ADRT lw = AdrFValueSe(left), rw = AdrFValueSe(right);
+        if (al && ar && MemSpaceFAdrt(lw) != MemSpaceFAdrt(rw))
+            UError("Cannot compare pointers for different memory spaces");
+        uint32_t x = MaskedOffset(lw), y = MaskedOffset(rw);
+        bool b = !strcmp(op, "<") ? x < y : !strcmp(op, ">") ? x > y : !strcmp(op, "<=") ? x <= y
+               : !strcmp(op, ">=") ? x >= y : !strcmp(op, "==") ? x == y : x != y;
+        IntResult(result, b);
+        break;
+    }
+    case pathType:
+        TypeError(op, bt);
+    case pathNone:
+        break;
+    }
+}
+
+void Logical(const char *op, SER *result, SER *left, SER *right)
+{
+    ResultingTypeFOperands(op, result, left, right);
+    unsigned bt = BtFSe(result, 0);
+    switch (PathFBt(bt)) {
+    case pathInt:
+        EvalBinaryExpr(op, result, left, right);
+        break;
+    case pathFloat:
+        EvalBinaryFloatExpr(op, result, left, right);
+        break;
+    case pathAdr: {
+        bool x = MaskedOffset(AdrFValueSe(left)) != 0, y = MaskedOffset(AdrFValueSe(right)) != 0;
+        IntResult(result, op[0] == '|' ? x || y : x && y);
+        break;
+    }
+    case pathFract:
+    case pathType:
+        TypeError(op, bt);
+    case pathNone:
+        break;
+    }
+}
+
+}  // namespace
+
+int LT(SER *result, SER *left, SER *right) { Relation("<", result, left, right); return 0; }
+int GTR(SER *result, SER *left, SER *right) { Relation(">", result, left, right); return 0; }
+int LE(SER *result, SER *left, SER *right) { Relation("<=", result, left, right); return 0; }
+int GE(SER *result, SER *left, SER *right) { Relation(">=", result, left, right); return 0; }
+int EQ(SER *result, SER *left, SER *right) { Relation("==", result, left, right); return 0; }
+int NE(SER *result, SER *left, SER *right) { Relation("!=", result, left, right); return 0; }
+int LOr(SER *result, SER *left, SER *right) { Logical("||", result, left, right); return 0; }
+int LAnd(SER *result, SER *left, SER *right) { Logical("&&", result, left, right); return 0; }
+
+// ---- unary operators ---------------------------------------------------------
+
+void EvalUnaryExpr(const char *op, SER *result, SER *operand)
+{
+    PooledExp q, r;
+    unsigned bt = BtFSe(result, 0);
+    operand->val = FullNhtFBt(operand->val, bt);
+    ExprFNht(q.e, &operand->val);
+    ExpFromInt(r.e, 0);
+    if (!strcmp(op, "!"))
+        ExpFromInt(r.e, IsZeroNht(operand->val) ? 1 : 0);
+    else if (!strcmp(op, "-"))
+        exp_neg_exp(r.e, q.e);
+    else if (!strcmp(op, "~"))
+        exp_not_exp(r.e, q.e);
+    else
+        Xprintf("EvalUnaryExpr(): operator \"%s\" not supported\n", op);
+    NhtFExpr(&result->val, r.e);
+}
+
+void EvalUnaryFloatExpr(const char *op, SER *result, SER *operand)
+{
+    unsigned bt = BtFSe(result, 0);
+    operand->val = FullNhtFBt(operand->val, bt);
+    double x = 0.0, v = 0.0;
+    QpkHostDoubleFTargetFloat(&x, operand->val, (int)bt);
+    if (!strcmp(op, "!"))
+        v = x == 0.0 ? 1.0 : 0.0;
+    else if (!strcmp(op, "-"))
+        v = -x;
+    else
+        Xprintf("EvalUnaryFloatExpr(): operator \"%s\" not supported\n", op);
+    QpkTargetFloatFHostDouble(&result->val, v, (int)bt);
+}
+
+int Bang(SER *result, SER *operand)
+{
+    GetOrig(operand);
+    ResFUnaryOp(result, operand);
+    unsigned bt = BtFSe(result, 0);
+    switch (PathFBt(bt)) {
+    case pathInt:
+        EvalUnaryExpr("!", result, operand);
+        break;
+    case pathFloat:
+        EvalUnaryFloatExpr("!", result, operand);
+        break;
+    case pathAdr:
+        IntResult(result, MaskedOffset(AdrFValueSe(operand)) == 0);
+        break;
+    case pathFract:
+    case pathType:
+        TypeError("!", bt);
+    case pathNone:
+        break;
+    }
+    return 0;
+}
+
+int Tilda(SER *result, SER *operand)
+{
+    GetOrig(operand);
+    ResFUnaryOp(result, operand);
+    unsigned bt = BtFSe(result, 0);
+    switch (PathFBt(bt)) {
+    case pathInt:
+        EvalUnaryExpr("~", result, operand);
+        break;
+    case pathAdr:
+        UError("address not allowed for '~'");
+    case pathFloat:
+    case pathFract:
+    case pathType:
+        TypeError("~", bt);
+    case pathNone:
+        break;
+    }
     return 0;
 }

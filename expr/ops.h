@@ -28,3 +28,20 @@ void EvalBinaryExpr(const char *op, SER *result, SER *left, SER *right);
 void EvalBinaryFloatExpr(const char *op, SER *result, SER *left, SER *right);
 // EvalBinaryExpr on two bare values.
 Nht NhtFBinaryMathOperation(const char *op, Nht a, Nht b);
+
+// Comparison and logical operators: 1 or 0 in the result (1.0 or 0.0 for
+// floating, the largest value for a fractional "true").
+int LT(SER *result, SER *left, SER *right);
+int GTR(SER *result, SER *left, SER *right);
+int LE(SER *result, SER *left, SER *right);
+int GE(SER *result, SER *left, SER *right);
+int EQ(SER *result, SER *left, SER *right);
+int NE(SER *result, SER *left, SER *right);
+int LOr(SER *result, SER *left, SER *right);
+int LAnd(SER *result, SER *left, SER *right);
+
+// Unary operators `!` and `~`, and the cores that also know negation "-".
+int Bang(SER *result, SER *operand);
+int Tilda(SER *result, SER *operand);
+void EvalUnaryExpr(const char *op, SER *result, SER *operand);
+void EvalUnaryFloatExpr(const char *op, SER *result, SER *operand);

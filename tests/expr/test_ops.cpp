@@ -240,3 +240,98 @@ TEST_F(OpsTest, BareValues)
     EXPECT_EQ(r.ucSize, 24);
     EXPECT_EQ(SignedOf(r), -2);
 }
+
+TEST_F(OpsTest, ComparisonsAndTruthValues)
+{
+    SER half = K(vseCnFract, 0x400000), quarter = K(vseCnFract, 0x200000);
+    SER top = *vseCnUnsignedNht, one = *vseCnUnsignedNht;
+    top.val = MakeNht(0, 64, UINT64_C(1) << 63);
+    one.val = MakeNht(0, 64, 1);
+    struct Case {
+        BinaryOp op;
+        SER a, b;
+        unsigned bt;
+        int64_t out;
+    } cases[] = {
+        {LT, K(vseCnInt, -1), K(vseCnInt, 1), btInt, 1},
+        {GTR, K(vseCnUInt, 0xFFFFFF), K(vseCnUInt, 1), btUInt, 1},
+        {GTR, K(vseCnInt, -1), K(vseCnInt, 1), btInt, 0},
+        {LE, K(vseCnInt, 2), K(vseCnInt, 2), btInt, 1},
+        {GE, K(vseCnInt, 1), K(vseCnInt, 2), btInt, 0},
+        {EQ, K(vseCnLong, 5), K(vseCnInt, 5), btLong, 1},
+        {NE, K(vseCnLong, 5), K(vseCnInt, 5), btLong, 0},
+        // Unsigned values of the full 64 bits order as unsigned numbers.
+        {GTR, top, one, btNht, 1},
+        {LT, top, one, btNht, 0},
+        {LOr, K(vseCnInt, 3), K(vseCnInt, 0), btInt, 1},
+        {LAnd, K(vseCnInt, 0), K(vseCnInt, 5), btInt, 0},
+        {LAnd, K(vseCnInt, 2), K(vseCnInt, 3), btInt, 1},
+        {LOr, K(vseCnInt, 0), K(vseCnInt, 0), btInt, 0},
+        {LT, half, quarter, btFract, 0},
+        {LT, quarter, half, btFract, 0x7FFFFF},  // the largest _fract
+        {LOr, A(1, 0), A(2, 0), btInt, 0},
+        {LAnd, A(1, 4), A(2, 1), btInt, 1},
+        {LT, A(1, 4), A(1, 0x10), btInt, 1},
+        // A number against a pointer is an offset in the pointer's space.
+        {EQ, Ptr(btInt, 2, 0), K(vseCnInt, 0), btInt, 1},
+    };
+    for (const Case &c : cases) {
+        SER r = Eval(c.op, c.a, c.b);
+        EXPECT_EQ(BasicTypeFSe(&r), c.bt);
+        EXPECT_EQ(SignedOf(r.val), c.out) << SignedOf(c.a.val) << ", " << SignedOf(c.b.val);
+        EXPECT_TRUE(IsConstSe(&r));
+    }
+    SER r = Eval(LT, D(1.5), D(2.0));
+    EXPECT_EQ(BasicTypeFSe(&r), (unsigned)btDouble);
+    EXPECT_EQ(DoubleFSe(&r), 1.0);
+    r = Eval(LOr, D(1.0), D(0.0));
+    EXPECT_EQ(DoubleFSe(&r), 1.0);
+    EXPECT_EQ(ErrorOf(EQ, Ptr(btInt, 1, 2), Ptr(btInt, 2, 2)), "Cannot compare pointers for different memory spaces");
+    EXPECT_EQ(ErrorOf(LOr, half, quarter), "Type _fract not allowed for '||'.");
+}
+
+TEST_F(OpsTest, UnaryOperators)
+{
+    typedef int (*UnaryOp)(SER *, SER *);
+    struct Case {
+        UnaryOp op;
+        SER x;
+        int64_t out;
+    } cases[] = {
+        {Bang, K(vseCnInt, 0), 1},
+        {Bang, K(vseCnInt, -1), 0},
+        {Bang, K(vseCnChar, 0), 1},
+        {Tilda, K(vseCnInt, 0), -1},
+        {Tilda, K(vseCnUInt, 0), (1 << 24) - 1},
+        {Tilda, K(vseCnLong, 0xFF), -256},
+        {Bang, A(2, 0), 1},
+        {Bang, Ptr(btInt, 1, 3), 0},
+    };
+    for (const Case &c : cases) {
+        SER x = c.x, r = *vseInit;
+        c.op(&r, &x);
+        EXPECT_EQ(SignedOf(r.val), c.out) << SignedOf(c.x.val);
+        EXPECT_TRUE(IsConstSe(&r));
+        EXPECT_EQ(r.name, nullptr);
+    }
+    auto unaryError = [](UnaryOp op, SER x) {
+        return UErrorText([&] {
+            SER r = *vseInit;
+            op(&r, &x);
+        });
+    };
+    SER x = D(0.0), r = *vseInit;
+    Bang(&r, &x);
+    EXPECT_EQ(DoubleFSe(&r), 1.0);
+    x = D(2.5);
+    Bang(&r, &x);
+    EXPECT_EQ(DoubleFSe(&r), 0.0);
+    x = D(2.5);
+    SER n = *vseInit;
+    ResFUnaryOp(&n, &x);
+    EvalUnaryFloatExpr("-", &n, &x);
+    EXPECT_EQ(DoubleFSe(&n), -2.5);
+    EXPECT_EQ(unaryError(Tilda, D(1.0)), "Type double not allowed for '~'.");
+    EXPECT_EQ(unaryError(Tilda, Ptr(btInt, 1, 3)), "address not allowed for '~'");
+    EXPECT_EQ(unaryError(Bang, K(vseCnFract, 0)), "Type _fract not allowed for '!'.");
+}
