@@ -2,6 +2,9 @@
 #include "expr/assign.h"
 
 #include "cmd/error.h"
+#include "cmd/output.h"
+#include "exec/process.h"
+#include "instrument/mem.h"
 #include "target/target.h"
 #include "target/val.h"
 
@@ -23,4 +26,32 @@ Nht InsertBitField(Nht value, int from, int width, Nht src)
         return value;
     ReplaceBitSliceInByteArray(value.value, (int)sizeof value.value, src.value, (int)sizeof src.value, start, width);
     return value;
+}
+
+ADRT AdrFStore(const char *data, int len)
+{
+    if (v->adrStrBufNext == ADRT_NONE) {
+        DisplayNote("Cannot store string: Quorvex temp buffer not linked into program being debugged");
+        UError("Compile and link with '-g' and be sure to reserve target memory for the temp buffer in the "
+               "locator description file.\nExample:   reserved label=qpkbuffer length=15;");
+    }
+    if (len < 0)
+        len = 0;
+    auto reachesLimit = [&] { return (uint64_t)OffsetFAdrt(v->adrStrBufNext) + (uint64_t)len >= OffsetFAdrt(v->adrStrBufEnd); };
+    if (reachesLimit()) {
+        v->adrStrBufNext = v->adrStrBufStart;
+        if (reachesLimit())
+            UError("Too much data for Quorvex temp buffer in target memory.\nIncrease length 'qpkbuffer' in PWZ or "
+                   "the locator description file.");
+    }
+    ADRT start = v->adrStrBufNext;
+    AdrtPlusOffset(&v->adrStrBufNext, start, len);
+    for (int i = 0; i < len; i++) {
+        ADRT a = AdrtFMemSpaceOffset(MemSpaceFAdrt(start), OffsetFAdrt(start) + (uint32_t)i);
+        DiAddrT d = DiAddrTFAdrt(a);
+        Nht byte = NhtFUInt32((uint8_t)data[i]);
+        byte.ucSize = 8;
+        PutNht(&d, &byte);
+    }
+    return start;
 }

@@ -2,8 +2,14 @@
 #pragma once
 
 #include "expr/nht.h"
+#include "target/adr.h"
 
 // value with `width` bits from field offset `from` replaced by the low bits
 // of src; the offset counts as the CPU's bit order says, in a container as
 // wide as value.
 Nht InsertBitField(Nht value, int from, int width, Nht src);
+
+// Places len bytes of data in the program's temporary buffer, one byte per
+// addressable unit, and gives the address of the first; older data is
+// overwritten when the room left is too small.
+ADRT AdrFStore(const char *data, int len);
