@@ -1,9 +1,12 @@
 // Assignment and storing values.
 #include "expr/assign.h"
 
+#include <cstring>
+
 #include "cmd/error.h"
 #include "cmd/output.h"
 #include "exec/process.h"
+#include "expr/ty.h"
 #include "instrument/mem.h"
 #include "target/target.h"
 #include "target/val.h"
@@ -54,4 +57,29 @@ ADRT AdrFStore(const char *data, int len)
         PutNht(&d, &byte);
     }
     return start;
+}
+
+void WriteScalarToTarget(SER *dst, SER *src, ADRT address, int size)
+{
+    bool pointer = BasicTypeFSe(dst) == btAdr || TqFSe(dst, 0) == tqPtr;
+    bool shortPtr = fShortPtrFSeIdx(dst, 0) != 0;
+    if ((pointer && size == 2) || shortPtr) {
+        Coerce(shortPtr && v->pq.scheme == 3 ? vseCnUChar : vseCnUInt, src);
+        Nht n = src->val;
+        n.ucSize = (uint8_t)(size * 8 > 64 ? 64 : size * 8);
+        WriteData(address, &n);
+        Coerce(vseCnAdr, src);
+        return;
+    }
+    SER copy = *src;
+    CvtPtrToMemRepr(&copy, size);
+    Nht n = copy.val;
+    if (TqFSe(&copy, 0) != tqNil || BasicTypeFSe(&copy) == btAdr) {
+        DiValueT d = ValFUInt32((uint32_t)AdrFValueSe(&copy));
+        n = Nht{};
+        memcpy(n.value, d.b, sizeof n.value);
+        int w = CbFSe(&copy) * 8;
+        n.ucSize = (uint8_t)(w > 64 ? 64 : w);
+    }
+    WriteData(address, &n);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "expr/nht.h"
+#include "expr/se.h"
 #include "target/adr.h"
 
 // value with `width` bits from field offset `from` replaced by the low bits
@@ -13,3 +14,7 @@ Nht InsertBitField(Nht value, int from, int width, Nht src);
 // addressable unit, and gives the address of the first; older data is
 // overwritten when the room left is too small.
 ADRT AdrFStore(const char *data, int len);
+
+// Writes src's value (of dst's type) as size bytes at address in target
+// memory: a pointer in its memory representation, any other value as it is.
+void WriteScalarToTarget(SER *dst, SER *src, ADRT address, int size);

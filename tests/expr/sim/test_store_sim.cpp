@@ -4,6 +4,7 @@
 #include "exec/process.h"
 #include "expr/assign.h"
 #include "expr/expr_testing.h"
+#include "expr/ty.h"
 #include "instrument/mem.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 
@@ -45,4 +46,29 @@ TEST_F(ExprSim, WithoutABufferAStringIsRefused)
     EXPECT_NE(e.find("reserved label=qpkbuffer length=15;"), std::string::npos) << e;
     ASSERT_EQ(simfake::boxes.size(), 1u);
     EXPECT_EQ(simfake::boxes[0], "Cannot store string: Quorvex temp buffer not linked into program being debugged");
+}
+
+TEST_F(ExprSim, ScalarsAndPointersAreWrittenToMemory)
+{
+    SER dst = *vseInt, src = *vseCnInt;
+    dst.ty[0] &= ~tyConst;
+    src.val = MakeNht(1, 24, 0xABCDEF);
+    WriteScalarToTarget(&dst, &src, X(0x400), 3);
+    EXPECT_EQ(GetTargetWord(X(0x400)), 0xABCDEFu);
+
+    SER lng = *vseLong, big = *vseCnLong;
+    big.val = MakeNht(1, 48, 0x123456789ABC);
+    WriteScalarToTarget(&lng, &big, X(0x410), 6);
+    Nht back{};
+    back.ucSize = 48;
+    ReadData(&back, X(0x410));
+    EXPECT_EQ(RawOf(back) & 0xFFFFFFFFFFFF, 0x123456789ABCu);
+
+    SER p = *vseInit;
+    SetBasicTypeSe(&p, btInt);
+    AddTq(&p, tqPtr);
+    SER q = p;
+    SetValueAdrSe(&q, Y(0x1234));
+    WriteScalarToTarget(&p, &q, X(0x420), CbFSe(&p));
+    EXPECT_EQ(GetTargetWord(X(0x420)), 0x1234u);
 }
