@@ -69,6 +69,13 @@ static int Place(const DiBreakpointT &bp, uint32_t *id, DiBreakpointIdT *placed)
     return 1;
 }
 
+// A count or time breakpoint: placed, or a note naming its kind.
+static int PlaceCountBp(const DiBreakpointT &bp, uint32_t *id, const char *kind) {
+    if (Place(bp, id, nullptr)) return 1;
+    DisplayNote("Placing %s breakpoint failed: %s", kind, ErrorText());
+    return 0;
+}
+
 int GdiInstallBp(DiAddrT address, uint32_t size, DiBpMethodT *method, uint32_t *id) {
     DiBreakpointT bp{};
     bp.dbkKind = DI_BP_CODE;
@@ -104,33 +111,21 @@ int GdiInstallTimeBp(DiValueT time, uint32_t *id) {
     DiBreakpointT bp{};
     bp.dbkKind = DI_BP_TIME;
     bp.u.Time.dtTime = time;
-    if (!Place(bp, id, nullptr)) {
-        DisplayNote("Placing time breakpoint failed: %s", ErrorText());
-        return 0;
-    }
-    return 1;
+    return PlaceCountBp(bp, id, "time");
 }
 
 int GdiInstallCyclesBp(DiValueT count, uint32_t *id) {
     DiBreakpointT bp{};
     bp.dbkKind = DI_BP_CYCLES;
     bp.u.Cycles.dvCycle = count;
-    if (!Place(bp, id, nullptr)) {
-        DisplayNote("Placing cycles breakpoint failed: %s", ErrorText());
-        return 0;
-    }
-    return 1;
+    return PlaceCountBp(bp, id, "cycles");
 }
 
 int GdiInstallInstructionsBp(DiValueT count, uint32_t *id) {
     DiBreakpointT bp{};
     bp.dbkKind = DI_BP_INSTRUCTIONS;
     bp.u.Instructions.dvInstr = count;
-    if (!Place(bp, id, nullptr)) {
-        DisplayNote("Placing instructions breakpoint failed: %s", ErrorText());
-        return 0;
-    }
-    return 1;
+    return PlaceCountBp(bp, id, "instructions");
 }
 
 static int Remove(uint32_t id, int report, const char *what) {
