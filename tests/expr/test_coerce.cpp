@@ -46,19 +46,6 @@ SER Ptr(unsigned bt, ADRT a)
     return se;
 }
 
-// The number the value stands for: its low ucSize bits, by its signed flag.
-int64_t SignedOf(const Nht &n)
-{
-    uint64_t u = RawOf(n);
-    if (n.ucSize >= 64)
-        return (int64_t)u;
-    uint64_t mask = (UINT64_C(1) << n.ucSize) - 1;
-    u &= mask;
-    if (n.fSigned && (u >> (n.ucSize - 1) & 1))
-        u |= ~mask;
-    return (int64_t)u;
-}
-
 }  // namespace
 
 TEST_F(CoerceTest, CommonTypeOfTwoNumbers)

@@ -65,18 +65,6 @@ SER Ptr(unsigned bt, int space, uint32_t off)
     return se;
 }
 
-int64_t SignedOf(const Nht &n)
-{
-    uint64_t u = RawOf(n);
-    if (n.ucSize >= 64)
-        return (int64_t)u;
-    uint64_t mask = (UINT64_C(1) << n.ucSize) - 1;
-    u &= mask;
-    if (n.fSigned && (u >> (n.ucSize - 1) & 1))
-        u |= ~mask;
-    return (int64_t)u;
-}
-
 SER Eval(BinaryOp op, SER a, SER b)
 {
     SER r = *vseInit;
