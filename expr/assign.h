@@ -5,6 +5,11 @@
 #include "expr/se.h"
 #include "target/adr.h"
 
+// dst = src: target memory, registers, bit-fields, debugger and special
+// variables; on return dst holds the stored value.
+void Assign(SER *dst, SER *src);
+// Stores src's value (already of dst's type) into the object dst designates.
+void WriteVal(SER *dst, SER *src);
 // value with `width` bits from field offset `from` replaced by the low bits
 // of src; the offset counts as the CPU's bit order says, in a container as
 // wide as value.

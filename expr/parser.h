@@ -21,6 +21,13 @@ extern int o_mixedasm;
 extern int o_asmhex;
 
 struct SER;
+// Parses the expression that starts at the current token of the command
+// being executed into *result (null: the parser's own record is answered);
+// null at the end of the text. User errors unwind.
+SER *SeFExpr(SER *result);
+// As SeFExpr, the value as a signed 32-bit integer (0 without a value);
+// token 257 scans the first token first.
+int32_t LongFExpr(SER *result, int token);
 // Parses and evaluates an expression text of its own (re-entrantly, errors
 // caught; silent: no message) into *result; 1 when a value was produced.
 int ParseExpr(const char *text, SER *result, int silent);
