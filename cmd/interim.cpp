@@ -171,7 +171,6 @@ QPK_INTERIM void EventsZRN(void) { ServiceInterruptRequest(); }
 QPK_INTERIM int16_t FDoCommand(const char *) { return 0; }
 
 QPK_INTERIM int16_t vcmdDef = 0;
-QPK_INTERIM const char *vsbCmd = nullptr;
 
 // The question box, without the command record.
 QPK_INTERIM int YesNo(const char *question) {

@@ -1,7 +1,6 @@
 // Minimal bodies of the expression subsystem's globals that the error and
-// output layers read, of the special-variable lookup, and of the parser the
-// breakpoint library and the instrument's call-backs use, until their own
-// modules define them.
+// output layers read, of the special-variable lookup and of the assignment,
+// until their own modules define them.
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,7 +13,6 @@
 #include "target/reg.h"
 #include "target/target.h"
 
-QPK_INTERIM int gfSilentParsing = 0;
 QPK_INTERIM int o_more = 1;
 QPK_INTERIM int vcNest = 0;
 QPK_INTERIM int16_t vfUErrorCurWin = 0;
@@ -40,29 +38,18 @@ QPK_INTERIM int FSpecial(SER *se)
     return 1;
 }
 
-// ---- Evaluation --------------------------------------------------------------
-// Until the parser and the conversions exist: an expression is a plain
-// number (decimal, 0x hexadecimal or 0 octal, blanks around it).
+// ---- Assignment ---------------------------------------------------------------
+// Until the assignment module exists: the destination takes the value in its
+// own type; nothing is written to the target.
+#include "expr/assign.h"
 
-QPK_INTERIM int ParseExpr(const char *sb, SER *se, int)
+QPK_INTERIM void Assign(SER *dst, SER *src)
 {
-    if (!sb || !se)
-        return 0;
-    while (*sb == ' ' || *sb == '\t')
-        sb++;
-    if (*sb < '0' || *sb > '9')
-        return 0;
-    char *end;
-    unsigned long n = strtoul(sb, &end, 0);
-    while (*end == ' ' || *end == '\t')
-        end++;
-    if (*end)
-        return 0;
-    // A literal is a constant: fetching it never reads the target.
-    SER r = *vseCnNht;
-    r.val = NhtFUInt32((uint32_t)n);
-    *se = r;
-    return 1;
+    if (!dst || !src)
+        return;
+    SER value = *src;
+    Coerce(dst, &value);
+    dst->val = value.val;
 }
 
 // No macros yet: the line stays as it is (cut to the buffer).

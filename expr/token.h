@@ -18,6 +18,38 @@ enum : TkCode {
     tkMemSpace = 339,
 };
 
+// Codes of the keywords and of the operators the parser names.
+enum : TkCode {
+    tkNot = 258, tkHash = 260, tkPercent = 262, tkAmp = 263, tkLParen = 265, tkRParen = 266,
+    tkStar = 267, tkPlus = 268, tkComma = 269, tkMinus = 270, tkDot = 271, tkSlash = 272,
+    tkColon = 273, tkSemicolon = 274, tkLT = 275, tkAssign = 276, tkGT = 277, tkQuestion = 278,
+    tkLBracket = 280, tkRBracket = 282, tkCaret = 283, tkBar = 286, tkTilde = 288,
+    tkAddAssign = 289, tkSubAssign = 290, tkMulAssign = 291, tkDivAssign = 292, tkModAssign = 293,
+    tkXorAssign = 294, tkAndAssign = 295, tkOrAssign = 296, tkShlAssign = 297, tkShrAssign = 298,
+    tkAndAnd = 299, tkOrOr = 300, tkLE = 301, tkGE = 302, tkEQ = 303, tkNE = 304, tkShl = 305,
+    tkShr = 306, tkArrow = 307, tkDiv = 308,
+    tkSizeof = 316, tkIn = 317, tkArg = 318, tkInc = 319, tkDec = 320,
+    tkUnsigned = 322, tkCharKw = 323, tkShortKw = 324, tkIntKw = 325, tkLongKw = 326,
+    tkFloatKw = 327, tkDoubleKw = 328, tkStructKw = 329, tkUnionKw = 330, tkEnumKw = 331,
+    tkPower = 332, tkSigned = 335, tkFractKw = 341, tkClassKw = 345, tkScope = 346,
+};
+
+// A keyword row; the tables are searched in row order.
+struct TkKeyword {
+    const char *name;
+    TkCode code;
+    uint16_t flags;
+};
+extern const TkKeyword vrgKwZrn[2];
+extern const TkKeyword vrgKwC[14];
+extern const TkKeyword vrgKwPas[5];
+extern const TkKeyword vrgKwFor[11];
+
+// Source language of the keywords and operator spellings, fixed at start-up.
+enum { lcC = 1, lcPascal = 2, lcFortran = 3 };
+extern int16_t vlc;
+extern int16_t vlcDefault;
+
 // Scanner state of the command being executed (vsbCmd, its read position,
 // is declared with the interpreter in cmd/cmd.h): the current token's code,
 // text (257 bytes) and length, and the look-ahead token.
@@ -38,3 +70,12 @@ TkCode TkFStr(const char **cursor, char *text, int size, int16_t *length);
 TkCode TkNext(void);
 // The token after the current one, without moving vsbCmd.
 TkCode TkPeek(void);
+
+// 1 when text is a name in the tokenizer's sense (0 for an empty text).
+int tk_valid_C_identifier(const char *text);
+int isodigit(int ch);
+int FTkIdentStart(int ch);
+int FTkIdentChar(int ch);
+// Decodes one character of a string or character constant at *cursor
+// (caret letters, backslash escapes) and moves *cursor past it.
+int ChFEscape(const char **cursor);
