@@ -415,6 +415,45 @@ int PutReg(int reg, RegValue value) {
     }
 }
 
+// A number of any integer type: its low ucSize bits extended by its sign
+// to 64 bits, then taken as an unsigned integer of width bits.
+static void WidenToRegister(Nht *n, int width) {
+    uint64_t u = 0;
+    for (int i = 0; i < 8; i++) u = u << 8 | n->value[i];
+    int bits = n->ucSize;
+    if (bits > 0 && bits < 64) {
+        uint64_t mask = (UINT64_C(1) << bits) - 1;
+        u = n->fSigned && (u >> (bits - 1) & 1) ? u | ~mask : u & mask;
+    }
+    if (width < 64) u &= (UINT64_C(1) << width) - 1;
+    for (int i = 7; i >= 0; i--, u >>= 8) n->value[i] = (uint8_t)u;
+    n->fSigned = 0;
+    n->ucSize = (uint8_t)width;
+}
+
+void StoreReg(const SER *reg, SER *value) {
+    int r = (int)(reg->adr & 0xFFFF);
+    unsigned bt = BasicTypeFSe(value);
+    bool floating = bt == btFloat || bt == btDouble || bt == btHwFpDouble || bt == btFract ||
+                    bt == btLongFract || bt == btShortFract;
+    if (!floating) {
+        // The accumulators are wider than unsigned long long: converting to
+        // it would drop their top bits.
+        int width = GetRegisterWidth(r);
+        int cls = TqFSe(value, 0) == tqNil ? BtClassFBt(bt) : 1;
+        if (width > 8 * CbFBt(btULongLong) && cls >= 2 && cls <= 5)
+            WidenToRegister(&value->val, width > 64 ? 64 : width);
+        else
+            Coerce(vseCnULongLong, value);
+    }
+    if (CbFSe(value) > 8) WriteMsg("StoreReg: cb>cbDiValue!\n");
+    RegValue rv{};
+    rv.ucSize = value->val.ucSize;
+    rv.status = value->val.status;
+    memcpy(rv.value.b, value->val.value, sizeof rv.value.b);
+    PutReg(r, rv);
+}
+
 void ValFReg(Nht *dst, int reg, int cb) {
     if (cb > 8) {
         WriteMsg("ValFReg: cb>cbDiValue!\n");

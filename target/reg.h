@@ -91,6 +91,11 @@ int PutReg(int reg, RegValue value);
 // Reads like GetReg into dst's status and low cb value bytes (cb above 8:
 // a message, and 8 are taken); dst's sign flag and size stay.
 void ValFReg(Nht *dst, int reg, int cb);
+// Assignment to the register reg's location names: value (converted in
+// place to unsigned long long unless it is floating or fractional; to an
+// unsigned integer of the register's width when the register is wider)
+// is written as PutReg writes.
+void StoreReg(const SER *reg, SER *value);
 
 // --- Lookups -----------------------------------------------------------------------------
 
