@@ -3,9 +3,14 @@
 // call, and the defaults of the communication settings.
 #pragma once
 
+#include <cstdint>
+
 #include "instrument/di.h"
 
 struct PRR;
+
+// Set once the instrument's initialisation has completed.
+extern int16_t vfEmInitExecuted;
 
 // One row per call-back kind, in registration order. A row whose function
 // is still null (its handler not built) is not registered.

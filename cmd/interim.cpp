@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
+#include "cmd/connect.h"
 #include "exec/process.h"
 #include "cmd/display/display.h"
 #include "cmd/error.h"
@@ -25,6 +26,9 @@ QPK_INTERIM FILE *vfpOutput = nullptr;
 QPK_INTERIM int16_t vfOutput = 0;
 QPK_INTERIM FILE *vfpPlayback = nullptr;
 QPK_INTERIM int vcStepPlayback = 0;
+
+// The instrument initialisation is not built yet: it never counts as done.
+QPK_INTERIM int16_t vfEmInitExecuted = 0;
 
 // Without a flush flag of its own, flushes whatever output file is open.
 QPK_INTERIM void FlushOutput(void) {

@@ -1,6 +1,6 @@
 // Minimal bodies of the expression subsystem's globals that the error and
-// output layers read, of the special-variable lookup and of the assignment,
-// until their own modules define them.
+// output layers read and of the special-variable lookup, until their own
+// modules define them.
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,20 +36,6 @@ QPK_INTERIM int FSpecial(SER *se)
         return 0;
     *se = vcpuTarget->rgReg[found];
     return 1;
-}
-
-// ---- Assignment ---------------------------------------------------------------
-// Until the assignment module exists: the destination takes the value in its
-// own type; nothing is written to the target.
-#include "expr/assign.h"
-
-QPK_INTERIM void Assign(SER *dst, SER *src)
-{
-    if (!dst || !src)
-        return;
-    SER value = *src;
-    Coerce(dst, &value);
-    dst->val = value.val;
 }
 
 // No macros yet: the line stays as it is (cut to the buffer).

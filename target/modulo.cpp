@@ -8,6 +8,7 @@
 
 #include "cmd/error.h"
 #include "cmd/output.h"
+#include "expr/assign.h"
 #include "expr/fetch.h"
 #include "expr/se.h"
 #include "expr/ty.h"
@@ -96,4 +97,28 @@ int ModuloFSe(SER *se)
     Nht value;
     ValFSe(&value, &m);
     return (int)(UInt32FNht(value) & 0xFFFF);
+}
+
+void WriteModuloModifier(SER *dst, SER *src)
+{
+    if (!dst || !(dst->ty[0] & tyCirc) || TqFSe(dst, 1) != tqNil || TqFSe(dst, 0) != tqPtr)
+        return;
+    int mod = ModuloFSe(src);
+    SER m = *dst;
+    if (LocKindFSe(dst) == lkRegister) {
+        int reg = (int)(dst->adr & 0xFFFF);
+        if (reg < kFirstPtrReg || reg > kLastPtrReg) {
+            Xprintf("WriteModuloModifier: illegal register index\n");
+            return;
+        }
+        m.adr = (ADRT)(reg + kModRegDistance);
+    } else {
+        m.adr = AdrtAddOffset(dst->adr, 1);
+    }
+    // The modifier is a plain int, not a second pointer: stored with the
+    // pointer's type it would be written as an address.
+    CopyTy(&m, vseInt);
+    SER value = NhtSerFInt32(mod);
+    Coerce(vseCnInt, &value);
+    WriteVal(&m, &value);
 }

@@ -17,3 +17,8 @@ int ModuloFSe(SER *se);
 // that is not allowed, and an offset that neither stays in the buffer nor is
 // a multiple of its block size, are user errors.
 ADRT AdrFAdrOffsMod(int inc, ADRT a, unsigned off, unsigned mod);
+// When dst is a circular-buffer pointer (a pointer, not an array), writes
+// src's modulo modifier into dst's modifier: the register 16 numbers up for
+// a pointer in R0-R7 (any other register: a message, nothing written), the
+// word after the pointer for one in memory.
+void WriteModuloModifier(SER *dst, SER *src);

@@ -43,6 +43,9 @@ int fDspVisible(long line, const char *file, const SymModule *module, ADRT pc);
 
 // --- Background refresh and the command window --------------------------------
 
+// After anything that may have changed the target; fPartial leaves the
+// stack and trace windows unmarked.
+void DspPostRun(int16_t fPartial);
 // Refreshes the windows chosen for refreshing during background runs (w -1:
 // all of them); force refreshes the chosen ones even when not chosen.
 void DspBGUpdate(int w, int force);

@@ -35,6 +35,9 @@ QPK_INTERIM void DspStatTxt(const char *) {}
 QPK_INTERIM int DspSrcCols(void) { return 80; }
 QPK_INTERIM int fDspVisible(long, const char *, const SymModule *, ADRT) { return 1; }
 
+// No windows to refresh after a change of the target.
+QPK_INTERIM void DspPostRun(int16_t) {}
+
 // No windows refresh during background runs; no command window exists.
 QPK_INTERIM void DspBGUpdate(int, int) {}
 QPK_INTERIM void *NCMDWIN = nullptr;
