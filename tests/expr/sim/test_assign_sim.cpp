@@ -3,6 +3,7 @@
 // debugger variables, the program counter, circular-buffer pointers, and
 // values that are not stored.
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "exec/process.h"
@@ -14,6 +15,7 @@
 #include "expr/se.h"
 #include "expr/ty.h"
 #include "instrument/mem.h"
+#include "target/frame.h"
 #include "target/reg.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 
@@ -346,4 +348,57 @@ TEST_F(ExprSim, TheUntakenBranchOfAConditionalStoresNothing)
     Assign(&i, &one);
     vfInFalse = 0;
     EXPECT_EQ(GetTargetWord(X(0x560)), 0x444444u);
+}
+
+TEST_F(ExprSim, ARegisterVariableOfAnOuterFrameGoesWhereItsValueIs)
+{
+    // r0 saved by a callee at X:0x5A0; r1 still in its register.
+    RegImgRecord saved{}, live{};
+    saved.location[0] = X(0x5A0);
+    live.flags[0] = 1;
+    live.location[0] = 25;
+    saved.next = &live;
+    live.next = vRegImgList;
+    vRegImgList = &saved;
+    PutTargetWord(X(0x5A0), 0);
+    ASSERT_TRUE(SetReg(24, 0x000111));
+
+    SER r0 = Var(vseInt, lkRegImage, 24);
+    SetRegImageSe(&r0, &saved);
+    SER five = K(vseCnInt, 5);
+    Assign(&r0, &five);
+    EXPECT_EQ(GetTargetWord(X(0x5A0)), 5u);
+    EXPECT_EQ(RegOf(24), 0x111u);
+
+    SER r1 = Var(vseInt, lkRegImage, 25);
+    SetRegImageSe(&r1, &live);
+    five = K(vseCnInt, 5);
+    Assign(&r1, &five);
+    EXPECT_EQ(RegOf(25), 5u);
+
+    vRegImgList = live.next;
+    // Once the images are gone nothing is written.
+    PutTargetWord(X(0x5A0), 0);
+    five = K(vseCnInt, 5);
+    EXPECT_NE(AssignError(r0, five), "<no error>");
+    EXPECT_EQ(GetTargetWord(X(0x5A0)), 0u);
+}
+
+TEST_F(ExprSim, SystemVariablesAreTheDebuggersOwnMemory)
+{
+    Nht host = MakeNht(1, 24, 0);
+    Nht *p = &host;
+    SER sys = *vseInt;
+    SetLocKindSe(&sys, lkZrnSystem);
+    memcpy(sys.val.value, &p, sizeof p);
+    SER k = K(vseCnLong, 0x1000007);
+    Assign(&sys, &k);
+    EXPECT_EQ(SignedOf(host), 7);
+
+    SER text = sys;
+    AddTq(&text, tqArray);
+    EXPECT_EQ(AssignError(Var(vseInt, lkData, X(0x5C0)), text), "You may not assign from a host system string/array");
+    SER name = Var(vseChar, lkData, X(0x5C0));
+    AddTq(&name, tqArray);
+    EXPECT_EQ(AssignError(text, name), "Assigning system special variables is obsolete.\nUse the opt command instead\n");
 }
