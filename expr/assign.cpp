@@ -197,7 +197,10 @@ void TakeSourceType(SER *dst, const SER *src)
     int cb = TqFSe(src, 0) == tqNil ? CbFSe(src) : CbFSe(dst);
     if (cb > vcpuTarget->cbMaxValue)
         UError("You may not assign more than %d bytes to a special variable", cb);
-    if (SER *slot = LvSlot(dst))
+    // In the untaken branch of a conditional the variable keeps its type
+    // as it keeps its value.
+    SER *slot = LvSlot(dst);
+    if (slot && !vfInFalse)
         *slot = *dst;
 }
 
@@ -255,6 +258,10 @@ void ReadAggregateValue(const SER *dst, SER *src)
 
 void Assign(SER *dst, SER *src)
 {
+    // Names the parser has not bound yet are bound first: every step below
+    // needs the objects' types and locations.
+    GetAdr(dst);
+    GetAdr(src);
     if (LocKindFSe(dst) == lkInfo) {
         WriteMsg("Can't assign value to dead object\n");
         return;

@@ -346,8 +346,22 @@ TEST_F(ExprSim, TheUntakenBranchOfAConditionalStoresNothing)
     SER i = Var(vseInt, lkData, X(0x560));
     SER one = K(vseCnInt, 1);
     Assign(&i, &one);
+    SER *saved = v->rgLv;
+    int16_t savedCount = v->cLv;
+    SER home = *vseInt;
+    SetLocKindSe(&home, lkZrnLocal);
+    home.adr = 0;
+    home.val = MakeNht(1, 24, 9);
+    v->rgLv = &home;
+    v->cLv = 1;
+    SER lv = home, d = *vseCnDouble;
+    Assign(&lv, &d);
+    v->rgLv = saved;
+    v->cLv = savedCount;
     vfInFalse = 0;
     EXPECT_EQ(GetTargetWord(X(0x560)), 0x444444u);
+    EXPECT_EQ(BasicTypeFSe(&home), (unsigned)btInt);
+    EXPECT_EQ(SignedOf(home.val), 9);
 }
 
 TEST_F(ExprSim, ARegisterVariableOfAnOuterFrameGoesWhereItsValueIs)
