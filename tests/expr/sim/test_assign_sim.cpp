@@ -269,6 +269,11 @@ TEST_F(ExprSim, RegistersKeepEveryBitTheyHold)
     SER r3 = Reg(27);
     Assign(&r3, &minus);
     EXPECT_EQ(RegOf(27), 0xFFFFFEu);
+    // A floating value is written in the target's format, unconverted.
+    SER x = Reg(10), one = *vseCnDouble;
+    QpkTargetFloatFHostDouble(&one.val, 1.0, btDouble);
+    StoreReg(&x, &one);
+    EXPECT_EQ(RegOf(10), 0x400000000080u);
 }
 
 TEST_F(ExprSim, ACircularPointerGetsItsModifierWrittenFirst)
