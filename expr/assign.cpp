@@ -317,6 +317,7 @@ void WriteVal(SER *dst, SER *src)
     switch (LocKindFSe(dst)) {
     case lkRegister:
         StoreReg(dst, src);
+        dst->val = src->val;
         break;
     case lkZrnLocal:
         if (SER *slot = LvSlot(dst))
@@ -342,6 +343,7 @@ void WriteVal(SER *dst, SER *src)
         if (size < 1)
             UError("Expression garbaged (usually an attempt to assign to a void type variable)");
         WriteScalarToTarget(dst, src, address, size);
+        dst->val = src->val;
         break;
     }
 }
