@@ -103,6 +103,14 @@ void WriteModuloModifier(SER *dst, SER *src)
 {
     if (!dst || !(dst->ty[0] & tyCirc) || TqFSe(dst, 1) != tqNil || TqFSe(dst, 0) != tqPtr)
         return;
+    // Only registers and target memory have a modifier beside the pointer:
+    // next to a debugger variable is another debugger variable.
+    switch (LocKindFSe(dst)) {
+    case lkZrnLocal: case lkZrnSystem: case lkRegImage: case lkInfo: case lkBits: case lkStack:
+        return;
+    default:
+        break;
+    }
     int mod = ModuloFSe(src);
     SER m = *dst;
     if (LocKindFSe(dst) == lkRegister) {

@@ -235,6 +235,22 @@ TEST_F(ExprSim, ADebuggerVariableGivenACharArrayBecomesAPointerToIt)
     EXPECT_EQ(AdrFValueSe(&home), X(0x700));
     EXPECT_EQ(AdrFValueSe(&lv), X(0x700));
 
+    // A circular pointer has no modifier beside it here: the next variable
+    // keeps its value.
+    v->cLv = 2;
+    v->rgLv[1] = lv;
+    v->rgLv[1].adr = 1;
+    v->rgLv[1].val = MakeNht(1, 24, 0x55);
+    PutTargetWord(X(0x720), 0x123);
+    PutTargetWord(X(0x721), 7);
+    SER circ = Var(vseInt, lkData, X(0x720));
+    AddTq(&circ, tqPtr);
+    circ.ty[0] |= tyCirc;
+    SER lv2 = lv;
+    Assign(&lv2, &circ);
+    EXPECT_EQ(AdrFValueSe(&v->rgLv[0]), P(0x123));
+    EXPECT_EQ(RawOf(v->rgLv[1].val), 0x55u);
+
     // Too large for a value part.
     SymRecord four{"quad", 4, 0, 0};
     EXPECT_EQ(AssignError(lv, Struct(&four, lkData, X(0x710))),
