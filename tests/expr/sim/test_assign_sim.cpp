@@ -437,3 +437,18 @@ TEST_F(ExprSim, SystemVariablesAreTheDebuggersOwnMemory)
     AddTq(&name, tqArray);
     EXPECT_EQ(AssignError(text, name), "Assigning system special variables is obsolete.\nUse the opt command instead\n");
 }
+
+TEST_F(ExprSim, AssignmentsWrittenInTheCommandLanguage)
+{
+    SER r{};
+    ASSERT_EQ(ParseExpr("$r1 = 0x12 + 3", &r, 0), 1);
+    EXPECT_EQ(RegOf(25), 0x15u);
+    ASSERT_EQ(ParseExpr("$r1 += 2", &r, 0), 1);
+    EXPECT_EQ(RegOf(25), 0x17u);
+    ASSERT_EQ(ParseExpr("0 ? $r1 = 1 : 2", &r, 0), 1);
+    EXPECT_EQ(RegOf(25), 0x17u);
+    ASSERT_EQ(ParseExpr("$pc = 0x30", &r, 0), 1);
+    EXPECT_EQ(v->adrPC, P(0x30));
+    // The new position is shown.
+    EXPECT_NE(Output().find("_P:0x30"), std::string::npos);
+}
