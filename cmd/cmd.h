@@ -27,6 +27,10 @@ void UpdateWindowsIfStoppedQuietly(void);
 // refreshes them.
 void DspRegWinLabelUpd(void);
 
+// Maximum trace size ("init_ctrace_max") and the help window's line count.
+extern int16_t victMax;
+extern int16_t cHelpLines;
+
 // --- Services the process record calls --------------------------------------
 
 struct PRR;

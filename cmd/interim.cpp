@@ -127,14 +127,16 @@ QPK_INTERIM int resume_halt_request_servicing(int n) {
     return n;
 }
 
-// No register windows yet to relabel.
-QPK_INTERIM void DspRegWinLabelUpd(void) {}
-
 // --- Services the process record calls ---------------------------------------
 
 QPK_INTERIM void init_IRQ_enabled_debugging(PRR *) {}
 
 QPK_INTERIM const char *vsbInit = "main";
+
+// Start-up defaults not read from the settings yet: the trace depth's
+// default and the help window's line count.
+QPK_INTERIM int16_t victMax = 1024;
+QPK_INTERIM int16_t cHelpLines = 5;
 
 QPK_INTERIM void InitOs(PRR *) {}
 

@@ -91,3 +91,9 @@ QPK_INTERIM void DoFss(int *cont) { *cont = 0; }
 QPK_INTERIM void DoArgcv(int *cont) { *cont = 1; }
 
 QPK_INTERIM void ProcessProfileBp(SymProcedure *, ADRT) {}
+
+// No breakpoint can be set yet.
+#include "cmd/display/fill.h"
+#include "cmd/output.h"
+
+QPK_INTERIM void bp_qpk_list_breakpoints(bp_admin_t *) { Xprintf("No breakpoints set\n"); }

@@ -26,6 +26,7 @@ enum { PR_MAX_SRCDIR = 64 };
 
 // Flag bits of PRR::flags.
 enum : uint32_t {
+    PR_FLAG_UPDATE_SUPPRESS = 1u << 13,  // "gus": runs leave the GUI data windows alone
     PR_FLAG_SINGLE_STEP = 1u << 14,  // the run in progress was asked as a single step
     PR_FLAG_QUIET = 1u << 15,        // stop positions are not shown
 };

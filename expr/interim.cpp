@@ -19,6 +19,8 @@ QPK_INTERIM int16_t vfUErrorCurWin = 0;
 QPK_INTERIM int o_symbols = 0;
 QPK_INTERIM int o_mixedasm = 1;
 QPK_INTERIM int o_asmhex = 1;
+QPK_INTERIM int o_src_line_nr = 1;
+QPK_INTERIM int o_src_merge_limit = 0;
 
 // The registers of the CPU only: a register name with "$", in any case.
 QPK_INTERIM int FSpecial(SER *se)
@@ -50,3 +52,12 @@ QPK_INTERIM char *UDFSbFCmdSb(const char *src, char *dst) {
 #include "expr/display.h"
 
 QPK_INTERIM void DisplaySe(SER *, const DisplayMode *, int, int, int) {}
+
+// ---- Macro names and data monitors -------------------------------------------
+// No macros and no monitors yet.
+#include "cmd/display/fill.h"
+#include "cmd/output.h"
+
+QPK_INTERIM void PrintUDFNames(void) { Xprintf("No macros defined\n"); }
+
+QPK_INTERIM void DoMon(void) {}

@@ -21,6 +21,11 @@ extern int16_t vfUErrorCurWin;
 extern int o_symbols;
 extern int o_mixedasm;
 extern int o_asmhex;
+// Options of mixed source and disassembly: line numbers before the source
+// lines (initially 1), and the most source lines shown before one
+// instruction (0 or less: no limit).
+extern int o_src_line_nr;
+extern int o_src_merge_limit;
 
 // Parses the expression that starts at the current token of the command
 // being executed into *result (null: the parser's own record is answered);

@@ -13,6 +13,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
+#include "gui/windows/windows.h"
 #include "cmd/error.h"
 #include "cmd/output.h"
 #include "exec/process.h"

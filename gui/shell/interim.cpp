@@ -43,3 +43,53 @@ QPK_INTERIM int invoke(int, void *) { return 0; }
 // No toolbar or menus yet, and so no deferred menu command.
 QPK_INTERIM void UpdateControls(void *) {}
 QPK_INTERIM void zrnmenu_exec_enqueued_command(void) {}
+
+// --- Window administration: no GUI window is ever open ------------------------
+
+#include "gui/shell/winadm.h"
+#include "gui/windows/windows.h"
+
+QPK_INTERIM void XXAddStr(XXOutputBuffer *out, const char *text, int fCmdWin) {
+    if (!out || !text)
+        return;
+    size_t n = strlen(text);
+    size_t room = static_cast<size_t>(XX_LINE_MAX - out->len);
+    size_t take = n < room ? n : room;
+    memcpy(out->line + out->len, text, take);
+    out->len += static_cast<int>(take);
+    out->line[out->len] = '\0';
+    if (n == 0 || text[n - 1] != '\n')
+        return;
+    if (fCmdWin) {
+        // A line cut at the limit keeps its end.
+        if (out->line[out->len - 1] != '\n') {
+            out->line[out->len - 1] = '\n';
+        }
+        CmdOutput(out->line);
+    } else {
+        if (!out->lines)
+            out->lines = new XXLineList;
+        std::string line(out->line, static_cast<size_t>(out->len));
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        out->lines->lines.push_back(std::move(line));
+    }
+    out->len = 0;
+    out->line[0] = '\0';
+}
+
+QPK_INTERIM void XXClear(XXOutputBuffer *out) {
+    if (!out)
+        return;
+    delete out->lines;
+    out->lines = new XXLineList;
+    out->len = 0;
+    out->line[0] = '\0';
+}
+
+QPK_INTERIM void XXUpdateWin(XXOutputBuffer *) {}
+
+QPK_INTERIM WINDOW XvtWinHandleFAbstractWinId(int) { return nullptr; }
+QPK_INTERIM void DisplayWindow(WINDOW, int) {}
+QPK_INTERIM void send_user_event2abstract_window(int, int) {}
+QPK_INTERIM void send_user_event2xvt_window(WINDOW, int) {}

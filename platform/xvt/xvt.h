@@ -1,4 +1,9 @@
-// The GUI toolkit layer (XVT): the calls of the application's life cycle.
+// The GUI toolkit layer (XVT): the calls of the application's life cycle,
+// windows with their event handlers, user events, the bell and error boxes.
+//
+// There is no display yet: windows are records that keep their event
+// handler and data, dispatching an event calls the handler, the bell is
+// silent and error boxes are written to standard error.
 #pragma once
 
 // Status the process exits with when the application is destroyed: 0 for a
@@ -7,3 +12,35 @@ extern int xvt_app_exit_status;
 
 // Ends the application: the process exits with xvt_app_exit_status.
 [[noreturn]] void xvt_app_destroy(void);
+
+typedef struct XvtWindow *WINDOW;
+
+// Event types the core sends.
+enum { E_CREATE = 1, E_DESTROY = 2, E_USER = 100 };
+
+struct EVENT {
+    int type;
+    union {
+        struct {
+            long id;  // user event number
+            void *ptr;
+        } user;
+    } v;
+};
+
+typedef long (*EVENT_HANDLER)(WINDOW win, EVENT *ev);
+
+// A window of the kind with its event handler and application data; null
+// when it cannot be made. The handler gets E_CREATE before the call returns.
+WINDOW xvt_win_create(int type, const char *title, WINDOW parent, EVENT_HANDLER handler,
+                      long appData);
+// Sends E_DESTROY to the handler and releases the window; null is ignored.
+void xvt_win_destroy(WINDOW win);
+long xvt_vobj_get_data(WINDOW win);
+// Calls the window's event handler with the event; nothing for null.
+void xvt_win_dispatch_event(WINDOW win, EVENT *ev);
+
+// Sounds the bell.
+void xvt_scr_beep(void);
+// Shows an error box with the formatted text.
+void xvt_dm_post_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,12 @@
+// Data windows as the core refreshes them: the expression windows and the
+// memory windows.
+//
+// Without a GUI (-nw, and until these windows are built) none is open and a
+// refresh does nothing. The real bodies keep that answer while no GUI is up.
+#pragma once
+
+// Re-evaluates the watched items of every GUI data (expression) window.
+void InvalidateShowWindow(void);
+// Sends every memory window a refresh request (fAutoOnly: only those set to
+// refresh automatically).
+void refresh_all_data_windows(int fAutoOnly);

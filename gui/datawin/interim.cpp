@@ -1,0 +1,7 @@
+// Minimal bodies of the data windows until they are built: none is open,
+// so a refresh does nothing.
+#include "gui/datawin/datawin.h"
+#include "support/compiler.h"
+
+QPK_INTERIM void InvalidateShowWindow(void) {}
+QPK_INTERIM void refresh_all_data_windows(int) {}

@@ -1,0 +1,54 @@
+// Window administration of the application shell as the display layer uses
+// it: the output collector inside each display-window descriptor, the GUI
+// windows by abstract window id, and user events sent to them.
+//
+// Without a GUI (-nw, and until the GUI windows are built) no GUI window is
+// ever open: the collectors only gather lines, lookups find no window and
+// events go nowhere. The real bodies keep these answers while no GUI is up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/xvt/xvt.h"
+
+// Abstract window ids the display layer uses.
+enum {
+    AWI_SOURCE = 0, AWI_TRACE = 1, AWI_STACK = 2, AWI_REGISTER = 3, AWI_DATA = 4,
+    AWI_COMMAND = 5, AWI_SYMREGISTER = 20, AWI_NONE = 23
+};
+
+// Finished lines of a display window, without their line ends.
+struct XXLineList {
+    std::vector<std::string> lines;
+};
+
+enum { XX_LINE_MAX = 1000 };
+
+// The GUI output collector of one display window. The line list, the
+// registered GUI window and its list control follow one another, as the GUI
+// windows read them through PSlistFDspWin.
+struct XXOutputBuffer {
+    char line[XX_LINE_MAX + 1];  // the line being collected
+    int len;
+    XXLineList *lines;           // null until the next clear or line
+    WINDOW win;                  // registered GUI window, or null
+    void *listCtrl;              // its list control, or null
+};
+
+// Appends text to the line buffer (cut at 1000 characters). A text ending
+// with a line end finishes the line: the command window's (fCmdWin) goes to
+// the command window, any other onto the line list.
+void XXAddStr(XXOutputBuffer *out, const char *text, int fCmdWin);
+// Releases the line list, empties the line buffer and starts a new list.
+void XXClear(XXOutputBuffer *out);
+// Shows the line list in the registered GUI window; nothing without one.
+void XXUpdateWin(XXOutputBuffer *out);
+
+// The open GUI window of that kind, or null.
+WINDOW XvtWinHandleFAbstractWinId(int id);
+// Opens the GUI window of the kind, or refreshes and raises the open one.
+void DisplayWindow(WINDOW cmdWin, int id);
+// Sends user event number n to every window of the id, or to one window.
+void send_user_event2abstract_window(int id, int n);
+void send_user_event2xvt_window(WINDOW win, int n);
