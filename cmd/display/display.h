@@ -117,9 +117,9 @@ int DspSrcCols(void);
 int TxtDisplay(void);
 // Whether that line of the file is visible in a display window: always.
 int fDspVisible(long line, const char *file, const SymModule *module, ADRT pc);
-// Call-back of DspAppendAsmLines: (address, 0, 0, -1) for an instruction,
-// (-1, file, range, line) for a source line.
-typedef void (*DspAsmLineFn)(ADRT adr, const void *file, const void *range, long line);
+// Call-back of DspAppendAsmLines: (address, null, null, -1) for an
+// instruction, (-1, source file, its module, line) for a source line.
+typedef void (*DspAsmLineFn)(ADRT adr, const char *file, const SymModule *module, long line);
 // Disassembles count instructions from addr into window 2 (mode 1 with the
 // source lines); returns the address after the last one.
 ADRT DspAppendAsmLines(ADRT addr, int count, int ignored, int fClear, DspAsmLineFn fn, int mode);

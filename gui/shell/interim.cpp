@@ -1,5 +1,7 @@
-// Minimal bodies of the application shell's message boxes and dialogs until
-// the GUI is built. With no GUI every box is printed instead.
+// Minimal bodies of the application shell's message boxes, dialogs and
+// window administration until the GUI is built. With no GUI every box is
+// printed instead, and no GUI window is ever open: the display windows'
+// collectors only gather lines.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
