@@ -91,8 +91,10 @@ TEST_F(Layout, RegisterWinBindsOnlyTheFiveKinds) {
     } binds[] = {{0, 1}, {1, 10}, {2, 9}, {3, 8}, {4, 7}};
     for (auto b : binds) {
         DspPrint(b.w, "old\n", 0);
-        ASSERT_NE(*PSlistFDspWin(b.w), nullptr);
+        XXLineList *old = *PSlistFDspWin(b.w);
+        ASSERT_NE(old, nullptr);
         RegisterWin(win, b.kind, &win, 1);
+        delete old;  // the GUI window's now
         EXPECT_EQ(vrgDspWin[b.w].out.win, win) << b.kind;
         EXPECT_EQ(vrgDspWin[b.w].out.listCtrl, &win) << b.kind;
         // The list now belongs to the GUI window.
