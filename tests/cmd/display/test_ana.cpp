@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cmd/display/dspana.h"
+#include "expr/se.h"
 
 namespace {
 
@@ -85,6 +86,30 @@ TEST_F(Ana, TheMenuIsWrittenAndLeftWithoutAKeyboard) {
     // Written once per start of the layer.
     DspAna();
     EXPECT_EQ(Lines(DSP_ANALYSIS).size(), 5u);
+}
+
+
+TEST_F(Ana, ExprParseTakesIntegerExpressionsOnly) {
+    InitSe();
+    struct Case {
+        const char *text;
+        int ok, set;
+        int32_t value;
+    } cases[] = {
+        {"12", 1, 1, 12},    {"0x10 + 2", 1, 1, 18}, {"-3", 1, 1, -3},
+        {"", 1, 0, 0},       {"1..5", 0, 0, 0},      {"1.5", 0, 0, 0},
+        {"(", 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        AnaValue val{};
+        val.set = c.text[0] == '\0';  // an empty text must clear a set value
+        EXPECT_EQ(ExprParse(c.text, &val), c.ok) << c.text;
+        EXPECT_EQ(val.set, c.set) << c.text;
+        if (c.set) {
+            EXPECT_EQ(val.value, c.value) << c.text;
+            EXPECT_STREQ(val.text, c.text);
+        }
+    }
 }
 
 }  // namespace
