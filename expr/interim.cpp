@@ -14,7 +14,6 @@
 #include "target/target.h"
 
 QPK_INTERIM int o_more = 1;
-QPK_INTERIM int vcNest = 0;
 QPK_INTERIM int16_t vfUErrorCurWin = 0;
 QPK_INTERIM int o_symbols = 0;
 QPK_INTERIM int o_mixedasm = 1;
@@ -45,13 +44,6 @@ QPK_INTERIM char *UDFSbFCmdSb(const char *src, char *dst) {
     snprintf(dst, 4096, "%s", src ? src : "");
     return dst;
 }
-
-// ---- Value display ------------------------------------------------------------
-// The call stack prints "name=" and then the value; until the display
-// formats are built the value is left out.
-#include "expr/display.h"
-
-QPK_INTERIM void DisplaySe(SER *, const DisplayMode *, int, int, int) {}
 
 // ---- Macro names and data monitors -------------------------------------------
 // No macros and no monitors yet.
