@@ -31,6 +31,7 @@ protected:
         InitSe();
         savedV = v;
         InitPtrQualifiers(record.get(), 4);
+        record->iregStack = -1;  // locals in X memory
         v = record.get();
     }
     void TearDown() override
