@@ -166,7 +166,8 @@ void PrintStringItem(SER *s, ADRT a, const StringItem &it)
     int max;
     bool stop;
     if (it.width < 0) {
-        if (a == 0 && lk != lkZrnSystem) {
+        // A pointer read from memory carries its space: null is offset 0.
+        if (OffsetFAdrt(a) == 0 && lk != lkZrnSystem) {
             Xprintf("<null pointer>");
             if (it.df == dfCharArray)
                 it.L->width = 0;
