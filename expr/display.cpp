@@ -414,7 +414,9 @@ void DisplaySe(SER *seCaller, const DisplayMode *mode, int fName, int fValue, in
                 }
             }
         } else if (fName && !fValue && lk == lkRegister && (int)(s.adr & 0xFFFF) < (int)vcpuTarget->cReg) {
+            // A register has no address: its name stands alone.
             Xprintf("$%s", RegNameFRegTabIdx((int)(s.adr & 0xFFFF)));
+            regHidden = true;
         }
         if (df != dfAggregate)
             s.ty[0] |= tyConst;
