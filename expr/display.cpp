@@ -2,6 +2,7 @@
 // format, with the name or address prefix at the start of each line. Item
 // texts are built in growable strings, so no value (a double of 1e300 in
 // fixed notation, say) is cut or overruns a buffer.
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -178,8 +179,10 @@ void PrintStringItem(SER *s, ADRT a, const StringItem &it)
         if (it.df == dfCharArray && lk != lkZrnSystem && TqFSe(s, 0) == tqArray)
             max = (int)(s->rgBound[0] < (uint32_t)INT16_MAX ? s->rgBound[0] + 1 : INT16_MAX);
     } else {
+        // A width reads the item whole, NULs included; no string is longer
+        // than a 16-bit count, so a mistyped width cannot read on for ever.
         stop = false;
-        max = it.cbItem;
+        max = it.cbItem < INT16_MAX ? it.cbItem : INT16_MAX;
     }
     int tq0 = TqFSe(s, 0);
     if ((tq0 == tqPtr || tq0 == tqProc || tq0 == tqArray) && lk != lkZrnSystem)
@@ -278,8 +281,10 @@ void DisplaySe(SER *seCaller, const DisplayMode *mode, int fName, int fValue, in
     SER *ps = &S;
 
     int cbItem = 0;
-    if (width >= 0)
-        cbItem = (int)((int64_t)width * MauSizeFMemSpace(2) / 8);
+    if (width >= 0) {
+        int64_t cb = (int64_t)width * MauSizeFMemSpace(2) / 8;
+        cbItem = cb > INT_MAX ? INT_MAX : (int)cb;
+    }
     bool pure = FPureConst(&S);
     if (pure && df != dfInstruction && df != dfMixed) {
         count = 1;

@@ -156,6 +156,21 @@ TEST_F(DisplaySim, AStringEndsAtItsMaximumLength)
     EXPECT_EQ(Print(CharArray(0xa00, 8), "a2", 1), "buf = " + XAdr(0xa00) + " \"ab^@cd^@\"");
 }
 
+// A mistyped width cannot make a string read on for ever: no string passes
+// a 16-bit length.
+TEST_F(DisplaySim, AHugeStringWidthIsBounded)
+{
+    SER p = Global(vseChar, 0x5ff, "p");
+    p.ty[0] |= (TyWord)tqPtr << 9 | 1u << 23;
+    std::string text(300, 'k');
+    PutText(0x600, text.c_str(), text.size());
+    Put(0x5ff, 0x600);
+    std::string out = Print(p, "s99999999", 1);
+    std::string head = "p = " + XAdr(0x600) + " \"";
+    ASSERT_EQ(out.substr(0, head.size()), head);
+    EXPECT_EQ(out.size(), head.size() + 32767 * 2 - 300 + 1);
+}
+
 // Mended: GetStr never writes past n + 1 bytes, whatever the chunk size.
 TEST_F(DisplaySim, StringCopiesStayInsideTheirBuffer)
 {
