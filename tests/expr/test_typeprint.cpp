@@ -174,8 +174,11 @@ TEST_F(TypePrint, AggregatesWithMemberDeclarations)
     EXPECT_EQ(Out(), "struct pt {\n    int x;\n    int y;\n} s");
     EXPECT_EQ(vcNest, 0);
 
-    SER anon = Decl(nullptr, btUnion, {});
+    SER anon = Decl(nullptr, btStruct, {});
     anon.tyRef = b.sym(tagAnon);
+    PxStruct(&anon, 0, 0, 0);
+    EXPECT_EQ(Out(), "struct {\n    int a;\n}");
+    SetBasicTypeSe(&anon, btUnion);
     PxStruct(&anon, 0, 0, 0);
     EXPECT_EQ(Out(), "union {\n    int a;\n}");
 
