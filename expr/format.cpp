@@ -23,8 +23,6 @@ namespace {
 
 DisplayMode amode = {dfNone, -1, 1};
 
-const TkCode tkSemicolon = 274;
-
 // Type sizes in memory units, as the format widths count them.
 int MauOf(const SER *type)
 {
