@@ -13,6 +13,7 @@
 #include "expr/expr_testing.h"
 #include "expr/fetch.h"
 #include "expr/lookup.h"
+#include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/ty.h"
 #include "instrument/gdi.h"
@@ -289,12 +290,14 @@ TEST_F(DemoDisplay, AStructWithItsMemberValues)
 TEST_F(DemoDisplay, EnumeratorsAndUndefinedEnumValues)
 {
     EXPECT_EQ(Print("g_color", nullptr, 0), "g_color = BLUE");
-    SER c = Bound("g_color");
-    ValFSe(nullptr, &c);
-    c.val = NhtFInt32(7);
-    c.ty[0] |= tyConst | tyRelease;  // a value of its own, still named
-    DisplaySe(&c, nullptr, 0, 1, 0);
+    SER c{};
+    ASSERT_EQ(ParseExpr("(enum color)7", &c, 0), 1) << Output();
+    Output();
+    DisplaySe(&c, nullptr, 1, 1, 0);
     EXPECT_EQ(Output(), "Value 7 is not defined for this enum.");
+    ASSERT_EQ(ParseExpr("(enum color)1", &c, 0), 1);
+    DisplaySe(&c, nullptr, 1, 1, 0);
+    EXPECT_EQ(Output(), "GREEN");
 }
 
 TEST_F(DemoDisplay, TheDeclarationOfAFunction)
