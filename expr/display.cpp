@@ -324,7 +324,7 @@ void DisplaySe(SER *seCaller, const DisplayMode *mode, int fName, int fValue, in
     }
 
     // Columns and items per line.
-    int b = 8 * cbItem;
+    int b = cbItem > INT_MAX / 8 ? INT_MAX : 8 * cbItem;
     int colw = 0, perLine = 1;
     switch (df) {
     case dfDecimal: case dfUnsigned: case dfHex: case dfAddress:
