@@ -15,6 +15,12 @@ extern int16_t vfOutput;
 // Flushes the output file when it was opened with flushing.
 void FlushOutput(void);
 
+// Record file (the command lines alone): handle, null when none, and its
+// on/off switch. FlushRecord flushes it when it was opened with flushing.
+extern FILE *vfpRecord;
+extern int16_t vfRecord;
+void FlushRecord(void);
+
 // Command file being played back (null when none) and its step mode: 0 runs
 // the lines without asking, a positive count asks again after that many.
 extern FILE *vfpPlayback;
@@ -74,11 +80,48 @@ extern int16_t vcmdDef;
 // Read position in the command text being executed; the commands left
 // there run next. The text is owned by whoever pointed it there.
 extern const char *vsbCmd;
-// Asks the question in a Yes/No box: 1 for yes, 0 for no.
+// Asks the question in a Yes/No box: 1 for yes, 0 for no. YesNo records the
+// answer ("y" or "n"), AskYesNo does not.
 int YesNo(const char *question);
+int AskYesNo(const char *question);
 // Re-reads the target state and refreshes all windows.
 void UpdateAllWindows(void);
-// The interpreter's busy flag and its marks.
+// The interpreter's busy flag and its marks: busy shows the busy mouse
+// pointer, ready the normal one.
 int CmdInterpreterBusy(void);
 void SetCmdInterpreterBusy(void);
 void SetCmdInterpreterRdy(void);
+
+// --- Command input -------------------------------------------------------------
+
+// Runs a command line (null: the default command ten times, "": once) with
+// the instrument interface taken; when an instrument call holds it, the line
+// is queued instead (1), or 0 when that fails.
+int16_t HandleCmdInput(const char *text);
+// As HandleCmdInput for callers that hold the interface: 1 when the line ran
+// to its end or was a comment, 0 when a user error abandoned it.
+int HandleCmdInputWoLockingGdi(const char *text);
+// 1 when text holds only blanks and complete comments (at least one). An
+// unterminated comment is warned about and counts as closed at the end.
+int IsCommentLine(const char *text);
+// Echoes "> text" to the command window and writes the line to the record
+// and output files (lines beginning with ">" or "<" to no file); text.
+const char *RecordCmd(const char *text);
+// Reads one logical line (backslash continuations joined) from fp, or
+// without a file from the command window or the terminal; null at the end.
+char *GetCmdInput(const char *prompt, char *buffer, int size, FILE *fp);
+// Closes the progress window of an abandoned command.
+void TerminateCommandProgress(void);
+// Notes that the target executed; the next execution tag is a new one.
+void something_has_been_executed(void);
+// The execution tag: changes only when the target executed since the last
+// call.
+int get_current_execution_tag(void);
+
+// --- Services of command families not built yet ------------------------------
+
+struct SymModule;
+// line kept within the module's lines (1 to its line count minus 1).
+int32_t ClampLine(const SymModule *module, int32_t line);
+// Reports the end of a step (kernel and DDE events).
+void ReportStepStop(void);

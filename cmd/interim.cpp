@@ -26,6 +26,8 @@ QPK_INTERIM FILE *vfpOutput = nullptr;
 QPK_INTERIM int16_t vfOutput = 0;
 QPK_INTERIM FILE *vfpPlayback = nullptr;
 QPK_INTERIM int vcStepPlayback = 0;
+QPK_INTERIM FILE *vfpRecord = nullptr;
+QPK_INTERIM int16_t vfRecord = 0;
 
 // The instrument initialisation is not built yet: it never counts as done.
 QPK_INTERIM int16_t vfEmInitExecuted = 0;
@@ -36,8 +38,11 @@ QPK_INTERIM void FlushOutput(void) {
         fflush(vfpOutput);
 }
 
-// No source window and no quiet stops yet: nothing to show.
-QPK_INTERIM void UpdateWindowsIfStoppedQuietly(void) {}
+// Without a flush flag of its own, flushes whatever record file is open.
+QPK_INTERIM void FlushRecord(void) {
+    if (vfpRecord)
+        fflush(vfpRecord);
+}
 
 QPK_INTERIM SigHandler set_signal(int signo, SigHandler handler) {
     return signal(signo, handler);
@@ -173,24 +178,21 @@ QPK_INTERIM void FlushLog(void) {
 // No GUI events to pump yet: only the safe point of a pending Ctrl-C.
 QPK_INTERIM void EventsZRN(void) { ServiceInterruptRequest(); }
 
-// No command interpreter yet: a command line does nothing.
-QPK_INTERIM int16_t FDoCommand(const char *) { return 0; }
-
-QPK_INTERIM int16_t vcmdDef = 0;
-
-// The question box, without the command record.
-QPK_INTERIM int YesNo(const char *question) {
-    return notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_YES, "%s",
-                  question ? question : "") == NOTIFY_ANS_YES;
-}
-
 // No windows yet: re-reading the target state is all there is to refresh.
 QPK_INTERIM void UpdateAllWindows(void) { ReadState(); }
 
-static int fCmdBusy;
+// --- Services the dispatcher calls ------------------------------------------------
 
-QPK_INTERIM int CmdInterpreterBusy(void) { return fCmdBusy; }
+#include "symbols/symbols.h"
 
-QPK_INTERIM void SetCmdInterpreterBusy(void) { fCmdBusy = 1; }
+QPK_INTERIM int32_t ClampLine(const SymModule *module, int32_t line) {
+    if (line < 1)
+        line = 1;
+    // A module whose line table was never read has no count to keep to.
+    if (module && module->cLines > 0 && line >= module->cLines)
+        line = module->cLines - 1;
+    return line;
+}
 
-QPK_INTERIM void SetCmdInterpreterRdy(void) { fCmdBusy = 0; }
+// No kernel-awareness or DDE events yet to report a step's end to.
+QPK_INTERIM void ReportStepStop(void) {}

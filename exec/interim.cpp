@@ -97,3 +97,11 @@ QPK_INTERIM void ProcessProfileBp(SymProcedure *, ADRT) {}
 #include "cmd/output.h"
 
 QPK_INTERIM void bp_qpk_list_breakpoints(bp_admin_t *) { Xprintf("No breakpoints set\n"); }
+// --- Services the dispatcher's repeated step calls -----------------------------
+#include "cmd/cmd.h"
+
+// No kernel awareness or pre-execution hook yet: the execution is noted.
+QPK_INTERIM void PrepareExec(void) { something_has_been_executed(); }
+
+// No stepping yet: the step ends at once.
+QPK_INTERIM int SingleStep(int, int) { return 0; }

@@ -19,3 +19,9 @@ enum RunRequest { RR_CONTINUE = 0, RR_SINGLE_STEP = 1, RR_COUNT_OR_UNTIL = 2, RR
 int RunProcess(int16_t request, ADRT address, long count, int *stopped, int32_t *hitinfo);
 // Non-zero while the debugger steps off a breakpoint.
 int FSteppingOffBp(void);
+
+// Prepares a run or step, noting that the target executes.
+void PrepareExec(void);
+// One step of the kind (4 "s", 5 "si", 6 "S", 7 "Si"); 0 when stepping
+// must end.
+int SingleStep(int kind, int flag);

@@ -3,6 +3,9 @@
 // modules define them.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "cmd/error.h"
 
 #include "cmd/cmd.h"
 #include "expr/parser.h"
@@ -39,9 +42,15 @@ QPK_INTERIM int FSpecial(SER *se)
     return 1;
 }
 
-// No macros yet: the line stays as it is (cut to the buffer).
+// No macros yet: the line stays as it is. A line that does not fit the
+// expansion buffer is refused, never cut.
 QPK_INTERIM char *UDFSbFCmdSb(const char *src, char *dst) {
-    snprintf(dst, 4096, "%s", src ? src : "");
+    if (!src)
+        src = "";
+    size_t len = strlen(src);
+    if (len >= 4096)
+        UError("Macro expansion error: %s expansion too large", "command line");
+    memcpy(dst, src, len + 1);
     return dst;
 }
 

@@ -95,3 +95,68 @@ QPK_INTERIM WINDOW XvtWinHandleFAbstractWinId(int) { return nullptr; }
 QPK_INTERIM void DisplayWindow(WINDOW, int) {}
 QPK_INTERIM void send_user_event2abstract_window(int, int) {}
 QPK_INTERIM void send_user_event2xvt_window(WINDOW, int) {}
+
+// --- The command queue and the busy pointer --------------------------------
+// Without the GUI's timer the queue is a plain FIFO that whoever owns the
+// loop drains; a pointer does not exist.
+#include <deque>
+#include <new>
+#include <string>
+
+#include "cmd/cmd.h"
+#include "gui/shell/cmdqueue.h"
+#include "instrument/gdi.h"
+
+namespace {
+struct QueuedLine {
+    bool fNull;
+    std::string text;
+    CmdQueueFn before, after;
+    void *data;
+};
+
+std::deque<QueuedLine> &CmdQueue() {
+    static std::deque<QueuedLine> queue;
+    return queue;
+}
+}  // namespace
+
+QPK_INTERIM int cmd_queue_append_entry(const char *text, CmdQueueFn before, CmdQueueFn after,
+                                       void *data) {
+    try {
+        CmdQueue().push_back(QueuedLine{text == nullptr, text ? text : "", before, after, data});
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+    return 1;
+}
+
+QPK_INTERIM int cmd_queue_handle_entry(void) {
+    if (CmdQueue().empty() || CmdInterpreterBusy() || !gdi_GotInterfaceAccess())
+        return 0;
+    QueuedLine line = CmdQueue().front();
+    CmdQueue().pop_front();
+    SetCmdInterpreterBusy();
+    if (line.before)
+        line.before(0, line.data);
+    int ok = HandleCmdInputWoLockingGdi(line.fNull ? nullptr : line.text.c_str());
+    if (line.after)
+        line.after(ok ? 0 : 1, line.data);
+    SetCmdInterpreterRdy();
+    gdi_ReleaseInterfaceLock();
+    return 1;
+}
+
+QPK_INTERIM void cmd_queue_flush(void) {
+    while (!CmdQueue().empty()) {
+        QueuedLine line = CmdQueue().front();
+        CmdQueue().pop_front();
+        if (line.before)
+            line.before(2, line.data);
+        if (line.after)
+            line.after(2, line.data);
+    }
+}
+
+QPK_INTERIM void mouse_pointer_suspended(void) {}
+QPK_INTERIM void mouse_pointer_activated(void) {}

@@ -22,3 +22,8 @@ QPK_INTERIM char *srcwin_get_line_number_string(char *buf, size_t size, long lin
 QPK_INTERIM void *NCMDWIN = nullptr;
 QPK_INTERIM int CmdWinPanesShown(void *) { return 0; }
 QPK_INTERIM void CmdOutput(const char *) {}
+
+// No command window exists, so it keeps no history.
+#include "gui/windows/cmdwin.h"
+
+QPK_INTERIM void XXAddHistory(int, const char *) {}

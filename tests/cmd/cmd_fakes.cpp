@@ -28,7 +28,6 @@ void (*onShutdown)();
 int cancels;
 int cancelAnswer;
 const char *instrumentError;
-int quietUpdates;
 
 void Reset() {
     notifies.clear();
@@ -43,7 +42,6 @@ void Reset() {
     cancels = 0;
     cancelAnswer = 0;
     instrumentError = "no error message available";
-    quietUpdates = 0;
 }
 
 std::string WindowText(int w) {
@@ -115,8 +113,6 @@ int gdi_DiErrorGetMessage(const char **text) {
     *text = fake::instrumentError;
     return 0;
 }
-
-void UpdateWindowsIfStoppedQuietly(void) { fake::quietUpdates++; }
 
 void CmdTest::SetUp() {
     fake::Reset();

@@ -44,7 +44,6 @@ extern void (*onShutdown)();
 extern int cancels;
 extern int cancelAnswer;
 extern const char *instrumentError;
-extern int quietUpdates;
 
 void Reset();
 // Concatenated text printed into display window w.

@@ -307,6 +307,10 @@ protected:
         ErrorTest::SetUp();
         previous = set_signal(SIGINT, Fixer);
         record.fAssertArmed = 0;
+        // Stopped quietly: servicing the interrupt shows the position.
+        record.flags = PR_FLAG_QUIET;
+        record.adrPC = ADRT_NONE;
+        record.iline = -1;
         v = &record;
         vcNest = 3;
         vfWindows = 1;
@@ -325,7 +329,7 @@ TEST_F(InterruptTest, NothingPendingDoesNothing) {
     EXPECT_EQ(ServiceInterruptRequest(), 0);
     EXPECT_EQ(vcNest, 3);
     EXPECT_EQ(vfWinUpdate, 1);
-    EXPECT_EQ(fake::quietUpdates, 0);
+    EXPECT_EQ(record.flags & PR_FLAG_QUIET, PR_FLAG_QUIET);
 }
 
 TEST_F(InterruptTest, HandlerOnlyRecordsAndSafePointUnwindsWithCode2) {
@@ -353,7 +357,7 @@ TEST_F(InterruptTest, HandlerOnlyRecordsAndSafePointUnwindsWithCode2) {
     EXPECT_EQ(vfWinUpdate, 0);
     EXPECT_EQ(fake::WindowText(0), "call cancelled\n");
     EXPECT_EQ(fake::WindowText(5), "");
-    EXPECT_EQ(fake::quietUpdates, 1);
+    EXPECT_EQ(record.flags & PR_FLAG_QUIET, 0u);
     EXPECT_EQ(ServiceInterruptRequest(), 0);  // serviced once
 }
 
@@ -365,7 +369,7 @@ TEST_F(InterruptTest, WithoutRecoveryPointTheInterruptIsAbsorbed) {
     EXPECT_EQ(vcStepPlayback, 3);
     EXPECT_EQ(vcNest, 0);
     EXPECT_EQ(fake::prints.size(), 0u);  // nothing was cancelled
-    EXPECT_EQ(fake::quietUpdates, 1);
+    EXPECT_EQ(record.flags & PR_FLAG_QUIET, 0u);
 }
 
 // --- fatal exits ------------------------------------------------------------

@@ -75,6 +75,11 @@ int notify(int level, int, int defaultButton, const char *fmt, ...) {
         vsnprintf(text, sizeof text, fmt, ap);
         va_end(ap);
     }
+    // The interpreter's yes/no questions are answered here.
+    if (level == NOTIFY_QUESTION) {
+        fake::questions.push_back(text);
+        return fake::yesNoAnswer ? NOTIFY_ANS_YES : NOTIFY_ANS_NO;
+    }
     fake::boxes.push_back(std::to_string(level) + ":" + text);
     // Death's box ends the program: its text goes where a death test looks.
     if (level >= NOTIFY_FATAL) fprintf(stderr, "%s\n", text);
@@ -87,10 +92,8 @@ int16_t FDoCommand(const char *text) {
     return 0;
 }
 
-int YesNo(const char *question) {
-    fake::questions.push_back(question ? question : "");
-    return fake::yesNoAnswer;
-}
+// Defined with the fake FDoCommand, so the dispatcher's module stays out.
+int16_t vcmdDef = 0;
 
 void EventsZRN(void) {
     fake::events.push_back(fake::nowMs);

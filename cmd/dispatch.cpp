@@ -1,0 +1,337 @@
+// Command dispatcher: the loop over the commands of a line, count prefixes,
+// bare expressions, the empty command that repeats the previous one, and
+// the table that hands each command word to its family.
+//
+// Owns the interpreter state that lasts between lines (vcmdDef and the
+// search, step and pause state) and the group table. Later command
+// families each replace their row's handler; the loop stays as it is.
+#include "cmd/dispatch.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "cmd/admit.h"
+#include "cmd/args.h"
+#include "cmd/cmd.h"
+#include "cmd/error.h"
+#include "cmd/os.h"
+#include "cmd/output.h"
+#include "cmd/unbuilt.h"
+#include "cmd/display/display.h"
+#include "exec/process.h"
+#include "exec/run.h"
+#include "expr/display.h"
+#include "expr/fetch.h"
+#include "expr/parser.h"
+#include "expr/se.h"
+#include "expr/token.h"
+#include "instrument/bgmode.h"
+#include "symbols/sympos.h"
+#include "symbols/symbols.h"
+#include "symbols/symsrc.h"
+#include "target/glue.h"
+
+int16_t vcmdDef = 0;
+char vcmdDefStr[4] = "s";
+int16_t vdLineStep = 0;
+int16_t vfHexLines = 0;
+char vchSearch = '/';
+char vsbSearch[256] = "";
+int vcSecPause = 0;
+const char *vsbCmdStart = nullptr;
+int16_t vcchCountText = 0;
+
+static const TkCode kTkSemicolon = 274, kTkRBrace = 287;
+
+// Default commands of an empty command.
+enum {
+    DEF_NOTHING = 0, DEF_LINES = 1, DEF_NEXT = 2, DEF_PREVIOUS = 3, DEF_STEP_FIRST = 4,
+    DEF_STEP_LAST = 7, DEF_SCROLL = 8, DEF_ZOOM = 9, DEF_WIN_NEXT = 10, DEF_WIN_PREVIOUS = 11,
+    DEF_SEARCH = 12,
+};
+
+// The instruction display mode of the view address.
+static const DisplayMode kmodeInst = {18, -1, 1};
+
+void CmdNotBuilt(CmdArgs *cmd) {
+    // Its arguments are skipped at character level, so that none of them is
+    // taken for the next command.
+    vsbCmd = EndOfCmdList(vsbCmd, cmd->c[0] == '{' && cmd->c[1] == '\0');
+}
+
+// Every first character of a command word of the admission table.
+const CmdGroup vrgCmdGroup[] = {
+    {'\n', CmdNotBuilt}, {'<', CmdNotBuilt}, {'>', CmdNotBuilt}, {'?', CmdNotBuilt},
+    {'!', CmdNotBuilt},  {'{', CmdNotBuilt}, {'@', CmdNotBuilt}, {'/', CmdNotBuilt},
+    {'^', CmdNotBuilt},  {'-', CmdNotBuilt}, {'+', CmdNotBuilt}, {'a', CmdNotBuilt},
+    {'A', CmdNotBuilt},  {'b', CmdNotBuilt}, {'B', CmdNotBuilt}, {'c', CmdNotBuilt},
+    {'C', CmdNotBuilt},  {'d', CmdNotBuilt}, {'D', CmdNotBuilt}, {'e', CmdNotBuilt},
+    {'f', CmdNotBuilt},  {'F', CmdNotBuilt}, {'g', CmdNotBuilt}, {'h', CmdNotBuilt},
+    {'i', CmdNotBuilt},  {'I', CmdNotBuilt}, {'l', CmdNotBuilt}, {'L', CmdNotBuilt},
+    {'m', CmdNotBuilt},  {'M', CmdNotBuilt}, {'n', CmdNotBuilt}, {'N', CmdNotBuilt},
+    {'o', CmdNotBuilt},  {'p', CmdNotBuilt}, {'P', CmdNotBuilt}, {'q', CmdNotBuilt},
+    {'Q', CmdNotBuilt},  {'r', CmdNotBuilt}, {'R', CmdNotBuilt}, {'s', CmdNotBuilt},
+    {'S', CmdNotBuilt},  {'t', CmdNotBuilt}, {'T', CmdNotBuilt}, {'u', CmdNotBuilt},
+    {'v', CmdNotBuilt},  {'w', CmdNotBuilt}, {'W', CmdNotBuilt}, {'x', CmdNotBuilt},
+    {'X', CmdNotBuilt},  {'Y', CmdNotBuilt}, {'z', CmdNotBuilt}, {'Z', CmdNotBuilt},
+    {'\0', nullptr},
+};
+
+static CmdGroupFn group_of(char c0) {
+    for (const CmdGroup *g = vrgCmdGroup; g->c0; g++)
+        if (g->c0 == c0)
+            return g->fn;
+    return nullptr;
+}
+
+// The last displayed value; null without a process record.
+static SER *last_value(void) { return v ? v->pseSpare : nullptr; }
+
+static void show_value(SER *se) {
+    DisplaySe(se, vmode, 1, 1, 1);
+    Xprintf("\n");
+}
+
+// A plain int or long constant is a source line; anything else is shown.
+static void bare_expression(CmdArgs *cmd) {
+    SER *se = cmd->seCount;
+    unsigned bt = BasicTypeFSe(se);
+    if (SymTypeFSe(se) == stLiteral && (bt == btInt || bt == btLong)) {
+        if (!v)
+            return;
+        int32_t line = cmd->count > 0 ? cmd->count : v->iline + cmd->count;
+        line = ClampLine(v->pfdCur, line);
+        if (v->pfdCur) {
+            ADRT a = sym_get_adrs_of_src_line_in_srcfile(v, v->pfdCur, v->sbCurSrc, line);
+            SetPosition(a);
+        }
+        v->iline = line;
+        v->dLineOffset = 0;
+        ShowPosition(vfWindows ? 0 : 12);
+        vcmdDef = DEF_LINES;
+        return;
+    }
+    set_more(1);
+    SER *last = last_value();
+    if (!last)
+        return;
+    *last = *se;
+    vmode->format = 0;
+    vmode->width = -1;
+    vmode->count = 1;
+    show_value(last);
+    vcmdDef = DEF_NEXT;
+}
+
+static void require_windows(void) {
+    if (!vfWindows)
+        UError("Not in window mode");
+}
+
+static void step_shown_value(int n) {
+    set_more(1);
+    SER *last = last_value();
+    if (!last)
+        return;
+    IncFSeMode(last, vmode, n);
+    show_value(last);
+}
+
+static void default_command(CmdArgs *cmd) {
+    switch (vcmdDef) {
+    case DEF_LINES:
+        if (!v)
+            return;
+        if (v->pfdCur && sym_module_has_source_lines(v->pfdCur)) {
+            v->iline = ClampLine(v->pfdCur, v->iline + vdLineStep);
+            if (vfWindows)
+                ShowPosition(0);
+            else if (vfHexLines)
+                PrintLine(v->iline, 1, 1, vfHexLines, 0);
+            return;
+        }
+        // Without source lines the view address is shown as an instruction.
+        if (!v->pseSpare)
+            return;
+        *v->pseSpare = *vseCnAdr;
+        SetValueAdrSe(v->pseSpare, v->adrShown);
+        *vmode = kmodeInst;
+        vcmdDef = DEF_NEXT;
+        step_shown_value(1);
+        return;
+    case DEF_NEXT:
+        step_shown_value(1);
+        return;
+    case DEF_PREVIOUS:
+        step_shown_value(-1);
+        return;
+    case 4: case 5: case 6: case 7: {
+        Xprintf("%s: ", vcmdDefStr);
+        prepPrintPos("", (int)strlen(vcmdDefStr) + 2);
+        PrepareExec();
+        SingleStep(vcmdDef, 0);
+        easePrintPos();
+        ReportStepStop();
+        if (vfWindows) {
+            if (DspPostRun)
+                DspPostRun(0);
+        } else if (DoMon) {
+            DoMon();
+        }
+        return;
+    }
+    case DEF_SCROLL:
+        require_windows();
+        if (DspScrollUp)
+            DspScrollUp(&vWinActive ? vWinActive : -1, vdLineStep);
+        return;
+    case DEF_ZOOM:
+        require_windows();
+        if (DspZoom)
+            DspZoom();
+        return;
+    case DEF_WIN_NEXT:
+    case DEF_WIN_PREVIOUS:
+        require_windows();
+        if (DspNext)
+            DspNext(vcmdDef == DEF_WIN_NEXT);
+        return;
+    case DEF_SEARCH: {
+        cmd->c[0] = vchSearch;
+        cmd->c[1] = '\0';
+        CmdGroupFn fn = group_of(vchSearch);
+        if (fn)
+            fn(cmd);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// The count record's value as a signed 32-bit number. Only a scalar (or a
+// name still to be looked up) is converted: an aggregate wider than a wide
+// integer cannot be, and as a bare expression it is only shown.
+static int32_t count_of(CmdArgs *cmd) {
+    SER *se = cmd->seSecond;
+    *se = *cmd->seCount;
+    if (SymTypeFSe(se) != stUnresolved && !FScalarSe(se))
+        return 0;
+    int fConst = IsConstSe(cmd->seCount);
+    Coerce(vseNht, se);
+    if (fConst)
+        se->ty[0] |= tyConst;
+    else
+        se->ty[0] &= ~tyConst;
+    Nht n;
+    ValFSe(&n, se);
+    return Int32FNht(n);
+}
+
+static void refuse(int kind) {
+    switch (kind) {
+    case CW_NOT_A_COMMAND:
+        if (vtk == tkName)
+            UError("Unknown name '%s'", vsbTok);
+        break;  // not a name: the dispatch tells what is unknown
+    case CW_RUNNING:
+        UError("Command '%s' not allowed while application is running", vsbTok);
+    case CW_GUI_ONLY:
+        UError("Please use the Graphical User Interface equivalent of the '%s' command", vsbTok);
+    case CW_NO_SYMBOLS:
+        UError("Command '%s' not allowed while no symbols loaded", vsbTok);
+    default:
+        break;
+    }
+}
+
+// One command from the current token on.
+static void run_command(CmdArgs *cmd) {
+    int kind = CheckCmdWord();
+    if (last_value())
+        *cmd->seCount = *last_value();
+    if (kind == CW_NOT_A_COMMAND) {
+        const char *start = vsbCmdStart ? vsbCmdStart : vsbCmd;
+        SeFExpr(cmd->seCount);
+        if (SymTypeFSe(cmd->seCount) != stNil) {
+            long len = (vsbCmd - vcbTok) - start;
+            vcchCountText = (int16_t)(len < 0 ? 0 : len > INT16_MAX ? INT16_MAX : len);
+            kind = CheckCmdWord();
+            cmd->count = count_of(cmd);
+            cmd->fCount = 1;
+        }
+    }
+    refuse(kind);
+
+    for (int i = 0; i < 4; i++)
+        cmd->c[i] = '\0';
+    for (int i = 0; i < 4 && vsbTok[i]; i++)
+        cmd->c[i] = vsbTok[i];
+    char c0 = cmd->c[0];
+    if ((c0 == ';' || c0 == '}') && cmd->fCount)
+        c0 = '\0';
+    if (vcSecPause != 0 && c0 != 'Y')
+        sleep((unsigned)vcSecPause);
+
+    switch (c0) {
+    case '\0': case '\n': case '~':
+        if (cmd->fCount)
+            bare_expression(cmd);
+        else
+            default_command(cmd);
+        return;
+    case ';':
+        vcmdDef = DEF_NOTHING;
+        vsbCmdStart = vsbCmd;
+        return;
+    case '}':
+        return;
+    default:
+        break;
+    }
+    CmdGroupFn fn = group_of(c0);
+    if (!fn) {
+        vcmdDef = DEF_NOTHING;
+        UError("Unknown command `%c' (0x%X)", c0, (unsigned)(unsigned char)c0);
+    }
+    fn(cmd);
+}
+
+int16_t FDoCommand(const char *text) {
+    vsbCmd = text;
+    vsbCmdStart = text;
+    int16_t result = 0;
+    TkNext();
+    reset_more(0);
+    for (;;) {
+        EventsZRN();
+        if (halt_requested())
+            break;
+        if (vtk == tkString) {
+            size_t len = strlen(vsbTok);
+            int fNewline = !(len > 0 && vsbTok[len - 1] == '\n') && !vfRecord;
+            Xprintf("%s%s", vsbTok, fNewline ? "\n" : "");
+            vcmdDef = DEF_NOTHING;
+        } else {
+            SER seCount = *vseInit, seSecond = *vseInit;
+            CmdArgs cmd{};
+            cmd.seCount = &seCount;
+            cmd.seSecond = &seSecond;
+            run_command(&cmd);
+            if (cmd.result)
+                result = cmd.result;
+            if (!cmd.fSkipCommonEnd && !bgmode_qpk_in_background_mode() && v &&
+                bp_admin_withdraw_breakpoints)
+                bp_admin_withdraw_breakpoints(v->bpAdmin);
+            if (cmd.fEndLine)
+                break;
+        }
+        if (TkNext() == tkEnd) {
+            reset_more(0);
+            break;
+        }
+    }
+    EmFinishCommand(0);
+    return result;
+}

@@ -1,0 +1,48 @@
+// Command dispatcher: FDoCommand runs one command line, command by command,
+// and hands each admitted command word to its family's handler by the
+// word's first character.
+//
+// FDoCommand, vcmdDef and vsbCmd are declared in cmd/cmd.h.
+#pragma once
+
+#include <cstdint>
+
+struct SER;
+
+// What a family's handler gets of the command and may set for the loop.
+struct CmdArgs {
+    int16_t fCount;      // the command began with a count prefix
+    int32_t count;       // its value
+    char c[4];           // the first four characters of the word (vsbTok)
+    SER *seCount;        // the count expression's record
+    SER *seSecond;       // for commands that read another expression
+    int16_t result;      // FDoCommand's result (2: leave assertion mode)
+    int fSkipCommonEnd;  // no breakpoint withdrawal after this command
+    int fEndLine;        // the rest of the line is not executed
+};
+
+typedef void (*CmdGroupFn)(CmdArgs *cmd);
+
+// One row per first character of the command words: the family's handler.
+// The table ends with a row whose character is 0.
+struct CmdGroup {
+    char c0;
+    CmdGroupFn fn;
+};
+extern const CmdGroup vrgCmdGroup[];
+
+// Handler of the words whose family is not built yet: the word and its
+// arguments (up to the command's end) do nothing.
+void CmdNotBuilt(CmdArgs *cmd);
+
+// Interpreter state kept between lines.
+extern char vcmdDefStr[4];    // the last step command: "s", "si", "S" or "Si"
+extern int16_t vdLineStep;    // amount of the last line move
+extern int16_t vfHexLines;    // "P": code addresses in hexadecimal
+extern char vchSearch;        // '/' or '?'
+extern char vsbSearch[256];   // the last search text
+extern int vcSecPause;        // seconds to wait before each command
+// Start of the current command in the line and the length of its count
+// expression's text.
+extern const char *vsbCmdStart;
+extern int16_t vcchCountText;
