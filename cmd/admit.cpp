@@ -203,6 +203,11 @@ int CheckCmdWord(void) {
     char next = vsbTokPeek[0];
     if (vtk == tkName && vsbCmd && *vsbCmd != ' ' && next != '\0' && next != ';' && next != '}')
         return CW_NOT_A_COMMAND;
+    // Likewise -3 and +3 are signed numbers (a line move), not the window
+    // commands "-" and "+".
+    if ((vsbTok[0] == '-' || vsbTok[0] == '+') && vsbTok[1] == '\0' && vsbCmd &&
+        *vsbCmd >= '0' && *vsbCmd <= '9')
+        return CW_NOT_A_COMMAND;
 
     if (kind == CW_ALLOWED && (row->paging & CA_PAGED))
         set_more(1);

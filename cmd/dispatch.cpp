@@ -93,11 +93,20 @@ static void show_value(SER *se) {
     Xprintf("\n");
 }
 
-// A plain int or long constant is a source line; anything else is shown.
+// A plain int or long constant (a literal, or a signed one, which the
+// parser computes) is a source line.
+static int is_line_number(const SER *se) {
+    unsigned bt = BasicTypeFSe(se);
+    if (bt != btInt && bt != btLong)
+        return 0;
+    int st = SymTypeFSe(se);
+    return st == stLiteral || (st == stExprValue && IsConstSe(se) && !se->name);
+}
+
+// A source line moves the view; anything else is shown.
 static void bare_expression(CmdArgs *cmd) {
     SER *se = cmd->seCount;
-    unsigned bt = BasicTypeFSe(se);
-    if (SymTypeFSe(se) == stLiteral && (bt == btInt || bt == btLong)) {
+    if (is_line_number(se)) {
         if (!v)
             return;
         int32_t line = cmd->count > 0 ? cmd->count : v->iline + cmd->count;

@@ -18,6 +18,7 @@
 namespace fake {
 std::vector<NotifyCall> notifies;
 int popups;
+int notifyAnswer;
 std::vector<InvokeCall> invokes;
 int invokeAnswer;
 void (*onInvoke)(int dlg);
@@ -32,6 +33,7 @@ const char *instrumentError;
 void Reset() {
     notifies.clear();
     popups = 0;
+    notifyAnswer = 0;
     invokes.clear();
     invokeAnswer = 0;
     onInvoke = nullptr;
@@ -71,7 +73,7 @@ int notify(int level, int buttons, int defaultButton, const char *fmt, ...) {
     }
     fake::notifies.push_back({level, buttons, defaultButton, fmt ? fmt : "(null)", text});
     fprintf(stderr, "[notify %d] %s\n", level, text.c_str());
-    return NOTIFY_ANS_OK;
+    return fake::notifyAnswer ? fake::notifyAnswer : NOTIFY_ANS_OK;
 }
 
 int notify_prints_instead_of_pops_up(void) { return !fake::popups; }

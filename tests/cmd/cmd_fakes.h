@@ -34,6 +34,7 @@ struct DspReadCall {
 namespace fake {
 extern std::vector<NotifyCall> notifies;
 extern int popups;  // 0: boxes are printed (no GUI), 1: boxes pop up
+extern int notifyAnswer;  // what notify answers; 0: OK
 extern std::vector<InvokeCall> invokes;
 extern int invokeAnswer;
 extern void (*onInvoke)(int dlg);
