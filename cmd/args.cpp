@@ -18,7 +18,7 @@
 static int32_t vExtraCommandArgument;
 
 // Token codes of the separators the readers look for.
-static const TkCode kTkSemicolon = 274, kTkLBrace = 285;
+static const TkCode kTkLBrace = 285;
 
 static const char *const kTooLong = "Argument with too many characters specified";
 
@@ -111,7 +111,7 @@ char *SbFExprText(char *buf, int capacity) {
         buf[0] = '\0';
     for (;;) {
         TkCode tk = TkNext();
-        if (tk == tkEnd || tk == kTkSemicolon)
+        if (tk == tkEnd || tk == tkSemicolon)
             break;
         char quote = tk == tkString ? '"' : tk == tkChar ? '\'' : '\0';
         append_bounded(buf, capacity, &used, vsbTok, quote);
@@ -163,7 +163,7 @@ const char *EndOfCmdList(const char *text, int inBlock) {
 const char *EatCmdList(int16_t *length) {
     *length = 0;
     TkCode tk = TkPeek();
-    if (tk == tkEnd || tk == kTkSemicolon)
+    if (tk == tkEnd || tk == tkSemicolon)
         return nullptr;
     const char *start, *end;
     if (tk == kTkLBrace) {
@@ -227,7 +227,7 @@ void SkipToNextCmd(void) {
     for (;;) {
         if (TkPeek() == tkEnd)
             return;
-        if (TkNext() == kTkSemicolon)
+        if (TkNext() == tkSemicolon)
             return;
     }
 }

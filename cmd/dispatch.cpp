@@ -42,7 +42,7 @@ int vcSecPause = 0;
 const char *vsbCmdStart = nullptr;
 int16_t vcchCountText = 0;
 
-static const TkCode kTkSemicolon = 274, kTkRBrace = 287;
+
 
 // Default commands of an empty command.
 enum {

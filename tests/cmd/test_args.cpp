@@ -14,14 +14,25 @@ namespace {
 
 class Args : public FrameTest {};
 
+TEST_F(Args, AnAddressArgumentIsTheAddressOfTheByteItNames) {
+    SER se;
+    vsbCmd = "0x100,5";
+    ADRT adr = AdrFExpr(&se, ",;");
+    EXPECT_EQ(OffsetFAdrt(adr), 0x100u);
+    EXPECT_STREQ(vsbCmd, ",5");
+    // The parser reports the empty expression first.
+    vsbCmd = ",5";
+    std::string text = UErrorText([&] { AdrFExpr(&se, ",;"); });
+    EXPECT_EQ(text.substr(text.size() - 20), "bad address argument") << text;
+}
+
 TEST_F(Args, AnAddressArgumentOfMoreThan1012CharactersIsRefused) {
     SER se;
     std::string fits = "0x100" + std::string(1007, ' ');
     std::string line = fits + ",5";
     vsbCmd = line.c_str();
-    // It reaches the parse; only the longer one is refused before it.
-    EXPECT_NE(UErrorText([&] { AdrFExpr(&se, ",;"); }),
-              "Argument with too many characters specified");
+    EXPECT_EQ(OffsetFAdrt(AdrFExpr(&se, ",;")), 0x100u);
+    EXPECT_STREQ(vsbCmd, ",5");
     std::string tooLong = fits + " ,5";
     vsbCmd = tooLong.c_str();
     EXPECT_EQ(UErrorText([&] { AdrFExpr(&se, ",;"); }),
