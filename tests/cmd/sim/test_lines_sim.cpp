@@ -1,0 +1,56 @@
+// Command lines on the demo program in the simulator's memory: bare
+// expressions shown and kept as the last displayed value, and the empty line
+// that shows the next item.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "cmd/cmd.h"
+#include "exec/process.h"
+#include "expr/se.h"
+#include "tests/expr/sim/expr_sim_testing.h"
+#include "tests/testing/demo.h"
+
+namespace {
+
+class LinesSim : public ExprSim {
+protected:
+    void SetUp() override {
+        ExprSim::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::string why;
+        if (!LoadDemo(why))
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(PutDemoImage(why)) << why;
+        ASSERT_NE(v->pseSpare, nullptr);
+        vcmdDef = 0;
+        Output();
+    }
+    static long Lines(const std::string &s) { return std::count(s.begin(), s.end(), '\n'); }
+};
+
+TEST_F(LinesSim, EachBareExpressionOfALineIsShownAndKept) {
+    EXPECT_EQ(HandleCmdInputWoLockingGdi("g_color; g_pt"), 1) << Output();
+    EXPECT_EQ(Lines(Output()), 2);
+    ASSERT_NE(v->pseSpare->name, nullptr);
+    EXPECT_STREQ(v->pseSpare->name, "g_pt");
+    EXPECT_EQ(vcmdDef, 2);
+}
+
+TEST_F(LinesSim, AnEmptyLineAfterAValueShowsTheNextItem) {
+    EXPECT_EQ(HandleCmdInputWoLockingGdi("g_color"), 1) << Output();
+    Output();
+    EXPECT_EQ(HandleCmdInputWoLockingGdi(""), 1) << Output();
+    EXPECT_EQ(Lines(Output()), 1);
+    EXPECT_EQ(vcmdDef, 2);
+}
+
+TEST_F(LinesSim, AStructIsShownAndAnUnknownNameRefused) {
+    // A struct is shown, never converted to a count.
+    EXPECT_EQ(HandleCmdInputWoLockingGdi("g_pt"), 1) << Output();
+    EXPECT_EQ(HandleCmdInputWoLockingGdi("zz"), 0);
+    EXPECT_EQ(Output(), "\nUnknown name 'zz'");
+}
+
+}  // namespace
