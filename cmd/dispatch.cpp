@@ -308,6 +308,8 @@ static void run_command(CmdArgs *cmd) {
 }
 
 int16_t FDoCommand(const char *text) {
+    if (!text)
+        text = "";
     vsbCmd = text;
     vsbCmdStart = text;
     int16_t result = 0;

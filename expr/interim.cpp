@@ -49,7 +49,7 @@ QPK_INTERIM char *UDFSbFCmdSb(const char *src, char *dst) {
         src = "";
     size_t len = strlen(src);
     if (len >= 4096)
-        UError("Macro expansion error: %s expansion too large", "command line");
+        UError("%s expansion too large", "Macro expansion error: ");
     memcpy(dst, src, len + 1);
     return dst;
 }

@@ -105,6 +105,22 @@ TEST_F(Input, AUserErrorInTheFirstCommandDropsTheOthers) {
     EXPECT_EQ(RecordFileText(), "#; \"b\"; \"c\"\n");
 }
 
+TEST_F(Input, ALineTooLongForTheExpansionIsRefusedNotCut) {
+    OpenRecordFile();
+    std::string words;
+    for (int i = 0; i < 2045; i++)
+        words += "a ";
+    std::string line = "echo " + words + "b";
+    EXPECT_EQ(HandleCmdInputWoLockingGdi(line.c_str()), 0);
+    EXPECT_EQ(Output(), "Macro expansion error:  expansion too large\n");
+    EXPECT_EQ(RecordFileText(), "");
+    // One character less fits, and runs.
+    line = "echo " + words;
+    EXPECT_EQ(HandleCmdInputWoLockingGdi(line.c_str()), 1);
+    EXPECT_EQ(RecordFileText(), line + "\n");
+    Output();
+}
+
 TEST_F(Input, TheRecoveryClosesTheLoadersFileAndResetsTheNesting) {
     v->fpAbs = tmpfile();
     vcNest = 4;
