@@ -182,6 +182,9 @@ static const CmdAdmission *row_of_word(const char *word) {
 int CheckCmdWord(void) {
     if (vtk == tkEnd)
         return CW_ALLOWED;
+    // A string or character constant holding a word is no command word.
+    if (vtk == tkString || vtk == tkChar)
+        return CW_NOT_A_COMMAND;
     const CmdAdmission *row = row_of_word(vsbTok);
     if (!row)
         return CW_NOT_A_COMMAND;

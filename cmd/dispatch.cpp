@@ -275,12 +275,20 @@ static void run_command(CmdArgs *cmd) {
 
     for (int i = 0; i < 4; i++)
         cmd->c[i] = '\0';
-    for (int i = 0; i < 4 && vsbTok[i]; i++)
-        cmd->c[i] = vsbTok[i];
+    // A constant behind a count is dispatched by its quote, which no
+    // command has; its text is not a word.
+    if (vtk == tkString || vtk == tkChar)
+        cmd->c[0] = vtk == tkString ? '"' : '\'';
+    else
+        for (int i = 0; i < 4 && vsbTok[i]; i++)
+            cmd->c[i] = vsbTok[i];
     char c0 = cmd->c[0];
-    if ((c0 == ';' || c0 == '}') && cmd->fCount)
+    if ((c0 == ';' || c0 == '}') && cmd->fCount) {
+        if (c0 == ';')
+            vsbCmdStart = vsbCmd;
         c0 = '\0';
-    if (vcSecPause != 0 && c0 != 'Y')
+    }
+    if (vcSecPause > 0 && c0 != 'Y')
         sleep((unsigned)vcSecPause);
 
     switch (c0) {

@@ -120,6 +120,8 @@ TEST_F(AdmissionCheck, WordsInEachState) {
         {"<< cmds.txt", 0, false, CW_ALLOWED, false},
         {"set x", 0, false, CW_ALLOWED, true},
         {"-", 1, true, CW_GUI_ONLY, false},
+        {"-3", 1, true, CW_NOT_A_COMMAND, false},
+        {"\"p\"", 1, true, CW_NOT_A_COMMAND, false},
     };
     for (const Case &c : cases) {
         frame::execState = c.state;

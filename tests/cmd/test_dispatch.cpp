@@ -26,6 +26,7 @@ TEST_F(Dispatch, RefusalsAbandonTheRestOfTheLine) {
     } cases[] = {
         {"zz; \"after\"", 1, true, "Unknown name 'zz'\n"},
         {"#; \"after\"", 1, true, "Unknown command `#' (0x23)\n"},
+        {"5 \"g\"; \"after\"", 1, true, "Unknown command `\"' (0x22)\n"},
         {"C; \"after\"", 0, true, "Command 'C' not allowed while application is running\n"},
         {"help; \"after\"", 1, true,
          "Please use the Graphical User Interface equivalent of the 'help' command\n"},
