@@ -182,12 +182,10 @@ static void default_command(CmdArgs *cmd) {
         SingleStep(vcmdDef, 0);
         easePrintPos();
         ReportStepStop();
-        if (vfWindows) {
-            if (DspPostRun)
-                DspPostRun(0);
-        } else if (DoMon) {
+        if (vfWindows)
+            DspPostRun(0);
+        else if (DoMon)
             DoMon();
-        }
         return;
     }
     case DEF_SCROLL:
