@@ -17,6 +17,8 @@
 #include "cmd/error.h"
 #include "cmd/os.h"
 #include "cmd/output.h"
+#include "cmd/display/display.h"
+#include "cmd/display/fill.h"
 #include "cmd/unbuilt.h"
 #include "cmd/display/display.h"
 #include "exec/process.h"
@@ -184,25 +186,22 @@ static void default_command(CmdArgs *cmd) {
         ReportStepStop();
         if (vfWindows)
             DspPostRun(0);
-        else if (DoMon)
+        else
             DoMon();
         return;
     }
     case DEF_SCROLL:
         require_windows();
-        if (DspScrollUp)
-            DspScrollUp(&vWinActive ? vWinActive : -1, vdLineStep);
+        DspScrollUp(vWinActive, vdLineStep);
         return;
     case DEF_ZOOM:
         require_windows();
-        if (DspZoom)
-            DspZoom();
+        DspZoom();
         return;
     case DEF_WIN_NEXT:
     case DEF_WIN_PREVIOUS:
         require_windows();
-        if (DspNext)
-            DspNext(vcmdDef == DEF_WIN_NEXT);
+        DspNext(vcmdDef == DEF_WIN_NEXT);
         return;
     case DEF_SEARCH: {
         cmd->c[0] = vchSearch;

@@ -19,7 +19,7 @@
 #include "expr/parser.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/notify.h"
-#include "gui/windows/cmdwin.h"
+#include "gui/windows/windows.h"
 #include "instrument/gdi.h"
 #include "support/kb.h"
 #include "symbols/sympos.h"

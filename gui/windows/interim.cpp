@@ -24,6 +24,6 @@ QPK_INTERIM int CmdWinPanesShown(void *) { return 0; }
 QPK_INTERIM void CmdOutput(const char *) {}
 
 // No command window exists, so it keeps no history.
-#include "gui/windows/cmdwin.h"
+#include "gui/windows/windows.h"
 
 QPK_INTERIM void XXAddHistory(int, const char *) {}

@@ -40,3 +40,6 @@ extern void *NCMDWIN;
 int CmdWinPanesShown(void *win);
 // Appends text, line by line, to the command window; nothing without it.
 void CmdOutput(const char *text);
+// Adds text to the command window's history of the mode (0: the debugger's
+// own commands).
+void XXAddHistory(int mode, const char *text);

@@ -1,7 +1,6 @@
 // Command lines on the demo program in the simulator's memory: bare
 // expressions shown and kept as the last displayed value, and the empty line
 // that shows the next item.
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -27,12 +26,11 @@ protected:
         vcmdDef = 0;
         Output();
     }
-    static long Lines(const std::string &s) { return std::count(s.begin(), s.end(), '\n'); }
 };
 
 TEST_F(LinesSim, EachBareExpressionOfALineIsShownAndKept) {
-    EXPECT_EQ(HandleCmdInputWoLockingGdi("g_color; g_pt"), 1) << Output();
-    EXPECT_EQ(Lines(Output()), 2);
+    EXPECT_EQ(HandleCmdInputWoLockingGdi("g_color; g_pt"), 1);
+    EXPECT_EQ(Output(), "g_color = GREEN\ng_pt = struct point {\n    x = 1;\n    y = 2;\n}\n");
     ASSERT_NE(v->pseSpare->name, nullptr);
     EXPECT_STREQ(v->pseSpare->name, "g_pt");
     EXPECT_EQ(vcmdDef, 2);
@@ -41,8 +39,9 @@ TEST_F(LinesSim, EachBareExpressionOfALineIsShownAndKept) {
 TEST_F(LinesSim, AnEmptyLineAfterAValueShowsTheNextItem) {
     EXPECT_EQ(HandleCmdInputWoLockingGdi("g_color"), 1) << Output();
     Output();
-    EXPECT_EQ(HandleCmdInputWoLockingGdi(""), 1) << Output();
-    EXPECT_EQ(Lines(Output()), 1);
+    // The item after g_color, shown by its address in g_color's type.
+    EXPECT_EQ(HandleCmdInputWoLockingGdi(""), 1);
+    EXPECT_EQ(Output(), "_X:0x1C = RED\n");
     EXPECT_EQ(vcmdDef, 2);
 }
 
@@ -50,7 +49,7 @@ TEST_F(LinesSim, AStructIsShownAndAnUnknownNameRefused) {
     // A struct is shown, never converted to a count.
     EXPECT_EQ(HandleCmdInputWoLockingGdi("g_pt"), 1) << Output();
     EXPECT_EQ(HandleCmdInputWoLockingGdi("zz"), 0);
-    EXPECT_EQ(Output(), "\nUnknown name 'zz'");
+    EXPECT_EQ(Output(), "g_pt = struct point {\n    x = 1;\n    y = 2;\n}\nUnknown name 'zz'");
 }
 
 }  // namespace
