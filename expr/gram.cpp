@@ -54,6 +54,9 @@ struct Parser {
     int cbString = 0;     // decoded length of a string look-ahead
     char sbKw[257] = "";  // text of a memory-space keyword look-ahead
     int cState = 1;
+    // The enum operand on the left of ==, != or = whose right operand is
+    // being parsed: a bare name there is first one of its enumerators.
+    const SER *pseEnumLeft = nullptr;
 };
 
 TkCode Peek(Parser &P)
@@ -866,6 +869,8 @@ void ParseUnary(Parser &P, SER *out, bool fOperand)
 // whose names are looked up here.
 void ParseOperand(Parser &P, SER *out)
 {
+    const SER *enumLeft = P.pseEnumLeft;
+    P.pseEnumLeft = nullptr;
     if (Peek(P) == tkSizeof) {
         Shift(P);
         Expect(P, tkLParen);
@@ -883,6 +888,13 @@ void ParseOperand(Parser &P, SER *out)
     }
     if (ParseUnaryImpl(P, out, true))
         return;
+    SymRecord *e = nullptr;
+    if (enumLeft && v && SymTypeFSe(out) == stUnresolved &&
+        sym_search_enumerator_by_name(v, NameOf(out), enumLeft->tyRef, &e) && e) {
+        SER left = *enumLeft;
+        EnumLookup(&left, out);
+        return;
+    }
     Resolve(out);
 }
 
@@ -978,6 +990,8 @@ void ParseBinary(Parser &P, int minPrec, SER *out)
             continue;
         }
         SER right;
+        if ((tk == tkEQ || tk == tkNE || tk == tkAssign) && BasicTypeFSe(out) == btEnum)
+            P.pseEnumLeft = out;
         ParseBinary(P, prec == 2 ? 2 : prec + 1, &right);
         SER r;
         if (FDead(&r, out, &right)) {
