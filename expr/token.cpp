@@ -533,6 +533,13 @@ TkCode TkFStr(const char **cursor, char *text, int size, int16_t *length)
             if (kw) {
                 tk = kw;
                 p = q + 1;
+                // The logical constants are numbers: 1 and 0.
+                if (kw == tkNumber) {
+                    yylval = *vseCnInt;
+                    yylval.val = NhtFInt32(FSbCmp(word, ".TRUE.") ? 1 : 0);
+                    Coerce(vseCnInt, &yylval);
+                    yylval.ty[0] |= tyConst;
+                }
             }
         }
     } else if (IsPunct(c)) {

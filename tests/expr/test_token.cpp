@@ -209,6 +209,8 @@ TEST_F(TokenTest, TheSourceLanguageChangesKeywordsAndSpellings)
     EXPECT_EQ(t[0].tk, tkName);
     EXPECT_EQ(t[1].tk, tkEnd);
     EXPECT_EQ(t[1].text, ".");
+    EXPECT_EQ(Int32FNht(Literal(".TRUE.").val), 1);
+    EXPECT_EQ(Int32FNht(Literal(".FALSE.").val), 0);
     const char *p = ".ABCDEFGHIJ.";
     char buf[257];
     int16_t len;
