@@ -156,6 +156,8 @@ TEST_F(ParserSim, ErrorsAtLine54)
     EXPECT_EQ(ErrorOf("zz#12"), "No symbol information for routine \"zz\" present");
     EXPECT_EQ(ErrorOf("main#99"), "There is no code at that line");
     Output();
+    EXPECT_EQ(ErrorOf("5(1)"), "Command line procedure call not supported.");
+    EXPECT_EQ(Output(), "Warning: coercing expression into function type.\n");
     EXPECT_EQ(ErrorOf("&$a"), "Operand for '&' incorrect");
     std::string out = Output();
     EXPECT_EQ(out.rfind("Location of ", 0), 0u) << out;
