@@ -164,6 +164,39 @@ TEST_F(ParserSim, ErrorsAtLine54)
     EXPECT_NE(out.find("reg ["), std::string::npos) << out;
 }
 
+// Assignments write the target while the parser reduces: right to left,
+// only in the branch of a conditional that is taken, and with both
+// operands of a logical operator evaluated.
+TEST_F(ParserSim, AssignmentsWriteTheTarget)
+{
+    RunTo(54, "main");
+    EXPECT_EQ(Value("g_pt.x = g_pt.y = 3"), 3);
+    EXPECT_EQ(Target("g_pt.x"), 3);
+    EXPECT_EQ(Target("g_pt.y"), 3);
+
+    EXPECT_EQ(Value("1 ? g_pt.x = 7 : (g_pt.y = 8)"), 7);
+    EXPECT_EQ(Target("g_pt.x"), 7);
+    EXPECT_EQ(Target("g_pt.y"), 3);
+    EXPECT_EQ(Value("0 ? g_pt.x = 9 : (g_pt.y = 8)"), 8);
+    EXPECT_EQ(Target("g_pt.x"), 7);
+    EXPECT_EQ(Target("g_pt.y"), 8);
+
+    EXPECT_EQ(Value("0 && (g_color = 0)"), 0);
+    EXPECT_EQ(Target("g_color"), 0);
+    EXPECT_EQ(Value("g_color = BLUE"), 2);
+    EXPECT_EQ(Target("g_color"), 2);
+
+    EXPECT_EQ(Value("g_pt.x = 5"), 5);
+    EXPECT_EQ(Value("g_pt.x++"), 5);
+    EXPECT_EQ(Value("++g_pt.x"), 7);
+    EXPECT_EQ(Target("g_pt.x"), 7);
+    EXPECT_EQ(Value("g_pt.x += 3"), 10);
+    EXPECT_EQ(Value("g_table[2] -= 1"), 0);
+    EXPECT_EQ(Target("g_table[2]"), 0);
+    EXPECT_EQ(Value("*g_ptr *= 2"), 10);
+    EXPECT_EQ(Target("g_table[3]"), 10);
+}
+
 TEST_F(ParserSim, ASlashEndsTheExpressionAndStaysCurrent)
 {
     RunTo(54, "main");
