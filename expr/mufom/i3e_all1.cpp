@@ -45,6 +45,7 @@ MfmHook mfm_usr_destruct = nullptr;
 
 const unsigned short us_expr_size = sizeof(ExpValue);
 long exp_dbg_exprn_size = 0;
+long exp_dbg_exprn_used = 0;
 long mfm_dbg_mufom_size = 0;
 
 void MfmFatal()
@@ -105,6 +106,7 @@ long mfm_mem_usage(long x)
 ExpValue *exp_alloc()
 {
     ExpValue *e;
+    exp_dbg_exprn_used++;
     if (node_free) {
         e = node_free;
         node_free = e->op.left;
@@ -126,6 +128,7 @@ ExpValue *exp_alloc()
 ExpValue *exp_free(ExpValue *node)
 {
     if (node) {
+        exp_dbg_exprn_used--;
         node->op.left = node_free;
         node_free = node;
     }

@@ -82,3 +82,28 @@ MUFOM *MfmAt(int letter, uint32_t n);
 void MfmForEach(int letter, void (*fn)(MUFOM *));
 void MfmFreeLetterBlocks(int letter);
 void MfmLinkName(MUFOM *mp, const char *name);
+
+// Variable nodes: the number in bytes[2..5], the cached record in op.right.
+inline uint32_t ExpVarNumber(const ExpValue *v)
+{
+    return (uint32_t)v->bytes[2] << 24 | (uint32_t)v->bytes[3] << 16 | (uint32_t)v->bytes[4] << 8 |
+           v->bytes[5];
+}
+
+inline void ExpSetVarNumber(ExpValue *v, uint32_t n)
+{
+    v->bytes[2] = (uint8_t)(n >> 24);
+    v->bytes[3] = (uint8_t)(n >> 16);
+    v->bytes[4] = (uint8_t)(n >> 8);
+    v->bytes[5] = (uint8_t)n;
+}
+
+inline MUFOM *ExpVarRecord(const ExpValue *v)
+{
+    return (MUFOM *)(void *)v->op.right;
+}
+
+inline void ExpSetVarRecord(ExpValue *v, MUFOM *mp)
+{
+    v->op.right = (ExpValue *)(void *)mp;
+}

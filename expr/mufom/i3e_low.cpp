@@ -10,14 +10,15 @@
 
 #include "expr/mufom/i3e_int.h"
 
+MfmLetterBlocks mufom[26];
+
 namespace {
 
-const uint32_t kSlotsPerBlock = 1024;
-const uint32_t kBlocksPerLetter = 512;
+const uint32_t kSlotsPerBlock = MFM_SLOTS_PER_BLOCK;
+const uint32_t kBlocksPerLetter = MFM_BLOCKS_PER_LETTER;
 const uint32_t kNumberLimit = kSlotsPerBlock * kBlocksPerLetter;  // 0x80000
 const uint32_t kBuckets = 1367;
 
-MUFOM **mufom[26][kBlocksPerLetter];
 MUFOM *names[kBuckets];
 int case_insensitive = 0;
 

@@ -10,7 +10,7 @@
 //
 // Source files: i3e_all1 (allocation and settings), i3e_exut (arithmetic),
 // i3e_cnv (conversions), i3e_low (letter and name tables), i3e_var
-// (variable operations).
+// (variable operations), i3e_tree (expression trees and their evaluation).
 #pragma once
 
 #include <cstddef>
@@ -41,6 +41,7 @@ struct ExpValue {
 
 extern const unsigned short us_expr_size;  // size of one node
 extern long exp_dbg_exprn_size;            // bytes of node blocks taken so far
+extern long exp_dbg_exprn_used;            // nodes handed out and not yet freed
 
 ExpValue *exp_alloc();
 ExpValue *exp_free(ExpValue *node);
@@ -118,6 +119,12 @@ void mfm_free(MUFOM *mp);
 long mfm_mem_usage(long x);
 
 // Letter table. A letter is given as 'A' to 'Z' or as its code 0xC1 to 0xDA.
+// Per letter: blocks of record slots, allocated when first needed; variable
+// n sits in block n / MFM_SLOTS_PER_BLOCK.
+enum { MFM_SLOTS_PER_BLOCK = 1024, MFM_BLOCKS_PER_LETTER = 512 };
+typedef MUFOM **MfmLetterBlocks[MFM_BLOCKS_PER_LETTER];
+extern MfmLetterBlocks mufom[26];
+
 int mufom_create_out(int letter, uint32_t n, MUFOM *mp);
 void mufom_delete_out(int letter, uint32_t n, MUFOM *mp);
 MUFOM *mfm_create(int letter, uint32_t n, MfmHook construct, int *created);
@@ -132,3 +139,78 @@ MUFOM *mfm_find(const char *name);
 MUFOM *mfi_find(const char *name);
 MUFOM *mfm_nosymb(const char *name);
 int mfm_sym_ren(MUFOM *mp, const char *name);
+
+// ---- expression trees -------------------------------------------------------
+
+// Node codes of expression trees besides the values. Operands are the
+// node's `op.left` and `op.right`.
+enum {
+    EXP_CODE_SHL = 144,        // value, count
+    EXP_CODE_SHR = 145,
+    EXP_CODE_LINK = 147,       // operand (or the partner's), partner
+    EXP_CODE_COPY = 148,       // operand
+    EXP_CODE_LINK_EXCH = 149,  // operand, partner
+    EXP_CODE_ATTR = 154,       // variable node, index 1 to 3
+    EXP_CODE_LIST = 160,       // two operands
+    EXP_CODE_ABS = 162,
+    EXP_CODE_NEG = 163,
+    EXP_CODE_NOT = 164,
+    EXP_CODE_ADD = 165,        // also the result code of a partial sum
+    EXP_CODE_SUB = 166,
+    EXP_CODE_DIV = 167,
+    EXP_CODE_MUL = 168,
+    EXP_CODE_MAX = 169,
+    EXP_CODE_MIN = 170,
+    EXP_CODE_MOD = 171,
+    EXP_CODE_LT = 172,
+    EXP_CODE_GT = 173,
+    EXP_CODE_EQ = 174,
+    EXP_CODE_NE = 175,
+    EXP_CODE_AND = 176,
+    EXP_CODE_OR = 177,
+    EXP_CODE_XOR = 178,
+    EXP_CODE_ERRCHK = 181,     // value, list (condition, message index)
+    EXP_CODE_COND = 182,       // operand
+    EXP_CODE_ALT = 183,        // operand
+    EXP_CODE_SELECT = 184,     // condition, list (when true, when false)
+    // Variables: 0xC0 + letter number. A variable node keeps its width in
+    // bytes[0..1] and its number in bytes[2..5] (big-endian); its cached
+    // record, when it has one, sits in `op.right` and holds a reference.
+    EXP_CODE_VAR_A = 193,
+    EXP_CODE_VAR_I = 201,
+    EXP_CODE_VAR_R = 210,
+    EXP_CODE_VAR_X = 216,
+    EXP_CODE_VAR_LAST = 223,
+    EXP_CODE_USER = 256,       // and up: user nodes, through the hooks below
+};
+
+// Gives the expression that defines a variable's value, or none; the tree
+// stays the callback's (evaluation works on a copy).
+typedef ExpValue *(*ExpLookup)(MUFOM *mp);
+// Receives the message of an error check whose condition holds.
+typedef void (*ExpErrorCallback)(const char *message);
+
+// User node hooks, none set by default. exp_usr_free releases what a user
+// node owns; the node itself then goes back to the pool.
+extern int (*exp_usr_is_oprnd)(const ExpValue *node);
+extern int (*exp_usr_eval)(ExpValue *node, ExpLookup lookup, MfmLetterBlocks *letters);
+extern void (*exp_usr_free)(ExpValue *node);
+extern ExpValue *(*exp_usr_copy)(const ExpValue *node);
+
+// Texts of the error checks by message index.
+extern const char *const exp_msg[5];
+
+// Evaluates a tree in place against the variables (letters: a letter table
+// such as `mufom`, or none): 0 when it became a value, 1 when it did not
+// evaluate fully, 2 to 143 from a user hook.
+int exp_eval(ExpValue *tree, ExpLookup lookup, MfmLetterBlocks *letters);
+void exp_init(ExpErrorCallback callback);
+// The node at which the outermost evaluation started, and the first I or X
+// variable record it met.
+ExpValue *exp_get_curexp();
+MUFOM *exp_get_curmfm();
+// A deep copy (cached records gain a reference), or none when the tree is
+// nested too deeply to copy.
+ExpValue *exp_dupl_tree(const ExpValue *tree);
+// Returns every node to the pool and drops the cached records' references.
+void exp_free_tree(ExpValue *tree);
