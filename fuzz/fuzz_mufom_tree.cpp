@@ -90,7 +90,9 @@ struct Builder {
         case 4:
         case 5: {
             ExpValue *l = Build(depth + 1);
-            return Node(kOperators[in.Next() % 17], l, Build(depth + 1));
+            int code = kOperators[in.Next() % 17];
+            ExpValue *r = Build(depth + 1);
+            return Node(code, l, r);
         }
         case 6: return Node(kUnary[in.Next() % 6], Build(depth + 1));
         case 7: {
@@ -103,7 +105,10 @@ struct Builder {
             ExpValue *c = Build(depth + 1);
             return Node(EXP_CODE_ERRCHK, v, Node(EXP_CODE_LIST, c, Build(depth + 1)));
         }
-        case 9: return Node(EXP_CODE_ATTR, Variable(), Build(depth + 1));
+        case 9: {
+            ExpValue *v = Variable();
+            return Node(EXP_CODE_ATTR, v, Build(depth + 1));
+        }
         case 10:
         case 11: {
             // A linked node; it waits for its partner while fewer than 10 wait.

@@ -578,7 +578,9 @@ int EvalExchange(ExpValue *n)
         return 1;
     EvalNode(a);
     EvalNode(b);
-    if (Partner(n) != p || n->op.left != a || p->op.left != b)
+    // Exchanges inside the operands may have moved the partner into this
+    // node's operand or this node into the partner's: check again.
+    if (UsablePartner(n) != p || n->op.left != a || p->op.left != b)
         return 1;
     TakeNode(p, a);
     TakeNode(n, b);

@@ -14,6 +14,23 @@ int64_t ValueOf(const ExpValue *e)
     return I64(*e);
 }
 
+// Whether a node is reachable from root through owned operands.
+bool Contains(const ExpValue *root, const ExpValue *target, int depth = 0)
+{
+    if (!root || depth > 100)
+        return false;
+    if (root == target)
+        return true;
+    unsigned c = root->code;
+    if (IsValueNode(root) || (c >= EXP_CODE_VAR_A && c <= EXP_CODE_VAR_LAST))
+        return false;
+    if (Contains(root->op.left, target, depth + 1))
+        return true;
+    bool unary = c == EXP_CODE_LINK || c == EXP_CODE_LINK_EXCH || c == EXP_CODE_NEG ||
+                 c == EXP_CODE_NOT || c == EXP_CODE_ABS || c == EXP_CODE_COPY;
+    return !unary && Contains(root->op.right, target, depth + 1);
+}
+
 // ---- folding -------------------------------------------------------------
 
 TEST_F(MufomTree, ConstantOperatorsFoldIntoValues)
@@ -348,6 +365,23 @@ TEST_F(MufomTree, PartnersThatDoNotPointBackAreNotFollowed)
     exp_free_tree(b);
     EXPECT_EQ(c->op.right, nullptr);
     exp_free_tree(c);
+}
+
+TEST_F(MufomTree, ExchangesNeverMakeANodePartOfItsOwnOperand)
+{
+    // n exchanges with p. Its operand a first exchanges with q, whose
+    // operand holds p: afterwards p sits inside n's operand, so n must not
+    // hand that operand to p.
+    ExpValue *p = Op(EXP_CODE_LINK_EXCH, Var('A', 1));  // cannot evaluate
+    ExpValue *q = Op(EXP_CODE_LINK_EXCH, Op(EXP_CODE_NEG, p));
+    ExpValue *a = Op(EXP_CODE_LINK_EXCH, Val(3));
+    ExpValue *n = Op(EXP_CODE_LINK_EXCH, a);
+    Link(a, q);
+    Link(n, p);
+    ExpValue *t = Op(EXP_CODE_LIST, n, q);
+    EXPECT_EQ(Eval(t), 1);
+    EXPECT_TRUE(Contains(t, p));
+    exp_free_tree(t);  // terminates, and the pool balances (checked on tear-down)
 }
 
 // ---- copies and release --------------------------------------------------
