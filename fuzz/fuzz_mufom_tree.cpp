@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "cmd/error.h"
@@ -164,6 +165,34 @@ ExpValue *Lookup(MUFOM *mp)
     return nullptr;
 }
 
+// A tree stays a tree: every node reached once, none of them freed.
+bool IsTree(const ExpValue *root)
+{
+    std::set<const ExpValue *> seen;
+    std::vector<const ExpValue *> stack;
+    if (root)
+        stack.push_back(root);
+    while (!stack.empty()) {
+        const ExpValue *n = stack.back();
+        stack.pop_back();
+        if (!seen.insert(n).second || n->code == 0)
+            return false;
+        unsigned c = n->code;
+        bool value = (c >= 128 && c <= 136) || c == EXP_CODE_SMALL;
+        bool var = c >= EXP_CODE_VAR_A && c <= EXP_CODE_VAR_LAST;
+        if (value || var)
+            continue;
+        if (n->op.left)
+            stack.push_back(n->op.left);
+        bool one = c == EXP_CODE_LINK || c == EXP_CODE_LINK_EXCH || c == EXP_CODE_COPY ||
+                   c == EXP_CODE_ABS || c == EXP_CODE_NEG || c == EXP_CODE_NOT ||
+                   c == EXP_CODE_COND || c == EXP_CODE_ALT;
+        if (!one && n->op.right)
+            stack.push_back(n->op.right);
+    }
+    return true;
+}
+
 void Reported(const char *text)
 {
     for (const char *m : exp_msg)
@@ -206,10 +235,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int r = exp_eval(tree, Lookup, mufom);
     if (r < 0 || r > 1)
         abort();
-    if (exp_get_curexp() != tree)
+    if (exp_get_curexp() != tree || !IsTree(tree))
         abort();
     if (copy) {
-        if (exp_eval(copy, Lookup, mufom) > 1)
+        if (exp_eval(copy, Lookup, mufom) > 1 || !IsTree(copy))
             abort();
         exp_free_tree(copy);
     }

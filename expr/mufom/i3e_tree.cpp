@@ -11,6 +11,7 @@
 // followed where it would make a node part of its own operand (that would
 // turn the tree into a cycle). Nesting is bounded, so a deep or
 // self-referring tree ends in a failure result and not in a stack overflow.
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct EvalState {
     ExpLookup lookup = nullptr;
     MfmLetterBlocks *letters = nullptr;
     std::vector<const ExpValue *> path;  // nodes being evaluated, outermost first
+    std::unordered_map<const ExpValue *, int> on_path;  // how often each is on the path
     std::vector<const MUFOM *> expanding;  // variables whose definitions are being evaluated
     long expansions = 0;
 };
@@ -280,19 +282,35 @@ MUFOM *RecordOf(const ExpValue *v)
 
 bool OnPath(const ExpValue *n)
 {
-    for (const ExpValue *p : state->path)
-        if (p == n)
+    return state->on_path.count(n) != 0;
+}
+
+// Whether a subtree holds a node that is being evaluated.
+bool HoldsPathNode(const ExpValue *root)
+{
+    if (!root)
+        return false;
+    std::vector<const ExpValue *> stack{root};
+    while (!stack.empty()) {
+        const ExpValue *n = stack.back();
+        stack.pop_back();
+        if (OnPath(n))
             return true;
+        PushOwned(n, stack);
+    }
     return false;
 }
 
 // The partner of a linked node when following it keeps the tree a tree:
-// the partner is not being evaluated, not inside the node's operand, and
-// does not hold the node in its own.
+// the partner is not inside the node's operand and does not hold the node
+// in its own, and neither it nor its operand is being evaluated (a
+// partner's operand is reached across the tree, so it may hold a node
+// whose evaluation is under way higher up).
 ExpValue *UsablePartner(const ExpValue *n)
 {
     ExpValue *p = Partner(n);
-    if (!p || OnPath(p) || Contains(n->op.left, p) || Contains(p->op.left, n))
+    if (!p || OnPath(p) || Contains(n->op.left, p) || Contains(p->op.left, n) ||
+        HoldsPathNode(p->op.left))
         return nullptr;
     return p;
 }
@@ -304,10 +322,14 @@ struct NestGuard {
     {
         nest++;
         state->path.push_back(n);
+        state->on_path[n]++;
     }
     ~NestGuard()
     {
+        const ExpValue *n = state->path.back();
         state->path.pop_back();
+        if (--state->on_path[n] == 0)
+            state->on_path.erase(n);
         nest--;
     }
     NestGuard(const NestGuard &) = delete;
@@ -576,10 +598,13 @@ int EvalExchange(ExpValue *n)
     ExpValue *a = n->op.left, *b = p->op.left;
     if (!a || !b)
         return 1;
+    // Exchanges inside the operands may move the partner into this node's
+    // operand, this node into the partner's, or release the partner: check
+    // again after each.
     EvalNode(a);
+    if (UsablePartner(n) != p || n->op.left != a || p->op.left != b)
+        return 1;
     EvalNode(b);
-    // Exchanges inside the operands may have moved the partner into this
-    // node's operand or this node into the partner's: check again.
     if (UsablePartner(n) != p || n->op.left != a || p->op.left != b)
         return 1;
     TakeNode(p, a);
@@ -670,6 +695,10 @@ int EvalNode(ExpValue *n)
     if (IsValue(c))
         return 0;
     if (nest >= kMaxDepth)
+        return 1;
+    // A node under evaluation is evaluated again only by itself (after it
+    // took an operand's place); reached any other way it fails.
+    if (!state->path.empty() && state->path.back() != n && OnPath(n))
         return 1;
     NestGuard guard(n);
     if (IsUser(c))

@@ -384,6 +384,49 @@ TEST_F(MufomTree, ExchangesNeverMakeANodePartOfItsOwnOperand)
     exp_free_tree(t);  // terminates, and the pool balances (checked on tear-down)
 }
 
+// Every node reached once and none of them back in the pool.
+bool IsTree(const ExpValue *root, std::vector<const ExpValue *> &seen)
+{
+    if (!root)
+        return true;
+    for (const ExpValue *s : seen)
+        if (s == root)
+            return false;
+    seen.push_back(root);
+    unsigned c = root->code;
+    if (c == 0)
+        return false;
+    if (IsValueNode(root) || (c >= EXP_CODE_VAR_A && c <= EXP_CODE_VAR_LAST))
+        return true;
+    bool unary = c == EXP_CODE_LINK || c == EXP_CODE_LINK_EXCH || c == EXP_CODE_NEG;
+    return IsTree(root->op.left, seen) && (unary || IsTree(root->op.right, seen));
+}
+
+TEST_F(MufomTree, PartnersWhoseOperandIsUnderEvaluationAreNotFollowed)
+{
+    // n0 reaches n1 through its partner's operand, n1 reaches n2 through
+    // p1's; n2's partner p2 holds p0, whose operand holds n1: following p2
+    // would evaluate n1 inside its own evaluation.
+    auto L = [](ExpValue *operand) { return Op(EXP_CODE_LINK, operand); };
+    auto X = [](ExpValue *operand) { return Op(EXP_CODE_LINK_EXCH, operand); };
+    ExpValue *n1 = X(Val(1)), *n2 = X(Val(2));
+    ExpValue *p1 = X(Op(EXP_CODE_NEG, n2));
+    ExpValue *p0 = L(Op(EXP_CODE_NEG, n1));
+    ExpValue *n0 = L(nullptr);
+    ExpValue *p2 = X(p0);
+    Link(n0, p0);
+    Link(n1, p1);
+    Link(n2, p2);
+    ExpValue *t = Op(EXP_CODE_LIST, Op(EXP_CODE_LIST, n0, p2), p1);
+    EXPECT_EQ(Eval(t), 0);
+    std::vector<const ExpValue *> seen;
+    EXPECT_TRUE(IsTree(t, seen));
+    EXPECT_TRUE(IsValueNode(t->op.left->op.left));
+    EXPECT_TRUE(IsValueNode(t->op.left->op.right));
+    EXPECT_TRUE(IsValueNode(t->op.right));
+    exp_free_tree(t);
+}
+
 // ---- copies and release --------------------------------------------------
 
 TEST_F(MufomTree, CopiesKeepLinkedPairsAndAddRecordReferences)
