@@ -37,6 +37,7 @@ struct Builder {
     Reader &in;
     int nodes = 0;
     std::vector<ExpValue *> open;  // first members of linked pairs
+    size_t closing = 0;            // pairs whose second member is being built
     explicit Builder(Reader &r) : in(r) {}
 
     ExpValue *Node(int code, ExpValue *l = nullptr, ExpValue *r = nullptr)
@@ -116,7 +117,7 @@ struct Builder {
             int code = op & 0x10 ? EXP_CODE_LINK_EXCH : EXP_CODE_LINK;
             ExpValue *operand = code == EXP_CODE_LINK && (op & 0x20) ? nullptr : Build(depth + 1);
             ExpValue *e = Node(code, operand);
-            if (open.size() < 10)
+            if (open.size() + closing < 10)
                 open.push_back(e);
             return e;
         }
@@ -127,7 +128,10 @@ struct Builder {
             size_t k = (size_t)in.Next() % open.size();
             ExpValue *first = open[k];
             open.erase(open.begin() + (long)k);
+            // A copy closes the pair after the operand: it stays open till then.
+            closing++;
             ExpValue *operand = first->code == EXP_CODE_LINK && first->op.left ? nullptr : Build(depth + 1);
+            closing--;
             ExpValue *e = Node(first->code, operand);
             e->op.right = first;
             first->op.right = e;
