@@ -9,8 +9,9 @@
 // Linked nodes (147, 149) point to their partner through `op.right`; a
 // partnership counts only while the partner points back, and it is never
 // followed where it would make a node part of its own operand (that would
-// turn the tree into a cycle). Nesting is bounded, so a deep or
-// self-referring tree ends in a failure result and not in a stack overflow.
+// turn the tree into a cycle) or evaluate a node inside its own evaluation.
+// Nesting is bounded, so a deep or self-referring tree ends in a failure
+// result and not in a stack overflow.
 #include <unordered_map>
 #include <utility>
 #include <vector>
