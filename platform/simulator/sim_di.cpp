@@ -57,8 +57,8 @@ struct DataBp {
 };
 
 struct CountBp {
-  uint32_t id, kind;  // DI_BP_CYCLES or DI_BP_INSTRUCTIONS
-  uint64_t every, base;
+  uint32_t id, kind;  // DI_BP_CYCLES, DI_BP_TIME or DI_BP_INSTRUCTIONS
+  uint64_t every, base;  // time in ticks of the clock, which is the cycle clock
 };
 
 // The session and the breakpoints. open, error, pump and callbacks belong
@@ -482,7 +482,9 @@ uint32_t sim_count_bp_reached(uint32_t *bp_id) {
     if (now < b.base + b.every) continue;
     b.base = now;  // fires again after as many more
     if (cause == 0) {
-      cause = b.kind == DI_BP_INSTRUCTIONS ? DI_WAIT_INSTRUCTIONS : DI_WAIT_CYCLES;
+      cause = b.kind == DI_BP_INSTRUCTIONS ? DI_WAIT_INSTRUCTIONS
+              : b.kind == DI_BP_TIME       ? DI_WAIT_TIME
+                                           : DI_WAIT_CYCLES;
       *bp_id = b.id;
     }
   }
@@ -648,6 +650,9 @@ DiReturnT DiGdiGetFeatures(DiFeaturesT *pdfFeatures) {
     f.dnDataBreakpoints = 16;
     f.fPassesOverBreakpoint = 1;
     f.dnNrCpus = 1;
+    // The core clock, 100 MHz, whose ticks a time breakpoint counts.
+    f.dnClockMantissa = 100;
+    f.dnClockExponent = 6;
     return DI_OK;
   });
 }
@@ -844,14 +849,16 @@ DiReturnT DiBreakpointSet(DiBreakpointIdT *pdnBreakpointId, DiBreakpointT dbBrea
       if (size > 0x1000000) return fail(DI_ERR_PARAM, "data breakpoint range too large");
       g.data.push_back(DataBp{id, kind, role, a, size, (uint32_t)val_get(c.dnValue) & M24});
       rewatch();
-    } else if (kind == DI_BP_CYCLES || kind == DI_BP_INSTRUCTIONS) {
+    } else if (kind == DI_BP_CYCLES || kind == DI_BP_TIME || kind == DI_BP_INSTRUCTIONS) {
+      // One clock tick is one cycle, so time runs on the cycle counter.
       uint64_t every = val_get(kind == DI_BP_CYCLES ? dbBreakpoint.u.Cycles.dvCycle
+                               : kind == DI_BP_TIME ? dbBreakpoint.u.Time.dtTime
                                                     : dbBreakpoint.u.Instructions.dvInstr);
       if (every == 0) return fail(DI_ERR_PARAM, "a count breakpoint needs a count");
       g.counts.push_back(
-          CountBp{id, kind, every, kind == DI_BP_CYCLES ? sim.cycles : sim.icount});
+          CountBp{id, kind, every, kind == DI_BP_INSTRUCTIONS ? sim.icount : sim.cycles});
       recount();
-    } else if (kind == DI_BP_TIME || kind == DI_BP_EXTERN) {
+    } else if (kind == DI_BP_EXTERN) {
       return fail(DI_ERR_NOTSUPPORTED, "breakpoint kind %u is not supported", kind);
     } else {
       return fail(DI_ERR_PARAM, "unknown breakpoint kind %u", kind);

@@ -381,6 +381,24 @@ TEST_F(SimControl, CountBreakpointsFireEveryCount) {
   EXPECT_EQ(st.dnBpId, id.dnBpId);
   EXPECT_GE(reg(DSP_CYC), c0 + 300);
   EXPECT_LT(reg(DSP_CYC), c0 + 310);
+  ASSERT_EQ(L.DiBreakpointClear(id.dnBpId), DI_OK);
+
+  // time counts the ticks of the 100 MHz clock, one per cycle, and fires
+  // again as many ticks after it fired
+  bp.dbkKind = DI_BP_TIME;
+  bp.u.Time.dtTime = mkval(250);
+  ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK);
+  for (int pass = 1; pass <= 2; pass++) {
+    SCOPED_TRACE(pass);
+    c0 = reg(DSP_CYC);
+    st = cont();
+    EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_TIME);
+    EXPECT_EQ(st.dnBpId, id.dnBpId);
+    EXPECT_GE(reg(DSP_CYC), c0 + 250);
+    EXPECT_LT(reg(DSP_CYC), c0 + 260);
+  }
+  ASSERT_EQ(L.DiBreakpointClear(id.dnBpId), DI_OK);
+  EXPECT_EQ(L.DiBreakpointClear(id.dnBpId), DI_ERR_PARAM);
 }
 
 TEST_F(SimControl, BreakpointRequestsOutsideTheModelAreRefused) {
@@ -389,7 +407,22 @@ TEST_F(SimControl, BreakpointRequestsOutsideTheModelAreRefused) {
   bp.dbkKind = DI_BP_CODE;
   bp.u.Code.daBp = addr(SP_X, 0x100);
   EXPECT_EQ(L.DiBreakpointSet(&id, bp), DI_ERR_PARAM);
-  bp.dbkKind = DI_BP_TIME;
+  // counts of nothing, and ranges beyond the spaces
+  for (DiBreakpointKindT k : {DI_BP_TIME, DI_BP_CYCLES, DI_BP_INSTRUCTIONS}) {
+    DiBreakpointT c{};
+    c.dbkKind = k;
+    EXPECT_EQ(L.DiBreakpointSet(&id, c), DI_ERR_PARAM) << k;
+  }
+  DiBreakpointT d{};
+  d.dbkKind = DI_BP_WRITE;
+  d.u.Data.daBp = addr(SP_X, 0);
+  d.u.Data.dnSize = 0x1000001;
+  EXPECT_EQ(L.DiBreakpointSet(&id, d), DI_ERR_PARAM);
+  bp.u.Code.daBp = addr(SP_P, 0);
+  bp.u.Code.dnSize = 0x10001;
+  EXPECT_EQ(L.DiBreakpointSet(&id, bp), DI_ERR_PARAM);
+  bp.u.Code.dnSize = 0;
+  bp.dbkKind = DI_BP_EXTERN;
   EXPECT_EQ(L.DiBreakpointSet(&id, bp), DI_ERR_NOTSUPPORTED);
   bp.dbkKind = (DiBreakpointKindT)3;
   EXPECT_EQ(L.DiBreakpointSet(&id, bp), DI_ERR_PARAM);

@@ -52,6 +52,10 @@ TEST_F(SimTest, FeaturesNameAStepperWithoutLinkOrDownload) {
   EXPECT_EQ(f.fExecEnvironments, 0);
   EXPECT_EQ(f.fDirectCommands, 0);
   EXPECT_EQ(f.dnNrCpus, 1u);
+  // a 100 MHz clock whose ticks are not reported as cycle counts
+  EXPECT_EQ(f.dnClockMantissa, 100u);
+  EXPECT_EQ(f.dnClockExponent, 6);
+  EXPECT_EQ(f.fProfileCounts, 0);
   EXPECT_EQ(f.abReserved118[0], 0);  // unlisted bytes are cleared
 }
 
