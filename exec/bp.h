@@ -479,6 +479,42 @@ char *duplicate_next_state(const char *text, const char **rest);
 int bp_sequence_parse_state(bp_admin_t *admin, bp_sequence_states_t *state);
 int bp_sequence_states_t_add_breakpoint(bp_sequence_states_t *state, bp_breakpoint_t *bp);
 
+// ---- placement in the target ------------------------------------------------------------
+
+// 0 placed or nothing to do; 1 the instrument refused; 4 not registered.
+int bp_breakpoint_install(bp_breakpoint_t *bp);
+// Clears the current breakpoint, then places every enabled one: 0; 1 some
+// refused (the others still placed); 5.
+int bp_admin_install_breakpoints(bp_admin_t *admin);
+// 0 withdrawn or not placed; 1 the instrument refused; 4.
+int bp_breakpoint_withdraw(bp_breakpoint_t *bp);
+// All but the TIME, CYCLES and INSTRUCTIONS ones: 0; 1 some refused; 5.
+int bp_admin_withdraw_breakpoints(bp_admin_t *admin);
+// Withdraws the CODE and DATA breakpoints covering the address: 0 when one
+// or more cover it, 8 when none does.
+int bp_admin_withdraw_breakpoints_at_address(bp_admin_t *admin, address_t adr);
+
+// ---- the breakpoint stopped at -------------------------------------------------------------
+
+// Counts one hit: curr_count down, hit_count up; none stays none.
+bp_breakpoint_t *adjust_breakpoint_count(bp_breakpoint_t *bp);
+// Makes the placed breakpoint with the instrument's id (or the placed CODE
+// breakpoint starting at the address) current and counts its hit: 0; 5; 8.
+int bp_admin_set_current_breakpoint_by_target_id(bp_admin_t *admin, uint32_t id);
+int bp_admin_set_current_breakpoint_by_address_t(bp_admin_t *admin, address_t adr);
+// Moves a SEQUENCE breakpoint on for the breakpoint that just fired; 0.
+int advance_sequences(bp_breakpoint_t *sequence, bp_breakpoint_t *hit);
+bp_breakpoint_t *bp_admin_get_current_breakpoint(bp_admin_t *admin);
+// 1 when there is a current breakpoint whose count has run out.
+int bp_admin_stopped_at_breakpoint(bp_admin_t *admin);
+// 1 when the current breakpoint is a CODE one of the hardware method.
+int bp_admin_stopped_at_hardware_breakpoint(bp_admin_t *admin);
+// Removes a spent temporary current breakpoint, forgets the current one and
+// reloads spent counts: 0; 5.
+int bp_admin_clear_current_breakpoint(bp_admin_t *admin);
+// Only a spent temporary current breakpoint goes (counts stay): 0; 5.
+int bp_admin_clear_current_breakpoint_if_temporary(bp_admin_t *admin);
+
 // ---- addresses, names, number mapping ------------------------------------------------------
 
 int bp_code_address_from_string(const char *text, address_t *address);

@@ -2,15 +2,48 @@
 // one breakpoint admin, created and freed with the record's program.
 #pragma once
 
+#include <cstdint>
+
+#include "instrument/di.h"
 #include "target/adr.h"
 
 struct PRR;
+struct SER;
+struct SymModule;
 struct bp_admin_t;
+struct bp_breakpoint_t;
 
-// Creates prr's breakpoint admin with the defaults of "breakpoint_method".
+// Creates prr's breakpoint admin (destroying one it had) with the defaults
+// of "breakpoint_method" and the debugger's call-backs.
 void bp_qpk_init_admin(PRR *prr);
 // Frees prr's breakpoint admin (none is fine).
 void bp_qpk_free_admin(PRR *prr);
+// After a load: drops the internal breakpoints, lets the services plant
+// theirs again and brings the user's back from the settings.
+void ReloadBpAdmin(PRR *prr);
+
+// A breakpoint the instrument reports as its own enters the current admin;
+// 1 for a known kind, 0 (after a note) otherwise. flag 0 marks it external.
+int BpAddExternalBpToAdmin(uint32_t id, const char *description, DiBreakpointT bp, uint8_t flag);
+// Removes the external breakpoints with the instrument's id; 1.
+int BpRemoveExternalBpToAdmin(uint32_t id);
+
+// 1 when the admin's current breakpoint matches the options string.
+int bp_qpk_is_this_current(bp_admin_t *admin, const char *options);
+// Prints the listing line of every breakpoint, or "No breakpoints set".
+void bp_qpk_list_breakpoints(bp_admin_t *admin);
+// A temporary code breakpoint at the address; the new one or null.
+bp_breakpoint_t *bp_qpk_add_temporary_breakpoint_at_ADRT(bp_admin_t *admin, ADRT adr);
+// The data-breakpoint command: first and second (null for one address) are
+// the address expressions' values, access 'r', 'w' or 'b' (others: none).
+// Unwinds through UError on every failure.
+void BpFSetData(SER *first, SER *second, int access, const char *commands);
+// The first code breakpoint of the current admin on the line of the file
+// (null file: the module's own name); null when none.
+bp_breakpoint_t *bp_qpk_breakpoint_at_source_line(SymModule *source, const char *file, int32_t line);
+// 1 and the source line when the breakpoint's start lies in a module with
+// line information; 0 otherwise.
+int bp_qpk_breakpoint_get_source_line(bp_breakpoint_t *bp, int32_t *line);
 
 // Withdraws from target memory every installed breakpoint of the admin that
 // covers the address, so that memory there reads as the program's own; 0,
@@ -20,7 +53,6 @@ int bp_admin_withdraw_breakpoints_at_address(bp_admin_t *admin, address_t adr);
 // --- The breakpoint library as the stop-cause decoding uses it --------------
 // (admin, breakpoint and option texts as the library defines them; options
 // strings are comma-separated items name, !name or name=value).
-struct bp_breakpoint_t;
 
 // Makes the installed breakpoint with the instrument's id (or the CODE
 // breakpoint starting at the address) the admin's current one and counts

@@ -6,3 +6,7 @@
 void DoFss(int *cont);
 // Serves the argument request; *cont becomes 1.
 void DoArgcv(int *cont);
+// After a load: plant the file-system simulation's and the argument
+// request's service breakpoints for the new program.
+void ReloadFssAdmin(void);
+void ReloadArgcvAdmin(void);

@@ -1,7 +1,7 @@
 // Minimal bodies of execution-control services whose own parts are not
-// built yet: no breakpoint admin, no assertions and no simulated I/O
-// streams exist, so there is nothing to create, release, make current or
-// serve, and a run is the instrument's start alone.
+// built yet: no assertions and no simulated I/O streams exist, so there is
+// nothing to create, release or serve, and a run is the instrument's start
+// alone.
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
@@ -11,23 +11,6 @@
 #include "exec/sio.h"
 #include "instrument/run.h"
 #include "support/compiler.h"
-
-QPK_INTERIM void bp_qpk_init_admin(PRR *prr)
-{
-    prr->bpAdmin = nullptr;
-}
-
-QPK_INTERIM void bp_qpk_free_admin(PRR *prr)
-{
-    prr->bpAdmin = nullptr;
-}
-
-// No admin installs breakpoints yet: target memory holds the program's own
-// words already.
-QPK_INTERIM int bp_admin_withdraw_breakpoints_at_address(bp_admin_t *, address_t)
-{
-    return 0;
-}
 
 QPK_INTERIM void InitAssert(PRR *prr)
 {
@@ -42,30 +25,13 @@ QPK_INTERIM void FreeAssert(PRR *prr)
 
 QPK_INTERIM void DeleteAllSIO(void) {}
 
-// --- Services the stop-cause decoding of the instrument layer calls ----------
-// Without an admin there is no breakpoint to make current or place.
+// No simulated I/O, file-system simulation or argument request yet: there
+// are no service breakpoints to plant after a load.
+QPK_INTERIM void ReloadSioAdmin(void) {}
 
-QPK_INTERIM int bp_admin_set_current_breakpoint_by_target_id(bp_admin_t *, uint32_t) { return 8; }
+QPK_INTERIM void ReloadFssAdmin(void) {}
 
-QPK_INTERIM int bp_admin_set_current_breakpoint_by_address_t(bp_admin_t *, address_t) { return 8; }
-
-QPK_INTERIM bp_breakpoint_t *bp_admin_get_current_breakpoint(bp_admin_t *) { return nullptr; }
-
-QPK_INTERIM int bp_admin_stopped_at_breakpoint(bp_admin_t *) { return 0; }
-
-QPK_INTERIM int bp_admin_clear_current_breakpoint_if_temporary(bp_admin_t *) { return 0; }
-
-QPK_INTERIM int bp_breakpoint_install(bp_breakpoint_t *) { return 4; }
-
-// No admin to add to: the temporary breakpoints of a step or run-until
-// cannot be had, which the caller reports.
-QPK_INTERIM bp_breakpoint_t *bp_qpk_add_internal_breakpoint_at_ADRT(bp_admin_t *, ADRT,
-                                                                    const char *)
-{
-    return nullptr;
-}
-
-QPK_INTERIM ADRT bp_qpk_get_breakpoint_ADRT(bp_breakpoint_t *) { return ADRT_NONE; }
+QPK_INTERIM void ReloadArgcvAdmin(void) {}
 
 // No breakpoints to place or step off: the run is the instrument's start.
 QPK_INTERIM int RunProcess(int16_t request, ADRT address, long count, int *stopped, int32_t *hitinfo)

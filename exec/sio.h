@@ -10,3 +10,6 @@ void DeleteAllSIO(void);
 // process record); *cont is 1 when the target may run on, 0 when it stays
 // stopped (also when a halt was requested meanwhile).
 void DoSIO(ADRT bpAdr, ADRT pc, ADRT sp, ADRT fp, int *cont);
+// After a load: plants the simulated-I/O service breakpoints for the new
+// program.
+void ReloadSioAdmin(void);

@@ -27,3 +27,10 @@ QPK_INTERIM void CmdOutput(const char *) {}
 #include "gui/windows/windows.h"
 
 QPK_INTERIM void XXAddHistory(int, const char *) {}
+
+// No source window exists, so there is no breakpoint marker to repaint.
+
+QPK_INTERIM bp_breakpoint_t *XXRefreshBpMarker(bp_breakpoint_t *bp, const char *, void *)
+{
+    return bp;
+}

@@ -278,6 +278,20 @@ ADRT bp_qpk_get_breakpoint_ADRT(bp_breakpoint_t *bp) {
     return bp->adr;
 }
 
+// The records get no admin of the library: the fake one above stands in.
+void bp_qpk_init_admin(PRR *prr) {
+    prr->bpAdmin = nullptr;
+}
+
+void bp_qpk_free_admin(PRR *prr) {
+    prr->bpAdmin = nullptr;
+}
+
+// The fake breakpoints never reach target memory.
+int bp_admin_withdraw_breakpoints_at_address(bp_admin_t *, address_t) {
+    return 8;
+}
+
 // --- The fake instrument -----------------------------------------------------------
 
 namespace fake {
