@@ -17,6 +17,9 @@
 namespace bptest {
 // Texts written through WriteMsg while vfWindows is set.
 extern std::string window;
+// Message boxes shown (DisplayNote, DisplayMsg), and Xprintf text.
+extern std::vector<std::string> boxes;
+extern std::string printed;
 // Callback calls, one text each: "<event> <number>" for admin lists and
 // "bp <event> <number>" for a breakpoint's own list.
 extern std::vector<std::string> events;

@@ -4,13 +4,20 @@
 
 #include <cstring>
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "cmd/display/display.h"
+#include "cmd/output.h"
+#include "gui/shell/notify.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "tests/exec/test_bp.h"
 
 namespace bptest {
 std::string window;
+std::vector<std::string> boxes;
+std::string printed;
 std::vector<std::string> events;
 int evaluations;
 
@@ -26,6 +33,29 @@ bp_breakpoint_t *BreakpointRecorder(bp_breakpoint_t *bp, const char *event, void
     return bp;
 }
 }  // namespace bptest
+
+// Message boxes are recorded, not shown.
+int notify(int, int, int, const char *fmt, ...)
+{
+    char text[4096] = "";
+    if (fmt) {
+        va_list ap;
+        va_start(ap, fmt);
+        vsnprintf(text, sizeof text, fmt, ap);
+        va_end(ap);
+    }
+    bptest::boxes.push_back(text);
+    return NOTIFY_ANS_OK;
+}
+
+namespace {
+const char *CapturePrinted(const char *text, void *)
+{
+    if (text)
+        bptest::printed += text;
+    return text;
+}
+}  // namespace
 
 void DspPrint(int w, const char *text, int)
 {
@@ -66,6 +96,9 @@ void BpTest::SetUp()
 {
     InitSe();
     bptest::window.clear();
+    bptest::boxes.clear();
+    bptest::printed.clear();
+    print_hook = CapturePrinted;
     bptest::events.clear();
     bptest::evaluations = 0;
     bp_error_clear();
@@ -75,6 +108,7 @@ void BpTest::SetUp()
 
 void BpTest::TearDown()
 {
+    print_hook = nullptr;
     // Every admin a test made goes, so that the next starts from none.
     while (bp_registry)
         bp_admin_destroy(bp_registry);
