@@ -77,12 +77,14 @@ ADRT data_address(SER *se)
 long plant_local_guard(const SER *first)
 {
     SER local{};
-    if (!v || !v->ppdCur || !first->name ||
-        !sym_search_local(v, first->name, v->ppdCur, v->stackLevel, &local))
+    // The position's function, when the position has not been shown yet.
+    SymProcedure *pd = v->ppdCur ? v->ppdCur : sym_search_function_by_address(v, v->adrPC);
+    if (!pd || !first->name || !sym_search_local(v, first->name, pd, v->stackLevel, &local))
         UError("Symbol not in current function");
     ADRT fp = v->adrFP, pos = v->adrAP, pc = v->adrPC;
-    if (!NextFrame(&fp, &pos, &pc) || fp == 0)
-        return -1;
+    NextFrame(&fp, &pos, &pc);
+    if (fp == 0)
+        return -1;  // no calling frame: main, or an unknown function
     ADRT ret = AdrFStackFix(pc);
     if (ret == ADRT_NONE) {
         Xprintf("Not in known territory.\nCould not set breakpoint.\n");
