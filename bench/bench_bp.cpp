@@ -1,0 +1,172 @@
+// The breakpoint admin at the sizes a large session reaches, over the demo
+// program's symbols: the reload after every load (1,000 internal breakpoints
+// thrown away, 500 user breakpoints brought back from the settings), saving
+// and loading 500 breakpoints as settings, and placing 500 code breakpoints
+// in our simulator (and taking them out again).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "cmd/output.h"
+#include "exec/bp.h"
+#include "exec/bp_qpk.h"
+#include "exec/bp_res.h"
+#include "expr/se.h"
+#include "instrument/bind.h"
+#include "instrument/gdi.h"
+#include "support/res.h"
+#include "target/reg.h"
+#include "target/target.h"
+#include "testing/demo.h"
+
+namespace {
+
+const int kUser = 500, kInternal = 1000;
+
+const char *Discard(const char *text, void *)
+{
+    return text;
+}
+
+bool Setup(std::string &why)
+{
+    static int state;  // 0 not tried, 1 ready, 2 failed
+    static std::string reason;
+    if (state) {
+        why = reason;
+        return state == 1;
+    }
+    state = 2;
+    if (!getenv("QPK_BUILD_DIR"))
+        setenv("QPK_BUILD_DIR", QPK_BUILD_DIR_DEFAULT, 1);
+    print_hook = Discard;
+    print_uerror_hook = Discard;
+    load_target_dependent_stuff(TDP56K_MODULE);
+    InitProcessTable(1);
+    InitSe();
+    SetRes("qpkstartup_etc_dir", DemoBuildDir().c_str());
+    SetRes("cpu_type", "DSP56301");
+    InitCpuReg();
+    if (_digdi_dllopen(SIM_LIBRARY) != 0 ||
+        gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr) != DI_OK) {
+        reason = "the simulator did not open";
+    } else if (!LoadDemo(reason) || !PutDemoImage(reason)) {
+        // reason set
+    } else {
+        gdi_DiGdiGetFeatures(&v->features);
+        SetRes("load_application_file", "/home/dsp/demo.abs");
+        state = 1;
+    }
+    why = reason;
+    return state == 1;
+}
+
+// The user's breakpoints: source positions, functions and plain addresses,
+// a few of them counted or named.
+void AddUser(bp_admin_t *admin)
+{
+    static const char *const kPlaces[] = {"demo.c#25", "demo.c#33", "square", "main", "fill_table"};
+    for (int i = 0; i < kUser; i++) {
+        std::string addr = i % 2 ? "addr=" + std::to_string(0x200 + i) : std::string("addr=") + kPlaces[i / 2 % 5];
+        std::string count = "count=" + std::to_string(1 + i % 7);
+        bp_admin_va_add_breakpoint(admin, "code", addr.c_str(), count.c_str(), nullptr);
+    }
+}
+
+void AddInternal(bp_admin_t *admin)
+{
+    for (int i = 0; i < kInternal; i++)
+        bp_qpk_add_internal_breakpoint_at_ADRT(admin, AdrtFMemSpaceOffset(1, 0x1000 + (uint32_t)i),
+                                               "profile");
+}
+
+void Fresh()
+{
+    bp_qpk_free_admin(v);
+    bp_qpk_init_admin(v);
+}
+
+void BM_ReloadBpAdmin(benchmark::State &state)
+{
+    std::string why;
+    if (!Setup(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Fresh();
+    AddUser(v->bpAdmin);
+    bp_res_save_to_resources(v);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fresh();
+        AddUser(v->bpAdmin);
+        AddInternal(v->bpAdmin);
+        state.ResumeTiming();
+        ReloadBpAdmin(v);
+    }
+    Fresh();
+}
+BENCHMARK(BM_ReloadBpAdmin)->Unit(benchmark::kMillisecond);
+
+void BM_Save500(benchmark::State &state)
+{
+    std::string why;
+    if (!Setup(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Fresh();
+    AddUser(v->bpAdmin);
+    for (auto _ : state)
+        bp_res_save_to_resources(v);
+    Fresh();
+}
+BENCHMARK(BM_Save500)->Unit(benchmark::kMillisecond);
+
+void BM_Load500(benchmark::State &state)
+{
+    std::string why;
+    if (!Setup(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Fresh();
+    AddUser(v->bpAdmin);
+    bp_res_save_to_resources(v);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fresh();
+        state.ResumeTiming();
+        bp_res_load_from_resources(v);
+    }
+    Fresh();
+}
+BENCHMARK(BM_Load500)->Unit(benchmark::kMillisecond);
+
+void BM_Install500(benchmark::State &state)
+{
+    std::string why;
+    if (!Setup(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Fresh();
+    for (int i = 0; i < kUser; i++) {
+        std::string addr = "addr=" + std::to_string(0x200 + i);
+        bp_admin_va_add_breakpoint(v->bpAdmin, "code", addr.c_str(), nullptr);
+    }
+    for (auto _ : state) {
+        if (bp_admin_install_breakpoints(v->bpAdmin) != 0)
+            state.SkipWithError("a placement was refused");
+        state.PauseTiming();
+        bp_admin_withdraw_breakpoints(v->bpAdmin);
+        state.ResumeTiming();
+    }
+    Fresh();
+}
+BENCHMARK(BM_Install500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
