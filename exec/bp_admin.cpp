@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "cmd/output.h"
 #include "exec/bp_impl.h"
@@ -21,6 +22,7 @@ void finish_destroy(bp_admin_t *admin)
     // since returned without freeing it; nothing is told any more.
     while (bp_breakpoint_t *bp = admin->breakpoints) {
         admin->breakpoints = bp->next;
+        bp_live.erase(bp);
         bp_breakpoint_free(bp);
     }
     bp_callback_lists_free(admin->callbacks);
@@ -61,6 +63,7 @@ void unlink_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
         if (*p == bp) {
             *p = bp->next;
             bp->next = nullptr;
+            bp_live.erase(bp);
             return;
         }
     }
@@ -73,6 +76,7 @@ void append_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
         tail = &(*tail)->next;
     bp->next = nullptr;
     *tail = bp;
+    bp_live.insert(bp);
 }
 
 // A sequence state names breakpoints without owning them: one that goes
@@ -789,17 +793,24 @@ int bp_admin_remove_matching_breakpoints(bp_admin_t *admin, const char *options)
     if (!bp_admin_is_valid(admin))
         return BP_ERR_ADMIN;
     enter(admin);
+    // The candidates are matched in one walk, then removed by number: a
+    // removal's listeners may change the list, so no link is kept across
+    // one, and no walk starts over for each breakpoint that goes.
+    std::vector<uint32_t> numbers;
+    for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)
+        if (!bp->removing && bp_breakpoint_has_matching_options(bp, options))
+            numbers.push_back(bp->number);
     int count = 0;
-    for (int removed = 1; removed && !admin->destroy_pending;) {
-        removed = 0;
-        for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next) {
-            if (!bp->removing && bp_breakpoint_has_matching_options(bp, options)) {
-                bp_remove(admin, bp);
-                removed = 1;
-                count++;
-                break;
-            }
-        }
+    for (uint32_t n : numbers) {
+        if (admin->destroy_pending)
+            break;
+        bp_breakpoint_t *bp = admin->breakpoints;
+        while (bp && bp->number != n)
+            bp = bp->next;
+        if (!bp || bp->removing || !bp_breakpoint_has_matching_options(bp, options))
+            continue;
+        bp_remove(admin, bp);
+        count++;
     }
     leave(admin);
     return count >= 1 ? BP_OK : BP_ERR_NOT_FOUND;

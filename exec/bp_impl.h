@@ -2,8 +2,13 @@
 #pragma once
 
 #include <cstdarg>
+#include <unordered_set>
 
 #include "exec/bp.h"
+
+// The breakpoints held in the admins' lists; those lists change only
+// together with this set.
+extern std::unordered_set<const bp_breakpoint_t *> bp_live;
 
 // Heap copy of a text (none stays none); none also without memory.
 char *bp_strdup(const char *text);

@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "exec/bp_impl.h"
 #include "support/str.h"
 
 bp_admin_t *bp_registry;
+// Every breakpoint in an admin's list: the validity test runs on nearly
+// every entry point, so it must not walk the lists.
+std::unordered_set<const bp_breakpoint_t *> bp_live;
 str_t *bp_error_text;
 
 // ---- small text helpers -------------------------------------------------------
@@ -473,16 +477,8 @@ int bp_admin_is_valid(const bp_admin_t *admin)
 
 int bp_breakpoint_is_valid(const bp_admin_t *admin, const bp_breakpoint_t *bp)
 {
-    if (!bp)
+    if (!bp || !bp_live.count(bp))
         return 0;
-    for (const bp_admin_t *a = bp_registry; a; a = a->next) {
-        if (admin && a != admin)
-            continue;
-        for (const bp_breakpoint_t *b = a->breakpoints; b; b = b->next)
-            if (b == bp)
-                return 1;
-        if (admin)
-            return 0;
-    }
-    return 0;
+    // Live, so its fields may be read: its admin is the list that holds it.
+    return !admin || (bp->admin == admin && bp_admin_is_valid(admin));
 }
