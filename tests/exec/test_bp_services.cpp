@@ -10,6 +10,7 @@
 #include "cmd/display/display.h"
 #include "cmd/error.h"
 #include "exec/bp_res.h"
+#include "gui/windows/srcwin.h"
 #include "target/frame.h"
 #include "tests/exec/test_bp_sim.h"
 
@@ -59,6 +60,14 @@ TEST_F(BpServices, TheBreakpointMethodSettingChoosesTheDefaultMethod)
         EXPECT_EQ(bp_admin_get_int_option(prr.bpAdmin, "DEFAULT_BP_TYPE"), c.type);
         EXPECT_EQ(bp_admin_get_bool_option(prr.bpAdmin, "DEFAULT_BP_TYPE_ONLY"), c.only);
     }
+    // Every new breakpoint gets the source window's marker on its state
+    // changes.
+    bp_breakpoint_t *bp = bp_admin_va_add_breakpoint(prr.bpAdmin, "cycles", "value=1", nullptr);
+    ASSERT_NE(bp, nullptr);
+    bp_callback_list_t *changes = bp_find_callback_list(bp->callbacks, CBL_BP_STATE_CHANGE);
+    ASSERT_TRUE(changes && changes->cells);
+    EXPECT_EQ(changes->cells->function, XXRefreshBpMarker);
+    EXPECT_EQ(changes->cells->next, nullptr);
     // A second set-up replaces the admin; freeing clears the field.
     bp_qpk_init_admin(&prr);
     int admins = 0;
