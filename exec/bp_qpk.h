@@ -46,8 +46,9 @@ bp_breakpoint_t *bp_qpk_breakpoint_at_source_line(SymModule *source, const char 
 int bp_qpk_breakpoint_get_source_line(bp_breakpoint_t *bp, int32_t *line);
 
 // Withdraws from target memory every installed breakpoint of the admin that
-// covers the address, so that memory there reads as the program's own; 0,
-// or 8 when the admin is not a registered one.
+// covers the address, so that memory there reads as the program's own; 0
+// when a CODE or DATA breakpoint covers it, 8 when none does (or the admin
+// is not a registered one).
 int bp_admin_withdraw_breakpoints_at_address(bp_admin_t *admin, address_t adr);
 
 // --- The breakpoint library as the stop-cause decoding uses it --------------
