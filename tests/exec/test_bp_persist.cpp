@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "cmd/display/display.h"
@@ -245,11 +244,15 @@ std::string ShiftedDemo(int by, std::string &why)
     std::ifstream in(std::string(QPK_SOURCE_DIR) + "/examples/demo/demo.desc");
     std::stringstream desc;
     std::string line;
-    std::regex entry(R"(^(\s*line )(\d+)( @L.*)$)");
     while (std::getline(in, line)) {
-        std::smatch m;
-        if (std::regex_match(line, m, entry) && std::stoi(m[2]) > by)
-            line = m[1].str() + std::to_string(std::stoi(m[2]) - by) + m[3].str();
+        // "    line <n> @<label>"
+        size_t at = line.find("line "), label = line.find(" @");
+        if (at != std::string::npos && label != std::string::npos &&
+            line.find_first_not_of(' ') == at) {
+            int n = atoi(line.c_str() + at + 5);
+            if (n > by)
+                line = line.substr(0, at + 5) + std::to_string(n - by) + line.substr(label);
+        }
         desc << line << "\n";
     }
     std::ofstream("demo2.desc") << desc.str();
