@@ -19,8 +19,7 @@
 #include "cmd/output.h"
 #include "cmd/display/display.h"
 #include "cmd/display/fill.h"
-#include "cmd/unbuilt.h"
-#include "cmd/display/display.h"
+#include "exec/bp.h"
 #include "exec/process.h"
 #include "exec/run.h"
 #include "expr/display.h"
@@ -337,8 +336,7 @@ int16_t FDoCommand(const char *text) {
             run_command(&cmd);
             if (cmd.result)
                 result = cmd.result;
-            if (!cmd.fSkipCommonEnd && !bgmode_qpk_in_background_mode() && v &&
-                bp_admin_withdraw_breakpoints)
+            if (!cmd.fSkipCommonEnd && !bgmode_qpk_in_background_mode() && v)
                 bp_admin_withdraw_breakpoints(v->bpAdmin);
             if (cmd.fEndLine)
                 break;

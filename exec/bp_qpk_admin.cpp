@@ -6,7 +6,7 @@
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "gui/shell/dde.h"
-#include "gui/windows/srcwin.h"
+#include "gui/windows/windows.h"
 #include "support/res.h"
 
 namespace {

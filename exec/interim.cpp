@@ -58,11 +58,7 @@ QPK_INTERIM void DoArgcv(int *cont) { *cont = 1; }
 
 QPK_INTERIM void ProcessProfileBp(SymProcedure *, ADRT) {}
 
-// No breakpoint can be set yet.
-#include "cmd/display/fill.h"
-#include "cmd/output.h"
 
-QPK_INTERIM void bp_qpk_list_breakpoints(bp_admin_t *) { Xprintf("No breakpoints set\n"); }
 // --- Services the dispatcher's repeated step calls -----------------------------
 #include "cmd/cmd.h"
 

@@ -43,3 +43,9 @@ void CmdOutput(const char *text);
 // Adds text to the command window's history of the mode (0: the debugger's
 // own commands).
 void XXAddHistory(int mode, const char *text);
+
+struct bp_breakpoint_t;
+
+// Breakpoint call-back: repaints the marker of a code breakpoint's line or
+// address in the source window; other types are passed over. Returns bp.
+bp_breakpoint_t *XXRefreshBpMarker(bp_breakpoint_t *bp, const char *callback, void *data);

@@ -10,7 +10,7 @@
 #include "cmd/display/display.h"
 #include "cmd/error.h"
 #include "exec/bp_res.h"
-#include "gui/windows/srcwin.h"
+#include "gui/windows/windows.h"
 #include "target/frame.h"
 #include "tests/exec/test_bp_sim.h"
 
