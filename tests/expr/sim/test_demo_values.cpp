@@ -12,6 +12,7 @@
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "symbols/sympos.h"
+#include "target/glue.h"
 #include "symbols/symsrc.h"
 #include "target/fract.h"
 #include "target/reg.h"
@@ -62,12 +63,13 @@ protected:
         ASSERT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
         ASSERT_EQ(st.dnBpId, id.dnBpId);
         gdi_DiBreakpointClear(id.dnBpId);
-        // The position and frame of the stopped program: main's frame
-        // pointer is r0.
-        RegValue pc = GetReg(REG_PC), r0 = GetReg(24);
-        v->adrPC = AdrtFMemSpaceOffset(1, UInt32FVal(&pc.value));
+        // The position and frame of the stopped program, as the target
+        // model reads them: main's frame base is the slot of the saved r0,
+        // one below r0, which points at the first local.
+        ReadState();
         ASSERT_EQ(v->adrPC, at);
-        v->adrFP = X(UInt32FVal(&r0.value));
+        RegValue r0 = GetReg(24);
+        ASSERT_EQ(v->adrFP, X(UInt32FVal(&r0.value) - 1));
         v->stackLevel = 0;
         SetPosition(v->adrPC);
         ASSERT_NE(v->ppdCur, nullptr);
@@ -113,7 +115,7 @@ TEST_F(DemoValues, MainsLocalsReadAsTheProgramStoredThem)
     }
     SER l = Value("l");
     EXPECT_EQ(l.val.ucSize, 48);
-    EXPECT_EQ(l.adr, AdrtAddOffset(v->adrFP, 6));
+    EXPECT_EQ(l.adr, AdrtAddOffset(v->adrFP, 7));
 
     double f = -1, d = -1;
     SER fs = Value("f");
@@ -122,7 +124,7 @@ TEST_F(DemoValues, MainsLocalsReadAsTheProgramStoredThem)
     SER ds = Value("d");
     HostDoubleFTargetFloat(&d, ds.val, btDouble);
     EXPECT_EQ(d, 0.25);
-    EXPECT_EQ(ds.adr, AdrtAddOffset(v->adrFP, 12));
+    EXPECT_EQ(ds.adr, AdrtAddOffset(v->adrFP, 13));
 }
 
 TEST_F(DemoValues, GlobalsMembersAndThePointerIntoX)

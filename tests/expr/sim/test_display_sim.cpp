@@ -21,6 +21,7 @@
 #include "instrument/memcache.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
+#include "target/glue.h"
 #include "target/reg.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 #include "tests/testing/demo.h"
@@ -255,10 +256,8 @@ protected:
         }
         ASSERT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
         gdi_DiBreakpointClear(id.dnBpId);
-        // main's frame pointer is r0.
-        RegValue pc = GetReg(REG_PC), r0 = GetReg(24);
-        v->adrPC = AdrtFMemSpaceOffset(1, UInt32FVal(&pc.value));
-        v->adrFP = X(UInt32FVal(&r0.value));
+        // The position and main's frame as the target model reads them.
+        ReadState();
         v->stackLevel = 0;
         SetPosition(v->adrPC);
         Output();

@@ -233,6 +233,14 @@ TEST_F(ParserSim, LocalsOfStackLevelsAndNamedFunctions)
     EXPECT_EQ(ErrorOf("4#i"), "No such local: i");
     EXPECT_EQ(ErrorOf("main#nothing"), "No such local: nothing");
     EXPECT_EQ(ErrorOf("nofunction#i"), "No such local: i");
+
+    // The values the program holds in each frame at the first call.
+    const struct {
+        const char *text;
+        int64_t want;
+    } values[] = {{"1#i", 0}, {"2#k", 1}, {"sum_squares#n", 1}, {"main#l", 100000}};
+    for (const auto &c : values)
+        EXPECT_EQ(Value(c.text), c.want) << c.text;
 }
 
 TEST_F(ParserSim, TheInstrumentsExpressionCallBackParses)

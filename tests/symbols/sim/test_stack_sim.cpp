@@ -103,15 +103,6 @@ struct DemoStack : SymTest {
     }
 };
 
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::string Slurp(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -121,36 +112,18 @@ std::string Slurp(const std::string &path)
 }
 
 // Each frame with its parameters inline and its locals a line each, every
-// value printed in its default format. square's parameter lives in a
-// register; the other values are read where the frame walk places them.
+// value in its default format, as the program holds them at the first entry
+// into square (sum_squares(1) called by fill_table with k = 1): square's
+// parameter lives in a register, the other values are read where the frame
+// walk places each frame.
 TEST_F(DemoStack, TraceOfTheFourFramesWithTheirValues)
-{
-    StackTrace(20, 1);
-    std::vector<std::string> lines = Lines(TakeOutput());
-    const char *const shape[] = {
-        " 0 square(v=0)\t[demo.c:15]", " 1 sum_squares(n=", "    i = ", "    total = ", " 2 fill_table()\t[demo.c:33]",
-        "    k = ", " 3 main()\t[demo.c:50]", "    c = '", "    uc = ", "    s = ", "    us = ", "    i = ",
-        "    u = ", "    l = ", "    ul = ", "    f = ", "    d = ",
-    };
-    ASSERT_EQ(lines.size(), std::size(shape));
-    for (size_t i = 0; i < lines.size(); i++)
-        EXPECT_EQ(lines[i].substr(0, strlen(shape[i])), shape[i]) << i;
-    EXPECT_EQ(lines[1].substr(lines[1].find(')')), ")\t[demo.c:25]");
-    StackTrace(1, 0);
-    EXPECT_EQ(TakeOutput(), "square(v=0)\t[demo.c:15]\n");
-}
-
-// The values of every frame as the program holds them at the first entry
-// into square (sum_squares(1) called by fill_table with k = 1). Disabled
-// while the frame walk places every outer frame at the innermost stack
-// pointer (no function of demo.abs is marked reentrant, so no step moves
-// the frame pointer).
-TEST_F(DemoStack, DISABLED_TraceMatchesTheGoldenFile)
 {
     StackTrace(20, 1);
     std::string got = TakeOutput();
     std::string want = Slurp(std::string(QPK_SOURCE_DIR) + "/tests/symbols/golden/demo_stack.txt");
     EXPECT_EQ(got, want);
+    StackTrace(1, 0);
+    EXPECT_EQ(TakeOutput(), "square(v=0)\t[demo.c:15]\n");
 }
 
 TEST_F(DemoStack, LevelsOfTheStack)
