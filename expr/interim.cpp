@@ -3,9 +3,6 @@
 // modules define them.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-
-#include "cmd/error.h"
 
 #include "cmd/cmd.h"
 #include "expr/parser.h"
@@ -42,23 +39,9 @@ QPK_INTERIM int FSpecial(SER *se)
     return 1;
 }
 
-// No macros yet: the line stays as it is. A line that does not fit the
-// expansion buffer is refused, never cut.
-QPK_INTERIM char *UDFSbFCmdSb(const char *src, char *dst) {
-    if (!src)
-        src = "";
-    size_t len = strlen(src);
-    if (len >= 4096)
-        UError("%s expansion too large", "Macro expansion error: ");
-    memcpy(dst, src, len + 1);
-    return dst;
-}
-
-// ---- Macro names and data monitors -------------------------------------------
-// No macros and no monitors yet.
+// ---- Data monitors ------------------------------------------------------------
+// No monitors yet.
 #include "cmd/display/fill.h"
 #include "cmd/output.h"
-
-QPK_INTERIM void PrintUDFNames(void) { Xprintf("No macros defined\n"); }
 
 QPK_INTERIM void DoMon(void) {}
