@@ -197,9 +197,12 @@ QPK_INTERIM int32_t ClampLine(const SymModule *module, int32_t line) {
 // No kernel-awareness or DDE events yet to report a step's end to.
 QPK_INTERIM void ReportStepStop(void) {}
 
-// --- Services the macro expander calls ------------------------------------------
+// --- Services the macro expander and the options call ---------------------------
 
 #include "expr/macro.h"
 
 // No graph windows yet: no built-in macro.
 QPK_INTERIM UDFExpanderFn FindSingleStringArgMacroExpander(const char *) { return nullptr; }
+
+// No source or assembly views yet to move.
+QPK_INTERIM void UpdateSrcAsmWindows(void) {}

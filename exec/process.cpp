@@ -20,6 +20,7 @@
 #include "target/frame.h"
 #include "target/glue.h"
 #include "expr/se.h"
+#include "expr/special.h"
 #include "expr/ty.h"
 #include "loader/ieee.h"
 #include "loader/ieeeconv.h"
@@ -73,8 +74,7 @@ void FreeSpareValue(PRR *prr)
 void FreeRecordState(PRR *prr)
 {
     FreeAssert(prr);
-    if (FreeLv)
-        FreeLv(prr);
+    FreeLv(prr);
     FreeDoProc(prr);
     FreeSpareValue(prr);
 }
@@ -242,8 +242,7 @@ void InitProcessRecord(PRR *prr)
     prr->adrExitProgram = prr->adrSpare3 = 0xFFFFFFFFu;
     prr->wSpare1 = 0;
     prr->adrStrBufEnd = prr->adrStrBufNext = prr->adrStrBufStart = 0xFFFFFFFFu;
-    if (InitLv)
-        InitLv(prr);
+    InitLv(prr);
     sym_InitLabelFAdrHashtable(prr);
     prr->sbProgram = nullptr;
     prr->timeFile = 0;

@@ -18,8 +18,6 @@ struct PRR;
 #define QPK_UNBUILT __attribute__((weak))
 
 // Expressions.
-void InitLv(PRR *prr) QPK_UNBUILT;
-void FreeLv(PRR *prr) QPK_UNBUILT;
 void DeleteAllMon(void) QPK_UNBUILT;
 
 // Application shell and dialogs.

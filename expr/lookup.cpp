@@ -52,13 +52,19 @@ SER *GetAdr(SER *se)
     if (SymTypeFSe(se) != stUnresolved)
         return se;
     const char *name = NameOf(se);
-    if (name[0] == '$' && FSpecial(se))
+    bool dollar = name[0] == '$';
+    if (dollar && FSpecialOrCreate(se, 0))
         return se;
     if (!v)
         UError("Unknown name '%s'", name);
     if (v->ppdCur && sym_search_local(v, name, v->ppdCur, v->stackLevel, se))
         return se;
     if (BindGlobal(se, name, name))
+        return se;
+    // A "$" name nothing else knows becomes a user special variable; the
+    // program's own "$" names are found first.
+    se->name = name;
+    if (dollar && FSpecial(se))
         return se;
     UError("Unknown name '%s'", name);
 }
