@@ -19,6 +19,7 @@
 #include "symbols/symbld.h"
 #include "target/frame.h"
 #include "target/glue.h"
+#include "expr/monitor.h"
 #include "expr/se.h"
 #include "expr/special.h"
 #include "expr/ty.h"
@@ -302,8 +303,7 @@ PRR *PrFAlloc(const char *name)
     FreeRecordState(p);
     free(p->rgfd);
     InitProcessRecord(p);
-    if (DeleteAllMon)
-        DeleteAllMon();
+    DeleteAllMon();
     return p;
 }
 

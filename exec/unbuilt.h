@@ -17,8 +17,5 @@ struct PRR;
 
 #define QPK_UNBUILT __attribute__((weak))
 
-// Expressions.
-void DeleteAllMon(void) QPK_UNBUILT;
-
 // Application shell and dialogs.
 void DispLoadStatistics(void) QPK_UNBUILT;
