@@ -10,12 +10,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cmd/error.h"
 #include "cmd/files.h"
 #include "exec/process.h"
+#include "expr/parser.h"
 #include "expr/se.h"
+#include "expr/special.h"
 #include "instrument/gdi.h"
 #include "support/avl.h"
 #include "support/res.h"
@@ -792,14 +795,41 @@ void write_symbol_value_to_register(const char *symbol, int16_t reg)
         WriteFailed("configure control registers", symbol);
 }
 
-// The named special-function register's address is looked up through the
-// expression services once they exist; until then the default address is
-// the one written, as for a name that is not a register.
-void write_symbol_value_to_SFR(const char *symbol, const char *, ADRT adr)
+// The address of the register or special variable named sfr ("&" and the
+// name evaluated), or dflt when there is none or it has no address.
+static ADRT SfrAddress(const char *sfr, ADRT dflt)
+{
+    if (!sfr || !*sfr)
+        return dflt;
+    size_t n = strlen(sfr) + 2;
+    char *text = static_cast<char *>(malloc(n));
+    if (!text)
+        return dflt;
+    snprintf(text, n, "&%s", sfr);
+    ADRT adr = dflt;
+    try {
+        RecoveryPoint rp;
+        SER se = *vseAdr;
+        se.name = sfr;
+        SER r = *vseAdr;
+        if (FSpecialOrCreate(&se, 0) && ParseExpr(text, &r, 1))
+            adr = fFValueIsAdr(&r) ? AdrFValueSe(&r) : UInt32FNht(r.val);
+    } catch (const QpkUnwind &u) {
+        if (u.code != UNWIND_USER_ERROR) {
+            free(text);
+            throw;
+        }
+    }
+    free(text);
+    return adr;
+}
+
+void write_symbol_value_to_SFR(const char *symbol, const char *sfr, ADRT adr)
 {
     uint32_t word;
     if (!get_symbol_value(symbol, &word))
         return;
+    adr = SfrAddress(sfr, adr);
     DiValueT value = ValFUInt32(word);
     DiMemValueT unit;
     unit.dnStatus = 0;
