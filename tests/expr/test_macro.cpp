@@ -1,0 +1,260 @@
+// User macros: the expansion of command lines with arguments, protection
+// marks and quotes, the expander's errors, definition, listing, deletion
+// and the macro file that reads back to the same bodies.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cmd/output.h"
+#include "expr/expr_testing.h"
+#include "expr/macro.h"
+#include "gui/shell/notify.h"
+
+namespace {
+
+// The question box: the answer the test chose, and the question asked.
+int vAnswer = NOTIFY_ANS_NO;
+std::string vQuestion;
+
+}  // namespace
+
+int notify(int, int, int, const char *fmt, ...)
+{
+    char text[4096];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(text, sizeof text, fmt ? fmt : "", ap);
+    va_end(ap);
+    vQuestion = text;
+    return vAnswer;
+}
+
+namespace {
+
+class Macro : public ::testing::Test {
+protected:
+    PrintCapture cap{};
+    std::string dir;
+    void SetUp() override
+    {
+        InitUDF();
+        DeleteAllUDF();
+        print_hook = print_hook_capture_output;
+        print_hook_data = &cap;
+        char tmpl[] = "/tmp/qpk_macro_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        DeleteAllUDF();
+        print_hook = nullptr;
+        print_hook_data = nullptr;
+        free(cap.text);
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string Output()
+    {
+        std::string s = cap.text ? std::string(cap.text, (size_t)cap.length) : "";
+        free(cap.text);
+        cap = PrintCapture{};
+        return s;
+    }
+    // The expansion of src, or the error's text.
+    static std::string Expand(const std::string &src)
+    {
+        static char dst[UDF_CB_EXPANSION];
+        std::string error = UErrorText([&] { UDFSbFCmdSb(src.c_str(), dst); });
+        return error == "<no error>" ? std::string(dst) : error;
+    }
+    void Define()
+    {
+        InsertUDF("m", "print $1 + $2");
+        InsertUDF("n", "step");
+        Output();
+    }
+};
+
+TEST_F(Macro, CommandLinesExpand)
+{
+    Define();
+    InsertUDF("q", "echo \"$1\" $1");  // a quoted parameter is not replaced
+    InsertUDF("s", "say \"$2\"");      // nor counted: s takes no arguments
+    struct Case {
+        const char *src, *expansion;
+    } cases[] = {
+        {"x + y", "x + y"},
+        {"m(a, b(c,d)); m(a , b)", "print a + b(c,d); print a  + b"},
+        {"m (\"x,)\", (1,2))", "print \"x,)\" + (1,2)"},
+        {"n!; n!!; n.x; \"n\"", "n; step!; n.x; \"n\""},
+        // A protected word stays protected when later passes run.
+        {"n!; m(n, 1)", "n; print step + 1"},
+        {"q(z); s", "echo \"$1\" z; say \"$2\""},
+        // An escaped quote does not end a quoted stretch.
+        {"print \"a\\\" n\" n", "print \"a\\\" n\" step"},
+        // Names of registers, specials, members and digits of numbers are
+        // no macro uses.
+        {"$n + x.n + (y).n + 0xn", "$n + x.n + (y).n + 0xn"},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Expand(c.src), c.expansion) << c.src;
+}
+
+TEST_F(Macro, ExpansionErrors)
+{
+    Define();
+    InsertUDF("r", "r");
+    InsertUDF("big", std::string(300, 'x').c_str());
+    std::string many;
+    for (int i = 0; i < 20; i++)
+        many += "big ";
+    struct Case {
+        std::string src;
+        const char *error;
+    } cases[] = {
+        {"m(a)", "not enough args"},
+        {"m(a,)", "not enough args"},
+        {"m(a, b", "not enough args"},
+        {"m(a,b,c)", "too many args"},
+        {"m a, b", "missing '('"},
+        {"r", "expansion looping"},
+        {std::string(5000, 'a'), "expansion too large"},
+        {many, "expansion too large"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Expand(c.src), std::string("Macro expansion error: ") + c.error) << c.src.substr(0, 40);
+    // The source's last character fits exactly.
+    EXPECT_EQ(Expand(std::string(4095, 'a')).size(), 4095u);
+}
+
+TEST_F(Macro, DefiningDeletingAndListing)
+{
+    Define();
+    PrintUDFNames();
+    EXPECT_EQ(Output(), "m                print $1 + $2\n"
+                        "n                step\n");
+    InsertUDF("m", "next");
+    InsertUDF("a_name_of_twenty_ch", "x");
+    EXPECT_EQ(Output(), "Redefining macro: m\n");
+    PrintUDFNames();
+    EXPECT_EQ(Output(), "a_name_of_twenty_ch  x\n"
+                        "m                next\n"
+                        "n                step\n");
+    PrintUDFBody("n");
+    EXPECT_EQ(Output(), "step\n");
+    EXPECT_EQ(GetUDFList()->maxArg, 0);
+    EXPECT_EQ(UErrorText([] { DeleteUDF("zz"); }), "Unknown macro \"zz\"");
+    EXPECT_EQ(UErrorText([] { PrintUDFBody("zz"); }), "Unknown macro \"zz\"");
+    DeleteUDF("m");
+    EXPECT_EQ(Expand("m"), "m");
+    DeleteAllUDF();
+    PrintUDFNames();
+    EXPECT_EQ(Output(), "No macros defined\n");
+    // A deleted name can be defined again.
+    InsertUDF("m", "$3 $1");
+    EXPECT_EQ(GetUDFList()->maxArg, 3);
+    EXPECT_EQ(Expand("m(a,b,c)"), "c a");
+}
+
+TEST_F(Macro, EchoPrintsTheRestOfTheLine)
+{
+    const char *line = "echo hello; world";
+    const char *pos = line + 5;
+    EchoUDF(&pos);
+    EXPECT_EQ(Output(), "hello; world\n");
+    EXPECT_EQ(*pos, '\0');
+}
+
+// The tokenizer's string rule: a caret and a character is that character's
+// code minus 64, a backslash escapes octal digits, b f n r t and x, and
+// gives any other character as it is.
+std::string ReadStringConstant(const std::string &text)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i++];
+        if (c == '^' && i < text.size() && text[i] != '\'') {
+            out += (char)(text[i++] - 64);
+        } else if (c != '\\' || i == text.size()) {
+            out += c;
+        } else if (text[i] >= '0' && text[i] <= '7') {
+            int n = 0;
+            for (int k = 0; k < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; k++)
+                n = n * 8 + (text[i++] - '0');
+            out += (char)n;
+        } else {
+            char e = text[i++];
+            out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'b' ? '\b' : e == 'f' ? '\f' : e;
+        }
+    }
+    return out;
+}
+
+TEST_F(Macro, TheMacroFileReadsBackToTheSameBodies)
+{
+    const std::string bodies[] = {
+        "print \"x=%d\\n\", x",
+        "p a^b; p c\\d",
+        "tab\there",
+    };
+    InsertUDF("b", bodies[1].c_str());
+    InsertUDF("a", bodies[0].c_str());
+    InsertUDF("c", bodies[2].c_str());
+    std::string path = dir + "/macros.cmd";
+    SaveAllUDF(path.c_str());
+    std::ifstream in(path);
+    std::string line;
+    const char *names[] = {"a", "b", "c"};
+    for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(std::getline(in, line));
+        std::string head = std::string("set ") + names[i] + " \"";
+        ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+        ASSERT_EQ(line.back(), '"') << line;
+        std::string inside = line.substr(head.size(), line.size() - head.size() - 1);
+        EXPECT_EQ(ReadStringConstant(inside), bodies[i]) << line;
+    }
+    EXPECT_FALSE(std::getline(in, line));
+}
+
+TEST_F(Macro, SavingRefusesAndAsks)
+{
+    std::string path = dir + "/m.cmd";
+    EXPECT_EQ(UErrorText([&] { SaveAllUDF(path.c_str()); }), "No macros to save; file not created");
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    InsertUDF("m", "step");
+    EXPECT_EQ(UErrorText([] { SaveAllUDF(""); }), "A filename must be specified to the \"save\" command");
+    EXPECT_EQ(UErrorText([] { SaveAllUDF(nullptr); }), "A filename must be specified to the \"save\" command");
+    { std::ofstream(path) << "keep\n"; }
+    vAnswer = NOTIFY_ANS_NO;
+    SaveAllUDF(path.c_str());
+    EXPECT_EQ(vQuestion, "Macro file \"" + path + "\" exists; do you wish to overwrite it? ");
+    std::stringstream kept;
+    kept << std::ifstream(path).rdbuf();
+    EXPECT_EQ(kept.str(), "keep\n");
+    vAnswer = NOTIFY_ANS_YES;
+    SaveAllUDF(path.c_str());
+    std::stringstream saved;
+    saved << std::ifstream(path).rdbuf();
+    EXPECT_EQ(saved.str(), "set m \"step\"\n");
+    vAnswer = NOTIFY_ANS_NO;
+}
+
+TEST_F(Macro, ADirectoryCannotBeWritten)
+{
+    InsertUDF("m", "step");
+    vAnswer = NOTIFY_ANS_YES;
+    EXPECT_EQ(UErrorText([&] { SaveAllUDF(dir.c_str()); }), "Cannot open file \"" + dir + "\"");
+    vAnswer = NOTIFY_ANS_NO;
+}
+
+}  // namespace
