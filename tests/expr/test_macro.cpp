@@ -25,15 +25,21 @@ std::string vQuestion;
 
 }  // namespace
 
-int notify(int, int, int, const char *fmt, ...)
+// Questions get the chosen answer; every other box is printed, as without
+// a GUI (the fatal tests read the text).
+int notify(int level, int, int, const char *fmt, ...)
 {
     char text[4096];
     va_list ap;
     va_start(ap, fmt);
     vsnprintf(text, sizeof text, fmt ? fmt : "", ap);
     va_end(ap);
-    vQuestion = text;
-    return vAnswer;
+    if (level == NOTIFY_QUESTION) {
+        vQuestion = text;
+        return vAnswer;
+    }
+    fprintf(level >= NOTIFY_ERROR ? stderr : stdout, "%s\n", text);
+    return NOTIFY_ANS_OK;
 }
 
 namespace {
