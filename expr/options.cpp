@@ -11,6 +11,7 @@
 
 #include "cmd/display/display.h"
 #include "cmd/error.h"
+#include "cmd/files.h"
 #include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
@@ -245,8 +246,20 @@ void qpk_options_assign_option(const char *name, const char *value)
             continue;
         // SetCpuSpecial upper-cases its text in place: hand it a copy.
         std::string text = value ? value : "";
+        const char *before = CpuNameFCpuSpecial(&vrgCpuSpc[i]);
+        std::string old = before ? before : "";
         SetCpuSpecial(&vrgCpuSpc[i], text.data());
         if (stricmp(name, "$cpu") == 0) {
+            // Reading a missing register description ends the program: a
+            // CPU without one is refused and the old CPU stays.
+            char file[1024];
+            GenCpuDependentFname(file, sizeof file, "reg", ".dat");
+            FILE *fp = etc_fopen(file, "rb", 0);
+            if (!fp) {
+                SetCpuSpecial(&vrgCpuSpc[i], old.data());
+                UError("Can't open register file '%s' for reading", file);
+            }
+            fclose(fp);
             FreeCpuReg();
             InitCpuReg();
         }
