@@ -11,6 +11,7 @@
 #include "expr/expr_testing.h"
 #include "expr/fetch.h"
 #include "expr/lookup.h"
+#include "expr/monitor.h"
 #include "expr/se.h"
 #include "expr/special.h"
 #include "support/res.h"
@@ -217,6 +218,24 @@ TEST_F(Special, EveryOptionIsPrinted)
     for (const char *name : {"more=", "asmhex=", "pipeline=", "srclinenrs=", "srcmergelimit="})
         EXPECT_NE(out.find(std::string("\n") + name), std::string::npos) << name;
     EXPECT_EQ(out.find('$'), std::string::npos) << out;
+}
+
+// A record taken for a new program has no user variables, and the
+// monitors of the old program are gone.
+TEST_F(Special, ANewProgramsRecordStartsEmpty)
+{
+    SER se = Named("$abc");
+    FSpecial(&se);
+    InitMon();
+    InsertMon("g_pt.x", 6);
+    Output();
+    ASSERT_EQ(vcPrMax, 1);
+    PRR *p = PrFAlloc("other.abs");
+    ASSERT_EQ(p, v);
+    EXPECT_EQ(v->cLv, 0);
+    EXPECT_EQ(v->cLvMax, 2);
+    EXPECT_EQ(Output(), "Deleting monitors\n");
+    EXPECT_EQ(vcMon, 1);
 }
 
 }  // namespace
