@@ -158,4 +158,25 @@ TEST_F(SpecialSim, TheSymbolGoesToTheDefaultAddressWithoutARegister)
     Output();
 }
 
+// A memory-mapped register's name sends the symbol's address to the
+// register's address instead.
+TEST_F(SpecialSim, TheSymbolGoesToTheNamedRegistersAddress)
+{
+    uint32_t word = 0;
+    ASSERT_EQ(get_symbol_value("g_pt", &word), 1);
+    const int omr = 4;
+    ASSERT_STREQ(vrgReg[omr].name, "$OMR");
+    RegDescrTab[omr].info = (uint8_t)((RegDescrTab[omr].info & ~7) | REG_KIND_MEMORY);
+    RegDescrTab[omr].value = X(0x130);
+    ASSERT_EQ(AdrFSFRIndex(omr), X(0x130));
+    PutTargetWord(X(0x120), 0);
+    PutTargetWord(X(0x130), 0);
+    mem_flush_cache();
+    EXPECT_EQ(UErrorText([] { write_symbol_value_to_SFR("g_pt", "$OMR", X(0x120)); }), "<no error>");
+    mem_invalidate_cache();
+    EXPECT_EQ(GetTargetWord(X(0x130)), word & 0xFFFFFF);
+    EXPECT_EQ(GetTargetWord(X(0x120)), 0u);
+    Output();
+}
+
 }  // namespace
