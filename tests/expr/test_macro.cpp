@@ -15,6 +15,7 @@
 #include "cmd/output.h"
 #include "expr/expr_testing.h"
 #include "expr/macro.h"
+#include "expr/token.h"
 #include "gui/shell/notify.h"
 
 namespace {
@@ -180,32 +181,6 @@ TEST_F(Macro, EchoPrintsTheRestOfTheLine)
     EXPECT_EQ(*pos, '\0');
 }
 
-// The tokenizer's string rule: a caret and a character is that character's
-// code minus 64, a backslash escapes octal digits, b f n r t and x, and
-// gives any other character as it is.
-std::string ReadStringConstant(const std::string &text)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        char c = text[i++];
-        if (c == '^' && i < text.size() && text[i] != '\'') {
-            out += (char)(text[i++] - 64);
-        } else if (c != '\\' || i == text.size()) {
-            out += c;
-        } else if (text[i] >= '0' && text[i] <= '7') {
-            int n = 0;
-            for (int k = 0; k < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; k++)
-                n = n * 8 + (text[i++] - '0');
-            out += (char)n;
-        } else {
-            char e = text[i++];
-            out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'b' ? '\b' : e == 'f' ? '\f' : e;
-        }
-    }
-    return out;
-}
-
 TEST_F(Macro, TheMacroFileReadsBackToTheSameBodies)
 {
     const std::string bodies[] = {
@@ -225,9 +200,13 @@ TEST_F(Macro, TheMacroFileReadsBackToTheSameBodies)
         ASSERT_TRUE(std::getline(in, line));
         std::string head = std::string("set ") + names[i] + " \"";
         ASSERT_EQ(line.rfind(head, 0), 0u) << line;
-        ASSERT_EQ(line.back(), '"') << line;
-        std::string inside = line.substr(head.size(), line.size() - head.size() - 1);
-        EXPECT_EQ(ReadStringConstant(inside), bodies[i]) << line;
+        // The string constant as the tokenizer reads it back.
+        const char *cursor = line.c_str() + head.size() - 1;
+        char text[257];
+        int16_t length = 0;
+        ASSERT_EQ(TkFStr(&cursor, text, sizeof text, &length), tkString) << line;
+        EXPECT_EQ(std::string(text, (size_t)length), bodies[i]) << line;
+        EXPECT_EQ(*cursor, '\0') << line;
     }
     EXPECT_FALSE(std::getline(in, line));
 }
