@@ -80,6 +80,30 @@ TEST_F(Monitor, InsertingAndDeleting)
     EXPECT_EQ(vcMon, 1);
 }
 
+// An empty text prints "?"; an error is printed after its monitor's id and
+// text, and the next monitor follows.
+TEST_F(Monitor, AnErrorEndsOnlyItsMonitor)
+{
+    InsertMon("", 0);
+    InsertMon("zz + 1", 6);
+    InsertMon(" ", 1);
+    const char *line = "rest";
+    vsbCmd = line;
+    vcmdDef = 4;
+    PrintHookFn savedError = print_uerror_hook;
+    print_uerror_hook = nullptr;
+    DoMon();
+    print_uerror_hook = savedError;
+    EXPECT_EQ(Output(), "0 : ?\n1 zz + 1: Unknown name 'zz'\n2  : ?\n");
+    EXPECT_EQ(vsbCmd, line);
+    EXPECT_EQ(vcmdDef, 4);
+    EXPECT_EQ(vfUErrorCurWin, 0);
+    // Outside a window refill no refill state is left behind.
+    EXPECT_EQ(vfWinUpdate, 0);
+    vsbCmd = nullptr;
+    vcmdDef = 0;
+}
+
 // A Ctrl-C ends the pass and unwinds to the command's recovery point,
 // leaving the read position, the default command and the error routing
 // as they were.
