@@ -311,7 +311,9 @@ int Pass(const char *in, char *out, bool fFinal)
             PutText(word, (size_t)n);
             continue;
         }
-        if (in[i] == '!') {
+        // "!=" after a macro word is the operator, not a protection mark:
+        // dropping its "!" would turn a comparison into an assignment.
+        if (in[i] == '!' && in[i + 1] != '=') {
             if (in[i + 1] == '!') {
                 i++;
             } else {

@@ -102,6 +102,8 @@ TEST_F(Macro, CommandLinesExpand)
         {"m(a, b(c,d)); m(a , b)", "print a + b(c,d); print a  + b"},
         {"m (\"x,)\", (1,2))", "print \"x,)\" + (1,2)"},
         {"n!; n!!; n.x; \"n\"", "n; step!; n.x; \"n\""},
+        // "!=" stays a comparison.
+        {"print n!=0, n!!=1", "print step!=0, step!=1"},
         // A protected word stays protected when later passes run.
         {"n!; m(n, 1)", "n; print step + 1"},
         {"q(z); s", "echo \"$1\" z; say \"$2\""},
