@@ -1,6 +1,5 @@
-// Services of subsystems that are not built yet (expressions, target model,
-// symbol tables, shell, dialogs) which the process record and the loader
-// call. They are weak references: while nothing in the program defines one,
+// Services of subsystems that are not built yet (the shell and its dialogs)
+// which the process record and the loader call. They are weak references: while nothing in the program defines one,
 // its address is null and the caller skips the call (or does the little the
 // caller needs itself). Each declaration moves to its owner's header when
 // that subsystem is built, and this file shrinks with it.
