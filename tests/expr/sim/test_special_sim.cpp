@@ -6,6 +6,8 @@
 
 #include "exec/process.h"
 #include "expr/expr_testing.h"
+#include "expr/fetch.h"
+#include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/special.h"
 #include "instrument/gdi.h"
@@ -116,6 +118,22 @@ TEST_F(SpecialSim, TheStoppedProgramsPosition)
     ASSERT_EQ(FSpecial(&file), 1);
     std::string text = HostTextFSe(&file);
     EXPECT_EQ(text.substr(text.size() >= 6 ? text.size() - 6 : 0), "demo.c") << text;
+}
+
+// An assignment to a new "$" name makes a user variable holding the value.
+TEST_F(SpecialSim, AUserVariableHoldsWhatIsAssigned)
+{
+    RunTo(54);
+    SER r = *vseInit;
+    ASSERT_EQ(ParseExpr("$abc = g_pt.y", &r, 0), 1) << Output();
+    EXPECT_EQ(v->cLv, 1);
+    SER abc = Named("$ABC");
+    ASSERT_EQ(FSpecialOrCreate(&abc, 0), 1);
+    EXPECT_STREQ(abc.name, "$ABC");
+    EXPECT_EQ(BasicTypeFSe(&abc), (unsigned)btInt);
+    EXPECT_EQ(Int32FNht(*ValFSe(nullptr, &abc)), 1764);
+    ASSERT_EQ(ParseExpr("$Abc + 1", &r, 0), 1);
+    EXPECT_EQ(Int32FNht(r.val), 1765);
 }
 
 TEST_F(SpecialSim, TheCpuOptionReadsTheRegistersAgain)
