@@ -28,7 +28,7 @@ XA *UDFRoot;
 XA *ArgRoot;
 UDFRec *UDFListHead;
 
-const char kPrefix[] = "Macro expansion error:";
+const char kPrefix[] = "Macro expansion error: ";
 // Words are at most this long; a longer run continues as the next word.
 const int kCchWordMax = 49;
 // Passes allowed before the expansion counts as looping.

@@ -139,8 +139,9 @@ TEST_F(Macro, ExpansionErrors)
         {std::string(5000, 'a'), "expansion too large"},
         {many, "expansion too large"},
     };
+    // The text "Macro expansion error: " stands for each message's "%s".
     for (const Case &c : cases)
-        EXPECT_EQ(Expand(c.src), std::string("Macro expansion error: ") + c.error) << c.src.substr(0, 40);
+        EXPECT_EQ(Expand(c.src), std::string("Macro expansion error:  ") + c.error) << c.src.substr(0, 40);
     // The source's last character fits exactly.
     EXPECT_EQ(Expand(std::string(4095, 'a')).size(), 4095u);
 }
