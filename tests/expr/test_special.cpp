@@ -156,9 +156,16 @@ TEST_F(Special, ListingWithoutAProgram)
 {
     ListSpecials(nullptr);
     std::string all = Output();
-    EXPECT_EQ(all.rfind("System special variables\n$FILE = No current file\n", 0), 0u) << all;
-    EXPECT_EQ(all.find("$PROCEDURE"), std::string::npos) << all;
-    EXPECT_EQ(all.find("$LINE"), std::string::npos) << all;
+    EXPECT_EQ(all, "System special variables\n"
+                   "$FILE = No current file\n"
+                   "$mixedasm = \"ON\"\n"
+                   "$autosrc = \"OFF\"\n"
+                   "$symbols = \"OFF\"\n"
+                   "$more = \"ON\"\n"
+                   "$asmhex = \"ON\"\n"
+                   "$pipeline = \"OFF\"\n"
+                   "$srclinenrs = \"ON\"\n"
+                   "$srcmergelimit = \"0\"\n");
 
     ListSpecials("$L");
     EXPECT_EQ(Output(), "System special variables\n$LINE = No current line number\n");
@@ -167,8 +174,13 @@ TEST_F(Special, ListingWithoutAProgram)
 
     SER se = Named("$abc");
     FSpecial(&se);
+    v->rgLv[se.adr].val = NhtFInt32(7);
     ListSpecials("$A");
-    EXPECT_EQ(Output().rfind("User special variables\n", 0), 0u);
+    EXPECT_EQ(Output(), "User special variables\n$ABC = 7\n");
+    // After system variables a blank line comes first.
+    ListSpecials("$");
+    std::string both = Output();
+    EXPECT_NE(both.find("\n\nUser special variables\n$ABC = 7\n"), std::string::npos) << both;
 }
 
 TEST_F(Special, OptionsAreSetFromTexts)
