@@ -237,11 +237,15 @@ TEST_F(Macro, SavingRefusesAndAsks)
     vAnswer = NOTIFY_ANS_NO;
 }
 
-TEST_F(Macro, ADirectoryCannotBeWritten)
+TEST_F(Macro, AFileThatCannotBeWrittenIsReported)
 {
     InsertUDF("m", "step");
     vAnswer = NOTIFY_ANS_YES;
     EXPECT_EQ(UErrorText([&] { SaveAllUDF(dir.c_str()); }), "Cannot open file \"" + dir + "\"");
+    // A full device takes the open but not the text: no silent success.
+    if (access("/dev/full", W_OK) == 0) {
+        EXPECT_EQ(UErrorText([] { SaveAllUDF("/dev/full"); }), "Cannot write file \"/dev/full\"");
+    }
     vAnswer = NOTIFY_ANS_NO;
 }
 
