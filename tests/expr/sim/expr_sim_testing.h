@@ -30,4 +30,9 @@ protected:
     static ADRT Y(uint32_t off) { return AdrtFMemSpaceOffset(3, off); }
     // Writes a register through the register model; false when refused.
     static bool SetReg(int reg, uint64_t value);
+    // Runs the loaded program from its entry point to the first time it
+    // reaches at, then reads the position and the innermost frame as the
+    // target model does and makes the position current (stack level 0).
+    // Failures are fatal for the test.
+    void RunProgramTo(ADRT at);
 };

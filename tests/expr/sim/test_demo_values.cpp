@@ -43,35 +43,13 @@ protected:
     {
         ADRT at = sym_get_adrs_of_src_line_in_srcfile(v, demo, "demo.c", line);
         ASSERT_NE(at, ADRT_NONE);
-        ASSERT_TRUE(SetReg(REG_PC, OffsetFAdrt(v->hdr.entrypoint)));
-        DiBreakpointT bp{};
-        bp.dbkKind = DI_BP_CODE;
-        bp.u.Code.daBp = DiAddrTFADRT(at);
-        bp.u.Code.dnSize = 1;
-        bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
-        DiBreakpointIdT id{};
-        ASSERT_EQ(gdi_DiBreakpointSet(&id, bp), DI_OK);
-        mem_flush_cache();
-        mem_invalidate_cache();
-        ASSERT_EQ(gdi_DiExecContinue(), DI_OK);
-        DiExitStatusT st{};
-        for (int i = 0; i < 2000; i++) {
-            ASSERT_EQ(gdi_DiExecGetStatus(&st), DI_OK);
-            if (st.dnCause != DI_WAIT_RUNNING)
-                break;
-        }
-        ASSERT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
-        ASSERT_EQ(st.dnBpId, id.dnBpId);
-        gdi_DiBreakpointClear(id.dnBpId);
-        // The position and frame of the stopped program, as the target
-        // model reads them: main's frame base is the slot of the saved r0,
-        // one below r0, which points at the first local.
-        ReadState();
-        ASSERT_EQ(v->adrPC, at);
+        RunProgramTo(at);
+        if (HasFatalFailure())
+            return;
+        // main's frame base is the slot of the saved r0, one below r0,
+        // which points at the first local.
         RegValue r0 = GetReg(24);
         ASSERT_EQ(v->adrFP, X(UInt32FVal(&r0.value) - 1));
-        v->stackLevel = 0;
-        SetPosition(v->adrPC);
         ASSERT_NE(v->ppdCur, nullptr);
         ASSERT_STREQ(sym_function_name(v->ppdCur), "main");
     }

@@ -50,32 +50,9 @@ protected:
     // Runs from the entry point to the first time the program reaches at.
     void RunToAddress(ADRT at, const char *function)
     {
-        ASSERT_TRUE(SetReg(REG_PC, OffsetFAdrt(v->hdr.entrypoint)));
-        DiBreakpointT bp{};
-        bp.dbkKind = DI_BP_CODE;
-        bp.u.Code.daBp = DiAddrTFADRT(at);
-        bp.u.Code.dnSize = 1;
-        bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
-        DiBreakpointIdT id{};
-        ASSERT_EQ(gdi_DiBreakpointSet(&id, bp), DI_OK);
-        mem_flush_cache();
-        mem_invalidate_cache();
-        ASSERT_EQ(gdi_DiExecContinue(), DI_OK);
-        DiExitStatusT st{};
-        for (int i = 0; i < 2000; i++) {
-            ASSERT_EQ(gdi_DiExecGetStatus(&st), DI_OK);
-            if (st.dnCause != DI_WAIT_RUNNING)
-                break;
-        }
-        ASSERT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
-        gdi_DiBreakpointClear(id.dnBpId);
-        mem_invalidate_cache();
-        // The position and frame of the stopped program, the innermost frame.
-        ReadState();
-        v->adrAP = ADRT_NONE;
-        ASSERT_EQ(v->adrPC, at);
-        v->stackLevel = 0;
-        SetPosition(v->adrPC);
+        RunProgramTo(at);
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(v->ppdCur, nullptr);
         ASSERT_STREQ(sym_function_name(v->ppdCur), function);
     }

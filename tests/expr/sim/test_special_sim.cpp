@@ -57,29 +57,7 @@ protected:
     {
         ADRT at = sym_get_adrs_of_src_line_in_srcfile(v, demo, "demo.c", line);
         ASSERT_NE(at, ADRT_NONE);
-        ASSERT_TRUE(SetReg(REG_PC, OffsetFAdrt(v->hdr.entrypoint)));
-        DiBreakpointT bp{};
-        bp.dbkKind = DI_BP_CODE;
-        bp.u.Code.daBp = DiAddrTFADRT(at);
-        bp.u.Code.dnSize = 1;
-        bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
-        DiBreakpointIdT id{};
-        ASSERT_EQ(gdi_DiBreakpointSet(&id, bp), DI_OK);
-        mem_flush_cache();
-        mem_invalidate_cache();
-        ASSERT_EQ(gdi_DiExecContinue(), DI_OK);
-        DiExitStatusT st{};
-        for (int i = 0; i < 2000; i++) {
-            ASSERT_EQ(gdi_DiExecGetStatus(&st), DI_OK);
-            if (st.dnCause != DI_WAIT_RUNNING)
-                break;
-        }
-        ASSERT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
-        gdi_DiBreakpointClear(id.dnBpId);
-        RegValue pc = GetReg(REG_PC);
-        v->adrPC = AdrtFMemSpaceOffset(1, UInt32FVal(&pc.value));
-        ASSERT_EQ(v->adrPC, at);
-        SetPosition(v->adrPC);
+        RunProgramTo(at);
         // No source directory is searched here: the module is made current
         // as opening its source would.
         v->pfdCur = demo;
