@@ -18,48 +18,24 @@
 #include "support/res.h"
 #include "target/reg.h"
 #include "target/target.h"
+#include "common/bench_demo.h"
 #include "testing/demo.h"
 
 namespace {
 
 const int kUser = 500, kInternal = 1000;
 
-const char *Discard(const char *text, void *)
-{
-    return text;
-}
-
 bool Setup(std::string &why)
 {
-    static int state;  // 0 not tried, 1 ready, 2 failed
-    static std::string reason;
-    if (state) {
-        why = reason;
-        return state == 1;
-    }
-    state = 2;
-    if (!getenv("QPK_BUILD_DIR"))
-        setenv("QPK_BUILD_DIR", QPK_BUILD_DIR_DEFAULT, 1);
-    print_hook = Discard;
-    print_uerror_hook = Discard;
-    load_target_dependent_stuff(TDP56K_MODULE);
-    InitProcessTable(1);
-    InitSe();
-    SetRes("qpkstartup_etc_dir", DemoBuildDir().c_str());
-    SetRes("cpu_type", "DSP56301");
-    InitCpuReg();
-    if (_digdi_dllopen(SIM_LIBRARY) != 0 ||
-        gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr) != DI_OK) {
-        reason = "the simulator did not open";
-    } else if (!LoadDemo(reason) || !PutDemoImage(reason)) {
-        // reason set
-    } else {
+    static bool done;
+    if (!BenchOpenDemo(why))
+        return false;
+    if (!done) {
         gdi_DiGdiGetFeatures(&v->features);
         SetRes("load_application_file", "/home/dsp/demo.abs");
-        state = 1;
+        done = true;
     }
-    why = reason;
-    return state == 1;
+    return true;
 }
 
 // The user's breakpoints: source positions, functions and plain addresses,

@@ -26,17 +26,13 @@
 #include "target/glue.h"
 #include "target/reg.h"
 #include "target/target.h"
+#include "common/bench_demo.h"
 #include "testing/demo.h"
 
 namespace {
 
 long vcReads;
 DigdiEntryTableT vsim;  // the simulator's entry points
-
-const char *Discard(const char *text, void *)
-{
-    return text;
-}
 
 DiReturnT CountingRead(DiAddrT at, DiMemValueT *units, DiUInt32T n)
 {
@@ -72,22 +68,7 @@ bool Setup(std::string &why)
         return state == 1;
     }
     state = 2;
-    if (!getenv("QPK_BUILD_DIR"))
-        setenv("QPK_BUILD_DIR", QPK_BUILD_DIR_DEFAULT, 1);
-    print_hook = print_cmdwindow_hook = print_uerror_hook = Discard;
-    load_target_dependent_stuff(TDP56K_MODULE);
-    InitProcessTable(1);
-    InitSe();
-    SetRes("qpkstartup_etc_dir", DemoBuildDir().c_str());
-    SetRes("cpu_type", "DSP56301");
-    InitCpuReg();
-    if (_digdi_dllopen(SIM_LIBRARY) != 0 ||
-        gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr) != DI_OK) {
-        reason = "the simulator did not open";
-        why = reason;
-        return false;
-    }
-    if (!LoadDemo(reason) || !PutDemoImage(reason)) {
+    if (!BenchOpenDemo(reason)) {
         why = reason;
         return false;
     }
