@@ -5,8 +5,13 @@
 // refresh does nothing. The real bodies keep that answer while no GUI is up.
 #pragma once
 
+#include "target/adr.h"
+
 // Re-evaluates the watched items of every GUI data (expression) window.
 void InvalidateShowWindow(void);
 // Sends every memory window a refresh request (fAutoOnly: only those set to
 // refresh automatically).
 void refresh_all_data_windows(int fAutoOnly);
+// The first hit of a memory search issued from the memory window memWin:
+// that window, when it is still open, shows the address.
+void first_memory_search_hit(long memWin, ADRT adr);

@@ -5,3 +5,4 @@
 
 QPK_INTERIM void InvalidateShowWindow(void) {}
 QPK_INTERIM void refresh_all_data_windows(int) {}
+QPK_INTERIM void first_memory_search_hit(long, ADRT) {}

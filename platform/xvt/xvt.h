@@ -44,3 +44,28 @@ void xvt_win_dispatch_event(WINDOW win, EVENT *ev);
 void xvt_scr_beep(void);
 // Shows an error box with the formatted text.
 void xvt_dm_post_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Lets the toolkit handle what is pending. There is no display, so that is
+// the framework timers that have come due, and nothing else.
+void xvt_app_process_pending_events(void);
+
+// Sorted string lists: texts with a long of data each, in the order they
+// were added or sorted in.
+typedef struct XvtSlist *SLIST;
+typedef struct XvtSlistElt *SLIST_ELT;
+
+// A new empty list; null when there is no memory.
+SLIST xvt_slist_create(void);
+// Releases the list and its texts; null is ignored.
+void xvt_slist_destroy(SLIST list);
+// Inserts a copy of text in order (case-sensitive: byte order; otherwise
+// letters compare without case), after the equal texts already there. With
+// fUnique set an equal text is not added again (answering TRUE). FALSE when
+// there is no list, no text or no memory.
+bool xvt_slist_add_sorted(SLIST list, const char *text, long data, bool fUnique, bool fCaseSensitive);
+int xvt_slist_count(SLIST list);
+// The first element and the one after elt; null past the end.
+SLIST_ELT xvt_slist_get_first(SLIST list);
+SLIST_ELT xvt_slist_get_next(SLIST list, SLIST_ELT elt);
+// The element's text (owned by the list) and, when data is given, its data.
+const char *xvt_slist_get(SLIST list, SLIST_ELT elt, long *data);

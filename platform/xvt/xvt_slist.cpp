@@ -1,0 +1,91 @@
+// The toolkit's sorted string lists and its pending-event processing.
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "gui/framework/timer.h"
+#include "platform/xvt/xvt.h"
+
+struct XvtSlistElt {
+    char *text;
+    long data;
+    XvtSlistElt *next;
+};
+
+struct XvtSlist {
+    XvtSlistElt *first;
+    int count;
+};
+
+void xvt_app_process_pending_events(void)
+{
+    // Runs the timers due by now; the framework's clock does not move.
+    timer_advance(0);
+}
+
+SLIST xvt_slist_create(void)
+{
+    return new (std::nothrow) XvtSlist{nullptr, 0};
+}
+
+void xvt_slist_destroy(SLIST list)
+{
+    if (!list)
+        return;
+    for (XvtSlistElt *e = list->first; e;) {
+        XvtSlistElt *next = e->next;
+        free(e->text);
+        delete e;
+        e = next;
+    }
+    delete list;
+}
+
+bool xvt_slist_add_sorted(SLIST list, const char *text, long data, bool fUnique, bool fCaseSensitive)
+{
+    if (!list || !text)
+        return false;
+    XvtSlistElt **link = &list->first;
+    for (; *link; link = &(*link)->next) {
+        int c = fCaseSensitive ? strcmp((*link)->text, text) : strcasecmp((*link)->text, text);
+        if (c == 0 && fUnique)
+            return true;
+        if (c > 0)
+            break;
+    }
+    char *copy = strdup(text);
+    XvtSlistElt *e = copy ? new (std::nothrow) XvtSlistElt{copy, data, *link} : nullptr;
+    if (!e) {
+        free(copy);
+        return false;
+    }
+    *link = e;
+    list->count++;
+    return true;
+}
+
+int xvt_slist_count(SLIST list)
+{
+    return list ? list->count : 0;
+}
+
+SLIST_ELT xvt_slist_get_first(SLIST list)
+{
+    return list ? list->first : nullptr;
+}
+
+SLIST_ELT xvt_slist_get_next(SLIST, SLIST_ELT elt)
+{
+    return elt ? elt->next : nullptr;
+}
+
+const char *xvt_slist_get(SLIST, SLIST_ELT elt, long *data)
+{
+    if (!elt)
+        return nullptr;
+    if (data)
+        *data = elt->data;
+    return elt->text;
+}
