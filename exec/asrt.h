@@ -8,3 +8,5 @@ struct PRR;
 void InitAssert(PRR *prr);
 // Releases prr's assertions.
 void FreeAssert(PRR *prr);
+// Lists the assertions with their group state ("No assertions" when none).
+void ListAssert(void);

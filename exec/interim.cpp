@@ -2,6 +2,7 @@
 // built yet: no assertions and no simulated I/O streams exist, so there is
 // nothing to create, release or serve, and a run is the instrument's start
 // alone.
+#include "cmd/output.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
@@ -67,3 +68,8 @@ QPK_INTERIM void PrepareExec(void) { something_has_been_executed(); }
 
 // No stepping yet: the step ends at once.
 QPK_INTERIM int SingleStep(int, int) { return 0; }
+
+QPK_INTERIM void ListAssert(void)
+{
+    Xprintf("No assertions\n");
+}

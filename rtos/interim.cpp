@@ -1,6 +1,7 @@
 // Minimal bodies of the kernel-awareness register path until that subsystem
 // is built: no kernel library is ever loaded, so every access goes straight
 // to the instrument's guarded register calls.
+#include "cmd/output.h"
 #include "instrument/gdi.h"
 #include "rtos/kdi.h"
 #include "support/compiler.h"
@@ -20,4 +21,9 @@ QPK_INTERIM char *MeaningLessStringFTaskId(char *buf, uint32_t id) {
         buf[i] = "0123456789abcdef"[id & 0xF];
     buf[8] = '\0';
     return buf;
+}
+
+QPK_INTERIM void ksListKernel(const char *)
+{
+    Xprintf("No kernel present\n");
 }

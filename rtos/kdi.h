@@ -20,3 +20,6 @@ uint32_t KdiGetCurrentTask(void);
 // Writes the id as eight lower-case hexadecimal digits into buf (at least 9
 // bytes); returns buf.
 char *MeaningLessStringFTaskId(char *buf, uint32_t id);
+
+// The kernel objects of one kind (key; null: the tasks) as command output.
+void ksListKernel(const char *key);

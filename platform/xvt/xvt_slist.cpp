@@ -47,14 +47,15 @@ bool xvt_slist_add_sorted(SLIST list, const char *text, long data, bool fUnique,
 {
     if (!list || !text)
         return false;
+    auto cmp = [&](const char *a) { return fCaseSensitive ? strcmp(a, text) : strcasecmp(a, text); };
+    // Texts added under the other case rule may sit anywhere: look at all.
+    if (fUnique)
+        for (XvtSlistElt *e = list->first; e; e = e->next)
+            if (cmp(e->text) == 0)
+                return true;
     XvtSlistElt **link = &list->first;
-    for (; *link; link = &(*link)->next) {
-        int c = fCaseSensitive ? strcmp((*link)->text, text) : strcasecmp((*link)->text, text);
-        if (c == 0 && fUnique)
-            return true;
-        if (c > 0)
-            break;
-    }
+    while (*link && cmp((*link)->text) <= 0)
+        link = &(*link)->next;
     char *copy = strdup(text);
     XvtSlistElt *e = copy ? new (std::nothrow) XvtSlistElt{copy, data, *link} : nullptr;
     if (!e) {

@@ -1,0 +1,154 @@
+// The list command's module and function listings over tables the builder
+// lays out: columns, long names, modules without code, included files,
+// prefixes and indices, and the empty cases.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cmd/cmd.h"
+#include "expr/token.h"
+#include "platform/xvt/xvt.h"
+#include "symbols/symlist.h"
+#include "tests/symbols/symbols_testing.h"
+
+namespace {
+
+ADRT P(uint32_t off) { return AdrtFMemSpaceOffset(1, off); }
+
+struct SymList : SymTest {
+    // Output of the list command with these words; a user error's text
+    // after "error: ".
+    std::string List(const char *words)
+    {
+        std::string line = std::string("l ") + words;
+        vsbCmd = line.c_str();
+        TkNext();
+        std::string err = Catch([] { ListSomething(); });
+        std::string out = TakeOutput();
+        vsbCmd = "";
+        return err.empty() ? out : "error: " + err;
+    }
+};
+
+std::string Row(const std::string &label, const std::string &start, const std::string &end)
+{
+    int w = (int)strlen(SbFAdr(P(0xFFFFFF)));
+    char buf[200];
+    snprintf(buf, sizeof buf, "%-35.35s  %*s  %*s\n", label.c_str(), w, start.c_str(), w, end.c_str());
+    return buf;
+}
+
+TEST_F(SymList, ModulesInNameOrderWithColumnsLongNamesAndIncludedFiles)
+{
+    SymBuild b;
+    int hll = b.module("zeta", P(0x100), P(0x200), false, "zeta.c");
+    b.function("f", P(0x100), P(0x200));
+    b.line(10, 0);
+    b.end_function();
+    b.srcfile(P(0x180), "a_header_file_name_longer_than_30.h");
+    b.srcfile(P(0x1A0), "short.h");
+    b.end_module();
+    b.module("a_module_name_of_31_characters_", P(0x200), P(0x300), true);
+    b.end_module();
+    b.module("nocode", ADRT_NONE, ADRT_NONE, true);
+    b.end_module();
+    build(b);
+    b.mod(hll)->sbDefaultFile = "zeta.c";
+    int w = (int)strlen(SbFAdr(P(0xFFFFFF)));
+    std::string dash(std::min(w, 26), '-');
+    std::string startZ = SbFAdr(P(0x100)), endZ = SbFAdr(P(0x200));
+    std::string startA = SbFAdr(P(0x200)), endA = SbFAdr(P(0x300));
+    // The builder's program module (module 0) has no name and no end.
+    std::string want = Row("A:   ", SbFAdr(0), dash) + Row("A:   ...dule_name_of_31_characters_", startA, endA) + Row("A:   nocode", dash, dash) +
+                       Row("HLL: zeta", startZ, endZ) + "     includes: ..._file_name_longer_than_30.h\n" +
+                       "     includes: short.h\n";
+    EXPECT_EQ(List("f"), want);
+    EXPECT_EQ(List("f *"), want);
+    EXPECT_EQ(List("f no"), Row("A:   nocode", dash, dash));
+    EXPECT_EQ(List("f q"), "");
+}
+
+TEST_F(SymList, FunctionsKeepTheirArrayIndicesUnderAPrefix)
+{
+    SymBuild b;
+    b.module("m", P(0x100), P(0x400));
+    b.function("alpha", P(0x100), P(0x200));
+    b.end_function();
+    b.function("beta", P(0x200), P(0x300));
+    b.end_function();
+    b.function("alphabet_soup_of_a_long_name", P(0x300), P(0x400));
+    b.end_function();
+    b.end_module();
+    build(b);
+    char a[80], c[120];
+    snprintf(a, sizeof a, "%2d: %-15s  %s\n", 0, "alpha", SbFAdr(P(0x100)));
+    snprintf(c, sizeof c, "%2d: %-15s  %s\n", 2, "alphabet_soup_of_a_long_name", SbFAdr(P(0x300)));
+    std::string b1 = " 1: beta             " + std::string(SbFAdr(P(0x200))) + "\n";
+    EXPECT_EQ(List("p *"), std::string(a) + b1 + c);
+    EXPECT_EQ(List("p"), std::string(a) + b1 + c);
+    EXPECT_EQ(List("p alpha"), std::string(a) + c);
+}
+
+TEST_F(SymList, EmptyTablesSayWhatIsMissing)
+{
+    EXPECT_EQ(List("p"), "no functions present\n");
+    EXPECT_EQ(List("f"), "no modules present\n");
+    EXPECT_EQ(List("g"), "No symbols loaded\n");
+    EXPECT_EQ(List("l"), "No symbols loaded\n");
+    EXPECT_EQ(List("L x"), "No symbols loaded\n");
+    EXPECT_EQ(List("a"), "No assertions\n");
+    EXPECT_EQ(List("k"), "No kernel present\n");
+    EXPECT_EQ(List(""), "error: Establish a function context first");
+}
+
+TEST_F(SymList, SourceFilesOfTheHighLevelModulesGoToASortedList)
+{
+    SymBuild b;
+    b.module("one", P(0x100), P(0x200), false, "one.c");
+    b.function("f", P(0x100), P(0x200));
+    b.line(1, 0);
+    b.end_function();
+    b.srcfile(P(0x100), "One.c");
+    b.srcfile(P(0x140), "b.h");
+    b.srcfile(P(0x180), "ONE.C");
+    b.end_module();
+    b.module("asm", P(0x200), P(0x300), true);
+    b.srcfile(P(0x200), "asm.s");
+    b.end_module();
+    build(b);
+    SLIST list = xvt_slist_create();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(AllModules2Slist(list), 1);
+    std::string got;
+    for (SLIST_ELT e = xvt_slist_get_first(list); e; e = xvt_slist_get_next(list, e))
+        got += std::string(xvt_slist_get(list, e, nullptr)) + ";";
+    EXPECT_EQ(got, "b.h;One.c;");
+    xvt_slist_destroy(list);
+}
+
+TEST(XvtSlist, SortedInsertionWithDuplicateAndCaseFlags)
+{
+    SLIST list = xvt_slist_create();
+    ASSERT_NE(list, nullptr);
+    struct Row {
+        const char *text;
+        bool unique, caseSensitive;
+    } rows[] = {{"b", true, true}, {"a", true, true}, {"B", true, true}, {"b", true, true},
+                {"A", true, false}, {"c", false, true}, {"c", false, true}};
+    for (long i = 0; i < (long)(sizeof rows / sizeof rows[0]); i++)
+        EXPECT_TRUE(xvt_slist_add_sorted(list, rows[i].text, i, rows[i].unique, rows[i].caseSensitive));
+    std::string got;
+    for (SLIST_ELT e = xvt_slist_get_first(list); e; e = xvt_slist_get_next(list, e)) {
+        long data = -1;
+        std::string text = xvt_slist_get(list, e, &data);
+        got += text + std::to_string(data) + " ";
+    }
+    EXPECT_EQ(got, "B2 a1 b0 c5 c6 ");
+    EXPECT_EQ(xvt_slist_count(list), 5);
+    EXPECT_FALSE(xvt_slist_add_sorted(nullptr, "x", 0, true, true));
+    EXPECT_FALSE(xvt_slist_add_sorted(list, nullptr, 0, true, true));
+    xvt_slist_destroy(list);
+    xvt_slist_destroy(nullptr);
+}
+
+}  // namespace
