@@ -221,8 +221,10 @@ void ListRegisters(const char *prefix)
 {
     unsigned char savedCase = vcaseMod;
     vcaseMod = 32;
+    // Hexadecimal, one item; each register at its own width (a fixed width
+    // of 4 units would refuse every register of another size).
     static DisplayMode regMode;
-    regMode = DisplayMode{4, 4, 1};
+    regMode = DisplayMode{dfHex, -1, 1};
     if (vmode)
         *vmode = regMode;
     struct Restore {
