@@ -113,9 +113,9 @@ Nht Normalised(const Nht &n, int width)
     return out;
 }
 
-bool SameValue(const Nht &a, const Nht &b, int width)
+// Both normalised: equal values of equal sign.
+bool SameValue(const Nht &x, const Nht &y)
 {
-    Nht x = Normalised(a, width), y = Normalised(b, width);
     return x.fSigned == y.fSigned && memcmp(x.value, y.value, sizeof x.value) == 0;
 }
 
@@ -209,7 +209,7 @@ void StoreMatch(SearchContext *ctx, uint32_t candidate)
 // Entry k: for a candidate whose first k+1 values matched, the longest
 // proper suffix of those values that is also a prefix (matched), and how far
 // the next candidate starts after this one (shift).
-void BuildTables(const ValueList &list, int width, SearchTables &t)
+void BuildTables(const ValueList &list, SearchTables &t)
 {
     size_t n = (size_t)list.count;
     try {
@@ -223,9 +223,9 @@ void BuildTables(const ValueList &list, int width, SearchTables &t)
     t.table[0] = {1, 0};
     uint32_t k = 0;  // border of the prefix ending before i
     for (size_t i = 1; i < n; i++) {
-        while (k > 0 && !SameValue(t.values[i], t.values[k], width))
+        while (k > 0 && !SameValue(t.values[i], t.values[k]))
             k = t.table[k - 1].matched;
-        if (SameValue(t.values[i], t.values[k], width))
+        if (SameValue(t.values[i], t.values[k]))
             k++;
         t.table[i] = {(uint32_t)(i + 1) - k, k};
     }
@@ -237,14 +237,14 @@ void Search(int space, uint32_t first, uint32_t last, int width, const ValueList
     SearchTables t{};
     t.match = StoreMatch;
     t.context = &ctx;
-    BuildTables(list, width, t);
+    BuildTables(list, t);
     uint32_t n = (uint32_t)list.count;
     uint32_t candidate = 0, matched = 0;
     for (uint32_t off = first;; off++) {
         int before = ctx.found;
-        Nht unit = ReadUnit(space, off, width);
+        Nht unit = Normalised(ReadUnit(space, off, width), width);
         for (;;) {
-            if (SameValue(unit, t.values[matched], width)) {
+            if (SameValue(unit, t.values[matched])) {
                 if (matched + 1 == n) {
                     t.match(t.context, candidate);
                     candidate += t.table[n - 1].shift;
