@@ -125,3 +125,18 @@ struct SymModule;
 int32_t ClampLine(const SymModule *module, int32_t line);
 // Reports the end of a step (kernel and DDE events).
 void ReportStepStop(void);
+
+// The life-cycle state: 0 starting, 1 GUI start-up running, 2 GUI up,
+// 3 terminating.
+extern int qpk_state;
+// The identification banner: one line with its line end.
+const char *id_header(void);
+// Ends the session in the core (saving the desktop when asked): 1 when it
+// ended normally, 0 when an error interrupted it.
+int TermZRN(int16_t fSaveDesktop);
+
+// The terminal command loop: prompt "qpk>" (mode non-zero) or, while a
+// target procedure call runs, "qpk>>" (mode 0, which ends when the
+// procedure-call breakpoint is current). End of input that is not a
+// terminal ends the run (TermZRN, CleanExit). Returns mode.
+int DebugIt(int mode);

@@ -11,6 +11,8 @@ struct PRR;
 
 // Set once the instrument's initialisation has completed.
 extern int16_t vfEmInitExecuted;
+// Set while GdiInit has been called and GdiFinish not yet.
+extern int16_t vfDidCallEmInit;
 
 // One row per call-back kind, in registration order. A row whose function
 // is still null (its handler not built) is not registered.

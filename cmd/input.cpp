@@ -13,6 +13,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/error.h"
+#include "cmd/files.h"
 #include "cmd/output.h"
 #include "cmd/display/display.h"
 #include "exec/process.h"
@@ -165,6 +166,9 @@ const char *RecordCmd(const char *text) {
         return text;
     if (vfRecord && vfpRecord) {
         fprintf(vfpRecord, "%s\n", text);
+        // Each line reaches the record file at once; a failed write is
+        // reported (and the file closed) by FlushRecord.
+        fflush(vfpRecord);
         FlushRecord();
     }
     if (vfOutput && vfpOutput) {
@@ -180,7 +184,10 @@ static int ask(const char *question) {
 }
 
 int YesNo(const char *question) {
-    int yes = ask(question);
+    // A played-back record file holds the answers given when it was made.
+    int yes = PlaybackYesNo();
+    if (yes < 0)
+        yes = ask(question);
     RecordCmd(yes ? "y" : "n");
     return yes;
 }

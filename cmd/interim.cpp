@@ -1,6 +1,6 @@
 // Minimal bodies of command-interpreter services whose own parts are not
-// built yet (output and playback files, quiet-stop display, the
-// operating-system layer). Each does the least its callers rely on.
+// built yet (start-up, the session's end, navigation settings, the
+// download's helpers). Each does the least its callers rely on.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,129 +21,26 @@
 
 QPK_INTERIM unsigned char vcaseMod = 0;
 
-// No command opens an output or playback file yet.
-QPK_INTERIM FILE *vfpOutput = nullptr;
-QPK_INTERIM int16_t vfOutput = 0;
-QPK_INTERIM FILE *vfpPlayback = nullptr;
-QPK_INTERIM int vcStepPlayback = 0;
-QPK_INTERIM FILE *vfpRecord = nullptr;
-QPK_INTERIM int16_t vfRecord = 0;
-
 // The instrument initialisation is not built yet: it never counts as done.
 QPK_INTERIM int16_t vfEmInitExecuted = 0;
+QPK_INTERIM int16_t vfDidCallEmInit = 0;
 
-// Without a flush flag of its own, flushes whatever output file is open.
-QPK_INTERIM void FlushOutput(void) {
-    if (vfpOutput)
-        fflush(vfpOutput);
-}
+// The session's life cycle is not kept yet beyond what the shutdown sets.
+QPK_INTERIM int qpk_state = 0;
 
-// Without a flush flag of its own, flushes whatever record file is open.
-QPK_INTERIM void FlushRecord(void) {
-    if (vfpRecord)
-        fflush(vfpRecord);
-}
+// Start-up is not built yet: the banner is the product's name alone.
+QPK_INTERIM const char *id_header(void) { return "QPK\n"; }
 
-QPK_INTERIM SigHandler set_signal(int signo, SigHandler handler) {
-    return signal(signo, handler);
-}
-
-// Of the shutdown stages only those with something to undo yet: close the
-// output file (5) and take the display layer down (60). The counter moves
-// before a stage's work, so re-entering continues with the next stage.
-QPK_INTERIM void shutdownOperatingEnvironment(void) {
-    static int stage;
-    if (stage < 5) {
-        stage = 5;
-        if (vfpOutput) {
-            FILE *fp = vfpOutput;
-            vfpOutput = nullptr;
-            vfOutput = 0;
-            fclose(fp);
-        }
-    }
-    if (stage < 10) {
-        stage = 10;
-        ClearProcesses();
-    }
-    if (stage < 60) {
-        stage = 60;
-        vfWindows = 0;
-    }
-}
-
-QPK_INTERIM void ShutdownQpk(void) {
-    static int once;
-    if (once)
-        return;
-    once = 1;
-    try {
-        RecoveryPoint rp;
-        shutdownOperatingEnvironment();
-    } catch (const QpkUnwind &) {
-        // A failed stage ends this run of the shutdown; it counts as done.
-    }
-}
-
-QPK_INTERIM void CleanExit(int) {
-    ShutdownQpk();
-    xvt_app_exit_status = 0;
-    xvt_app_destroy();
-}
-
-QPK_INTERIM const char *SbFError(int err) {
-    static char buf[32];
-    if (err > 0) {
-        const char *text = strerrordesc_np(err);
-        if (text)
-            return text;
-    }
-    snprintf(buf, sizeof buf, "unknown errno = %d", err);
-    return buf;
-}
-
-QPK_INTERIM void gl_memory_alloc_failure(void) {
-    SysDeath("Can't allocate memory for windowing administration");
-}
-
-// Halt requests: the flags alone; no event pump services them yet.
-static int fHaltRequest;
-static int fHaltServicingSuspended;
-
-QPK_INTERIM int flag_halt_request(int n) {
-    fHaltRequest = 1;
-    return n;
-}
-
-QPK_INTERIM int reset_halt_request(int n) {
-    fHaltRequest = 0;
-    return n;
-}
-
-QPK_INTERIM int halt_requested(void) { return fHaltRequest; }
-
-QPK_INTERIM int suspend_halt_request_servicing(int n) {
-    fHaltServicingSuspended = 1;
-    return n;
-}
-
-QPK_INTERIM int resume_halt_request_servicing(int n) {
-    fHaltServicingSuspended = 0;
-    return n;
-}
+// The session's end has nothing to save yet: it always ends normally.
+QPK_INTERIM int TermZRN(int16_t) { return 1; }
 
 // --- Services the process record calls ---------------------------------------
-
-QPK_INTERIM void init_IRQ_enabled_debugging(PRR *) {}
 
 QPK_INTERIM const char *vsbInit = "main";
 
 // Start-up defaults not read from the settings yet: the trace depth's
-// default and the help window's line count.
+// default.
 QPK_INTERIM int16_t victMax = 1024;
-QPK_INTERIM int16_t cHelpLines = 5;
-
-QPK_INTERIM void InitOs(PRR *) {}
 
 // --- Services the download calls -------------------------------------------------
 
@@ -165,18 +62,6 @@ QPK_INTERIM const char *progress_terminate_indicator(const char *name) { return 
 
 #include "gui/shell/notify.h"
 #include "target/glue.h"
-
-QPK_INTERIM FILE *vfpLog = nullptr;
-QPK_INTERIM int16_t vfCommLog = 0;
-QPK_INTERIM char vsbLog[256] = "";
-
-QPK_INTERIM void FlushLog(void) {
-    if (vfpLog)
-        fflush(vfpLog);
-}
-
-// No GUI events to pump yet: only the safe point of a pending Ctrl-C.
-QPK_INTERIM void EventsZRN(void) { ServiceInterruptRequest(); }
 
 // No windows yet: re-reading the target state is all there is to refresh.
 QPK_INTERIM void UpdateAllWindows(void) { ReadState(); }

@@ -73,3 +73,6 @@ QPK_INTERIM void ListAssert(void)
 {
     Xprintf("No assertions\n");
 }
+
+// No target I/O streams exist yet: nothing to free.
+QPK_INTERIM void ios_free_all(void) {}

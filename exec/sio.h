@@ -13,3 +13,5 @@ void DoSIO(ADRT bpAdr, ADRT pc, ADRT sp, ADRT fp, int *cont);
 // After a load: plants the simulated-I/O service breakpoints for the new
 // program.
 void ReloadSioAdmin(void);
+// Frees every target I/O stream of the target program.
+void ios_free_all(void);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "cmd/cmd.h"
 #include "cmd/error.h"
 #include "cmd/output.h"
 #include "exec/process.h"
@@ -70,7 +71,7 @@ int Records(PRR *prr, int pass)
     ieee_cur_part = IEEE_PART_DEBUG;
 
     for (;;) {
-        ServiceInterruptRequest();
+        EventsZRN();
         // Forward type references still open are read again first.
         if (pass == 3 && ieee_fwd_running)
             ieeeconv_resolve_step();

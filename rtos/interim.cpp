@@ -27,3 +27,6 @@ QPK_INTERIM void ksListKernel(const char *)
 {
     Xprintf("No kernel present\n");
 }
+
+// No kernel-awareness library is ever opened: nothing to close.
+QPK_INTERIM void CloseKdi(void) {}

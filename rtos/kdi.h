@@ -23,3 +23,6 @@ char *MeaningLessStringFTaskId(char *buf, uint32_t id);
 
 // The kernel objects of one kind (key; null: the tasks) as command output.
 void ksListKernel(const char *key);
+
+// Closes the kernel-awareness interface (the library, when one is open).
+void CloseKdi(void);

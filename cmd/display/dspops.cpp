@@ -329,6 +329,10 @@ char *DspRead(int w, const char *prompt, char *buf, int size, int fKeyTranslatio
             break;
         if (code == WW_KEY_LINE || code == WW_KEY_STOP)
             break;
+        // End of input ends the read in any case: reading again would wait
+        // for ever.
+        if (code == 3)
+            return nullptr;
         if (!fKeyTranslation)
             continue;
         if (!buf) {

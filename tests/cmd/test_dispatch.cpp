@@ -62,10 +62,14 @@ TEST_F(Dispatch, WordsNoFamilyHandlesDoNothingWithTheirArguments) {
 }
 
 TEST_F(Dispatch, AHaltRequestEndsTheLineBeforeTheNextCommand) {
+    // Kept pending: the dispatcher's pump would otherwise drop a request that
+    // comes while the interpreter is idle.
+    suspend_halt_request_servicing(0);
     flag_halt_request(0);
     EXPECT_EQ(FDoCommand("\"a\"; \"b\""), 0);
     EXPECT_EQ(Output(), "");
     reset_halt_request(0);
+    resume_halt_request_servicing(0);
 }
 
 TEST_F(Dispatch, TheEmptyCommandStepsAgainAfterAStep) {

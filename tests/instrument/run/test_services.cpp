@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cmd/connect.h"
+#include "cmd/files.h"
 #include "cmd/output.h"
 #include "expr/parser.h"
 #include "expr/se.h"
@@ -289,6 +290,8 @@ TEST_F(ServicesTest, TheCommunicationLogIsWrittenAndAWriteErrorReportedAfterTheC
     EXPECT_EQ(fread(got, 1, sizeof got, fp), 5u);
     EXPECT_STREQ(got, "abcde");
     fclose(fp);
+    vfpLog = nullptr;
+    SetLog(nullptr, 1);  // every block is flushed
 
     // /dev/full takes the bytes into the buffer and refuses them at the flush.
     fp = fopen("/dev/full", "w");

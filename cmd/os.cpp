@@ -1,0 +1,210 @@
+// Operating-system layer: the signal handlers, the staged shutdown that
+// takes the debugger down in a fixed order exactly once, the clean exit,
+// the halt requests of the GUI's halt button, directories and drives, the
+// shell escape and the texts of system error numbers.
+//
+// Owns the shutdown stage counter and once-flag and the halt-request flags.
+#include "cmd/os.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cmd/cmd.h"
+#include "cmd/connect.h"
+#include "cmd/error.h"
+#include "cmd/files.h"
+#include "cmd/output.h"
+#include "cmd/display/display.h"
+#include "exec/process.h"
+#include "exec/sio.h"
+#include "instrument/gdi.h"
+#include "instrument/session.h"
+#include "platform/xvt/xvt.h"
+#include "rtos/kdi.h"
+#include "target/target.h"
+
+static int vShutdownStage;
+static int fShutdownOnce;
+static int fHaltRequest;
+static int fHaltServicingSuspended;
+
+SigHandler set_signal(int signo, SigHandler handler) { return signal(signo, handler); }
+
+static void alarm_handler(int signo) { set_signal(signo, alarm_handler); }
+
+static void fatal_handler(int signo) {
+    static volatile sig_atomic_t inside;
+    if (inside)
+        _exit(QPK_EXIT_FATAL);  // a fault inside the shutdown itself
+    inside = 1;
+    set_signal(signo, fatal_handler);
+    xvt_dm_post_error("%s", gdi_ExecutingGdiInterfaceCall()
+                                ? "Fatal internal error in Execution Environment\n"
+                                : "Fatal internal error\n");
+    ShutdownQpk();
+    xvt_app_exit_status = QPK_EXIT_FATAL;
+    xvt_app_destroy();
+}
+
+void InitSignals(void) {
+    set_signal(SIGINT, Fixer);
+    set_signal(SIGALRM, alarm_handler);
+    const int fatal[] = {SIGILL, SIGFPE, SIGBUS, SIGSEGV, SIGSYS};
+    for (int s : fatal)
+        set_signal(s, fatal_handler);
+    // A closed pipe on the other end is a write error, seen where the write
+    // fails, not a fatal signal.
+    set_signal(SIGPIPE, SIG_IGN);
+}
+
+int SysCmd(const char *command) {
+    if (vfWindows)
+        DspSuspend(0);
+    int status = system(command ? command : "");
+    if (vfWindows)
+        DspResume(1);
+    return status;
+}
+
+// Runs stage n's work when the counter has not passed it; the counter moves
+// first, so a stage that fails is not run again.
+#define QPK_STAGE(n) if (vShutdownStage < (n) && (vShutdownStage = (n)))
+
+void shutdownOperatingEnvironment(void) {
+    QPK_STAGE(5) {
+        ios_free_all();
+        SetLog(nullptr, 0);
+        SetRecord(nullptr, 0);
+        SetOutput(nullptr, 0);
+    }
+    QPK_STAGE(10) { ClearProcesses(); }
+    QPK_STAGE(20) {}
+    QPK_STAGE(30) { CloseKdi(); }
+    QPK_STAGE(40) {
+        if (vfEmInitExecuted) {
+            vfEmInitExecuted = 0;
+            if (vfDidCallEmInit)
+                GdiFinish();
+            vfDidCallEmInit = 0;
+        }
+    }
+    QPK_STAGE(45) {
+        GdiRelease();
+        gdi_stop_logging();
+    }
+    QPK_STAGE(50) { unload_target_dependent_stuff(); }
+    QPK_STAGE(60) {
+        if (vfWindows) {
+            SigHandler old = set_signal(SIGINT, SIG_IGN);
+            DspFinish(0);
+            vfWindows = 0;
+            set_signal(SIGINT, old);
+        }
+    }
+}
+
+#undef QPK_STAGE
+
+void ShutdownQpk(void) {
+    qpk_state = 3;
+    if (fShutdownOnce)
+        return;
+    fShutdownOnce = 1;
+    try {
+        RecoveryPoint rp;
+        shutdownOperatingEnvironment();
+    } catch (const QpkUnwind &) {
+        // A failed stage ends this run of the shutdown; it counts as done.
+    }
+}
+
+void CleanExit(int) {
+    ShutdownQpk();
+    xvt_app_exit_status = 0;
+    xvt_app_destroy();
+}
+
+const char *SbFError(int err) {
+    static char buf[32];
+    if (err > 0) {
+        const char *text = strerrordesc_np(err);
+        if (text)
+            return text;
+    }
+    snprintf(buf, sizeof buf, "unknown errno = %d", err);
+    return buf;
+}
+
+void gl_memory_alloc_failure(void) {
+    SysDeath("Can't allocate memory for windowing administration");
+}
+
+int flag_halt_request(int n) {
+    fHaltRequest = 1;
+    return n;
+}
+
+int reset_halt_request(int n) {
+    fHaltRequest = 0;
+    return n;
+}
+
+int halt_requested(void) { return fHaltRequest; }
+
+int halt_requested_and_clear_flag(void) {
+    int was = fHaltRequest;
+    fHaltRequest = 0;
+    return was;
+}
+
+int suspend_halt_request_servicing(int n) {
+    fHaltServicingSuspended = 1;
+    return n;
+}
+
+int resume_halt_request_servicing(int n) {
+    fHaltServicingSuspended = 0;
+    return n;
+}
+
+void service_halt_request(void) {
+    if (!fHaltRequest || fHaltServicingSuspended)
+        return;
+    fHaltRequest = 0;
+    if (!CmdInterpreterBusy())
+        return;
+    SigHandler h = set_signal(SIGINT, SIG_IGN);
+    set_signal(SIGINT, h);
+    if (h != SIG_DFL && h != SIG_IGN && h != SIG_ERR)
+        h(SIGINT);
+}
+
+int GetDrive(void) { return 65; }
+
+int SetDrive(int drive) { return drive; }
+
+char *GetDirectory(void) {
+    char buf[2048];
+    if (!getcwd(buf, sizeof buf))
+        return nullptr;
+    return strdup(buf);
+}
+
+const char *SetDirectory(const char *path) {
+    if (!path || chdir(path) != 0)
+        UError("Cannot change directory to %s", path ? path : "");
+    return path;
+}
+
+int MakeDirectory(const char *path, int report) {
+    int status = mkdir(path ? path : "", 0777);
+    if (status != 0 && report)
+        DisplayMsg("Could not create directory '%s' (%s)", path ? path : "", strerror(errno));
+    return status;
+}
+
+void InitOs(PRR *) {}
