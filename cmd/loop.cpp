@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "cmd/cmd.h"
 #include "cmd/error.h"
@@ -49,6 +48,7 @@ void wipe_prompt(size_t promptLen) {
     std::string wipe = "\r" + std::string(promptLen, ' ') + "\r";
     fputs(wipe.c_str(), stdout);
     fflush(stdout);
+    WWTermPromptWiped();
 }
 
 // One round of the loop; 0 when the loop ends.
@@ -80,7 +80,7 @@ int round(int mode, const char *prompt, size_t promptLen) {
         return 1;
     }
     if (!line[0]) {
-        if (!isatty(STDIN_FILENO) || WWTermOutputFailed()) {
+        if (WWTermInputEnded()) {
             // Nothing more will come: end the run as a quit does.
             TermZRN(0);
             CleanExit(0);

@@ -30,6 +30,7 @@ int fPromptShown;     // a prompt is on the screen, its line not ended
 std::string sPrompt;  // the prompt shown
 int fJustRead;        // a terminal line was just read: the terminal is at column 0
 int fWriteFailed;     // standard output is gone
+int fInputGone;       // standard input can never give more (hung up)
 std::string sInput;   // bytes read but not yet taken as a line
 
 int in_is_tty(void) { return isatty(STDIN_FILENO); }
@@ -91,8 +92,10 @@ int read_line(char *buf, int size) {
             return 1;
         struct pollfd p = {STDIN_FILENO, POLLIN, 0};
         int r = poll(&p, 1, POLL_MS);
-        if (r < 0 && errno != EINTR)
+        if (r < 0 && errno != EINTR) {
+            fInputGone = 1;
             return take_line(buf, size, 1);
+        }
         if (r <= 0) {
             const std::string prompt = sPrompt;
             int shown = fPromptShown;
@@ -106,6 +109,8 @@ int read_line(char *buf, int size) {
         ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno != EAGAIN)
+            fInputGone = 1;  // a hung-up terminal: a Ctrl-D cannot be told apart
         if (n <= 0)
             return take_line(buf, size, 1);
         sInput.append(chunk, (size_t)n);
@@ -164,7 +169,7 @@ int TermGetStr(WW ww, const char *prompt, char *buf, int size, int fColor, int f
     buf[0] = '\0';
     if (*prompt || !fPromptShown)
         show_prompt(prompt);
-    if (fWriteFailed)
+    if (fWriteFailed || fInputGone)
         return WW_KEY_END;
     int got;
     try {
@@ -210,13 +215,19 @@ const WWBackEnd *WWTermBackEnd(void) {
     return &table;
 }
 
-int WWTermOutputFailed(void) { return fWriteFailed; }
+int WWTermInputEnded(void) { return fWriteFailed || fInputGone || !in_is_tty(); }
+
+void WWTermPromptWiped(void) {
+    fPromptShown = 0;
+    fJustRead = 0;
+}
 
 void WWTermReset(void) {
     wwCmd = nullptr;
     fPromptShown = 0;
     fJustRead = 0;
     fWriteFailed = 0;
+    fInputGone = 0;
     sInput.clear();
     sPrompt.clear();
 }

@@ -6,7 +6,12 @@ struct WWBackEnd;
 
 // The back end's table, for WWSetBackEnd.
 const WWBackEnd *WWTermBackEnd(void);
-// 1 once a write to standard output failed (it then reads as end of input).
-int WWTermOutputFailed(void);
+// 1 when an end of input is final: standard input is not a terminal, the
+// terminal hung up, or a write to standard output failed (which then reads
+// as end of input).
+int WWTermInputEnded(void);
 // Forgets the back end's state (for a fresh start, as in tests).
 void WWTermReset(void);
+// The prompt line was wiped behind the back end's back: the next read shows
+// the prompt again.
+void WWTermPromptWiped(void);
