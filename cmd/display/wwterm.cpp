@@ -223,7 +223,6 @@ void WWTermPromptWiped(void) {
 }
 
 void WWTermReset(void) {
-    wwCmd = nullptr;
     fPromptShown = 0;
     fJustRead = 0;
     fWriteFailed = 0;

@@ -10,7 +10,8 @@ const WWBackEnd *WWTermBackEnd(void);
 // terminal hung up, or a write to standard output failed (which then reads
 // as end of input).
 int WWTermInputEnded(void);
-// Forgets the back end's state (for a fresh start, as in tests).
+// Forgets the input read ahead, the prompt shown and a failed write (for a
+// fresh start, as in tests).
 void WWTermReset(void);
 // The prompt line was wiped behind the back end's back: the next read shows
 // the prompt again.
