@@ -69,8 +69,9 @@ extern int16_t vfCommLog;
 extern char vsbLog[256];
 void FlushLog(void);
 
-// The event pump of long operations: pending GUI events, then a pending
-// halt request or Ctrl-C (which may unwind to the innermost recovery point).
+// The event pump of long operations: pending GUI events, a pending halt
+// request, then, unless an instrument call is executing, a pending Ctrl-C
+// (which unwinds to the innermost recovery point).
 void EventsZRN(void);
 // Executes one command line (0; 2 after the command that leaves assertion
 // mode); user errors unwind.

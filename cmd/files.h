@@ -52,6 +52,9 @@ void SetOutput(const char *name, int16_t flush);
 void SetRecord(const char *name, int16_t flush);
 void SetLog(const char *name, int16_t flush);
 
+// The caller's buffer while NextCmd reads a terminal line into it.
+extern char *vsbGet;
+
 // Opens the playback file (UError when missing or unreadable); step asks the
 // step question before the first line.
 void SetPlayback(const char *name, int16_t quiet, int16_t step);

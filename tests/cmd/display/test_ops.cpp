@@ -145,4 +145,14 @@ TEST_F(Ops, SpecialKeysBecomeBoundedCommandLines) {
     EXPECT_TRUE(fake::getStrCodes.empty());
 }
 
+TEST_F(Ops, WithoutKeyTranslationOtherCodesReadAgainButEndOfInputStops) {
+    char buf[8] = "";
+    fake::getStrCodes = {99, 6, 3, 2};
+    EXPECT_EQ(DspRead(0, "", buf, sizeof buf, 0), nullptr);
+    EXPECT_EQ(fake::getStrCodes, std::vector<int>{2});
+    fake::getStrCodes = {99, 6, 2};
+    EXPECT_EQ(DspRead(0, "", buf, sizeof buf, 0), buf);
+    EXPECT_STREQ(buf, "");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The terminal command loop as a program of its own, for the loop tests to
 // run on pipes and a pseudo-terminal:
 //   loop_driver top [record-file]   DebugIt (1); with a record file open
+//   loop_driver queued              DebugIt (1) with a line queued before
 //   loop_driver nested N            DebugIt (0), the procedure-call
 //                                   breakpoint current from the N-th check
 //   loop_driver segv output-file    an output file open, then SIGSEGV
@@ -20,6 +21,7 @@
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "expr/se.h"
+#include "gui/shell/cmdqueue.h"
 
 static int cChecksUntilCurrent = -1;
 
@@ -46,6 +48,11 @@ int main(int argc, char **argv) {
             SetRecord(argv[2], 1);
         DebugIt(1);
         return 4;  // the loop ends the run itself
+    }
+    if (!strcmp(argv[1], "queued")) {
+        cmd_queue_append_entry("\"queued\"", nullptr, nullptr, nullptr);
+        DebugIt(1);
+        return 4;
     }
     if (!strcmp(argv[1], "nested") && argc > 2) {
         cChecksUntilCurrent = atoi(argv[2]);

@@ -111,6 +111,12 @@ TEST(LoopOnPipes, EachLineIsEchoedBehindThePromptAndEndOfInputEndsTheRunCleanly)
     EXPECT_EQ(r.status, 0);
 }
 
+TEST(LoopOnPipes, QueuedLinesRunBeforeThePrompt) {
+    Outcome r = RunOnPipes({"queued"}, "\"typed\"\n");
+    EXPECT_EQ(r.out, "queued\nqpk>\"typed\"\ntyped\nqpk>\n");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(LoopOnPipes, AnErrorCostsOnlyItsLine) {
     Outcome r = RunOnPipes({"top"}, "\"a\"; 1 +; \"not run\"\n\"b\"\n");
     EXPECT_EQ(r.status, 0);

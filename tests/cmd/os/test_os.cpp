@@ -22,6 +22,8 @@
 #include "cmd/display/display.h"
 #include "exec/process.h"
 #include "exec/sio.h"
+#include "expr/se.h"
+#include "cmd/output.h"
 #include "instrument/guard.h"
 #include "instrument/session.h"
 #include "rtos/kdi.h"
@@ -55,6 +57,10 @@ void GdiRelease(void) { calls[W_RELEASE]++; }
 void gdi_stop_logging(void) { calls[W_STOPLOG]++; }
 void unload_target_dependent_stuff(void) { calls[W_UNLOAD]++; }
 void DspFinish(int) { calls[W_DSP]++; }
+int fakeModules, fakeFunctions;
+int sym_number_of_modules(PRR *) { return fakeModules; }
+int sym_number_of_functions(PRR *) { return fakeFunctions; }
+
 void xvt_app_process_pending_events(void) {
     pumped++;
     depthWhilePumping = vGdiGuard.callbackDepth;
@@ -254,6 +260,38 @@ TEST(OsServices, ErrorTextsDrivesAndDirectories) {
     EXPECT_TRUE(unwound);
     EXPECT_EQ(SetDirectory(cwd), std::string(cwd));
     free(cwd);
+}
+
+TEST(State, TheSymbolLineOfTheICommand) {
+    InitSe();
+    if (!vrgPr)
+        InitProcessTable(1);
+    v = vrgPr[0];
+    char program[] = "demo.abs";
+    v->sbProgram = program;
+    struct Case {
+        int modules, functions;
+        const char *line;
+    } cases[] = {
+        {3, 12, "Debugging demo.abs, 3 files 12 procedures\n"},
+        {1, 4, "Debugging demo.abs, 1 file 4 procedures\n"},
+        {0, 0, "No symbols loaded\n"},
+    };
+    for (const Case &c : cases) {
+        fakeModules = c.modules;
+        fakeFunctions = c.functions;
+        PrintCapture capture{};
+        print_hook = print_hook_capture_output;
+        print_hook_data = &capture;
+        ShowState();
+        print_hook = nullptr;
+        std::string out = capture.text ? capture.text : "";
+        free(capture.text);
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_NE(out.find("Execution environment: "), std::string::npos) << out;
+        EXPECT_NE(out.find("Searches are case sensitive\n"), std::string::npos) << out;
+    }
+    v->sbProgram = nullptr;
 }
 
 }  // namespace
