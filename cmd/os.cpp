@@ -64,7 +64,10 @@ void InitSignals(void) {
 int SysCmd(const char *command) {
     if (vfWindows)
         DspSuspend(0);
+    // The shell and its pipes get the default action of a closed pipe back.
+    SigHandler pipe = set_signal(SIGPIPE, SIG_DFL);
     int status = system(command ? command : "");
+    set_signal(SIGPIPE, pipe);
     if (vfWindows)
         DspResume(1);
     return status;

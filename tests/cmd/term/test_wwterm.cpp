@@ -1,0 +1,61 @@
+// The terminal back end while it waits for a line: it pumps the events, and
+// output that comes meanwhile ends the prompt line and shows the prompt
+// again. The toolkit's event processing is faked (linked first, it wins).
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "cmd/cmd.h"
+#include "cmd/output.h"
+#include "cmd/display/display.h"
+#include "term_testing.h"
+
+namespace {
+int pumps;
+int feedFd = -1;  // write end of standard input's pipe
+}  // namespace
+
+void xvt_app_process_pending_events(void) {
+    pumps++;
+    if (feedFd < 0)
+        return;
+    if (pumps == 1)
+        Xprintf("note\n");
+    if (pumps == 2) {
+        if (write(feedFd, "\"x\"\n", 4) != 4)
+            ADD_FAILURE() << "not fed";
+    }
+}
+
+namespace {
+
+using TermWait = TermTest;
+
+TEST_F(TermWait, TheWaitPumpsAndOutputMeanwhileStartsOnANewLine) {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    dup2(p[0], 0);
+    close(p[0]);
+    feedFd = p[1];
+    pumps = 0;
+    char buf[64];
+    char *got = DspRead(0, "qpk>", buf, sizeof buf, 1);
+    close(feedFd);
+    feedFd = -1;
+    ASSERT_EQ(got, buf);
+    EXPECT_STREQ(buf, "\"x\"");
+    EXPECT_GE(pumps, 2);
+    EXPECT_EQ(Output(), "qpk>\nnote\nqpk>\"x\"\n");
+}
+
+TEST_F(TermWait, ThePromptIsShownOncePerLine) {
+    Input("\"a\"\n");
+    DspRead(0, "qpk>", nullptr, 0, 0);
+    DspRead(0, "qpk>", nullptr, 0, 0);
+    char buf[64];
+    ASSERT_EQ(DspRead(0, "qpk>", buf, sizeof buf, 1), buf);
+    EXPECT_EQ(DspRead(0, "qpk>", buf, sizeof buf, 1), nullptr);  // end of input
+    EXPECT_EQ(Output(), "qpk>\"a\"\nqpk>");
+}
+
+}  // namespace
