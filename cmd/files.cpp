@@ -61,12 +61,55 @@ char *etc_abs_filename(const char *name)
 
 FILE *etc_fopen(const char *path, const char *mode, int flag)
 {
-    char *full = etc_abs_filename(path);
-    if (!full)
+    return etc_fopen_reporting_abs_filename(path, mode, flag, nullptr);
+}
+
+FILE *etc_fopen_reporting_abs_filename(const char *path, const char *mode, int flag, char **full)
+{
+    char *name = etc_abs_filename(path);
+    if (full)
+        *full = nullptr;
+    if (!name)
         return nullptr;
-    FILE *fp = flag ? fopenRsrcs(full, mode) : fopen(full, mode);
-    free(full);
+    FILE *fp = flag ? fopenRsrcs(name, mode) : fopen(name, mode);
+    if (full)
+        *full = name;
+    else
+        free(name);
     return fp;
+}
+
+int etc_silent_file_exists(const char *name)
+{
+    char *full = etc_abs_filename(name);
+    free(full);
+    return full != nullptr;
+}
+
+const char *etc_dir(void)
+{
+    const char *dir = GetRes("qpkstartup_etc_dir");
+    return dir && *dir ? dir : nullptr;
+}
+
+char *BinAbsPathName(const char *path)
+{
+    if (path && *path)
+        return relpath(nullptr, nullptr, path);
+    // Without a sub-path relpath hands out its own text.
+    const char *bin = relpath(nullptr, nullptr, nullptr);
+    return SbFAlloc(bin ? bin : "");
+}
+
+char *sbFEnv(char *dest, const char *name, const char *def)
+{
+    std::string var = std::string("qpk56") + (name ? name : "");
+    const char *value = getenv(var.c_str());
+    if (!value)
+        value = def ? def : "";
+    if (dest)
+        strcpy(dest, value);
+    return dest;
 }
 
 char *AbsPathName(const char *name)

@@ -17,6 +17,14 @@ int silent_exists(const char *path);
 // program's directory). Null when it is in neither place.
 char *etc_abs_filename(const char *name);
 
+// 1 when etc_abs_filename finds the file.
+int etc_silent_file_exists(const char *name);
+// The setting "qpkstartup_etc_dir", or null when it is missing or empty.
+const char *etc_dir(void);
+// As etc_fopen; *full (when given) receives the full name (freed by the
+// caller), null when none was found.
+FILE *etc_fopen_reporting_abs_filename(const char *path, const char *mode, int flag, char **full);
+
 // Opens the file that etc_abs_filename finds, with fopenRsrcs when flag is
 // set, else with fopen. Null when not found or it cannot be opened.
 FILE *etc_fopen(const char *path, const char *mode, int flag);
@@ -24,6 +32,12 @@ FILE *etc_fopen(const char *path, const char *mode, int flag);
 // New heap text: name (leading blanks skipped) joined to the working
 // directory; an absolute name comes back as it is, an empty one as "".
 char *AbsPathName(const char *name);
+
+// New heap text: path joined to the program's directory.
+char *BinAbsPathName(const char *path);
+// Fills dest with the environment value of "qpk56" followed by name, or
+// def when it is not set; returns dest (which must hold the text).
+char *sbFEnv(char *dest, const char *name, const char *def);
 
 // Fills buffer (size bytes, always terminated) with the file to load for the
 // shared library name: the name with ".so" added unless it ends in ".so" (or

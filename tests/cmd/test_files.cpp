@@ -142,4 +142,35 @@ TEST_F(FileServices, TargetConfigNameBecomesAbsolute)
     EXPECT_EQ(std::string(GetRes("qpkstartup_target_cfg")), dir + "/etc/in_etc.cfg");
 }
 
+TEST_F(FileServices, TheEtcDirectoryHelpers)
+{
+    touch("etc/only-in-etc");
+    touch("here");
+    EXPECT_EQ(etc_dir(), nullptr);
+    EXPECT_EQ(etc_silent_file_exists("only-in-etc"), 1);
+    EXPECT_EQ(etc_silent_file_exists("missing"), 0);
+    char *full = nullptr;
+    FILE *fp = etc_fopen_reporting_abs_filename("only-in-etc", "r", 0, &full);
+    ASSERT_NE(fp, nullptr);
+    fclose(fp);
+    EXPECT_EQ(take(full), dir + "/etc/only-in-etc");
+    EXPECT_EQ(etc_fopen_reporting_abs_filename("missing", "r", 0, &full), nullptr);
+    EXPECT_EQ(full, nullptr);
+    // A name present here wins whatever the setting says.
+    SetRes("qpkstartup_etc_dir", (dir + "/work").c_str());
+    EXPECT_STREQ(etc_dir(), (dir + "/work").c_str());
+    EXPECT_EQ(take(etc_abs_filename("here")), dir + "/here");
+    EXPECT_EQ(etc_silent_file_exists("only-in-etc"), 0);
+    EXPECT_EQ(take(BinAbsPathName("x.so")), dir + "/bin/x.so");
+}
+
+TEST_F(FileServices, EnvironmentValuesWithTheirPrefix)
+{
+    char buf[64];
+    setenv("qpk56_h34test", "value", 1);
+    EXPECT_STREQ(sbFEnv(buf, "_h34test", "def"), "value");
+    unsetenv("qpk56_h34test");
+    EXPECT_STREQ(sbFEnv(buf, "_h34test", "def"), "def");
+}
+
 } // namespace
