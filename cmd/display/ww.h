@@ -2,8 +2,9 @@
 // window) operations that the display layer draws through besides the GUI's
 // output buffers. The operations sit in one table of functions so that a
 // back end plugs in by installing its table, without touching the layer.
-// The only back end of this system is the null one (every operation answers
-// at once with a fixed result and draws nothing).
+// Two back ends exist: the null one (every operation answers at once with a
+// fixed result and draws nothing) and the terminal one of wwterm.h, where
+// window 0 reads and writes the terminal.
 #pragma once
 
 // Opaque, non-null handles of a character window and a virtual window.

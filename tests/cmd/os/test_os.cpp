@@ -36,6 +36,7 @@ int calls[W_COUNT];
 int failKdi;  // CloseKdi raises a user error this many times
 int pumped;   // pending events processed
 int depthWhilePumping = -1;
+int insideWhilePumping = -1;
 
 void print_calls(void) {
     std::string s = "calls";
@@ -64,6 +65,7 @@ int sym_number_of_functions(PRR *) { return fakeFunctions; }
 void xvt_app_process_pending_events(void) {
     pumped++;
     depthWhilePumping = vGdiGuard.callbackDepth;
+    insideWhilePumping = InsideSecondEventLoop();
 }
 
 namespace {
@@ -207,6 +209,8 @@ TEST(Pump, TheLibrariesPumpRunsWithTheCallBackCountSuspendedAndRestoresIt) {
     vGdiGuard.callbackDepth = 3;
     DllEventsZRN();
     EXPECT_EQ(depthWhilePumping, 0);
+    EXPECT_EQ(insideWhilePumping, 1);
+    EXPECT_EQ(InsideSecondEventLoop(), 0);
     EXPECT_EQ(vGdiGuard.callbackDepth, 3);
     vGdiGuard.callbackDepth = 0;
 }
