@@ -59,3 +59,34 @@ TEST_F(TermWait, ThePromptIsShownOncePerLine) {
 }
 
 }  // namespace
+
+#include "cmd/files.h"
+#include "instrument/bind.h"
+#include "instrument/gdi.h"
+
+namespace {
+
+int cRunningAnswers;  // execution-state reads still answering "running"
+
+DiReturnT RunningThenStopped(DiExitStatusT *status) {
+    status->dnCause = cRunningAnswers-- > 0 ? (DiUInt32T)DI_WAIT_RUNNING : 1u;
+    return DI_OK;
+}
+
+TEST_F(TermWait, AStopWhileThePromptWaitsEndsTheReadWithMinusOne) {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    dup2(p[0], 0);
+    close(p[0]);
+    auto saved = DigdiEntryTable.DiExecGetStatus;
+    DigdiEntryTable.DiExecGetStatus = RunningThenStopped;
+    cRunningAnswers = 3;
+    char buf[64];
+    EXPECT_EQ(NextCmd(buf, sizeof buf, "qpk>", -1), -1);
+    DigdiEntryTable.DiExecGetStatus = saved;
+    close(p[1]);
+    // The running prompt was shown, and its line ended at the stop.
+    EXPECT_EQ(Output(), "qpk% \n");
+}
+
+}  // namespace
