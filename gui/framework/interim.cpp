@@ -58,10 +58,3 @@ QPK_INTERIM void timer_advance(long ms) {
     }
     now = end;
 }
-
-// --- The toolkit's event processing, until the toolkit layer has it ---------
-
-#include "platform/xvt/xvt.h"
-
-// No display connection yet: no events are ever pending.
-QPK_INTERIM void xvt_app_process_pending_events(void) {}

@@ -13,10 +13,6 @@ extern int xvt_app_exit_status;
 // Ends the application: the process exits with xvt_app_exit_status.
 [[noreturn]] void xvt_app_destroy(void);
 
-// Processes the pending events of the application, due timers included,
-// and returns without waiting.
-void xvt_app_process_pending_events(void);
-
 typedef struct XvtWindow *WINDOW;
 
 // Event types the core sends.
