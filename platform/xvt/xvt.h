@@ -69,3 +69,18 @@ SLIST_ELT xvt_slist_get_first(SLIST list);
 SLIST_ELT xvt_slist_get_next(SLIST list, SLIST_ELT elt);
 // The element's text (owned by the list) and, when data is given, its data.
 const char *xvt_slist_get(SLIST list, SLIST_ELT elt, long *data);
+
+// --- Note boxes, window titles and toolkit attributes -------------------------
+
+// Shows a note box with the formatted text (standard error without a display).
+void xvt_dm_post_note(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Toolkit attributes the core uses: the task window (read) and the flag that
+// holds back title updates while a title changes.
+enum { ATTR_TASK_WINDOW = 301, ATTR_SUPPRESS_UPDATE_CHECK = 704 };
+long xvt_vobj_get_attr(WINDOW win, long attr);
+void xvt_vobj_set_attr(WINDOW win, long attr, long value);
+// The title shown for a window's document; without a display it is only
+// remembered (empty when none was set).
+void xvt_win_set_doc_title(WINDOW win, const char *title);
+const char *xvt_win_get_doc_title(WINDOW win);
