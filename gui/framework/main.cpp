@@ -1,24 +1,39 @@
 // Program entry of the debugger.
 //
-// The command loop and the GUI start-up are not wired in yet: the program
-// identifies itself on "-V" and otherwise says what it cannot do yet.
+// Option files on the command line are expanded first; "-V" then prints the
+// identification banner. The command loop and the GUI start-up are not wired
+// in yet: otherwise the program says what it cannot do yet.
 #include <cstdio>
 #include <cstring>
 
+#include "cmd/optfile.h"
+#include "cmd/startup.h"
+#include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_fsys.h"
 
-static const char kIdentification[] = "QPK DSP56xxx debugger v1.0 r00\n";
+// The expanded argument vector; it lives as long as the process.
+char **main_argv;
+
+// Expansion errors are shown and the start-up goes on with what was read.
+static void expansion_error(int code, const char *name) {
+    char text[600];
+    xvt_dm_post_error("Command line expansion error: %s", af_error_message(code, name, text, sizeof text));
+}
 
 int main(int argc, char **argv) {
     // Settings files are read from and written to the start-up directory.
     xvt_fsys_record_startup_dir();
+    main_argv0 = argc > 0 ? argv[0] : nullptr;
+    af_set_error_handler("mfk", expansion_error);
+    af_read_cmd_file(&argc, &argv);
+    main_argv = argv;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "-V") == 0) {
-            std::fputs(kIdentification, stdout);
+        if (argv[i] && std::strcmp(argv[i], "-V") == 0) {
+            std::fputs(id_header(), stdout);
             return 0;
         }
     }
-    std::fputs(kIdentification, stdout);
+    std::fputs(id_header(), stdout);
     std::fputs("qpk: the command loop is not built yet; only -V is supported\n", stderr);
     return 2;
 }
