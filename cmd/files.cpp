@@ -1,6 +1,7 @@
 // Plain file services (see files.h): existence tests, the configuration
 // directory lookup behind etc_fopen, absolute names and library paths.
 #include "cmd/files.h"
+#include "cmd/os.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -44,7 +45,13 @@ char *etc_abs_filename(const char *name)
     const char *etc = GetRes("qpkstartup_etc_dir");
     char *own = nullptr;
     if (!*etc) {
+        // Before the start-up defaults ran: "../etc" beside the program, or
+        // the program's own directory when there is none.
         own = relpath(nullptr, nullptr, "../etc/");
+        if (own && !silent_dir_exists(own)) {
+            free(own);
+            own = relpath(nullptr, nullptr, "./");
+        }
         if (!own)
             return nullptr;
         etc = own;

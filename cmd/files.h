@@ -4,6 +4,7 @@
 // the program.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 // 1 when path is non-empty and names a regular file readable by its owner.

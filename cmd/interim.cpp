@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
@@ -19,7 +21,6 @@
 #include "target/reg.h"
 #include "target/val.h"
 
-QPK_INTERIM unsigned char vcaseMod = 0;
 
 // The instrument initialisation is not built yet: it never counts as done.
 QPK_INTERIM int16_t vfEmInitExecuted = 0;
@@ -28,19 +29,11 @@ QPK_INTERIM int16_t vfDidCallEmInit = 0;
 // The session's life cycle is not kept yet beyond what the shutdown sets.
 QPK_INTERIM int qpk_state = 0;
 
-// Start-up is not built yet: the banner is the product's name alone.
-QPK_INTERIM const char *id_header(void) { return "QPK\n"; }
-
 // The session's end has nothing to save yet: it always ends normally.
 QPK_INTERIM int TermZRN(int16_t) { return 1; }
 
 // --- Services the process record calls ---------------------------------------
 
-QPK_INTERIM const char *vsbInit = "main";
-
-// Start-up defaults not read from the settings yet: the trace depth's
-// default.
-QPK_INTERIM int16_t victMax = 1024;
 
 // --- Services the download calls -------------------------------------------------
 

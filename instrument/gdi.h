@@ -167,3 +167,6 @@ void GdiInitRegisters(void);
 // target.
 void update_IRQ_state(PRR *prr);
 void reset_IRQ_state(PRR *prr);
+
+// Instrument communication debugging messages on (non-zero) or off.
+extern int vfCommDebug;

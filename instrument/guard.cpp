@@ -19,6 +19,8 @@
 #include "support/gl.h"
 
 GdiGuardState vGdiGuard;
+// Set by -X: the instrument's debug messages are shown.
+int vfCommDebug = 0;
 
 DiReturnT (*gdi_xs_post_DiExecContinue)(DiReturnT result) = nullptr;
 DiReturnT (*gdi_xs_post_DiExecContinueUntil)(DiReturnT result, DiAddrT adrUntil) = nullptr;
