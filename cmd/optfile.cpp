@@ -17,6 +17,8 @@ static const char *afOption = "-f";
 static size_t afOptionLen = 0;
 
 static char sbWord[AF_WORD_MAX + 1];
+// What the running expansion may still read (AF_READ_MAX at its start).
+static long afReadBudget;
 
 static int jvrNoBanner;
 static int jvrUsageByDefault;
@@ -88,11 +90,19 @@ void af_dump_arg_list(int *pargc, char ***pargv) {
 
 static bool is_space(int c) { return c == '\r' || c == '\n' || c == '\t' || c == ' '; }
 
+// getc within the read budget: a spent budget reads as the end of the file.
+static int next_char(FILE *fp) {
+    if (afReadBudget <= 0)
+        return EOF;
+    afReadBudget--;
+    return getc(fp);
+}
+
 // Reads the next word of fp into sbWord; 0 at the end of the file.
 static int ReadArgFileWord(FILE *fp) {
     int c;
     do {
-        c = getc(fp);
+        c = next_char(fp);
         if (c == EOF)
             return 0;
     } while (is_space(c));
@@ -120,7 +130,7 @@ static int ReadArgFileWord(FILE *fp) {
                 }
                 sbWord[n++] = c == '\n' ? ' ' : (char)c;
             } else if (c == '\\') {
-                int d = getc(fp);
+                int d = next_char(fp);
                 if (d == '\n') {
                     // line continuation inside quotes
                 } else if (d == EOF) {
@@ -153,11 +163,11 @@ static int ReadArgFileWord(FILE *fp) {
             if (c == '"' || c == '\'') {
                 quote = c;
             } else if (c == '\\') {
-                int d = getc(fp);
+                int d = next_char(fp);
                 if (d == '\n') {
                     // Joined lines: the next line's leading blanks go too.
                     do
-                        d = getc(fp);
+                        d = next_char(fp);
                     while (d == '\r' || d == '\t' || d == ' ');
                     c = d;
                     continue;
@@ -182,7 +192,7 @@ static int ReadArgFileWord(FILE *fp) {
                 sbWord[n++] = (char)c;
             }
         }
-        c = getc(fp);
+        c = next_char(fp);
     }
     sbWord[n] = '\0';
     if (cut)
@@ -263,8 +273,11 @@ static bool insert_file(ArgVector &out, const char *name) {
             return false;
         }
     }
+    afReadBudget -= AF_OPEN_COST;
     while (!out.failed && ReadArgFileWord(fp))
         out.add(sbWord);
+    if (afReadBudget <= 0)
+        out.failed = true;
     if (!standard && fclose(fp) != 0)
         report(AF_ERR_CLOSE, name);
     return true;
@@ -345,6 +358,7 @@ int af_read_cmd_file(int *pargc, char ***pargv) {
         return 1;
     if (afOption)
         afOptionLen = strlen(afOption);
+    afReadBudget = AF_READ_MAX;
     for (int pass = 1;; pass++) {
         if (pass > AF_MAX_PASSES) {
             report(AF_ERR_NESTING, nullptr);

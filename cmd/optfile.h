@@ -28,6 +28,10 @@ enum { AF_WORD_MAX = 4096 };
 // Most bytes (texts and vector entries) an expansion may build: beyond it the
 // expansion stops with error 3 rather than exhaust memory.
 enum { AF_EXPANSION_MAX = 2 * 1024 * 1024 };
+// Most characters one expansion may read from files (each opening counts
+// AF_OPEN_COST): files that name themselves more than once must not keep the
+// reader busy long after their words stopped fitting.
+enum { AF_READ_MAX = 16 * 1024 * 1024, AF_OPEN_COST = 256 };
 // Passes before the nesting error.
 enum { AF_MAX_PASSES = 25 };
 

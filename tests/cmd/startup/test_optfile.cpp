@@ -90,6 +90,15 @@ TEST_F(OptFile, FileNamingItselfTwiceIsBoundedInSize) {
     EXPECT_LT(out.size(), (size_t)AF_EXPANSION_MAX / sizeof(char *));
 }
 
+TEST_F(OptFile, LargeFileNamingItselfTwiceIsBoundedInReading) {
+    // Few words but much to read: the words fit long after reading stops.
+    dir.write("wide", std::string(200000, ' ') + "-f wide -f wide");
+    V out = Expand({"qpk", "-f", "wide"});
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "not enough memory available");
+    EXPECT_LT(out.size(), 1000u);
+}
+
 TEST_F(OptFile, QuotingAndLineJoining) {
     struct Row {
         const char *text;
