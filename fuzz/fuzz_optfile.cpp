@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "cmd/optfile.h"
@@ -33,7 +34,7 @@ int no_stdin(char **arg, char **next) {
 bool set_up() {
     const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string tmpl = std::string(base) + "/qpk_fuzz_optfile_XXXXXX";
-    if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0)
+    if (!mkdtemp(tmpl.data()))
         abort();
     scratch = tmpl;
     atexit([] {
@@ -51,11 +52,27 @@ void write_file(const char *name, const uint8_t *data, size_t size) {
         abort();
 }
 
+// The scratch directory is the working directory during one input only:
+// libFuzzer reads its corpus by relative names between inputs.
+struct InScratch {
+    int saved;
+    InScratch() : saved(open(".", O_RDONLY | O_DIRECTORY)) {
+        if (saved < 0 || chdir(scratch.c_str()) != 0)
+            abort();
+    }
+    ~InScratch() {
+        if (fchdir(saved) != 0)
+            abort();
+        close(saved);
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = set_up();
     (void)ready;
+    InScratch in;
     // The input is the file "o"; its second half also the file "p", so that
     // nested names find something.
     write_file("o", data, size);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,7 +30,7 @@ const char *quiet_error(const char *text, void *) { return text; }
 bool set_up() {
     const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string tmpl = std::string(base) + "/qpk_fuzz_switches_XXXXXX";
-    if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0)
+    if (!mkdtemp(tmpl.data()))
         abort();
     scratch = tmpl;
     atexit([] {
@@ -40,6 +41,21 @@ bool set_up() {
     return true;
 }
 
+// The scratch directory is the working directory during one input only:
+// libFuzzer reads its corpus by relative names between inputs.
+struct InScratch {
+    int saved;
+    InScratch() : saved(open(".", O_RDONLY | O_DIRECTORY)) {
+        if (saved < 0 || chdir(scratch.c_str()) != 0)
+            abort();
+    }
+    ~InScratch() {
+        if (fchdir(saved) != 0)
+            abort();
+        close(saved);
+    }
+};
+
 } // namespace
 
 // Boxes are not shown.
@@ -48,6 +64,7 @@ int notify(int, int, int defaultButton, const char *, ...) { return defaultButto
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = set_up();
     (void)ready;
+    InScratch in;
     DeleteAllRes();
     InitRes();
     SetRes("qpkstartup_etc_dir", scratch.c_str());
