@@ -64,8 +64,3 @@ struct PRR;
 // Operating-system hook of a loaded process record; nothing on this host.
 void InitOs(PRR *prr);
 
-// Changes the working directory; "Cannot change directory to %s" as a user
-// error when it cannot. Returns path.
-const char *SetDirectory(const char *path);
-// 1 when path names a readable directory; no message.
-int silent_dir_exists(const char *path);
