@@ -15,7 +15,8 @@
 #include "support/resfile.h"
 #include "support/util.h"
 
-int silent_exists(const char *path)
+// 1 when path names something readable of the kind (S_IFREG, S_IFDIR).
+static int silent_exists_as(const char *path, mode_t kind)
 {
     if (!path || !*path)
         return 0;
@@ -23,7 +24,17 @@ int silent_exists(const char *path)
     struct stat st;
     if (stat(path, &st) != 0)
         return 0;
-    return S_ISREG(st.st_mode) && (st.st_mode & S_IRUSR);
+    return (st.st_mode & S_IFMT) == kind && (st.st_mode & S_IRUSR);
+}
+
+int silent_exists(const char *path)
+{
+    return silent_exists_as(path, S_IFREG);
+}
+
+int silent_dir_exists(const char *path)
+{
+    return silent_exists_as(path, S_IFDIR);
 }
 
 // Current directory as a new heap text (null when it cannot be had).

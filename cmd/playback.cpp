@@ -146,16 +146,6 @@ static void close_playback(void) {
     sSavedLine.clear();
 }
 
-int silent_dir_exists(const char *path) {
-    if (!path || !*path)
-        return 0;
-    errno = 0;
-    struct stat st;
-    if (stat(path, &st) != 0)
-        return 0;
-    return S_ISDIR(st.st_mode) && (st.st_mode & S_IRUSR);
-}
-
 void SetPlayback(const char *name, int16_t quiet, int16_t step) {
     close_playback();
     if (!name || !*name)

@@ -8,15 +8,29 @@
 
 #include "platform/xvt/xvt.h"
 
+// Without a display a box is its text on standard error, a line of its own.
+static void post_box(const char *fmt, va_list ap) {
+    vfprintf(stderr, fmt, ap);
+    fputc('\n', stderr);
+    fflush(stderr);
+}
+
+void xvt_dm_post_error(const char *fmt, ...) {
+    if (!fmt)
+        return;
+    va_list ap;
+    va_start(ap, fmt);
+    post_box(fmt, ap);
+    va_end(ap);
+}
+
 void xvt_dm_post_note(const char *fmt, ...) {
     if (!fmt)
         return;
     va_list ap;
     va_start(ap, fmt);
-    vfprintf(stderr, fmt, ap);
+    post_box(fmt, ap);
     va_end(ap);
-    fputc('\n', stderr);
-    fflush(stderr);
 }
 
 // The task window has no record of its own without a display: its handle is

@@ -43,13 +43,3 @@ void xvt_win_dispatch_event(WINDOW win, EVENT *ev) {
 
 void xvt_scr_beep(void) {}
 
-void xvt_dm_post_error(const char *fmt, ...) {
-    if (!fmt)
-        return;
-    va_list ap;
-    va_start(ap, fmt);
-    vfprintf(stderr, fmt, ap);
-    va_end(ap);
-    fputc('\n', stderr);
-    fflush(stderr);
-}
