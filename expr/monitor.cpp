@@ -15,6 +15,7 @@
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/token.h"
+#include "platform/xvt/xvt.h"
 #include "support/nt.h"
 
 int16_t vcMon = 1;
@@ -123,6 +124,13 @@ void PrintAllMon(void)
     }
     for (int id = 0; id < vcMon - 1; id++)
         Xprintf("%2d %s\n", id, *MonSlot(id));
+}
+
+int AllMon2Slist(SLIST list)
+{
+    for (int id = 0; id < vcMon - 1; id++)
+        xvt_slist_add_sorted(list, *MonSlot(id), 0, true, true);
+    return vcMon - 1;
 }
 
 void DoMon(void)

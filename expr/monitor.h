@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/xvt/xvt.h"
+
 // Number of monitors plus one (1 when there are none).
 extern int16_t vcMon;
 // Set while the monitors print: an error text stays in the window being
@@ -22,6 +24,9 @@ void DeleteMon(int id);
 void DeleteAllMon(void);
 // Lists the monitors as "%2d %s\n"; "No data being monitored\n" when none.
 void PrintAllMon(void);
+// Adds every monitor text to the sorted list (no duplicates, case
+// sensitive); the number of monitors.
+int AllMon2Slist(SLIST list);
 // Evaluates and prints every monitor as "id text: value". An error in one
 // monitor is printed and the next one follows; a Ctrl-C ends the pass and
 // abandons the command.
