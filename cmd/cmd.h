@@ -135,6 +135,11 @@ const char *id_header(void);
 // Ends the session in the core (saving the desktop when asked): 1 when it
 // ended normally, 0 when an error interrupted it.
 int TermZRN(int16_t fSaveDesktop);
+// Saves the macros (when "macro_autosave" is set) and the changed settings.
+void SaveIniFile(int16_t fSaveDesktop, int ignored);
+// 1 while the GUI start-up runs or the GUI is up; 1 while terminating.
+int qpkstate_gui_is_up(void);
+int qpkstate_is_terminating(void);
 
 // The terminal command loop: prompt "qpk>" (mode non-zero) or, while a
 // target procedure call runs, "qpk>>" (mode 0, which ends when the

@@ -2,16 +2,37 @@
 // defaults and limits of the communication settings.
 #include "cmd/connect.h"
 
+#include <csignal>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "cmd/cmd.h"
 #include "cmd/error.h"
+#include "cmd/os.h"
 #include "cmd/output.h"
+#include "cmd/display/display.h"
+#include "cmd/pump.h"
+#include "exec/fss.h"
 #include "exec/process.h"
+#include "exec/sio.h"
+#include "expr/display.h"
+#include "expr/macro.h"
+#include "expr/monitor.h"
+#include "expr/mufom/mufom.h"
+#include "expr/se.h"
+#include "expr/special.h"
+#include "instrument/memcache.h"
+#include "rtos/kdi.h"
+#include "support/nt.h"
+#include "target/target.h"
 #include "instrument/gdi.h"
 #include "instrument/services.h"
 #include "instrument/session.h"
 #include "support/res.h"
+
+XA *IssMapRoot = nullptr;
+int vfGdiKdiSymTabOk = 0;
 
 GdiCallbackRow vGdiCallbackTable[GDI_CALLBACK_ROWS] = {
     {DI_CB_MISCELLANEOUS, nullptr},
@@ -73,8 +94,63 @@ void ValidateResFFeatures(void) {
         SetIntRes("em_comm_timeout", 1);
     const char *hs = GetRes("em_comm_serial_hshake");
     if (!hs || !*hs)
-        SetRes("em_comm_serial_hshake", "xon");
+        SetRes("em_comm_serial_hshake", TransOK() ? "xon" : "none");
     const char *excl = GetRes("em_comm_excl_access");
     if (!excl || !*excl)
         SetBoolRes("em_comm_excl_access", 1);
+}
+
+// The first of the root-directory settings that has a value, or null.
+static const char *IosRootDir(void) {
+    static const char *const names[] = {"#ios_root_dir", "#fss_root_dir", "ios_root_dir", "fss_root_dir"};
+    for (const char *name : names)
+        if (ResHasValue(name))
+            return GetRes(name);
+    return nullptr;
+}
+
+void InitQpkCoreAndTarget(int argc, char **argv) {
+    static DisplayMode coreMode;
+    try {
+        RecoveryPoint venvFixer;
+        mem_invalidate_cache();
+        if (GdiPrepare(argc, argv, DllEventsZRN) != 0)
+            Death("Incomplete initialization - Exiting Quorvex");
+        GdiConnectGdiDll2Qpk(v);
+        KdiSetOpenArgs(argc, argv, DllEventsZRN);
+        mfm_init_mf(32, I3eLibraryError, 0, nullptr, nullptr);
+        IssMapRoot = NewXA(8, 4);
+        InitCpu();
+        InitSe();
+        InitProcessTable(1);
+        vfGdiKdiSymTabOk = 1;
+        ValidateResFFeatures();
+        InitUDF();
+        initDisassembler();
+        InitSpecials();
+        InitMon();
+        ios_init_admin(IosRootDir());
+        SetFssStatus(GetBoolRes("fss_enabled"), GetBoolRes("fss_log_all"), GetBoolRes("fss_log_error"));
+        mem_init_cache();
+        mem_enable_caching();
+        mem_enable_cache_write_through();
+        coreMode = DisplayMode{dfDecimal, 1, 1};
+        vmode = &coreMode;
+        ksKernelLoadModule();
+        ksKernelSupportInit();
+    } catch (const QpkUnwind &) {
+        Death("Incomplete initialization");
+    }
+    vfWindows = 1;
+    SigHandler previous = set_signal(SIGINT, SIG_IGN);
+    int rc = DspInit();
+    set_signal(SIGINT, previous);
+    if (rc < 0) {
+        Xprintf("Not enough memory available to start up windows.\n");
+        Xprintf("Either use the -nw (no window) option or remove\n");
+        Xprintf("resident programs from memory.\n");
+        // A clean exit would end with status 0: a start that failed must not.
+        ShutdownQpk();
+        _exit(QPK_EXIT_FATAL);
+    }
 }

@@ -26,3 +26,21 @@ extern GdiCallbackRow vGdiCallbackTable[GDI_CALLBACK_ROWS];
 // Reads the features into prr (null: scratch record, registered anyway) and
 // registers one call-back per kind in the features' mask; returns prr.
 PRR *GdiConnectGdiDll2Qpk(PRR *prr);
+
+struct XA;
+// The map of the target program's I/O streams (8 records of 4 bytes a block).
+extern XA *IssMapRoot;
+// Set once the instrument is prepared and the process table exists.
+extern int vfGdiKdiSymTabOk;
+
+// Prepares the instrument library, connects its call-backs and builds every
+// core table that needs the instrument or a CPU, then the display layer.
+// Every failure ends the program.
+void InitQpkCoreAndTarget(int argc, char **argv);
+// The instrument initialisation, the CPU's registers and the first reading
+// of the target state.
+void InitZrnResDep(void);
+// 1 when it ran the instrument initialisation now, 0 when that had completed.
+int InitInstrumentOnce(void);
+// Non-zero when the instrument offers transparent mode.
+int TransOK(void);

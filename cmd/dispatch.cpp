@@ -15,6 +15,7 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/error.h"
+#include "cmd/files.h"
 #include "cmd/os.h"
 #include "cmd/output.h"
 #include "cmd/display/display.h"
@@ -61,6 +62,11 @@ void CmdNotBuilt(CmdArgs *cmd) {
     vsbCmd = EndOfCmdList(vsbCmd, cmd->c[0] == '{' && cmd->c[1] == '\0');
 }
 
+void CmdShowState(CmdArgs *) {
+    ShowState();
+    vcmdDef = 0;
+}
+
 // Every first character of a command word of the admission table.
 const CmdGroup vrgCmdGroup[] = {
     {'\n', CmdNotBuilt}, {'<', CmdNotBuilt}, {'>', CmdNotBuilt}, {'?', CmdNotBuilt},
@@ -69,9 +75,9 @@ const CmdGroup vrgCmdGroup[] = {
     {'A', CmdNotBuilt},  {'b', CmdNotBuilt}, {'B', CmdNotBuilt}, {'c', CmdNotBuilt},
     {'C', CmdNotBuilt},  {'d', CmdNotBuilt}, {'D', CmdNotBuilt}, {'e', CmdNotBuilt},
     {'f', CmdNotBuilt},  {'F', CmdNotBuilt}, {'g', CmdNotBuilt}, {'h', CmdNotBuilt},
-    {'i', CmdNotBuilt},  {'I', CmdNotBuilt}, {'l', CmdNotBuilt}, {'L', CmdNotBuilt},
+    {'i', CmdNotBuilt},  {'I', CmdShowState}, {'l', CmdNotBuilt}, {'L', CmdNotBuilt},
     {'m', CmdNotBuilt},  {'M', CmdNotBuilt}, {'n', CmdNotBuilt}, {'N', CmdNotBuilt},
-    {'o', CmdNotBuilt},  {'p', CmdNotBuilt}, {'P', CmdNotBuilt}, {'q', CmdNotBuilt},
+    {'o', CmdNotBuilt},  {'p', CmdNotBuilt}, {'P', CmdNotBuilt}, {'q', CmdQuit},
     {'Q', CmdNotBuilt},  {'r', CmdNotBuilt}, {'R', CmdNotBuilt}, {'s', CmdNotBuilt},
     {'S', CmdNotBuilt},  {'t', CmdNotBuilt}, {'T', CmdNotBuilt}, {'u', CmdNotBuilt},
     {'v', CmdNotBuilt},  {'w', CmdNotBuilt}, {'W', CmdNotBuilt}, {'x', CmdNotBuilt},

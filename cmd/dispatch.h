@@ -34,6 +34,10 @@ extern const CmdGroup vrgCmdGroup[];
 // Handler of the words whose family is not built yet: the word and its
 // arguments (up to the command's end) do nothing.
 void CmdNotBuilt(CmdArgs *cmd);
+// "q": quit (with a question, "s" saving the desktop, "y" saving nothing).
+void CmdQuit(CmdArgs *cmd);
+// "I": the debugger's state.
+void CmdShowState(CmdArgs *cmd);
 
 // Interpreter state kept between lines.
 extern char vcmdDefStr[4];    // the last step command: "s", "si", "S" or "Si"

@@ -22,16 +22,6 @@
 #include "target/val.h"
 
 
-// The instrument initialisation is not built yet: it never counts as done.
-QPK_INTERIM int16_t vfEmInitExecuted = 0;
-QPK_INTERIM int16_t vfDidCallEmInit = 0;
-
-// The session's life cycle is not kept yet beyond what the shutdown sets.
-QPK_INTERIM int qpk_state = 0;
-
-// The session's end has nothing to save yet: it always ends normally.
-QPK_INTERIM int TermZRN(int16_t) { return 1; }
-
 // --- Services the process record calls ---------------------------------------
 
 

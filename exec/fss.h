@@ -10,3 +10,6 @@ void DoArgcv(int *cont);
 // request's service breakpoints for the new program.
 void ReloadFssAdmin(void);
 void ReloadArgcvAdmin(void);
+// Switches the file-system simulation and its logging of all requests and
+// of the failing ones.
+void SetFssStatus(int enabled, int log_all, int log_error);

@@ -76,3 +76,7 @@ QPK_INTERIM void ListAssert(void)
 
 // No target I/O streams exist yet: nothing to free.
 QPK_INTERIM void ios_free_all(void) {}
+
+// No target I/O streams or file-system simulation yet: nothing to set up.
+QPK_INTERIM void ios_init_admin(const char *) {}
+QPK_INTERIM void SetFssStatus(int, int, int) {}

@@ -15,3 +15,6 @@ void DoSIO(ADRT bpAdr, ADRT pc, ADRT sp, ADRT fp, int *cont);
 void ReloadSioAdmin(void);
 // Frees every target I/O stream of the target program.
 void ios_free_all(void);
+// The stream administration, with the root directory of the target
+// program's file I/O (null: none).
+void ios_init_admin(const char *root);

@@ -30,3 +30,9 @@ QPK_INTERIM void ksListKernel(const char *)
 
 // No kernel-awareness library is ever opened: nothing to close.
 QPK_INTERIM void CloseKdi(void) {}
+
+// No kernel-awareness library is ever opened: nothing to keep, load or tell.
+QPK_INTERIM void KdiSetOpenArgs(int, char **, DiProcessEventsT) {}
+QPK_INTERIM void ksKernelLoadModule(void) {}
+QPK_INTERIM void ksKernelSupportInit(void) {}
+QPK_INTERIM void SendKdiEvent(int) {}

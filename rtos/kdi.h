@@ -26,3 +26,12 @@ void ksListKernel(const char *key);
 
 // Closes the kernel-awareness interface (the library, when one is open).
 void CloseKdi(void);
+
+// Kept for the later opening of the kernel-awareness library.
+void KdiSetOpenArgs(int argc, char **argv, DiProcessEventsT pump);
+// Loads the kernel-awareness module named by the settings and starts its
+// support.
+void ksKernelLoadModule(void);
+void ksKernelSupportInit(void);
+// Sends a debugger event (9: the debugger quits) to the library.
+void SendKdiEvent(int event);

@@ -1,11 +1,12 @@
 // Program entry of the debugger.
 //
 // Option files on the command line are expanded first; "-V" then prints the
-// identification banner. The command loop and the GUI start-up are not wired
-// in yet: otherwise the program says what it cannot do yet.
+// identification banner; "-nw" runs the windowless front end. There is no GUI
+// yet: without "-nw" the program says how to start it.
 #include <cstdio>
 #include <cstring>
 
+#include "cmd/nw.h"
 #include "cmd/optfile.h"
 #include "cmd/startup.h"
 #include "platform/xvt/xvt.h"
@@ -27,13 +28,17 @@ int main(int argc, char **argv) {
     af_set_error_handler("mfk", expansion_error);
     af_read_cmd_file(&argc, &argv);
     main_argv = argv;
+    int windowless = 0;
     for (int i = 1; i < argc; i++) {
         if (argv[i] && std::strcmp(argv[i], "-V") == 0) {
             std::fputs(id_header(), stdout);
             return 0;
         }
+        if (argv[i] && std::strcmp(argv[i], "-nw") == 0)
+            windowless = 1;
     }
-    std::fputs(id_header(), stdout);
-    std::fputs("qpk: the command loop is not built yet; only -V is supported\n", stderr);
+    if (windowless)
+        nw_main(argc, argv);
+    std::fputs("qpk: this build has no GUI yet; start it with -nw\n", stderr);
     return 2;
 }

@@ -302,7 +302,8 @@ TEST_F(SessionTest, CommunicationSettingsGetTheirLimitsAndDefaults) {
         SetRes("em_comm_excl_access", "");
         ValidateResFFeatures();
         EXPECT_STREQ(GetRes("em_comm_timeout"), row.expect);
-        EXPECT_STREQ(GetRes("em_comm_serial_hshake"), "xon");
+        // No instrument of this interface offers transparent mode.
+        EXPECT_STREQ(GetRes("em_comm_serial_hshake"), "none");
         EXPECT_EQ(GetBoolRes("em_comm_excl_access"), 1);
         EXPECT_EQ(!gMessages.empty(), row.warned);
         if (row.warned) {

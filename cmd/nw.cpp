@@ -1,0 +1,75 @@
+// The windowless front end: the host start-up the GUI's entry would run,
+// then the command window's start-up stages without a window (a question
+// takes the road of its Cancel button), then the terminal command loop.
+#include "cmd/nw.h"
+
+#include <cstring>
+
+#include <unistd.h>
+
+#include "cmd/cmd.h"
+#include "cmd/connect.h"
+#include "cmd/error.h"
+#include "cmd/os.h"
+#include "cmd/output.h"
+#include "cmd/startup.h"
+#include "cmd/display/ww.h"
+#include "cmd/display/wwterm.h"
+#include "instrument/session.h"
+#include "support/res.h"
+
+namespace {
+
+// Empty entries of the argument vector are dropped; returns the new count.
+int nw_remove_empty_args(int argc, char **argv) {
+    int n = 0;
+    for (int i = 0; i < argc; i++)
+        if (i == 0 || (argv[i] && argv[i][0]))
+            argv[n++] = argv[i];
+    argv[n] = nullptr;
+    return n;
+}
+
+// Without a target configuration naming a library that exists the session
+// cannot start: the options dialog would be shown; here its note is.
+void nw_check_configuration(void) {
+    const char *cfg = GetRes("qpkstartup_target_cfg");
+    const char *module = GetTargetConfigRes("debug_instrument_module");
+    if (!cfg || !*cfg)
+        DisplayNote("No target configuration file given (qpkstartup_target_cfg)\n");
+    else if (access(cfg, R_OK) != 0)
+        ;  // the switch that named it has said it cannot be read
+    else if (!module || !*module)
+        DisplayNote("The target configuration \"%s\" names no debug instrument library\n", cfg);
+    else if (!GdiDllExists(module))
+        DisplayNote("The debug instrument library \"%s\" cannot be found\n", module);
+    else
+        return;
+    Death("Cannot start without proper configuration - Exiting");
+}
+
+}  // namespace
+
+int is_quit_OK(void *) { return TermZRN((int16_t)GetBoolRes("desktop_options_save")); }
+
+void nw_start_core(int argc, char **argv) {
+    nw_check_configuration();
+    WWSetBackEnd(WWTermBackEnd());
+    InitQpkCoreAndTarget(argc, argv);
+    InitZrnResDep();
+}
+
+void nw_main(int argc, char **argv) {
+    argc = InitEnv(argc, argv);
+    InitResources(argc, argv, nullptr);
+    qpk_state = 1;
+    InitSignals();
+    argc = nw_remove_empty_args(argc, argv);
+    argc = InitQpkHostExecEnvironment(argc, argv);
+    qpk_state = 2;
+    nw_start_core(argc, argv);
+    DebugIt(1);
+    // The loop ends the run itself; should it return, end as a quit does.
+    TermZRN(0);
+    CleanExit(0);
+}

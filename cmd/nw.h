@@ -1,0 +1,15 @@
+// The windowless front end ("-nw"): the program's start-up without the GUI,
+// then the terminal command loop.
+#pragma once
+
+// Runs the whole session; the loop ends the process (status 0 after a quit
+// or the end of input, 1 after a fatal start).
+[[noreturn]] void nw_main(int argc, char **argv);
+// The command window's start-up stages, windowless: the configuration
+// check, the core's connection to the instrument and the target-dependent
+// initialisation.
+void nw_start_core(int argc, char **argv);
+
+// The shell's leave to quit: without windows the session is ended at once
+// (saving the desktop as "desktop_options_save" says); 1 when it ended.
+int is_quit_OK(void *window);

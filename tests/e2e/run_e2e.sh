@@ -1,0 +1,67 @@
+#!/bin/sh
+# End-to-end runs of "qpk -nw" on our simulator, each in a scratch directory:
+# every <case>.in is fed to standard input and the output (standard output,
+# then standard error, then the exit status), with the banner and the
+# simulator's version masked, must equal <case>.out. <case>.args, when
+# present, replaces the default arguments "-tcfg <simulator configuration>".
+# Then the settings file checks: an end of input saves the defaults, a second
+# identical run leaves the file byte for byte, and "q y" after a change
+# leaves it as it was.
+#   run_e2e.sh <qpk> <sim56300.tcfg> <folder of the cases>
+set -u
+qpk=$(realpath "$1") tcfg=$(realpath "$2") cases=$(realpath "$3")
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail=0
+
+mask() {
+    sed -e 's/^DSP56xxx debugger v.*$/<banner>/' \
+        -e 's/^Execution environment: .*$/Execution environment: <version>/'
+}
+
+# run <dir> <stdin file> <args...>: output as the golden files hold it.
+run() {
+    dir=$1 input=$2
+    shift 2
+    (cd "$dir" && "$qpk" -nw "$@" <"$input" >out.txt 2>err.txt; echo "status $?" >status.txt)
+    cat "$dir/out.txt" "$dir/err.txt" "$dir/status.txt" | mask
+}
+
+for input in "$cases"/*.in; do
+    name=$(basename "$input" .in)
+    dir=$scratch/$name
+    mkdir -p "$dir"
+    if [ -f "$cases/$name.args" ]; then
+        # shellcheck disable=SC2046
+        set -- $(cat "$cases/$name.args")
+    else
+        set -- -tcfg "$tcfg"
+    fi
+    if run "$dir" "$input" "$@" >"$dir/actual"; then :; fi
+    if ! diff -u "$cases/$name.out" "$dir/actual"; then
+        echo "FAILED: $name"
+        fail=1
+    fi
+done
+
+# The settings file across runs.
+dir=$scratch/ini
+mkdir -p "$dir"
+: >"$dir/empty"
+printf 'q y\n' >"$dir/quit_y"
+run "$dir" empty -tcfg "$tcfg" >/dev/null
+if [ ! -s "$dir/qpk.ini" ] || ! grep -q '^em_comm_timeout: ' "$dir/qpk.ini"; then
+    echo "FAILED: the end of input saved no defaults"; fail=1
+fi
+cp "$dir/qpk.ini" "$dir/first.ini"
+run "$dir" empty -tcfg "$tcfg" >/dev/null
+cmp -s "$dir/first.ini" "$dir/qpk.ini" || { echo "FAILED: a second run changed qpk.ini"; fail=1; }
+run "$dir" quit_y -tcfg "$tcfg" -I 7 >/dev/null
+cmp -s "$dir/first.ini" "$dir/qpk.ini" || { echo "FAILED: q y saved a change"; fail=1; }
+run "$dir" empty -tcfg "$tcfg" -I 7 >/dev/null
+grep -q '^em_comm_timeout: 7$' "$dir/qpk.ini" || { echo "FAILED: the end of input lost a change"; fail=1; }
+# A start that fails leaves the settings alone.
+cp "$dir/qpk.ini" "$dir/second.ini"
+run "$dir" empty -tcfg nosuch.tcfg >/dev/null
+cmp -s "$dir/second.ini" "$dir/qpk.ini" || { echo "FAILED: a fatal start touched qpk.ini"; fail=1; }
+exit $fail
