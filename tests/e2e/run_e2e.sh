@@ -6,7 +6,7 @@
 # present, replaces the default arguments "-tcfg <simulator configuration>".
 # Then the settings file checks: an end of input saves the defaults, a second
 # identical run leaves the file byte for byte, and "q y" after a change
-# leaves it as it was.
+# leaves it as it was; and the output and record files of -R and -r.
 #   run_e2e.sh <qpk> <sim56300.tcfg> <folder of the cases>
 set -u
 qpk=$(realpath "$1") tcfg=$(realpath "$2") cases=$(realpath "$3")
@@ -64,4 +64,19 @@ grep -q '^em_comm_timeout: 7$' "$dir/qpk.ini" || { echo "FAILED: the end of inpu
 cp "$dir/qpk.ini" "$dir/second.ini"
 run "$dir" empty -tcfg nosuch.tcfg >/dev/null
 cmp -s "$dir/second.ini" "$dir/qpk.ini" || { echo "FAILED: a fatal start touched qpk.ini"; fail=1; }
+
+# -R keeps each line and its output without prompts, -r the lines; the
+# recorded lines played back give the output of the lines typed.
+dir=$scratch/logs
+mkdir -p "$dir"
+printf 'I\nzz\nq y\n' >"$dir/lines"
+run "$dir" lines -tcfg "$tcfg" >"$dir/typed"
+run "$dir" lines -tcfg "$tcfg" -R out.log -r rec.cmd >/dev/null
+cmp -s "$dir/lines" "$dir/rec.cmd" || { echo "FAILED: rec.cmd does not hold the lines"; fail=1; }
+if grep -q 'qpk>' "$dir/out.log" || ! grep -qx 'zz' "$dir/out.log" ||
+    ! grep -qx "Unknown name 'zz'" "$dir/out.log" || ! grep -qx 'q y' "$dir/out.log"; then
+    echo "FAILED: out.log"; cat "$dir/out.log"; fail=1
+fi
+run "$dir" rec.cmd -tcfg "$tcfg" >"$dir/played"
+diff -u "$dir/typed" "$dir/played" || { echo "FAILED: rec.cmd played back"; fail=1; }
 exit $fail
