@@ -63,7 +63,7 @@ extern int16_t cRingLines, cSrcLines, cCmdLines;
 extern int16_t vcRingLines, vcSrcLines, vcCmdLines, vcAsmLines, vcPopUpLines;
 extern int16_t cRegCols, cStackCols, cDataCols;
 extern int32_t cTraceCols, cLinesAtrace;
-// Heights of the analysis specification and display-specification windows,
+// Heights of the analysis set-up and display set-up windows,
 // and the trace listing's width.
 extern int16_t cAnaSpecLines, cDspSpecLines, cTraceWidth;
 extern int16_t vWinRing, vWinActive;

@@ -1,5 +1,5 @@
 // The trace-analysis screens of a bus-state trace: a menu, the
-// specification editor, the display specification and the trace listing
+// set-up editor, the display set-up and the trace listing
 // in the pop-up windows 20 to 23, talking to the target model's trace hooks
 // (which do nothing for this target). No command reaches DspAna; every text
 // is written with a bound.
@@ -34,10 +34,10 @@ const char *const SpecMesg[10] = {
     " Enter status expression or SPACE for status labels",
     " Enter occurrence count expression",
     " Enter range (e.g.: <address expression>..<address expression>)",
-    " Select trigger specification choice",
-    " Select store specification choice",
-    " Select prestore specification choice",
-    " Select count specification choice",
+    " Select trigger set-up choice",
+    " Select store set-up choice",
+    " Select prestore set-up choice",
+    " Select count set-up choice",
     " Select trigger position choice",
 };
 const char *const DSWLine[3] = {" Number of states available :", " First state to display     :",

@@ -7,7 +7,7 @@
 
 enum { ANA_SPEC_LINES = 13, ANA_VALUE_CHARS = 40, ANA_MENU_ITEMS = 5 };
 
-// One specification line: current choice, number of choices, first choice,
+// One set-up line: current choice, number of choices, first choice,
 // line format (0 choice only, 1 with address, data and status, 2 also the
 // count, 3 with one value).
 struct AnaSpecLine {
@@ -44,15 +44,15 @@ extern const int16_t SpecPrevLine[ANA_SPEC_LINES];
 extern const char kAnaHeader[];
 extern const char kAnaSeparator[];
 
-// The default specification (the Reset menu item).
+// The default set-up (the Reset menu item).
 void AnaResetSpec(void);
-// Specification line i as the editor shows it, into buf (size bytes); buf.
+// Set-up line i as the editor shows it, into buf (size bytes); buf.
 char *AnaSpecLineText(int i, char *buf, int size);
 // Menu item i as written into the menu window ("%-*.*s\n", width 15).
 char *AnaMenuText(int i, char *buf, int size);
 // Parses text as an integer expression into *val: 1, or 0 when it is no
 // integer expression (an empty text clears the value: 1).
 int ExprParse(const char *text, AnaValue *val);
-// Sends the specification to the target model's trace hooks and composes
+// Sends the set-up to the target model's trace hooks and composes
 // the pattern texts.
 void AnaSendSpec(void);

@@ -1,4 +1,4 @@
-// The trace-analysis screens' texts and default specification.
+// The trace-analysis screens' texts and default set-up.
 #include "display_testing.h"
 
 #include <cstring>
