@@ -85,6 +85,18 @@ const CmdGroup vrgCmdGroup[] = {
     {'\0', nullptr},
 };
 
+// One row per line, so that families built apart add theirs side by side.
+const CmdWord vrgCmdWord[] = {
+    {nullptr, nullptr},
+};
+
+static CmdGroupFn word_of(const char *word) {
+    for (const CmdWord *w = vrgCmdWord; w->word; w++)
+        if (std::strcmp(w->word, word) == 0)
+            return w->fn;
+    return nullptr;
+}
+
 static CmdGroupFn group_of(char c0) {
     for (const CmdGroup *g = vrgCmdGroup; g->c0; g++)
         if (g->c0 == c0)
@@ -309,7 +321,9 @@ static void run_command(CmdArgs *cmd) {
     default:
         break;
     }
-    CmdGroupFn fn = group_of(c0);
+    CmdGroupFn fn = vtk == tkString || vtk == tkChar ? nullptr : word_of(vsbTok);
+    if (!fn)
+        fn = group_of(c0);
     if (!fn) {
         vcmdDef = DEF_NOTHING;
         UError("Unknown command `%c' (0x%X)", c0, (unsigned)(unsigned char)c0);

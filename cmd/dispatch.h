@@ -31,6 +31,16 @@ struct CmdGroup {
 };
 extern const CmdGroup vrgCmdGroup[];
 
+// Words whose family shares its first character with words built apart
+// (a family is often built a few words at a time): a row here takes the
+// whole word before its character's row is asked. The table ends with a
+// row whose word is null.
+struct CmdWord {
+    const char *word;
+    CmdGroupFn fn;
+};
+extern const CmdWord vrgCmdWord[];
+
 // Handler of the words whose family is not built yet: the word and its
 // arguments (up to the command's end) do nothing.
 void CmdNotBuilt(CmdArgs *cmd);

@@ -56,6 +56,7 @@ void nw_start_core(int argc, char **argv) {
     nw_check_configuration();
     WWSetBackEnd(WWTermBackEnd());
     InitQpkCoreAndTarget(argc, argv);
+    nw_check_target();
     InitZrnResDep();
 }
 
@@ -68,6 +69,8 @@ void nw_main(int argc, char **argv) {
     argc = InitQpkHostExecEnvironment(argc, argv);
     qpk_state = 2;
     nw_start_core(argc, argv);
+    nw_autostart();
+    nw_debugger_playback();
     DebugIt(1);
     // The loop ends the run itself; should it return, end as a quit does.
     TermZRN(0);

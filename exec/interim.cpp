@@ -69,6 +69,15 @@ QPK_INTERIM void PrepareExec(void) { something_has_been_executed(); }
 // No stepping yet: the step ends at once.
 QPK_INTERIM int SingleStep(int, int) { return 0; }
 
+// No assertions exist yet, so the loop is never entered; were it, the
+// caller's own run goes on.
+QPK_INTERIM int FDoAssert(int16_t, int *stopped, int32_t *hit)
+{
+    *stopped = 0;
+    *hit = -1;
+    return 0;
+}
+
 QPK_INTERIM void ListAssert(void)
 {
     Xprintf("No assertions\n");

@@ -2,20 +2,29 @@
 # End-to-end runs of "qpk -nw" on our simulator, each in a scratch directory:
 # every <case>.in is fed to standard input and the output (standard output,
 # then standard error, then the exit status), with the banner and the
-# simulator's version masked, must equal <case>.out. <case>.args, when
-# present, replaces the default arguments "-tcfg <simulator configuration>".
+# simulator's version and the scratch directory's path masked, must equal
+# <case>.out. <case>.args, when present, replaces the default arguments
+# "-tcfg <simulator configuration>"; in it @TCFG@ stands for the simulator's
+# configuration and @DEMO@ for the demo program. <case>.setup, when present,
+# is run by sh in the case's scratch directory before qpk, with TCFG, DEMO
+# and CASES (this folder) in its environment (to copy the demo or write a
+# command file there).
 # Then the settings file checks: an end of input saves the defaults, a second
 # identical run leaves the file byte for byte, and "q y" after a change
 # leaves it as it was; and the output and record files of -R and -r.
-#   run_e2e.sh <qpk> <sim56300.tcfg> <folder of the cases>
+#   run_e2e.sh <qpk> <sim56300.tcfg> <folder of the cases> [<demo.abs>]
 set -u
 qpk=$(realpath "$1") tcfg=$(realpath "$2") cases=$(realpath "$3")
+demo=${4:-$(dirname "$qpk")/demo.abs}
+[ -f "$demo" ] && demo=$(realpath "$demo")
 scratch=$(mktemp -d)
+scratch=$(realpath "$scratch")
 trap 'rm -rf "$scratch"' EXIT
 fail=0
 
 mask() {
-    sed -e 's/^DSP56xxx debugger v.*$/<banner>/' \
+    sed -e "s|$scratch/[^/ ]*|<dir>|g" \
+        -e 's/^DSP56xxx debugger v.*$/<banner>/' \
         -e 's/^Execution environment: .*$/Execution environment: <version>/'
 }
 
@@ -31,9 +40,13 @@ for input in "$cases"/*.in; do
     name=$(basename "$input" .in)
     dir=$scratch/$name
     mkdir -p "$dir"
+    if [ -f "$cases/$name.setup" ]; then
+        (cd "$dir" && TCFG=$tcfg DEMO=$demo CASES=$cases sh "$cases/$name.setup") ||
+            { echo "FAILED: $name (setup)"; fail=1; continue; }
+    fi
     if [ -f "$cases/$name.args" ]; then
         # shellcheck disable=SC2046
-        set -- $(cat "$cases/$name.args")
+        set -- $(sed -e "s|@TCFG@|$tcfg|g" -e "s|@DEMO@|$demo|g" "$cases/$name.args")
     else
         set -- -tcfg "$tcfg"
     fi
