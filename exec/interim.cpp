@@ -1,7 +1,6 @@
 // Minimal bodies of execution-control services whose own parts are not
 // built yet: no assertions and no simulated I/O streams exist, so there is
-// nothing to create, release or serve, and a run is the instrument's start
-// alone.
+// nothing to create, release or serve.
 #include "cmd/output.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
@@ -10,7 +9,6 @@
 #include "exec/profile.h"
 #include "exec/run.h"
 #include "exec/sio.h"
-#include "instrument/run.h"
 #include "support/compiler.h"
 
 QPK_INTERIM void InitAssert(PRR *prr)
@@ -34,21 +32,6 @@ QPK_INTERIM void ReloadFssAdmin(void) {}
 
 QPK_INTERIM void ReloadArgcvAdmin(void) {}
 
-// No breakpoints to place or step off: the run is the instrument's start.
-QPK_INTERIM int RunProcess(int16_t request, ADRT address, long count, int *stopped, int32_t *hitinfo)
-{
-    *stopped = 0;
-    if (hitinfo)
-        hitinfo[0] = 0;
-    if (!GdiPTrace(request, v ? v->pid : 0, address, count)) {
-        *stopped = 1;
-        return 0;
-    }
-    return 1;
-}
-
-QPK_INTERIM int FSteppingOffBp(void) { return 0; }
-
 // No service breakpoints exist yet, so no request reaches these; a request
 // that did would leave the target stopped there.
 QPK_INTERIM void DoSIO(ADRT, ADRT, ADRT, ADRT, int *cont) { *cont = 0; }
@@ -61,10 +44,6 @@ QPK_INTERIM void ProcessProfileBp(SymProcedure *, ADRT) {}
 
 
 // --- Services the dispatcher's repeated step calls -----------------------------
-#include "cmd/cmd.h"
-
-// No kernel awareness or pre-execution hook yet: the execution is noted.
-QPK_INTERIM void PrepareExec(void) { something_has_been_executed(); }
 
 // No stepping yet: the step ends at once.
 QPK_INTERIM int SingleStep(int, int) { return 0; }
@@ -89,3 +68,6 @@ QPK_INTERIM void ios_free_all(void) {}
 // No target I/O streams or file-system simulation yet: nothing to set up.
 QPK_INTERIM void ios_init_admin(const char *) {}
 QPK_INTERIM void SetFssStatus(int, int, int) {}
+
+// No file-system simulation yet: no request can have been interrupted.
+QPK_INTERIM void ios_restart_aborted_IOS_call(int *cont) { *cont = 1; }

@@ -7,6 +7,8 @@
 
 #include "target/adr.h"
 
+struct bp_breakpoint_t;
+
 // Run requests, passed on to GdiPTrace unchanged.
 enum RunRequest { RR_CONTINUE = 0, RR_SINGLE_STEP = 1, RR_COUNT_OR_UNTIL = 2, RR_BACKGROUND = 3 };
 
@@ -19,6 +21,18 @@ enum RunRequest { RR_CONTINUE = 0, RR_SINGLE_STEP = 1, RR_COUNT_OR_UNTIL = 2, RR
 int RunProcess(int16_t request, ADRT address, long count, int *stopped, int32_t *hitinfo);
 // Non-zero while the debugger steps off a breakpoint.
 int FSteppingOffBp(void);
+// The stepping-off flag itself, for stepping code that steps off a
+// breakpoint on its own; whoever sets it clears it on every way out.
+extern int32_t vfSteppingOffBp;
+// Withdraws the breakpoint at the PC and single-steps until the PC leaves
+// its start; it is not installed again here. Returns 0; *stopped is 1 when
+// a step did not start or its wait ended for good (end, halt, Ctrl-C);
+// *cont (may be null) is the last wait's request to go on.
+int StepOffBp(bp_breakpoint_t *bp, int *stopped, int *cont);
+// Runs the program to its main entry with the assertions disarmed, then
+// arms them: 1 when it ran and was waited for, 0 when it stopped or did
+// not start.
+int ExecInit(void);
 
 // Prepares a run or step, noting that the target executes.
 void PrepareExec(void);

@@ -18,3 +18,6 @@ void ios_free_all(void);
 // The stream administration, with the root directory of the target
 // program's file I/O (null: none).
 void ios_init_admin(const char *root);
+// Before a run: completes a file-system request that a halt interrupted;
+// *cont is 0 when the target must stay stopped.
+void ios_restart_aborted_IOS_call(int *cont);

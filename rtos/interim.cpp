@@ -36,3 +36,6 @@ QPK_INTERIM void KdiSetOpenArgs(int, char **, DiProcessEventsT) {}
 QPK_INTERIM void ksKernelLoadModule(void) {}
 QPK_INTERIM void ksKernelSupportInit(void) {}
 QPK_INTERIM void SendKdiEvent(int) {}
+
+// No kernel-awareness library: no other task can have been selected.
+QPK_INTERIM int ksKernelResetTaskContext(void) { return 0; }

@@ -33,5 +33,8 @@ void KdiSetOpenArgs(int argc, char **argv, DiProcessEventsT pump);
 // support.
 void ksKernelLoadModule(void);
 void ksKernelSupportInit(void);
+// Switches back to the running kernel task's context; 1 when another task
+// had been selected.
+int ksKernelResetTaskContext(void);
 // Sends a debugger event (9: the debugger quits) to the library.
 void SendKdiEvent(int event);
