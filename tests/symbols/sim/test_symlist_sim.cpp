@@ -20,87 +20,28 @@
 #include "symbols/symsrc.h"
 #include "target/glue.h"
 #include "target/reg.h"
+#include "tests/symbols/sim/demo_sim.h"
 #include "tests/symbols/symbols_testing.h"
 #include "tests/testing/demo.h"
 
 namespace {
 
-struct DemoList : SymTest {
-    CpuTarget savedCpu;
-    bool open = false;
+struct DemoList : DemoSimTest {
     void SetUp() override
     {
-        SymTest::SetUp();
-        savedCpu = vacpu56k;
-        // The module names the memory spaces in address texts.
-        load_target_dependent_stuff(TDP56K_MODULE);
-        InitSe();
-        SetRes("qpkstartup_etc_dir", DemoBuildDir().c_str());
-        SetRes("cpu_type", "56301");
-        InitCpuReg();
-        ASSERT_EQ(_digdi_dllopen(SIM_LIBRARY), 0) << _digdi_dllerror();
-        ASSERT_EQ(gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr), DI_OK);
-        open = true;
-        mem_invalidate_cache();
-        std::string why;
-        if (!LoadDemo(why))
-            GTEST_SKIP() << why;
-        v->timeFile = (uint32_t)time(nullptr) + 3600;
-        InstallSrcSearchPath(DemoBuildDir().c_str());
-        ASSERT_TRUE(PutDemoImage(why)) << why;
+        OpenDemo(true);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         SymProcedure *square = sym_search_function_by_name(v, "square");
         ASSERT_NE(square, nullptr);
         RunTo(square->adr);
-        TakeOutput();
     }
-    void TearDown() override
-    {
-        FreeRegImgList(0);
-        if (open) {
-            mem_invalidate_cache();
-            gdi_DiGdiClose(0);
-            _digdi_dllclose();
-        }
-        FreeCpuReg();
-        DeleteRes("cpu_type");
-        DeleteRes("qpkstartup_etc_dir");
-        ResetSrcSearchPath();
-        unload_target_dependent_stuff();
-        vacpu56k = savedCpu;
-        InitSe();
-        SymTest::TearDown();
-    }
-    // From the entry point to adr, through a breakpoint of the instrument's
-    // own; the position is set there, at stack level 0.
+    // RunTo adr with the position set there, at stack level 0.
     void RunTo(ADRT adr)
     {
-        RegValue pc{};
-        pc.value = ValFUInt32(OffsetFAdrt(v->hdr.entrypoint));
-        ASSERT_EQ(PutReg(REG_PC, pc), 1);
-        DiBreakpointT bp{};
-        bp.dbkKind = DI_BP_CODE;
-        bp.u.Code.daBp = DiAddrTFADRT(adr);
-        bp.u.Code.dnSize = 1;
-        bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
-        DiBreakpointIdT id{};
-        ASSERT_EQ(gdi_DiBreakpointSet(&id, bp), DI_OK);
-        mem_flush_cache();
-        mem_invalidate_cache();
-        ASSERT_EQ(gdi_DiExecContinue(), DI_OK);
-        DiExitStatusT st{};
-        for (int i = 0; i < 2000; i++) {
-            ASSERT_EQ(gdi_DiExecGetStatus(&st), DI_OK);
-            if (st.dnCause != DI_WAIT_RUNNING)
-                break;
-            struct timespec ts = {0, 1000000};
-            nanosleep(&ts, nullptr);
-        }
-        ASSERT_NE(st.dnCause, DI_WAIT_RUNNING);
-        gdi_DiBreakpointClear(id.dnBpId);
-        mem_invalidate_cache();
-        ReadState();
-        v->adrAP = ADRT_NONE;  // the innermost frame
-        ASSERT_EQ(v->adrPC, adr);
+        DemoSimTest::RunTo(adr);
+        if (HasFatalFailure())
+            return;
         v->stackLevel = 0;
         SetPosition(v->adrPC);
         TakeOutput();

@@ -1,0 +1,97 @@
+#include "tests/symbols/sim/demo_sim.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "cmd/output.h"
+#include "expr/se.h"
+#include "instrument/bind.h"
+#include "instrument/gdi.h"
+#include "instrument/memcache.h"
+#include "support/res.h"
+#include "symbols/symbols.h"
+#include "symbols/symsrc.h"
+#include "target/reg.h"
+#include "tests/testing/demo.h"
+
+void DemoSimTest::OpenDemo(bool withTdp)
+{
+    SymTest::SetUp();
+    savedCpu = vacpu56k;
+    tdp = withTdp;
+    if (tdp)
+        load_target_dependent_stuff(TDP56K_MODULE);
+    InitSe();
+    SetRes("qpkstartup_etc_dir", DemoBuildDir().c_str());
+    SetRes("cpu_type", "56301");
+    InitCpuReg();
+    ASSERT_EQ(_digdi_dllopen(SIM_LIBRARY), 0) << _digdi_dllerror();
+    ASSERT_EQ(gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr), DI_OK);
+    open = true;
+    mem_invalidate_cache();
+    std::string why;
+    if (!LoadDemo(why))
+        GTEST_SKIP() << why;
+    v->timeFile = (uint32_t)time(nullptr) + 3600;
+    InstallSrcSearchPath(DemoBuildDir().c_str());
+    ASSERT_TRUE(PutDemoImage(why)) << why;
+}
+
+void DemoSimTest::TearDown()
+{
+    FreeRegImgList(0);
+    if (open) {
+        mem_invalidate_cache();
+        gdi_DiGdiClose(0);
+        _digdi_dllclose();
+    }
+    FreeCpuReg();
+    DeleteRes("cpu_type");
+    DeleteRes("qpkstartup_etc_dir");
+    ResetSrcSearchPath();
+    if (tdp)
+        unload_target_dependent_stuff();
+    vacpu56k = savedCpu;
+    InitSe();
+    SymTest::TearDown();
+}
+
+void DemoSimTest::RunTo(ADRT adr)
+{
+    RegValue pc{};
+    pc.value = ValFUInt32(OffsetFAdrt(v->hdr.entrypoint));
+    ASSERT_EQ(PutReg(REG_PC, pc), 1);
+    DiBreakpointT bp{};
+    bp.dbkKind = DI_BP_CODE;
+    bp.u.Code.daBp = DiAddrTFADRT(adr);
+    bp.u.Code.dnSize = 1;
+    bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
+    DiBreakpointIdT id{};
+    ASSERT_EQ(gdi_DiBreakpointSet(&id, bp), DI_OK);
+    mem_flush_cache();
+    mem_invalidate_cache();
+    ASSERT_EQ(gdi_DiExecContinue(), DI_OK);
+    DiExitStatusT st{};
+    for (int i = 0; i < 2000; i++) {
+        ASSERT_EQ(gdi_DiExecGetStatus(&st), DI_OK);
+        if (st.dnCause != DI_WAIT_RUNNING)
+            break;
+        struct timespec ts = {0, 1000000};
+        nanosleep(&ts, nullptr);
+    }
+    ASSERT_NE(st.dnCause, DI_WAIT_RUNNING);
+    gdi_DiBreakpointClear(id.dnBpId);
+    mem_invalidate_cache();
+    ReadState();
+    v->adrAP = ADRT_NONE;  // the innermost frame
+    ASSERT_EQ(v->adrPC, adr);
+}
+
+void DemoSimTest::RunToFunction(const char *name)
+{
+    SymProcedure *proc = sym_search_function_by_name(v, name);
+    ASSERT_NE(proc, nullptr) << name;
+    RunTo(proc->adr);
+}
