@@ -71,3 +71,12 @@ QPK_INTERIM void SetFssStatus(int, int, int) {}
 
 // No file-system simulation yet: no request can have been interrupted.
 QPK_INTERIM void ios_restart_aborted_IOS_call(int *cont) { *cont = 1; }
+
+// --- Resets of a program reset -------------------------------------------------
+// No streams, file-system simulation, simulated I/O, coverage or profiling
+// data exist yet: there is nothing to reset.
+QPK_INTERIM void ios_reset(void) {}
+QPK_INTERIM void ResetSIO(void) {}
+QPK_INTERIM void ResetCoverage(void) {}
+QPK_INTERIM void ResetProfiling(void) {}
+QPK_INTERIM void ResetBpProfiling(void) {}

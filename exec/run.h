@@ -39,3 +39,18 @@ void PrepareExec(void);
 // One step of the kind (4 "s", 5 "si", 6 "S", 7 "Si"); 0 when stepping
 // must end.
 int SingleStep(int kind, int flag);
+
+// Resets the debugger's state of the program (streams, terminals, coverage,
+// profiling, memory cache, simulated I/O, kernel task context), sets the PC
+// to the start address and shows it; quiet non-zero: no warnings.
+void ResetProgram(int quiet);
+// Resets the target through the instrument (its error text is a user
+// error), then sets the PC to the start address.
+void ResetChild(int quiet);
+void ResetSystem(void);
+// The state resets of ResetProgram alone.
+void PrepareResetProgram(void);
+// Sets the PC to the start address and runs the program (with active
+// assertions, freely to the main entry first); *stopped (may be null) is
+// the stop flag of the last RunProcess.
+void ResetAndRun(int *stopped);

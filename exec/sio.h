@@ -21,3 +21,8 @@ void ios_init_admin(const char *root);
 // Before a run: completes a file-system request that a halt interrupted;
 // *cont is 0 when the target must stay stopped.
 void ios_restart_aborted_IOS_call(int *cont);
+// At a program reset: rewinds and resets the target program's streams and
+// the file-system simulation.
+void ios_reset(void);
+// At a program reset: forgets the simulated-I/O state of the last run.
+void ResetSIO(void);

@@ -15,3 +15,5 @@ void refresh_all_data_windows(int fAutoOnly);
 // The first hit of a memory search issued from the memory window memWin:
 // that window, when it is still open, shows the address.
 void first_memory_search_hit(long memWin, ADRT adr);
+// Resets every open terminal window (a program reset).
+void terminal_reset(void);

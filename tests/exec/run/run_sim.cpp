@@ -84,6 +84,10 @@ void RunTest::SetUp()
     DigdiEntryTable.DiExecGetStatus = runtest::Status;
     v->fAssertArmed = 1;
     ReadState();
+    // What the set-up wrote is no test's.
+    bptest::printed.clear();
+    bptest::window.clear();
+    bptest::boxes.clear();
 }
 
 void RunTest::TearDown()

@@ -1,0 +1,123 @@
+// Resetting the program: the debugger's own state of the program (streams,
+// terminals, coverage, profiling, the memory cache, simulated I/O), the
+// target through the instrument, and the reset-and-run of the program from
+// its start address. Missing programs, start addresses and downloads give
+// warnings only; the operation goes on without them.
+#include "exec/run.h"
+
+#include "cmd/cmd.h"
+#include "cmd/display/display.h"
+#include "cmd/error.h"
+#include "cmd/output.h"
+#include "exec/bp.h"
+#include "exec/bp_qpk.h"
+#include "exec/process.h"
+#include "exec/profile.h"
+#include "exec/sio.h"
+#include "expr/monitor.h"
+#include "gui/datawin/datawin.h"
+#include "gui/shell/dde.h"
+#include "instrument/download.h"
+#include "instrument/gdi.h"
+#include "instrument/memcache.h"
+#include "rtos/kdi.h"
+#include "symbols/sympos.h"
+#include "target/glue.h"
+#include "target/target.h"
+
+static ADRT StartAddress(void) { return v->hdr.entrypoint; }
+
+static void StateResets(void) {
+    ios_reset();
+    terminal_reset();
+    ResetCoverage();
+    ResetProfiling();
+    ResetBpProfiling();
+    mem_flush_cache();
+    mem_invalidate_cache();
+    ResetSIO();
+}
+
+// The warnings of a reset or run: missing program or start address, and
+// the first one after start-up without a download (no full stop).
+static void Warnings(void) {
+    int loaded = application_is_loaded(v);
+    if (loaded && StartAddress() == ADRT_NONE)
+        WriteMsg("Warning: application start address is missing.\n");
+    if (!loaded)
+        WriteMsg("Warning: no application has been loaded yet.\n");
+    if (loaded && !DidDnSomethingCmdOnce())
+        WriteMsg("Warning: nothing has been downloaded yet\n");
+}
+
+static void PcToStart(void) {
+    if (StartAddress() != ADRT_NONE)
+        SetUpc(StartAddress());
+}
+
+void PrepareResetProgram(void) { StateResets(); }
+
+void ResetProgram(int quiet) {
+    reset_IRQ_state(v);
+    PrepareChipBeforeResetProgram();
+    StateResets();
+    ksKernelResetTaskContext();
+    if (!quiet)
+        Warnings();
+    PcToStart();
+    ReadState();
+    SetPosition(v->adrPC);
+    ShowPosition(31);
+    SendKdiEvent(0);
+    dde_report_event("ResetProgram", nullptr);
+    if (vfWindows)
+        DspPostRun(0);
+    else
+        DoMon();
+}
+
+void ResetChild(int quiet) {
+    if (gdi_DiExecResetChild() != DI_OK) {
+        const char *text = nullptr;
+        gdi_DiErrorGetMessage(&text);
+        UError("%s", text ? text : "the target could not be reset");
+    }
+    if (!quiet && application_is_loaded(v) && !DidDnSomethingCmdOnce())
+        WriteMsg("Warning: nothing has been downloaded yet.\n");
+    PcToStart();
+    configure_target_cpu(0);
+    ReadState();
+}
+
+void ResetSystem(void) { ResetChild(0); }
+
+void ResetAndRun(int *stopped) {
+    int scratch = 0;
+    if (!stopped)
+        stopped = &scratch;
+    *stopped = 0;
+    Xprintf("Running '%s'\n", v->sbProgram ? v->sbProgram : "");
+    if (vfWindows)
+        DspSyncCursor(0);
+    if (v->bpAdmin)
+        bp_admin_clear_current_breakpoint(v->bpAdmin);
+    Warnings();
+    PcToStart();
+    // Assertions stop only inside the program proper: the start-up code
+    // runs freely to the main entry.
+    if (v->asrt.state == 1) {
+        v->fAssertArmed = 0;
+        struct Rearm {
+            ~Rearm() { v->fAssertArmed = 1; }
+        } rearm;
+        if (v->bpAdmin && v->adrMainEntry != ADRT_NONE &&
+            bp_admin_enabled_code_breakpoints_at_address(v->bpAdmin,
+                                                         address_tFADRT(v->adrMainEntry)) == 0)
+            bp_qpk_add_temporary_breakpoint_at_ADRT(v->bpAdmin, v->adrMainEntry);
+        int own = 0;
+        if (RunProcess(RR_CONTINUE, ADRT_NONE, 0, &own, nullptr))
+            Waiter(4, v->pid);
+    }
+    if (RunProcess(RR_CONTINUE, ADRT_NONE, 0, stopped, nullptr))
+        Waiter(4, v->pid);
+}
