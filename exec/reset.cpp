@@ -10,7 +10,6 @@
 #include "cmd/error.h"
 #include "cmd/output.h"
 #include "exec/bp.h"
-#include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "exec/profile.h"
 #include "exec/sio.h"
@@ -103,21 +102,12 @@ void ResetAndRun(int *stopped) {
         bp_admin_clear_current_breakpoint(v->bpAdmin);
     Warnings();
     PcToStart();
+    // The run starts from the new PC: a breakpoint there is stepped off.
+    ReadState();
     // Assertions stop only inside the program proper: the start-up code
     // runs freely to the main entry.
-    if (v->asrt.state == 1) {
-        v->fAssertArmed = 0;
-        struct Rearm {
-            ~Rearm() { v->fAssertArmed = 1; }
-        } rearm;
-        if (v->bpAdmin && v->adrMainEntry != ADRT_NONE &&
-            bp_admin_enabled_code_breakpoints_at_address(v->bpAdmin,
-                                                         address_tFADRT(v->adrMainEntry)) == 0)
-            bp_qpk_add_temporary_breakpoint_at_ADRT(v->bpAdmin, v->adrMainEntry);
-        int own = 0;
-        if (RunProcess(RR_CONTINUE, ADRT_NONE, 0, &own, nullptr))
-            Waiter(4, v->pid);
-    }
+    if (v->asrt.state == 1)
+        ExecInit();
     if (RunProcess(RR_CONTINUE, ADRT_NONE, 0, stopped, nullptr))
         Waiter(4, v->pid);
 }
