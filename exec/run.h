@@ -1,6 +1,7 @@
-// Running the program: the run request of the interpreter's run and step
-// commands, which places the breakpoints, steps off one at the program
-// counter and starts the target through the instrument layer.
+// Running and resetting the program: the run request of the interpreter's
+// run and step commands, which places the breakpoints, steps off one at the
+// program counter and starts the target through the instrument layer; the
+// program and target resets and the reset-and-run.
 #pragma once
 
 #include <cstdint>
