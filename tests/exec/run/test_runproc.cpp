@@ -93,6 +93,27 @@ TEST_F(RunProcessTest, AStepOffThatEndsAtAStoppingBreakpointStopsThere)
     EXPECT_EQ(next->hit_count, 1);
 }
 
+TEST_F(RunProcessTest, AStepOffOntoAServedBreakpointCountsItsHitAndGoesOn)
+{
+    bp_breakpoint_t *first = Add("code", {"addr=square"});
+    std::string after = std::string("addr=") + SbFAdr(AdrtAddOffset(Body("square"), 1));
+    bp_breakpoint_t *served = Add("code", {after.c_str(), "count=100"});
+    ASSERT_NE(served, nullptr);
+    v->features.fPassesOverBreakpoint = 0;
+    EXPECT_EQ(Go(), 1);
+    ASSERT_EQ(v->adrPC, Body("square"));
+    runtest::calls.clear();
+    int stopped = -1;
+    EXPECT_EQ(RunProcess(RR_CONTINUE, ADRT_NONE, 0, &stopped, nullptr), 1);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(runtest::calls, (Calls{"clear", "step", "set", "continue"}));
+    EXPECT_EQ(served->hit_count, 1);
+    EXPECT_FALSE(bp_admin_stopped_at_breakpoint(admin));
+    GdiWaiter(4, v->pid, FSteppingOffBp(), nullptr);
+    EXPECT_EQ(v->adrPC, Body("square"));
+    EXPECT_EQ(first->hit_count, 2);
+}
+
 TEST_F(RunProcessTest, ABreakpointTheInstrumentRefusesStopsTheRunBeforeItStarts)
 {
     bp_breakpoint_t *bp = Add("cycles", {"value=0"});
