@@ -14,10 +14,13 @@
 #include "cmd/admit.h"
 #include "cmd/args.h"
 #include "cmd/cmd.h"
+#include "cmd/ctlcmd.h"
 #include "cmd/error.h"
+#include "cmd/filecmd.h"
 #include "cmd/files.h"
 #include "cmd/os.h"
 #include "cmd/output.h"
+#include "cmd/setcmd.h"
 #include "cmd/display/display.h"
 #include "cmd/display/fill.h"
 #include "exec/bp.h"
@@ -69,8 +72,8 @@ void CmdShowState(CmdArgs *) {
 
 // Every first character of a command word of the admission table.
 const CmdGroup vrgCmdGroup[] = {
-    {'\n', CmdNotBuilt}, {'<', CmdNotBuilt}, {'>', CmdNotBuilt}, {'?', CmdNotBuilt},
-    {'!', CmdNotBuilt},  {'{', CmdNotBuilt}, {'@', CmdNotBuilt}, {'/', CmdNotBuilt},
+    {'\n', CmdNotBuilt}, {'<', CmdPlaybackFile}, {'>', CmdWrittenFile}, {'?', CmdNotBuilt},
+    {'!', CmdNotBuilt},  {'{', CmdBlock}, {'@', CmdNotBuilt}, {'/', CmdNotBuilt},
     {'^', CmdNotBuilt},  {'-', CmdNotBuilt}, {'+', CmdNotBuilt}, {'a', CmdNotBuilt},
     {'A', CmdNotBuilt},  {'b', CmdNotBuilt}, {'B', CmdNotBuilt}, {'c', CmdNotBuilt},
     {'C', CmdNotBuilt},  {'d', CmdNotBuilt}, {'D', CmdNotBuilt}, {'e', CmdNotBuilt},
@@ -81,12 +84,21 @@ const CmdGroup vrgCmdGroup[] = {
     {'Q', CmdNotBuilt},  {'r', CmdNotBuilt}, {'R', CmdNotBuilt}, {'s', CmdNotBuilt},
     {'S', CmdNotBuilt},  {'t', CmdNotBuilt}, {'T', CmdNotBuilt}, {'u', CmdNotBuilt},
     {'v', CmdNotBuilt},  {'w', CmdNotBuilt}, {'W', CmdNotBuilt}, {'x', CmdNotBuilt},
-    {'X', CmdNotBuilt},  {'Y', CmdNotBuilt}, {'z', CmdNotBuilt}, {'Z', CmdNotBuilt},
+    {'X', CmdNotBuilt},  {'Y', CmdPause}, {'z', CmdNotBuilt}, {'Z', CmdNotBuilt},
     {'\0', nullptr},
 };
 
 // One row per line, so that families built apart add theirs side by side.
 const CmdWord vrgCmdWord[] = {
+    {"set", CmdSet},
+    {"unset", CmdUnset},
+    {"echo", CmdEcho},
+    {"save", CmdSave},
+    {"opt", CmdOpt},
+    {"use", CmdUse},
+    {"n", CmdAddressBias},
+    {"l", CmdList},
+    {"if", CmdIf},
     {nullptr, nullptr},
 };
 

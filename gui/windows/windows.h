@@ -40,6 +40,12 @@ extern void *NCMDWIN;
 int CmdWinPanesShown(void *win);
 // Appends text, line by line, to the command window; nothing without it.
 void CmdOutput(const char *text);
+// Plays the command file name back through the command window (mode 0:
+// the debugger's own commands), continuously or one line per step. Without
+// the window the terminal loop reads the file, asking the step question
+// before each line when not continuous. A file that cannot be read is a
+// user error.
+void XXPlayback(int mode, const char *name, int continuous);
 // Adds text to the command window's history of the mode (0: the debugger's
 // own commands).
 void XXAddHistory(int mode, const char *text);

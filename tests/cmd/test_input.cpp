@@ -74,9 +74,10 @@ TEST_F(Input, AnOpenCommentIsClosedInACopyForTheRecord) {
 TEST_F(Input, LinesStartingOrStoppingFilesAreEchoedButWrittenToNoFile) {
     OpenRecordFile();
     OpenOutputFile();
-    EXPECT_EQ(HandleCmdInputWoLockingGdi("> rec.txt"), 1);
-    EXPECT_EQ(HandleCmdInputWoLockingGdi("<< cmds.txt"), 1);
-    EXPECT_EQ(frame::echoes, (std::vector<std::string>{"> > rec.txt", "> << cmds.txt"}));
+    // Both leave the files as they are: recording and output stay on.
+    EXPECT_EQ(HandleCmdInputWoLockingGdi("> t"), 1);
+    EXPECT_EQ(HandleCmdInputWoLockingGdi(">> t"), 1);
+    EXPECT_EQ(frame::echoes, (std::vector<std::string>{"> > t", "> >> t"}));
     EXPECT_EQ(RecordFileText(), "");
     EXPECT_EQ(OutputFileText(), "");
 }
