@@ -201,11 +201,14 @@ int CheckCmdWord(void) {
     else
         kind = CW_ALLOWED;
 
-    // p(1) and x+1 are expressions; p (1) is the command p.
-    TkPeek();
-    char next = vsbTokPeek[0];
-    if (vtk == tkName && vsbCmd && *vsbCmd != ' ' && next != '\0' && next != ';' && next != '}')
-        return CW_NOT_A_COMMAND;
+    // p(1) and x+1 are expressions; p (1) is the command p. Only then is the
+    // next token read: a command's argument may be no token (a long file name).
+    if (vtk == tkName && vsbCmd && *vsbCmd != ' ') {
+        TkPeek();
+        char next = vsbTokPeek[0];
+        if (next != '\0' && next != ';' && next != '}')
+            return CW_NOT_A_COMMAND;
+    }
     // Likewise -3 and +3 are signed numbers (a line move), not the window
     // commands "-" and "+".
     if ((vsbTok[0] == '-' || vsbTok[0] == '+') && vsbTok[1] == '\0' && vsbCmd &&

@@ -100,8 +100,11 @@ void switch_file(Which w, char letter) {
 
 void CmdWrittenFile(CmdArgs *cmd) {
     Which w = which_file(cmd);
-    TkCode next = TkPeek();
-    if (next == tkEnd || next == tkSemicolon || (vsbTokPeek[0] == '}' && !vsbTokPeek[1])) {
+    // Read at character level: a file name may be longer than a token.
+    const char *p = vsbCmd;
+    while (is_blank(*p))
+        p++;
+    if (!*p || *p == ';' || *p == '}' || *p == '\n') {
         StateRecord();
         return;
     }
