@@ -5,13 +5,23 @@
 // tables in the simulator's memory. Whatever the text, the interpreter must
 // not crash, overrun, leak or hang, and must return to its caller.
 //
-// The run is kept harmless: the lines run in a scratch directory of their
-// own, so a command that writes files writes there. The quit command ends
-// the process after the staged shutdown, which no later input could run
-// without, so an input that holds a "q" anywhere is not run (no built
-// command can make a "q" from other characters yet: macros cannot be
-// defined from a line). Later command families add their stubs here (the
-// shell escape, the quit paths) as they come.
+// The run is kept harmless:
+// - The quit command would end the process after the staged shutdown, which
+//   no later input could run without: here it unwinds as a user error does
+//   (the target's own body, linked first, stands in for the core's), so any
+//   text, a macro's expansion included, may name it.
+// - The pause before each command ("Yp") sleeps through sleep(), which is
+//   a no-op here: a pause of hours costs nothing.
+// - The lines run in a scratch directory of their own, so a command that
+//   writes (or plays back) a file by a relative name stays there. An input
+//   that could name a file by a path ("/") and also reach a file command
+//   ("<", ">", "save") is not run; inside a macro's body (only an input
+//   that says "set" can define one) escapes can make any character, so
+//   there a backslash or caret counts as every character.
+// - The macros, the written files, the call log, the playback file and the
+//   pause start afresh with each input, so that an input reproduces alone.
+// Later command families add their stubs here (the shell escape) as they
+// come.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,8 +33,10 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "cmd/error.h"
+#include "cmd/files.h"
 #include "cmd/output.h"
 #include "exec/process.h"
+#include "expr/macro.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
@@ -33,6 +45,11 @@
 #include "target/reg.h"
 #include "target/target.h"
 #include "tests/testing/symbuild.h"
+
+// The quit command: unwinds, leaving the session as it was.
+void CmdQuit(CmdArgs *) { UError("quit is not run by the fuzz target"); }
+
+extern "C" unsigned int sleep(unsigned int) { return 0; }
 
 namespace {
 
@@ -60,6 +77,7 @@ ADRT X(uint32_t off) { return AdrtFMemSpaceOffset(2, off); }
 
 bool set_up() {
     print_hook = print_cmdwindow_hook = print_uerror_hook = quiet;
+    InitUDF();
     if (!mkdtemp(vsbScratch))
         abort();
     load_target_dependent_stuff(TDP56K_MODULE);
@@ -96,19 +114,50 @@ bool set_up() {
     return true;
 }
 
+// 1 when the input could form the character c on a command line.
+struct Chars {
+    bool has[256] = {};
+    bool anything = false;  // a macro body's escapes can make any character
+    Chars(const uint8_t *data, size_t size) {
+        for (size_t i = 0; i < size; i++)
+            has[data[i]] = true;
+        std::string text((const char *)data, size);
+        anything = text.find("set") != std::string::npos && (has[(unsigned char)'\\'] || has[(unsigned char)'^']);
+    }
+    bool may(char c) const { return anything || has[(unsigned char)c]; }
+};
+
+// 1 when the input might open a file outside the scratch directory.
+bool may_leave_scratch(const uint8_t *data, size_t size) {
+    Chars c(data, size);
+    bool fileCommand = c.may('<') || c.may('>') ||
+                       (c.may('s') && c.may('a') && c.may('v') && c.may('e'));
+    return c.may('/') && fileCommand;
+}
+
+void start_afresh(void) {
+    vcmdDef = 0;
+    vcSecPause = 0;
+    DeleteAllUDF();
+    SetOutput(nullptr, 0);
+    SetRecord(nullptr, 0);
+    SetLog(nullptr, 0);
+    gdi_stop_logging();
+    if (vfpPlayback)
+        fclose(vfpPlayback);
+    vfpPlayback = nullptr;
+    vcStepPlayback = 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = set_up();
     (void)ready;
-    for (size_t i = 0; i < size; i++)
-        if (data[i] == 'q')
-            return 0;
-    // The state a line leaves for the next one starts afresh with each
-    // input, so that an input reproduces alone.
-    vcmdDef = 0;
-    vcSecPause = 0;
+    if (may_leave_scratch(data, size))
+        return 0;
     InScratchDir scratch;
+    start_afresh();
     std::string line;
     for (size_t i = 0; i <= size; i++) {
         if (i == size || data[i] == '\n' || data[i] == '\0') {
