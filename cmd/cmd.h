@@ -54,6 +54,11 @@ extern const char *vsbInit;
 // Writes the address into the target's program counter and shows the new
 // position; failures go through UError.
 void SetUpc(uint32_t adr);
+// Opens the progress window (or reuses the open one) with its title, action
+// and subject texts and the range low to high; name is given to the window's
+// creation, not shown.
+void progress_init_indicator(const char *title, const char *action, const char *subject,
+                             const char *name, int fTimeLeft, int fCancel, int low, int high);
 // Moves the running command's progress bar to percent (negative: unknown)
 // and shows text in its time-left field.
 void progress_indicator(int percent, const char *text);

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "cmd/callback.h"
 #include "cmd/cmd.h"
 #include "cmd/error.h"
 #include "cmd/os.h"
@@ -34,20 +35,23 @@
 XA *IssMapRoot = nullptr;
 int vfGdiKdiSymTabOk = 0;
 
+// The target program's I/O call-backs stay unregistered until their
+// handlers exist: registering them would tell the instrument that its
+// program's input and output are served.
 GdiCallbackRow vGdiCallbackTable[GDI_CALLBACK_ROWS] = {
-    {DI_CB_MISCELLANEOUS, nullptr},
+    {DI_CB_MISCELLANEOUS, reinterpret_cast<DiCallbackFnT>(GdiMiscellaneousCallback)},
     {DI_CB_LOG, reinterpret_cast<DiCallbackFnT>(GdiCommLog)},
-    {DI_CB_EXITREQUEST, nullptr},
+    {DI_CB_EXITREQUEST, reinterpret_cast<DiCallbackFnT>(GdiExitRequestCallback)},
     {DI_CB_EVAL_EXPR, reinterpret_cast<DiCallbackFnT>(GdiEvalExpression)},
     {DI_CB_ADDRTOSYMBOL, reinterpret_cast<DiCallbackFnT>(GdiAddressToSymbol)},
-    {DI_CB_DEBUG, nullptr},
-    {DI_CB_RESOURCES, nullptr},
-    {DI_CB_EXTERNBPSET, nullptr},
-    {DI_CB_SYNCHRONIZE, nullptr},
-    {DI_CB_FEEDBACK, nullptr},
+    {DI_CB_DEBUG, reinterpret_cast<DiCallbackFnT>(GdiDebugCallback)},
+    {DI_CB_RESOURCES, reinterpret_cast<DiCallbackFnT>(GdiResourcesCallback)},
+    {DI_CB_EXTERNBPSET, reinterpret_cast<DiCallbackFnT>(GdiExternBpSetCallback)},
+    {DI_CB_SYNCHRONIZE, reinterpret_cast<DiCallbackFnT>(GdiSynchronizeCallback)},
+    {DI_CB_FEEDBACK, reinterpret_cast<DiCallbackFnT>(GdiFeedbackCallback)},
     {DI_CB_APPLI_INPUT, nullptr},
     {DI_CB_APPLI_OUTPUT, nullptr},
-    {DI_CB_COMMAND, nullptr},
+    {DI_CB_COMMAND, reinterpret_cast<DiCallbackFnT>(GdiCommandCallback)},
 };
 
 static const char *ErrorText(void) {

@@ -37,6 +37,8 @@ QPK_INTERIM void SetUpc(uint32_t adr) {
 }
 
 // No progress bar yet.
+QPK_INTERIM void progress_init_indicator(const char *, const char *, const char *, const char *, int,
+                                         int, int, int) {}
 QPK_INTERIM void progress_indicator(int, const char *) {}
 
 QPK_INTERIM const char *progress_terminate_indicator(const char *name) { return name; }

@@ -87,8 +87,12 @@ void shutdownOperatingEnvironment(void) {
     QPK_STAGE(10) { ClearProcesses(); }
     QPK_STAGE(20) {}
     QPK_STAGE(30) { CloseKdi(); }
+    // Entered from inside an instrument call (an exit request of the
+    // instrument, a fault in the library) the process ends on top of the
+    // library's frames: the instrument is not called again from its own call.
+    int insideInstrument = gdi_ExecutingGdiInterfaceCall();
     QPK_STAGE(40) {
-        if (vfEmInitExecuted) {
+        if (vfEmInitExecuted && !insideInstrument) {
             vfEmInitExecuted = 0;
             if (vfDidCallEmInit)
                 GdiFinish();
@@ -96,7 +100,8 @@ void shutdownOperatingEnvironment(void) {
         }
     }
     QPK_STAGE(45) {
-        GdiRelease();
+        if (!insideInstrument)
+            GdiRelease();
         gdi_stop_logging();
     }
     QPK_STAGE(50) { unload_target_dependent_stuff(); }

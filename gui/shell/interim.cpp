@@ -39,6 +39,10 @@ QPK_INTERIM int notify(int level, int, int defaultButton, const char *fmt, ...) 
 
 QPK_INTERIM int notify_prints_instead_of_pops_up(void) { return 1; }
 
+// No boxes to hide and no status bar.
+QPK_INTERIM void notify_set_visible(int) {}
+QPK_INTERIM void StatbarMessage(const char *) {}
+
 // No dialogs: every dialog answers 0 (for the start-up error: do not go on).
 QPK_INTERIM int invoke(int, void *) { return 0; }
 

@@ -16,6 +16,10 @@ enum { NOTIFY_ANS_NO = 3, NOTIFY_ANS_OK = 4, NOTIFY_ANS_YES = 6 };
 int notify(int level, int buttons, int defaultButton, const char *fmt, ...) QPK_PRINTF(4, 5);
 // Non-zero when messages are printed instead of shown in boxes.
 int notify_prints_instead_of_pops_up(void);
+// Whether message boxes are shown (non-zero) or kept hidden.
+void notify_set_visible(int flag);
+// Shows the text in the main window's status bar.
+void StatbarMessage(const char *text);
 
 // Dialogs opened with invoke.
 enum { DLG_STARTUP_ERROR = 159, DLG_RUN_ERROR = 160 };

@@ -22,6 +22,7 @@ QPK_INTERIM char *srcwin_get_line_number_string(char *buf, size_t size, long lin
 QPK_INTERIM void *NCMDWIN = nullptr;
 QPK_INTERIM int CmdWinPanesShown(void *) { return 0; }
 QPK_INTERIM void CmdOutput(const char *) {}
+QPK_INTERIM int CmdWinSendingEmulatorCommand(void) { return 0; }
 
 // No command window exists, so it keeps no history.
 #include "gui/windows/windows.h"

@@ -46,6 +46,9 @@ void CmdOutput(const char *text);
 // before each line when not continuous. A file that cannot be read is a
 // user error.
 void XXPlayback(int mode, const char *name, int continuous);
+// Non-zero while the command window sends a line typed in its emulator
+// command mode to the instrument.
+int CmdWinSendingEmulatorCommand(void);
 // Adds text to the command window's history of the mode (0: the debugger's
 // own commands).
 void XXAddHistory(int mode, const char *text);
