@@ -92,4 +92,12 @@ if grep -q 'qpk>' "$dir/out.log" || ! grep -qx 'zz' "$dir/out.log" ||
 fi
 run "$dir" rec.cmd -tcfg "$tcfg" >"$dir/played"
 diff -u "$dir/typed" "$dir/played" || { echo "FAILED: rec.cmd played back"; fail=1; }
+
+# The cb_ cases start on the call-back tests' instrument library and end
+# fatally: the settings file their set-up left must be untouched.
+for before in "$scratch"/cb_*/qpk.ini.before; do
+    [ -f "$before" ] || continue
+    cmp -s "$before" "${before%.before}" ||
+        { echo "FAILED: $(basename "$(dirname "$before")") touched qpk.ini"; fail=1; }
+done
 exit $fail
