@@ -78,19 +78,23 @@ int SysCmd(const char *command) {
 #define QPK_STAGE(n) if (vShutdownStage < (n) && (vShutdownStage = (n)))
 
 void shutdownOperatingEnvironment(void) {
+    // Entered from inside an instrument call (an exit request of the
+    // instrument, a fault in the library) the process ends on top of the
+    // library's frames: the instrument is not called again from its own
+    // call, so the breakpoints it holds, its finish and its session are left.
+    const int insideInstrument = gdi_ExecutingGdiInterfaceCall();
     QPK_STAGE(5) {
         ios_free_all();
         SetLog(nullptr, 0);
         SetRecord(nullptr, 0);
         SetOutput(nullptr, 0);
     }
-    QPK_STAGE(10) { ClearProcesses(); }
+    QPK_STAGE(10) {
+        if (!insideInstrument)
+            ClearProcesses();
+    }
     QPK_STAGE(20) {}
     QPK_STAGE(30) { CloseKdi(); }
-    // Entered from inside an instrument call (an exit request of the
-    // instrument, a fault in the library) the process ends on top of the
-    // library's frames: the instrument is not called again from its own call.
-    int insideInstrument = gdi_ExecutingGdiInterfaceCall();
     QPK_STAGE(40) {
         if (vfEmInitExecuted && !insideInstrument) {
             vfEmInitExecuted = 0;

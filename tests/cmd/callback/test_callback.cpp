@@ -99,6 +99,12 @@ int BpRemoveExternalBpToAdmin(uint32_t id) {
     return fake::bpAnswer;
 }
 
+// The processes' release withdraws a breakpoint placed in the target.
+int ClearProcesses(void) {
+    gdi_DiBreakpointClear(1);
+    return 1;
+}
+
 void ReadState(void) { fake::views.push_back("ReadState"); }
 void empty_asm_window_cache(void) { fake::views.push_back("empty_asm_window_cache"); }
 void SetPosition(ADRT adr) { fake::views.push_back("SetPosition " + std::to_string(adr)); }
@@ -560,13 +566,20 @@ void ExitRequest(DiUInt32T flag) {
 // until the process ends.
 TEST_F(Callbacks, AnExitRequestEndsTheProgramWithoutReenteringTheInstrument) {
     ctl->verbose = 1;
+    // Every instrument stage of the shutdown would have work to do.
+    PRR rec{};
+    rec.features.fExecEnvironments = 1;
+    v = &rec;
+    vGdiSession.envConnected = 1;
     vfEmInitExecuted = 1;
     vfDidCallEmInit = 1;
     EXPECT_EXIT((Quiet(), ExitRequest(0)), ExitedWithCode(QPK_EXIT_FATAL),
                 AllOf(HasSubstr("QPK error - link lost: 100% gone\ncbfake: unloaded\n"),
-                      Not(HasSubstr("session closed")), Not(HasSubstr("No such file"))));
+                      Not(HasSubstr("cbfake: Di")), Not(HasSubstr("session closed")),
+                      Not(HasSubstr("No such file"))));
     vfEmInitExecuted = 0;
     vfDidCallEmInit = 0;
+    vGdiSession.envConnected = 0;
 }
 
 TEST_F(Callbacks, AnExitRequestWithItsFlagAddsTheSystemsErrorText) {

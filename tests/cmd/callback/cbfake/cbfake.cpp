@@ -80,6 +80,14 @@ struct Unloaded {
     }
 } unloaded;
 
+// The calls a debugger that ends must not make from inside this library's
+// own call (the session's close, breakpoint withdrawal, leaving an
+// execution environment) are reported.
+void Reentered(const char *name) {
+    if (ctl.depth > 0 && ctl.verbose)
+        fprintf(stderr, "cbfake: %s called from inside its own call\n", name);
+}
+
 }  // namespace
 
 extern "C" DI_EXPORT CbFakeControl *cbfake_control(void) {
@@ -108,10 +116,9 @@ DiReturnT DiGdiClose(DiBoolT) {
     ctl.closes++;
     if (ctl.depth > 0)
         ctl.closesInside++;
+    Reentered("DiGdiClose");
     if (ctl.verbose)
-        fputs(ctl.depth > 0 ? "cbfake: session closed from inside its own call\n"
-                            : "cbfake: session closed\n",
-              stderr);
+        fputs("cbfake: session closed\n", stderr);
     return DI_OK;
 }
 
@@ -208,8 +215,14 @@ DiReturnT DiRegisterClassDelete(DiUInt32T) { return DI_OK; }
 DiReturnT DiRegisterClassWrite(DiUInt32T, DiRegisterValueT *) { return DI_OK; }
 DiReturnT DiRegisterClassRead(DiUInt32T, DiRegisterValueT *) { return DI_OK; }
 DiReturnT DiBreakpointSet(DiBreakpointIdT *, DiBreakpointT) { return DI_OK; }
-DiReturnT DiBreakpointClear(DiUInt32T) { return DI_OK; }
-DiReturnT DiBreakpointClearAll(void) { return DI_OK; }
+DiReturnT DiBreakpointClear(DiUInt32T) {
+    Reentered("DiBreakpointClear");
+    return DI_OK;
+}
+DiReturnT DiBreakpointClearAll(void) {
+    Reentered("DiBreakpointClearAll");
+    return DI_OK;
+}
 DiReturnT DiExecResetChild(void) { return DI_OK; }
 DiReturnT DiExecSingleStep(DiUInt32T) { return DI_OK; }
 DiReturnT DiExecContinueUntil(DiAddrT) { return DI_OK; }
@@ -234,7 +247,10 @@ DiReturnT DiMeeConnect(DiUInt32T) { return DI_OK; }
 DiReturnT DiMeeGetFeatures(DiUInt32T, DiFeaturesT *) { return DI_OK; }
 DiReturnT DiMeeInitIO(DiUInt32T, DiCommSetupT *) { return DI_OK; }
 DiReturnT DiMeeSelect(DiUInt32T) { return DI_OK; }
-DiReturnT DiMeeDisconnect(DiUInt32T, DiBoolT) { return DI_OK; }
+DiReturnT DiMeeDisconnect(DiUInt32T, DiBoolT) {
+    Reentered("DiMeeDisconnect");
+    return DI_OK;
+}
 DiReturnT DiCpuSelect(DiUInt32T) { return DI_OK; }
 DiReturnT DiCpuCurrent(DiUInt32T *id) {
     if (id)
