@@ -38,3 +38,6 @@ void ksKernelSupportInit(void);
 int ksKernelResetTaskContext(void);
 // Sends a debugger event (9: the debugger quits) to the library.
 void SendKdiEvent(int event);
+// Opens the kernel-awareness library file (null: none) again after the
+// instrument's (re)initialisation (fReinit: the target configuration changed).
+void KdiReInit(int fReinit, const char *file);

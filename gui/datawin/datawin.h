@@ -17,3 +17,5 @@ void refresh_all_data_windows(int fAutoOnly);
 void first_memory_search_hit(long memWin, ADRT adr);
 // Resets every open terminal window (a program reset).
 void terminal_reset(void);
+// Stores the open memory windows in the settings for the next start.
+void set_memory_window_resources(void);

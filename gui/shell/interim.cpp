@@ -2,17 +2,77 @@
 // window administration until the GUI is built. With no GUI every box is
 // printed instead, and no GUI window is ever open: the display windows'
 // collectors only gather lines.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
 #include "support/compiler.h"
 
+namespace {
+
+int DefaultAnswer(int defaultButton) {
+    switch (defaultButton) {
+    case NOTIFY_BTN_YES:
+        return NOTIFY_ANS_YES;
+    case NOTIFY_BTN_NO:
+        return NOTIFY_ANS_NO;
+    default:
+        return NOTIFY_ANS_OK;
+    }
+}
+
+// One line of the terminal, read a byte at a time so that nothing behind it
+// is taken from the command loop; false at the end of input.
+bool ReadTerminalLine(std::string *line) {
+    line->clear();
+    for (;;) {
+        char c;
+        ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        if (c == '\n')
+            return true;
+        if (line->size() < 256)
+            *line += c;
+    }
+}
+
+// A question on a terminal: "y" or "n" (either case, blanks around it
+// ignored), an empty line or the end of input for the default; anything
+// else asks again.
+int AskTerminal(int defaultButton) {
+    std::string line;
+    for (;;) {
+        if (!ReadTerminalLine(&line))
+            return DefaultAnswer(defaultButton);
+        size_t b = line.find_first_not_of(" \t\r");
+        size_t e = line.find_last_not_of(" \t\r");
+        std::string word = b == std::string::npos ? "" : line.substr(b, e - b + 1);
+        if (word.empty())
+            return DefaultAnswer(defaultButton);
+        if (word == "y" || word == "Y")
+            return NOTIFY_ANS_YES;
+        if (word == "n" || word == "N")
+            return NOTIFY_ANS_NO;
+        fputs("Please answer y or n: ", stdout);
+        fflush(stdout);
+    }
+}
+
+}  // namespace
+
 // Prints the text (errors and fatal errors on stderr, notes and questions on
-// stdout, each ending with a line end) and answers with the default button.
-QPK_INTERIM int notify(int level, int, int defaultButton, const char *fmt, ...) {
+// stdout, each ending with a line end). A Yes/No question on a terminal reads
+// the answer; otherwise (a pipe, or only one button) the default is taken.
+QPK_INTERIM int notify(int level, int buttons, int defaultButton, const char *fmt, ...) {
     FILE *fp = level >= NOTIFY_ERROR ? stderr : stdout;
     if (fmt) {
         char text[4096];
@@ -27,14 +87,9 @@ QPK_INTERIM int notify(int level, int, int defaultButton, const char *fmt, ...) 
             fputc('\n', fp);
         fflush(fp);
     }
-    switch (defaultButton) {
-    case NOTIFY_BTN_YES:
-        return NOTIFY_ANS_YES;
-    case NOTIFY_BTN_NO:
-        return NOTIFY_ANS_NO;
-    default:
-        return NOTIFY_ANS_OK;
-    }
+    if ((buttons & (NOTIFY_BTN_YES | NOTIFY_BTN_NO)) && isatty(STDIN_FILENO))
+        return AskTerminal(defaultButton);
+    return DefaultAnswer(defaultButton);
 }
 
 QPK_INTERIM int notify_prints_instead_of_pops_up(void) { return 1; }
@@ -164,3 +219,60 @@ QPK_INTERIM void cmd_queue_flush(void) {
 
 QPK_INTERIM void mouse_pointer_suspended(void) {}
 QPK_INTERIM void mouse_pointer_activated(void) {}
+
+// --- Window kinds, toolbar, menus and status bar without a GUI ---------------
+
+#include "gui/shell/menu.h"
+
+namespace {
+// The rectangle-setting names of the window kinds, by abstract window id.
+const char *const kWinSettingName[] = {
+    "window_source", "window_trace", "window_stack", "window_register", "window_data",
+    "window_command", "window_tasks", "window_mailboxes", "window_queues", "window_pipes",
+    "window_semaphores", "window_eventgroups", "window_signals", "window_timers",
+    "window_hisrs", "window_partition_memory", "window_dynamic_memory", "window_resources",
+    "window_miscellaneous", "none", "window_symreg", "none", "terminal",
+};
+enum { kWinKinds = sizeof kWinSettingName / sizeof kWinSettingName[0] };
+}  // namespace
+
+QPK_INTERIM int ValidAbstractWinId(int id) { return id >= 0 && id < kWinKinds; }
+
+QPK_INTERIM int getWindowStatus(int id, WINDOW *win, char *name, int *fOpen) {
+    if (win)
+        *win = nullptr;
+    if (fOpen)
+        *fOpen = 0;
+    if (name)
+        name[0] = '\0';
+    if (id < 0 || id >= kWinKinds)
+        return -1;
+    if (name)
+        snprintf(name, WIN_SETTING_NAME_MAX, "%s", kWinSettingName[id]);
+    return 0;
+}
+
+QPK_INTERIM int WinHasMultipleInstances(int id) {
+    return id == 3 || id == 4 || id == 19 || id == 20 || id == 21 || id == 22;
+}
+
+QPK_INTERIM OpenWindowNode *GetFirstOpenWindow(OpenWindowIter *it) {
+    if (it)
+        *it = nullptr;
+    return nullptr;
+}
+QPK_INTERIM OpenWindowNode *GetNextOpenWindow(OpenWindowIter *) { return nullptr; }
+
+QPK_INTERIM void GetWindowRct(WINDOW, RCT *rct) {
+    if (rct)
+        *rct = RCT{0, 0, 0, 0};
+}
+// No display: there is no screen size to keep.
+QPK_INTERIM void SetScreenRctRes(void) {}
+
+QPK_INTERIM WINDOW bar_container = nullptr;
+QPK_INTERIM WINDOW TOOLBOX_DLG = nullptr;
+QPK_INTERIM void UpdateToolbarControls(WINDOW) {}
+QPK_INTERIM void RemoveMenuItems(int) {}
+QPK_INTERIM void StatbarMessage(const char *) {}
+QPK_INTERIM void notify_set_visible(int) {}

@@ -32,3 +32,6 @@ struct RunErrorDlgData {
 // Opens dialog dlg with its data and returns its answer: for the start-up
 // error dialog (data: the text) non-zero means continue.
 int invoke(int dlg, void *data);
+
+// Whether message boxes are shown (otherwise they are printed).
+void notify_set_visible(int flag);

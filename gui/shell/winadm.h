@@ -52,3 +52,48 @@ void DisplayWindow(WINDOW cmdWin, int id);
 // Sends user event number n to every window of the id, or to one window.
 void send_user_event2abstract_window(int id, int n);
 void send_user_event2xvt_window(WINDOW win, int n);
+
+// --- The window kinds, the open windows and their rectangles -----------------
+
+// A rectangle of the toolkit, in screen pixels.
+struct RCT {
+    short top, left, bottom, right;
+};
+
+// Non-zero for the abstract window ids 0 to 22.
+int ValidAbstractWinId(int id);
+// Room for a window kind's setting name in getWindowStatus.
+enum { WIN_SETTING_NAME_MAX = 64 };
+// The kind's rectangle-setting name (into name, when given), its newest open
+// window and whether one is open; -1 with cleared outputs for an invalid id.
+int getWindowStatus(int id, WINDOW *win, char *name, int *fOpen);
+// Non-zero when the kind can have several windows.
+int WinHasMultipleInstances(int id);
+
+// One open window: the toolkit window and its abstract window id.
+struct OpenWindowNode {
+    WINDOW win;
+    int id;
+    short fInitialized;
+};
+// Iterate the open windows, newest first; null at the end. Windows must not
+// be opened or closed while iterating.
+typedef void *OpenWindowIter;
+OpenWindowNode *GetFirstOpenWindow(OpenWindowIter *it);
+OpenWindowNode *GetNextOpenWindow(OpenWindowIter *it);
+
+// The first text fields of the data record (the application data) of the
+// windows whose instances the desktop saves: the register set of a register
+// window, the name of a terminal (first), the name of a data-analysis window
+// (second).
+struct WinDataTexts {
+    char *first;
+    char *second;
+};
+
+// The window's rectangle on the screen.
+void GetWindowRct(WINDOW win, RCT *rct);
+// Stores the rectangle as "(left,top,right,bottom)" under "<name>.rectangle".
+void SetRctRes(const char *name, const RCT *rct);
+// Stores the screen's size under "screen_window.rectangle".
+void SetScreenRctRes(void);

@@ -35,3 +35,6 @@ QPK_INTERIM bp_breakpoint_t *XXRefreshBpMarker(bp_breakpoint_t *bp, const char *
 {
     return bp;
 }
+
+// No communication dialog: the parameters stay as the settings have them.
+QPK_INTERIM void startup_enforce_IO_config(void *, int) {}

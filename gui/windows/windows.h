@@ -58,3 +58,7 @@ struct bp_breakpoint_t;
 // Breakpoint call-back: repaints the marker of a code breakpoint's line or
 // address in the source window; other types are passed over. Returns bp.
 bp_breakpoint_t *XXRefreshBpMarker(bp_breakpoint_t *bp, const char *callback, void *data);
+
+// Asks for the communication parameters the instrument needs when they are
+// missing (fStartup: at start-up, with the note about an unsaved desktop).
+void startup_enforce_IO_config(void *window, int fStartup);
