@@ -1,15 +1,27 @@
 // Target-dependent initialisation: the CPU's registers and the instrument's
 // register map, the instrument initialisation proper (run once until the
 // target configuration changes), the first reading of the target state, and
-// whether the instrument offers transparent mode.
+// whether the instrument offers transparent mode. Also its repetition after
+// a change of the target configuration, the CPU types the configuration
+// dialog offers, and the release of the connection before a new one.
+#include "cmd/resdep.h"
+
 #include <cstdint>
 
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
 #include "cmd/error.h"
+#include "cmd/display/display.h"
 #include "exec/process.h"
+#include "gui/shell/menu.h"
+#include "gui/shell/notify.h"
+#include "gui/shell/winadm.h"
+#include "gui/windows/windows.h"
 #include "instrument/bgmode.h"
 #include "instrument/session.h"
+#include "rtos/kdi.h"
+#include "support/res.h"
+#include "symbols/sympos.h"
 #include "target/glue.h"
 #include "target/reg.h"
 #include "target/target.h"
@@ -32,35 +44,118 @@ int InitInstrumentOnce(void) {
     return 1;
 }
 
+// The CPU's special registers and registers, and the instrument's map of
+// them.
+static void RebuildRegisters(void) {
+    reload_target_dependent_stuff(nullptr);
+    FreeCpuSpecials();
+    InitCpuSpecials();
+    FreeCpuReg();
+    InitCpuReg();
+    GdiInitRegisterMap();
+}
+
+// The kernel library's file name, or null when none is set.
+static const char *KsmFile(void) {
+    const char *file = GetKsmFilename();
+    return file && *file ? file : nullptr;
+}
+
 static void InitZrnResDepSteps(void) {
     if (!vfInitZrnResDepCalled) {
-        reload_target_dependent_stuff(nullptr);
-        FreeCpuSpecials();
-        InitCpuSpecials();
-        FreeCpuReg();
-        InitCpuReg();
-        GdiInitRegisterMap();
+        RebuildRegisters();
         vfInitZrnResDepCalled = 1;
     }
     if (InitInstrumentOnce()) {
         GdiConnectGdiDll2Qpk(v);
+        UpdateToolbarControls(bar_container);
         if (v)
             InitCpuUsingGdiFeatures(&v->features);
     }
     vfEmInitExecuted = 1;
+    KdiReInit(0, KsmFile());
     bgmode_restart_bg_mode_timer();
     ReadState();
+    if (v)
+        v->adrShown = v->adrPC;
 }
 
-void InitZrnResDep(void) {
-    // The start-up error dialog's retry unwinds here and the sequence runs
-    // again; the steps that completed are not repeated.
+// Runs the steps under a recovery point of their own: the start-up error
+// dialog's retry unwinds here and the sequence runs again; the steps that
+// completed are not repeated.
+static void RetryingSteps(void (*steps)(void)) {
     for (;;) {
         try {
             RecoveryPoint rp;
-            InitZrnResDepSteps();
+            steps();
             return;
         } catch (const QpkUnwind &) {
         }
     }
+}
+
+void InitZrnResDep(void) { RetryingSteps(InitZrnResDepSteps); }
+
+// Whether a retry of ReInitZrnResDep has rebuilt the registers already.
+static bool sReloaded;
+
+static void ReInitZrnResDepSteps(void) {
+    ValidateResFFeatures();
+    if (!vfInitZrnResDepCalled && !sReloaded) {
+        RebuildRegisters();
+        sReloaded = true;
+    }
+    if (!vfEmInitExecuted)
+        startup_enforce_IO_config(nullptr, 0);
+    if (InitInstrumentOnce()) {
+        GdiConnectGdiDll2Qpk(v);
+        KdiReInit(1, KsmFile());
+    }
+    if (v)
+        InitCpuUsingGdiFeatures(&v->features);
+    UpdateToolbarControls(bar_container);
+    if (sReloaded) {
+        // The register windows rebuild their lists while the flag reads as
+        // cleared.
+        send_user_event2abstract_window(AWI_REGISTER, 5);
+        vfInitZrnResDepCalled = 0;
+        send_user_event2abstract_window(AWI_SYMREGISTER, 15);
+        send_user_event2xvt_window(XvtWinHandleFAbstractWinId(AWI_SYMREGISTER), 16);
+        vfInitZrnResDepCalled = 1;
+    }
+    if (vfWindows)
+        DspClear(DSP_ASM);
+    ShowPosition(0);
+    DspPostRun(0);
+    vfEmInitExecuted = 1;
+    vfInitZrnResDepCalled = 1;
+    bgmode_restart_bg_mode_timer();
+}
+
+void ReInitZrnResDep(int) {
+    sReloaded = false;
+    RetryingSteps(ReInitZrnResDepSteps);
+}
+
+SLIST CoreCpuTypesSlist(void) {
+    SLIST list = xvt_slist_create();
+    if (!list) {
+        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+               "Cannot show the supported CPU types because there is not enogh memory.");
+        return nullptr;
+    }
+    if (!vrgCpuName) {
+        xvt_slist_destroy(list);
+        return nullptr;
+    }
+    for (const char *const *name = vrgCpuName; *name; name++)
+        xvt_slist_add_sorted(list, *name, 0, true, false);
+    return list;
+}
+
+void CloseTargetConnection(void) {
+    RemoveMenuItems(MENU_ITEMS_INSTRUMENT);
+    RemoveMenuItems(MENU_ITEMS_KERNEL);
+    CloseKdi();
+    GdiRelease();
 }
