@@ -1,6 +1,7 @@
 // The session's end in the core: the kernel-awareness library is told, the
 // target program's streams are released, the settings are saved, and the CPU
 // model and the display layer are finished. Also the life-cycle state.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,6 +21,11 @@
 #include "support/res.h"
 #include "support/resfile.h"
 #include "expr/token.h"
+#include "gui/datawin/datawin.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/shell/dde.h"
+#include "gui/shell/menu.h"
+#include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
 #include "target/glue.h"
 #include "target/target.h"
@@ -29,8 +35,117 @@ int qpk_state = 0;
 int qpkstate_gui_is_up(void) { return qpk_state == 1 || qpk_state == 2; }
 int qpkstate_is_terminating(void) { return qpk_state == 3; }
 
+// The macro whose name is the text, or null.
+static const UDFRec *FindMacro(const char *name) {
+    for (const UDFRec *m = GetUDFList(); m; m = m->next)
+        if (m->name && strcmp(m->name, name) == 0)
+            return m;
+    return nullptr;
+}
+
+void SaveWindowInstanceState(const OpenWindowNode *node, const char *name, int index) {
+    if (!node || !name)
+        return;
+    const WinDataTexts *data = reinterpret_cast<const WinDataTexts *>(xvt_vobj_get_data(node->win));
+    RCT rct;
+    GetWindowRct(node->win, &rct);
+    char key[WIN_SETTING_NAME_MAX + 300];
+    switch (node->id) {
+    case 3:
+        if (data && data->first) {
+            snprintf(key, sizeof key, "%s%d.data", name, index);
+            SetRes(key, data->first);
+            if (*data->first) {
+                snprintf(key, sizeof key, "%s.%s", name, data->first);
+                SetRctRes(key, &rct);
+            } else {
+                SetRctRes(name, &rct);
+            }
+        }
+        SetIntRes(name, 1);
+        break;
+    case 21:
+        if (data && data->second) {
+            int n = GetIntRes("n_data_analysis_windows");
+            for (int i = 0; i < n; i++) {
+                snprintf(key, sizeof key, "%s.%d.%s", "daw", i, "name");
+                const char *daw = GetRes(key);
+                if (daw && strcmp(daw, data->second) == 0) {
+                    snprintf(key, sizeof key, "%s.%d.%s", "daw", i, "window");
+                    SetRctRes(key, &rct);
+                    break;
+                }
+            }
+        }
+        break;
+    case 22:
+        if (data && data->first) {
+            snprintf(key, sizeof key, "%s%d", name, index);
+            SetRes(key, data->first);
+            snprintf(key, sizeof key, "%s.%s", name, data->first);
+            SetRctRes(key, &rct);
+        }
+        break;
+    default:
+        SetIntRes(name, 1);
+        SetRctRes(name, &rct);
+        break;
+    }
+}
+
+void SetWindowStateRes(WINDOW win, const char *name) {
+    if (!name)
+        return;
+    RCT rct;
+    GetWindowRct(win, &rct);
+    SetIntRes(name, 1);
+    SetRctRes(name, &rct);
+}
+
+// Every window kind: 0 when none is open, else its windows' states.
+static void SaveWindowStates(void) {
+    for (int id = 0; ValidAbstractWinId(id); id++) {
+        WINDOW win = nullptr;
+        char name[WIN_SETTING_NAME_MAX];
+        int fOpen = 0;
+        if (getWindowStatus(id, &win, name, &fOpen) < 0)
+            break;
+        if (!fOpen) {
+            SetIntRes(name, 0);
+        } else if (!WinHasMultipleInstances(id)) {
+            SetWindowStateRes(win, name);
+        } else if (id != 19) {
+            int count = 0;
+            OpenWindowIter it;
+            for (OpenWindowNode *node = GetFirstOpenWindow(&it); node; node = GetNextOpenWindow(&it))
+                if (node->id == id)
+                    SaveWindowInstanceState(node, name, count++);
+            char key[WIN_SETTING_NAME_MAX + 16];
+            snprintf(key, sizeof key, "%s.n_windows", name);
+            SetIntRes(key, count);
+        }
+    }
+}
+
+// The tool-box buttons' macros, when the macro a button names exists.
+static void SaveToolboxMacros(void) {
+    for (int i = 1; i <= 16; i++) {
+        char key[32];
+        snprintf(key, sizeof key, "R_TBOX_%02d", i);
+        const char *macro = GetRes(key);
+        if (!macro || !*macro)
+            continue;
+        const UDFRec *m = FindMacro(macro);
+        if (!m || !m->body)
+            continue;
+        snprintf(key, sizeof key, "tbox_%02d_macro", i);
+        SetRes(key, DqStr2Str(m->body));
+    }
+}
+
 // Saves the macros into "macro_file" (made absolute, "autosav.mac" when
-// empty) when "macro_autosave" is set, then the settings that changed.
+// empty) when "macro_autosave" is set; with the desktop, the tool-box macros,
+// the windows' states and the breakpoints; then the settings that changed.
 void SaveIniFile(int16_t fSaveDesktop, int) {
     if (GetBoolRes("macro_autosave")) {
         const char *file = GetRes("macro_file");
@@ -46,8 +161,26 @@ void SaveIniFile(int16_t fSaveDesktop, int) {
             free(full);
         }
     }
-    if (fSaveDesktop)
-        bp_res_save_to_resources(v);
+    if (!fSaveDesktop) {
+        WriteRes();
+        return;
+    }
+    SaveToolboxMacros();
+    SetScreenRctRes();
+    SaveWindowStates();
+    set_memory_window_resources();
+    if (TOOLBOX_DLG) {
+        SetIntRes("toolbox_dialog", 1);
+        SetToolboxRct(TOOLBOX_DLG);
+    } else {
+        SetIntRes("toolbox_dialog", 0);
+    }
+    if (bar_container) {
+        RCT rct;
+        GetWindowRct(bar_container, &rct);
+        SetRctRes("task_toolbar_container", &rct);
+    }
+    bp_res_save_to_resources(v);
     WriteRes();
 }
 
@@ -56,6 +189,7 @@ int TermZRN(int16_t fSaveDesktop) {
     try {
         RecoveryPoint rp;
         SendKdiEvent(9);
+        dde_report_event("Quit", nullptr);
         ios_free_all();
         SaveIniFile(fSaveDesktop, 0);
         FinishCpu();
