@@ -3,6 +3,7 @@
 // takes the road of its Cancel button), then the terminal command loop.
 #include "cmd/nw.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
@@ -48,6 +49,14 @@ void nw_check_configuration(void) {
     Death("Cannot start without proper configuration - Exiting");
 }
 
+// Until the display layer is up the core's output would be dropped; without
+// windows nothing else would show it, so it goes to standard output.
+const char *nw_print_early(const char *text, void *) {
+    fputs(text, stdout);
+    fflush(stdout);
+    return text;
+}
+
 }  // namespace
 
 int is_quit_OK(void *) { return TermZRN((int16_t)GetBoolRes("desktop_options_save")); }
@@ -55,7 +64,13 @@ int is_quit_OK(void *) { return TermZRN((int16_t)GetBoolRes("desktop_options_sav
 void nw_start_core(int argc, char **argv) {
     nw_check_configuration();
     WWSetBackEnd(WWTermBackEnd());
+    PrintHookFn savedHook = print_hook;
+    void *savedData = print_hook_data;
+    print_hook = nw_print_early;
+    print_hook_data = nullptr;
     InitQpkCoreAndTarget(argc, argv);
+    print_hook = savedHook;
+    print_hook_data = savedData;
     nw_check_target();
     InitZrnResDep();
 }
