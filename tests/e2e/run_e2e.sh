@@ -100,4 +100,25 @@ for before in "$scratch"/cb_*/qpk.ini.before; do
     cmp -s "$before" "${before%.before}" ||
         { echo "FAILED: $(basename "$(dirname "$before")") touched qpk.ini"; fail=1; }
 done
+
+# The windowless front end: the timeout limits as saved, and "q s" stores 0
+# for every window kind (none is open without the GUI) and for the tool-box.
+dir=$scratch/nw
+mkdir -p "$dir"
+: >"$dir/empty"
+for pair in -5:1 0:1 250:100 100:100; do
+    printf 'em_comm_timeout: %s\n' "${pair%%:*}" >"$dir/qpk.ini"
+    run "$dir" empty -tcfg "$tcfg" >/dev/null
+    grep -qx "em_comm_timeout: ${pair#*:}" "$dir/qpk.ini" ||
+        { echo "FAILED: em_comm_timeout ${pair%%:*} not saved as ${pair#*:}"; fail=1; }
+done
+rm -f "$dir/qpk.ini"
+printf 'q s\n' >"$dir/quit_s"
+run "$dir" quit_s -tcfg "$tcfg" >/dev/null
+for kind in window_source window_trace window_stack window_register window_data window_command \
+    window_tasks window_mailboxes window_queues window_pipes window_semaphores window_eventgroups \
+    window_signals window_timers window_hisrs window_partition_memory window_dynamic_memory \
+    window_resources window_miscellaneous window_symreg terminal toolbox_dialog; do
+    grep -qx "$kind: 0" "$dir/qpk.ini" || { echo "FAILED: q s did not store $kind: 0"; fail=1; }
+done
 exit $fail
