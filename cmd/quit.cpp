@@ -156,8 +156,15 @@ void SaveIniFile(int16_t fSaveDesktop, int) {
         if (full) {
             SetRes("macro_file", full);
             // The macro service takes the whole path: as a command line a
-            // long path would be cut and a ";" in it would run the rest.
-            SaveAllUDF(full);
+            // long path would be cut and a ";" in it would run the rest. Its
+            // errors (no macros, a file that cannot be written) end only the
+            // macro save, as they would end that command line: the settings
+            // are saved and the quit goes on.
+            try {
+                RecoveryPoint rp;
+                SaveAllUDF(full);
+            } catch (const QpkUnwind &) {
+            }
             free(full);
         }
     }

@@ -3,7 +3,12 @@
 // release of the instrument before a reconnection.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/xvt/xvt.h"
+
+// Set once the CPU's specials, registers and register map are built.
+extern int16_t vfInitZrnResDepCalled;
 
 // Repeats what a changed configuration requires (the first-time flags that
 // the dialogs cleared say what) and refreshes the windows.
