@@ -16,7 +16,10 @@
 #include "cmd/connect.h"
 #include "cmd/output.h"
 #include "cmd/resdep.h"
+#include "cmd/pump.h"
 #include "cmd/startup.h"
+#include "exec/process.h"
+#include "instrument/session.h"
 #include "support/res.h"
 
 namespace {
@@ -117,9 +120,29 @@ TEST_F(ResDepSim, AfterTheFlagsWereClearedTheInstrumentIsInitialisedAgain) {
 
 TEST_F(ResDepSim, WithTheFlagsSetTheInstrumentIsLeftAlone) {
     ReInitZrnResDep(0);
+    v->adrShown = v->adrPC + 5;
     InitZrnResDep();
     EXPECT_EQ(sFinishCalls, 0);
     EXPECT_EQ(sInitCalls, 0);
+    EXPECT_EQ(v->adrShown, v->adrPC);
+}
+
+// The connection dialogs' road: the connection is released, prepared again
+// and the set-up repeated with every first-time flag cleared.
+TEST_F(ResDepSim, AReleasedConnectionIsReplacedWhileTheTablesStay) {
+    CloseTargetConnection();
+    EXPECT_EQ(fCanDoGdiCallsNow(), 0);
+    ASSERT_EQ(GdiPrepare(0, nullptr, DllEventsZRN), 0);
+    GdiConnectGdiDll2Qpk(v);
+    vfInitZrnResDepCalled = 0;
+    vfEmInitExecuted = 0;
+    vfDidCallEmInit = 0;
+    ReInitZrnResDep(0);
+    EXPECT_EQ(sFinishCalls, 0);
+    EXPECT_EQ(sInitCalls, 1);
+    EXPECT_EQ(fCanDoGdiCallsNow(), 1);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(v->features.szVersion, nullptr);
 }
 
 struct TimeoutCase {
