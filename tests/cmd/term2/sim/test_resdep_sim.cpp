@@ -46,18 +46,12 @@ std::string BuildDir() {
     return dir ? dir : ".";
 }
 
-// The program's start up to the core's connection, in a scratch directory,
-// as "qpk -nw -tcfg sim56300.tcfg" runs it.
-void StartCore() {
+// The program's start up to the core's connection, in the directory dir, as
+// "qpk -nw -tcfg sim56300.tcfg" runs it.
+void StartCore(const std::string &dir) {
     static std::string tcfg = BuildDir() + "/sim56300.tcfg";
     static char arg0[] = QPK_PROGRAM, arg1[] = "-tcfg";
     static char *argv[] = {arg0, arg1, tcfg.data(), nullptr};
-    // A directory of the test's own beside the test program (a death test's
-    // child runs the test again from its start and ends without cleaning up).
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = std::string("scratch_") + (test ? test->name() : "suite");
-    std::string clear = "rm -rf '" + dir + "' && mkdir '" + dir + "'";
-    ASSERT_EQ(system(clear.c_str()), 0);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     int argc = InitEnv(3, argv);
     InitResources(argc, argv, nullptr);
@@ -76,9 +70,17 @@ const char *Capture(const char *text, void *) { return print_hook_capture_output
 class ResDepSim : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        StartCore();
+        char tmpl[] = "/tmp/qpk_term2_sim_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        StartCore(dir);
         InitZrnResDep();
     }
+    static void TearDownTestSuite() {
+        std::string rm = "rm -rf '" + dir + "'";
+        ASSERT_EQ(system(rm.c_str()), 0);
+    }
+    static std::string dir;
     void SetUp() override {
         sInitCalls = sFinishCalls = 0;
         free(vOut.text);
@@ -88,6 +90,8 @@ class ResDepSim : public ::testing::Test {
     void TearDown() override { print_hook = nullptr; }
     static std::string Output() { return vOut.text ? vOut.text : ""; }
 };
+
+std::string ResDepSim::dir;
 
 int Count(const std::string &text, const std::string &word) {
     int n = 0;
@@ -172,9 +176,13 @@ TEST(DspInitFailure, PrintsTheThreeLinesAndEndsWithAFailure) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // The child runs the test again from its start and ends without
+            // cleaning up: a directory of the test's own, beside the program.
+            if (system("rm -rf scratch_dsp_init && mkdir scratch_dsp_init") != 0)
+                _exit(2);
             sFailDspInit = 1;
             print_hook = ToStderr;
-            StartCore();
+            StartCore("scratch_dsp_init");
             _exit(0);
         },
         ::testing::ExitedWithCode(1),
