@@ -80,20 +80,24 @@ struct Pty {
     }
     // The exit status, or -1 when it did not end within 10 seconds.
     int Status() {
-        for (int i = 0; i < 100; i++) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
             int st = 0;
             if (waitpid(pid, &st, WNOHANG) == pid) {
                 pid = -1;
                 return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
             }
-            // Drain what it writes, so that it is never blocked on output.
+            // Drain what it writes, so that it is never blocked on output;
+            // a closed terminal reads at once, so wait a little then.
             struct pollfd p = {master, POLLIN, 0};
-            if (poll(&p, 1, 100) > 0) {
-                char buf[4096];
-                ssize_t n = read(master, buf, sizeof buf);
-                if (n > 0)
-                    out.append(buf, (size_t)n);
-            }
+            ssize_t n = 0;
+            char buf[4096];
+            if (poll(&p, 1, 100) > 0)
+                n = read(master, buf, sizeof buf);
+            if (n > 0)
+                out.append(buf, (size_t)n);
+            else
+                usleep(10000);
         }
         return -1;
     }
