@@ -1,6 +1,7 @@
 // The session's end in the core: the kernel-awareness library is told, the
 // target program's streams are released, the settings are saved, and the CPU
 // model and the display layer are finished. Also the life-cycle state.
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +12,14 @@
 #include "cmd/error.h"
 #include "cmd/nw.h"
 #include "cmd/os.h"
+#include "cmd/quit.h"
 #include "cmd/display/display.h"
 #include "exec/bp_res.h"
 #include "exec/process.h"
 #include "exec/sio.h"
 #include "expr/macro.h"
 #include "rtos/kdi.h"
+#include "support/compiler.h"
 #include "support/path.h"
 #include "support/res.h"
 #include "support/resfile.h"
@@ -43,24 +46,37 @@ static const UDFRec *FindMacro(const char *name) {
     return nullptr;
 }
 
+// The text of a printf format: setting names made of window texts of any
+// length.
+static std::string Key(const char *fmt, ...) QPK_PRINTF(1, 2);
+static std::string Key(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    va_list again;
+    va_copy(again, ap);
+    int n = vsnprintf(nullptr, 0, fmt, ap);
+    va_end(ap);
+    std::string out(n > 0 ? (size_t)n : 0, '\0');
+    if (n > 0)
+        vsnprintf(out.data(), out.size() + 1, fmt, again);
+    va_end(again);
+    return out;
+}
+
 void SaveWindowInstanceState(const OpenWindowNode *node, const char *name, int index) {
     if (!node || !name)
         return;
     const WinDataTexts *data = reinterpret_cast<const WinDataTexts *>(xvt_vobj_get_data(node->win));
     RCT rct;
     GetWindowRct(node->win, &rct);
-    char key[WIN_SETTING_NAME_MAX + 300];
     switch (node->id) {
     case 3:
         if (data && data->first) {
-            snprintf(key, sizeof key, "%s%d.data", name, index);
-            SetRes(key, data->first);
-            if (*data->first) {
-                snprintf(key, sizeof key, "%s.%s", name, data->first);
-                SetRctRes(key, &rct);
-            } else {
+            SetRes(Key("%s%d.data", name, index).c_str(), data->first);
+            if (*data->first)
+                SetRctRes(Key("%s.%s", name, data->first).c_str(), &rct);
+            else
                 SetRctRes(name, &rct);
-            }
         }
         SetIntRes(name, 1);
         break;
@@ -68,11 +84,9 @@ void SaveWindowInstanceState(const OpenWindowNode *node, const char *name, int i
         if (data && data->second) {
             int n = GetIntRes("n_data_analysis_windows");
             for (int i = 0; i < n; i++) {
-                snprintf(key, sizeof key, "%s.%d.%s", "daw", i, "name");
-                const char *daw = GetRes(key);
+                const char *daw = GetRes(Key("%s.%d.%s", "daw", i, "name").c_str());
                 if (daw && strcmp(daw, data->second) == 0) {
-                    snprintf(key, sizeof key, "%s.%d.%s", "daw", i, "window");
-                    SetRctRes(key, &rct);
+                    SetRctRes(Key("%s.%d.%s", "daw", i, "window").c_str(), &rct);
                     break;
                 }
             }
@@ -80,10 +94,8 @@ void SaveWindowInstanceState(const OpenWindowNode *node, const char *name, int i
         break;
     case 22:
         if (data && data->first) {
-            snprintf(key, sizeof key, "%s%d", name, index);
-            SetRes(key, data->first);
-            snprintf(key, sizeof key, "%s.%s", name, data->first);
-            SetRctRes(key, &rct);
+            SetRes(Key("%s%d", name, index).c_str(), data->first);
+            SetRctRes(Key("%s.%s", name, data->first).c_str(), &rct);
         }
         break;
     default:
@@ -120,9 +132,7 @@ static void SaveWindowStates(void) {
             for (OpenWindowNode *node = GetFirstOpenWindow(&it); node; node = GetNextOpenWindow(&it))
                 if (node->id == id)
                     SaveWindowInstanceState(node, name, count++);
-            char key[WIN_SETTING_NAME_MAX + 16];
-            snprintf(key, sizeof key, "%s.n_windows", name);
-            SetIntRes(key, count);
+            SetIntRes(Key("%s.n_windows", name).c_str(), count);
         }
     }
 }

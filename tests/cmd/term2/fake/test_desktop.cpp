@@ -108,6 +108,14 @@ TEST_F(DesktopSave, ARegisterWindowOfTheDefaultSetKeepsItsRectangleUnderTheKind)
     EXPECT_EQ(Res("window_register.n_windows"), "1");
 }
 
+TEST_F(DesktopSave, ALongSetNameNamesItsRectangleWhole) {
+    std::string set(500, 's');
+    WinDataTexts d{set.data(), nullptr};
+    Open(3, &d, RCT{1, 2, 3, 4});
+    SaveIniFile(1, 0);
+    EXPECT_EQ(Res(("window_register." + set + ".rectangle").c_str()), "(2,1,4,3)");
+}
+
 TEST_F(DesktopSave, ClosedKindsStoreZeroAndKeepTheirRectangle) {
     SetRes("window_stack.rectangle", "(1,2,3,4)");
     Open(0, nullptr, RCT{5, 6, 7, 8});
