@@ -12,6 +12,7 @@
 #include "cmd/cmd.h"
 #include "cmd/output.h"
 #include "expr/macro.h"
+#include "gui/shell/menu.h"
 #include "gui/shell/winadm.h"
 #include "support/res.h"
 #include "tests/cmd/term2/fake/term2_fakes.h"
@@ -198,6 +199,26 @@ TEST_F(DesktopSave, AMacroSaveThatFailsStillSavesTheSettings) {
     EXPECT_EQ(TermZRN(0), 1);
     EXPECT_NE(vErrors.find("No macros to save"), std::string::npos) << vErrors;
     EXPECT_EQ(term2::writes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DqStr2Str, EscapesInnerQuotesOnce) {
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\"quoted\"", "\"quoted\\\""},
+        {"say \\\"hi\\\"", "say \\\"hi\\\""},
+        {"a\"\"b", "a\\\"\\\"b"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(DqStr2Str(c.in), c.out) << c.in;
+    const char *text = "no quotes";
+    EXPECT_EQ(DqStr2Str(text), text);
 }
 
 }  // namespace
