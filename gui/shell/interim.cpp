@@ -274,5 +274,3 @@ QPK_INTERIM WINDOW bar_container = nullptr;
 QPK_INTERIM WINDOW TOOLBOX_DLG = nullptr;
 QPK_INTERIM void UpdateToolbarControls(WINDOW) {}
 QPK_INTERIM void RemoveMenuItems(int) {}
-QPK_INTERIM void StatbarMessage(const char *) {}
-QPK_INTERIM void notify_set_visible(int) {}

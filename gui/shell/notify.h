@@ -33,5 +33,3 @@ struct RunErrorDlgData {
 // error dialog (data: the text) non-zero means continue.
 int invoke(int dlg, void *data);
 
-// Whether message boxes are shown (otherwise they are printed).
-void notify_set_visible(int flag);
