@@ -18,6 +18,7 @@
 #include "cmd/error.h"
 #include "cmd/filecmd.h"
 #include "cmd/files.h"
+#include "cmd/loadcmd.h"
 #include "cmd/os.h"
 #include "cmd/output.h"
 #include "cmd/setcmd.h"
@@ -99,6 +100,10 @@ const CmdWord vrgCmdWord[] = {
     {"n", CmdAddressBias},
     {"l", CmdList},
     {"if", CmdIf},
+    {"N", CmdLoadSymbols},
+    {"load", CmdLoad},
+    {"dn", CmdDownload},
+    {"dnm", CmdDownloadToSpace},
     {nullptr, nullptr},
 };
 

@@ -265,6 +265,14 @@ void InitProcessRecord(PRR *prr)
     init_IRQ_enabled_debugging(prr);
 }
 
+void PrResetRecord(PRR *prr)
+{
+    ReleaseProgram(prr, false);
+    FreeRecordState(prr);
+    free(prr->rgfd);
+    InitProcessRecord(prr);
+}
+
 PRR *PrFAlloc(const char *name)
 {
     int empty = -1, candidate = -1;

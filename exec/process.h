@@ -164,6 +164,9 @@ extern PRR *vpr;
 int InitProcessTable(int n);
 // Constructs a record with its defaults (zeroing it first).
 void InitProcessRecord(PRR *prr);
+// Releases everything the record holds (program, symbols, breakpoints,
+// assertions, special variables) and constructs it empty again.
+void PrResetRecord(PRR *prr);
 // A record for a program of that name: a matching one reused, an empty slot
 // filled or an unloaded one taken; UError when every slot holds a program.
 PRR *PrFAlloc(const char *name);

@@ -274,3 +274,25 @@ QPK_INTERIM WINDOW bar_container = nullptr;
 QPK_INTERIM WINDOW TOOLBOX_DLG = nullptr;
 QPK_INTERIM void UpdateToolbarControls(WINDOW) {}
 QPK_INTERIM void RemoveMenuItems(int) {}
+
+// --- Progress windows: nothing is shown without the GUI -----------------------
+#include "gui/shell/probar.h"
+
+struct ProbarWindow {
+    int unused;
+};
+
+// One window object stands for every window, so that a handle is never null.
+QPK_INTERIM PROBAR probar_create(const char *, const char *) {
+    static ProbarWindow window;
+    return &window;
+}
+QPK_INTERIM void probar_set_window_title(PROBAR, const char *) {}
+QPK_INTERIM void probar_set_action(PROBAR, const char *) {}
+QPK_INTERIM void probar_set_subject(PROBAR, const char *) {}
+QPK_INTERIM void probar_display_est_time_left_prompt(PROBAR, int) {}
+QPK_INTERIM void probar_set_est_time_left(PROBAR, const char *) {}
+QPK_INTERIM void probar_enable_cancel_button(PROBAR, int) {}
+QPK_INTERIM void probar_set_range(PROBAR, long, long) {}
+QPK_INTERIM void probar_set_new_position(PROBAR, long) {}
+QPK_INTERIM void probar_close(PROBAR, const char *) {}
