@@ -20,6 +20,8 @@
 #include "cmd/files.h"
 #include "cmd/load.h"
 #include "cmd/loadcmd.h"
+#include "cmd/nw.h"
+#include "expr/macro.h"
 #include "cmd/output.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
@@ -48,7 +50,9 @@ const char *const kLoadSettings[] = {
     "load_application_target_reset", "load_application_download", "#autostart_dn_once",
     "load_application_file", "load_application_bias", "load_application_break_on_exit",
     "load_application_program_reset", "load_application_goto_main", "#case_user_sym_search",
-    "load_application_statistics", "load_application_signal"};
+    "load_application_statistics", "load_application_signal", "load_application_autostart",
+    "#autostart_once", "macro_autoload", "macro_file", "R_TBOX_01", "tbox_01_macro", "R_TBOX_02",
+    "tbox_02_macro", "R_TBOX_03", "tbox_03_macro"};
 
 class LoadSim : public ExprSim {
 protected:
@@ -102,11 +106,12 @@ protected:
         EXPECT_EQ(HandleCmdInputWoLockingGdi(text), expected) << text;
         return Output();
     }
-    // Runs LoadProgram with the command lines it runs recorded; those lines.
-    std::vector<std::string> Sequence() {
+    // Runs LoadProgram (or fn) with the command lines it runs recorded;
+    // those lines.
+    std::vector<std::string> Sequence(void (*fn)(void) = LoadProgram) {
         std::string rec = (scratch / "rec.cmd").string();
         SetRecord(rec.c_str(), 1);
-        LoadProgram();
+        fn();
         SetRecord(nullptr, 0);
         std::ifstream in(rec);
         std::vector<std::string> lines;
@@ -409,6 +414,72 @@ TEST_F(LoadSim, ASecondLoadLeavesNoBreakpointOfTheFirstInTheTarget) {
     SymProcedure *square = sym_search_function_by_name(v, "square");
     ASSERT_NE(square, nullptr);
     RunProgramTo(square->adr);
+}
+
+// --- Autostart --------------------------------------------------------------------------
+
+TEST_F(LoadSim, AutostartWithoutAFileSaysSoAndClearsTheOneShot) {
+    SetBoolRes("#autostart_once", 1);
+    EXPECT_TRUE(Sequence(nw_autostart).empty());
+    ASSERT_EQ(simfake::boxes.size(), 1u);
+    EXPECT_EQ(simfake::boxes[0], "Cannot load application because there is no application filename");
+    EXPECT_FALSE(GetBoolRes("#autostart_once"));
+    EXPECT_FALSE(CmdInterpreterBusy());
+}
+
+TEST_F(LoadSim, AutostartLoadsTheProgramAsTheSettingsSay) {
+    std::string demo = CopyDemo();
+    SetRes("load_application_file", demo.c_str());
+    SetBoolRes("#autostart_once", 1);
+    SetBoolRes("#autostart_dn_once", 1);
+    EXPECT_EQ(Sequence(nw_autostart), std::vector<std::string>{"load " + demo});
+    EXPECT_TRUE(application_is_loaded(v));
+    EXPECT_FALSE(GetBoolRes("#autostart_once"));
+    // Once only: the next start loads nothing.
+    EXPECT_TRUE(Sequence(nw_autostart).empty());
+}
+
+TEST_F(LoadSim, ToolBoxMacrosAndTheMacroFileDefineOnlyWhatIsNotDefined) {
+    InitUDF();
+    InsertUDF("tb2", "x");
+    Output();
+    SetRes("R_TBOX_01", "tb1");
+    SetRes("tbox_01_macro", "I");
+    SetRes("R_TBOX_02", "tb2");
+    SetRes("tbox_02_macro", "y");
+    SetRes("R_TBOX_03", "tb3");  // no body: nothing to define
+    std::string file = (scratch / "m.cmd").string();
+    std::ofstream(file) << "set mf1 \"I\"\nset tb2 \"z\"\nnoblank\nset one\n"
+                        << "set long \"" << std::string(1100, 'a') << "\"\nset mf2 \"I\"";
+    SetBoolRes("macro_autoload", 1);
+    SetRes("macro_file", file.c_str());
+    std::vector<std::string> lines = Sequence(nw_autostart);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "set tb1 \"I\"");
+    EXPECT_EQ(lines[1], "set mf1 \"I\"");
+    // A line longer than 1024 characters is cut there.
+    EXPECT_EQ(lines[2], "set long \"" + std::string(1014, 'a'));
+    EXPECT_EQ(lines[3], "set mf2 \"I\"");
+    EXPECT_TRUE(simfake::boxes.empty());
+
+    DeleteRes("R_TBOX_01");
+    SetRes("macro_file", (scratch / "nosuch.cmd").c_str());
+    EXPECT_TRUE(Sequence(nw_autostart).empty());
+    ASSERT_EQ(simfake::boxes.size(), 1u);
+    EXPECT_NE(simfake::boxes[0].find("could not be opened"), std::string::npos);
+    DeleteAllUDF();
+}
+
+// --- Progress windows -------------------------------------------------------------------
+
+TEST_F(LoadSim, AFailedLoadLeavesItsProgressWindowForTheNextCommand) {
+    std::string demo = CopyDemo();
+    fs::create_directories(scratch / "bad");
+    std::ofstream(scratch / "bad" / "demo.abs") << "not a program";
+    Line(("N " + (scratch / "bad" / "demo.abs").string()).c_str(), 0);
+    EXPECT_TRUE(load_progress_window_is_open());
+    Line(("load " + demo).c_str());
+    EXPECT_FALSE(load_progress_window_is_open());
 }
 
 }  // namespace
