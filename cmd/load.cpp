@@ -14,6 +14,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/defaults.h"
+#include "cmd/dispatch.h"
 #include "cmd/display/display.h"
 #include "cmd/error.h"
 #include "cmd/os.h"
@@ -101,14 +102,14 @@ void no_source_line(ADRT pc) {
 
 // "L" runs as a command of its own: the caller's read position is kept.
 void show_execution_position(void) {
-    const char *saved = vsbCmd;
-    try {
-        FDoCommand("L");
-    } catch (...) {
-        vsbCmd = saved;
-        throw;
-    }
-    vsbCmd = saved;
+    struct KeepReadPosition {
+        const char *cmd = vsbCmd, *start = vsbCmdStart;
+        ~KeepReadPosition() {
+            vsbCmd = cmd;
+            vsbCmdStart = start;
+        }
+    } keep;
+    FDoCommand("L");
 }
 
 void report_position(void) {

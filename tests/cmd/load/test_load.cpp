@@ -331,6 +331,16 @@ TEST_F(LoadSim, AProgramAtItsStartAddressOutsideEveryFunctionSaysSo) {
         << out;
 }
 
+TEST_F(LoadSim, ThePositionShownInsideAFunctionKeepsTheRestOfTheLine) {
+    std::string demo = CopyDemo();
+    Line(("N " + demo).c_str());
+    SymProcedure *square = sym_search_function_by_name(v, "square");
+    ASSERT_NE(square, nullptr);
+    ASSERT_TRUE(SetReg(REG_PC, OffsetFAdrt(square->adr)));
+    std::string out = Line("N; I");
+    EXPECT_NE(out.find("Debugging demo.abs, 3 files 4 procedures\n"), std::string::npos) << out;
+}
+
 TEST_F(LoadSim, NoNameOfASymbolFileIsAnError) {
     std::string out;
     try {
