@@ -14,7 +14,6 @@
 
 #include "cmd/cmd.h"
 #include "cmd/defaults.h"
-#include "cmd/dispatch.h"
 #include "cmd/display/display.h"
 #include "cmd/error.h"
 #include "cmd/os.h"
@@ -103,11 +102,8 @@ void no_source_line(ADRT pc) {
 // "L" runs as a command of its own: the caller's read position is kept.
 void show_execution_position(void) {
     struct KeepReadPosition {
-        const char *cmd = vsbCmd, *start = vsbCmdStart;
-        ~KeepReadPosition() {
-            vsbCmd = cmd;
-            vsbCmdStart = start;
-        }
+        const char *cmd = vsbCmd;
+        ~KeepReadPosition() { vsbCmd = cmd; }
     } keep;
     FDoCommand("L");
 }
