@@ -4,7 +4,8 @@
 # then standard error, then the exit status), with the banner and the
 # simulator's version and the scratch directory's path masked, must equal
 # <case>.out. <case>.args, when present, replaces the default arguments
-# "-tcfg <simulator configuration>"; in it @TCFG@ stands for the simulator's
+# "-tcfg <simulator configuration>" (and names "-nw" itself where a program
+# file must come first); in it @TCFG@ stands for the simulator's
 # configuration and @DEMO@ for the demo program. <case>.setup, when present,
 # is run by sh in the case's scratch directory before qpk, with TCFG, DEMO
 # and CASES (this folder) in its environment (to copy the demo or write a
@@ -32,7 +33,10 @@ mask() {
 run() {
     dir=$1 input=$2
     shift 2
-    (cd "$dir" && "$qpk" -nw "$@" <"$input" >out.txt 2>err.txt; echo "status $?" >status.txt)
+    # The program file must come first, so arguments that start with one
+    # place "-nw" themselves.
+    case " $* " in *" -nw "*) ;; *) set -- -nw "$@" ;; esac
+    (cd "$dir" && "$qpk" "$@" <"$input" >out.txt 2>err.txt; echo "status $?" >status.txt)
     cat "$dir/out.txt" "$dir/err.txt" "$dir/status.txt" | mask
 }
 
