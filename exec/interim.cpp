@@ -1,6 +1,6 @@
 // Minimal bodies of execution-control services whose own parts are not
-// built yet: no assertions and no simulated I/O streams exist, so there is
-// nothing to create, release or serve.
+// built yet: no simulated I/O streams exist, so there is nothing to create,
+// release or serve.
 #include "cmd/output.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
@@ -10,17 +10,6 @@
 #include "exec/run.h"
 #include "exec/sio.h"
 #include "support/compiler.h"
-
-QPK_INTERIM void InitAssert(PRR *prr)
-{
-    prr->asrt = PrAssertTable{};
-    prr->asrt.iLastHit = -1;
-}
-
-QPK_INTERIM void FreeAssert(PRR *prr)
-{
-    prr->asrt = PrAssertTable{};
-}
 
 QPK_INTERIM void DeleteAllSIO(void) {}
 
@@ -42,25 +31,6 @@ QPK_INTERIM void DoArgcv(int *cont) { *cont = 1; }
 
 QPK_INTERIM void ProcessProfileBp(SymProcedure *, ADRT) {}
 
-
-// --- Services the dispatcher's repeated step calls -----------------------------
-
-// No stepping yet: the step ends at once.
-QPK_INTERIM int SingleStep(int, int) { return 0; }
-
-// No assertions exist yet, so the loop is never entered; were it, the
-// caller's own run goes on.
-QPK_INTERIM int FDoAssert(int16_t, int *stopped, int32_t *hit)
-{
-    *stopped = 0;
-    *hit = -1;
-    return 0;
-}
-
-QPK_INTERIM void ListAssert(void)
-{
-    Xprintf("No assertions\n");
-}
 
 // No target I/O streams exist yet: nothing to free.
 QPK_INTERIM void ios_free_all(void) {}

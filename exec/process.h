@@ -80,9 +80,9 @@ struct PrAssertTable {
     int16_t cMax;          // capacity of rgEntries
     int16_t count;
     AssertEntry *rgEntries;
-    int32_t ilineLastExec;
-    int16_t state;         // 1 active, 2 suspended
-    int16_t iLastHit;      // -1 none
+    ADRT adrLastExec;      // PC before the assertion loop's last step; 0 none yet
+    int32_t state;         // group state: 1 active, 2 suspended
+    int32_t iLastHit;      // assertion that stopped the last run; -1 none
 };
 
 struct PRR {

@@ -1,0 +1,200 @@
+// Assertions: the table's operations with their messages and errors, and
+// the assertion loop on the demo program with a command fake that hits on
+// a chosen line.
+#include <csignal>
+#include <cstring>
+
+#include "cmd/cmd.h"
+#include "cmd/error.h"
+#include "cmd/os.h"
+#include "exec/asrt.h"
+#include "exec/process.h"
+#include "exec/run.h"
+#include "tests/exec/step/step_testing.h"
+
+namespace {
+
+struct Asrt : StepSim {
+    void Add(const char *text) { AddAssert(text, (int16_t)strlen(text)); }
+    // Runs fn under a recovery point; the unwind code, 0 when none came.
+    template <class F>
+    int Unwound(F fn)
+    {
+        try {
+            RecoveryPoint rp;
+            fn();
+        } catch (const QpkUnwind &u) {
+            return u.code;
+        }
+        return 0;
+    }
+    std::vector<std::string> Texts()
+    {
+        std::vector<std::string> t;
+        for (int i = 0; i < v->asrt.count; i++)
+            t.push_back(v->asrt.rgEntries[i].sbText);
+        return t;
+    }
+};
+
+TEST_F(Asrt, TheListShowsTheGroupAndEachAssertionAndFollowsADeletion)
+{
+    ListAssert();
+    EXPECT_EQ(Output(), "No assertions\n");
+    Add("a");
+    EXPECT_EQ(Output(), "Assertion 0: Active \"a\"\nAssertions are ACTIVE\n");
+    Add("b");
+    Add("c");
+    ModAssert(1, ASSERT_SUSPENDED);
+    Output();
+    ListAssert();
+    EXPECT_EQ(Output(),
+              "Assertions as a group are ACTIVE\n\n"
+              " 0: Active a\n"
+              " 1: Suspended b\n"
+              " 2: Active c\n");
+    ModAssert(0, ASSERT_DELETE);
+    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"c", "b"}));
+    ListAssert();
+    EXPECT_EQ(Output(),
+              "Assertions as a group are ACTIVE\n\n"
+              " 0: Active c\n"
+              " 1: Suspended b\n");
+}
+
+TEST_F(Asrt, ErrorsLeaveTheTableAsItWas)
+{
+    ASSERT_EQ(MaxAssertFPr(), 4);
+    for (const char *t : {"a", "b", "c", "d"})
+        Add(t);
+    Output();
+    EXPECT_EQ(Unwound([&] { Add("e"); }), UNWIND_USER_ERROR);
+    EXPECT_EQ(Output(), "Too many assertions (>4)");
+    struct Case {
+        int16_t number;
+        const char *message;
+    };
+    for (Case c : {Case{4, "Bad assertion number: 4"}, Case{-1, "Bad assertion number: -1"}}) {
+        EXPECT_EQ(Unwound([&] { ModAssert(c.number, ASSERT_ACTIVE); }), UNWIND_USER_ERROR);
+        EXPECT_EQ(Output(), c.message);
+    }
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(v->asrt.state, ASSERT_ACTIVE);
+}
+
+TEST_F(Asrt, TheGroupIsSuspendedOnceWhenTheLastActiveOneGoes)
+{
+    Add("a");
+    Output();
+    ModAssert(0, ASSERT_SUSPENDED);
+    EXPECT_EQ(Output(), "Assertions are SUSPENDED\n");
+    EXPECT_EQ(v->asrt.state, ASSERT_SUSPENDED);
+    ModAssert(0, ASSERT_SUSPENDED);
+    EXPECT_EQ(Output(), "");
+    ModAssert(0, ASSERT_ACTIVE);
+    EXPECT_EQ(Output(), "Assertions are ACTIVE\n");
+    ModAssert(0, ASSERT_ACTIVE);
+    EXPECT_EQ(Output(), "");
+    ModAssert(0, ASSERT_DELETE);
+    EXPECT_EQ(Output(), "Assertions are SUSPENDED\n");
+    EXPECT_EQ(v->asrt.count, 0);
+}
+
+TEST_F(Asrt, TheQuietBitSilencesTheOperations)
+{
+    v->flags |= PR_FLAG_QUIET;
+    Add("a");
+    ModAssert(0, ASSERT_SUSPENDED);
+    v->flags &= ~(uint32_t)PR_FLAG_QUIET;
+    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(v->asrt.count, 1);
+    EXPECT_EQ(v->asrt.state, ASSERT_SUSPENDED);
+}
+
+TEST_F(Asrt, FreeingDeletesEveryAssertion)
+{
+    Add("a");
+    Add("b");
+    Output();
+    FreeAssert(v);
+    EXPECT_EQ(Output(), "Deleting assertions\nAssertions are SUSPENDED\n");
+    EXPECT_EQ(v->asrt.count, 0);
+    EXPECT_EQ(v->asrt.rgEntries, nullptr);
+    InitAssert(v);
+    EXPECT_EQ(v->fAssertArmed, 1);
+    EXPECT_EQ(v->asrt.adrLastExec, ADRT_NONE);
+}
+
+TEST_F(Asrt, AGoStopsAtTheLineWhereAnAssertionHits)
+{
+    RunTo(LineAdr(49));
+    Add("hit");
+    Output();
+    steptest::hitLine = 50;
+    int stopped = -1;
+    int32_t hit = -2;
+    EXPECT_EQ(FDoAssert(RR_CONTINUE, &stopped, &hit), 1);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(hit, 0);
+    EXPECT_EQ(v->adrPC, LineAdr(50));
+    EXPECT_EQ(v->fAssertArmed, 1);
+    // The loop steps into calls: the step before line 50 is fill_table's
+    // return.
+    EXPECT_EQ(Output(),
+              "\nHit on assertion 0: \"hit\"\n"
+              "Last line executed was:\n"
+              "_P:0x154:\t}\n"
+              "Next line to execute is:\n"
+              "_P:0x199:\t    g_ptr = &g_table[3];\n");
+}
+
+TEST_F(Asrt, AHitOnTheFirstLineHasNoLastLine)
+{
+    RunTo(LineAdr(50));
+    Add("other");
+    Add("hit");
+    Output();
+    steptest::hitLine = 50;
+    int stopped = -1;
+    int32_t hit = -2;
+    EXPECT_EQ(FDoAssert(RR_CONTINUE, &stopped, &hit), 1);
+    EXPECT_EQ(hit, 1);
+    EXPECT_EQ(steptest::commands, (std::vector<std::string>{"other", "hit"}));
+    EXPECT_EQ(Output(),
+              "\nHit on assertion 1: \"hit\"\n"
+              "Next line to execute is:\n"
+              "_P:0x199:\t    g_ptr = &g_table[3];\n");
+}
+
+TEST_F(Asrt, BeforeASingleStepTheAssertionsRunOnce)
+{
+    RunTo(LineAdr(50));
+    Add("a");
+    Add("b");
+    ModAssert(0, ASSERT_SUSPENDED);
+    int stopped = -1;
+    int32_t hit = -2;
+    EXPECT_EQ(FDoAssert(RR_SINGLE_STEP, &stopped, &hit), 0);
+    EXPECT_EQ(hit, -1);
+    EXPECT_EQ(steptest::commands, std::vector<std::string>{"b"});
+    EXPECT_EQ(v->adrPC, LineAdr(50));
+    EXPECT_EQ(v->fAssertArmed, 1);
+}
+
+TEST_F(Asrt, TheHaltButtonEndsTheLoopAfterTheAssertionBeingRun)
+{
+    RunTo(LineAdr(49));
+    Add("a");
+    Add("halt");
+    Add("b");
+    int stopped = -1;
+    int32_t hit = -2;
+    EXPECT_EQ(FDoAssert(RR_CONTINUE, &stopped, &hit), 1);
+    EXPECT_EQ(hit, -1);
+    EXPECT_EQ(steptest::commands, (std::vector<std::string>{"a", "halt"}));
+    EXPECT_EQ(v->adrPC, LineAdr(49));
+    EXPECT_EQ(v->fAssertArmed, 1);
+}
+
+}  // namespace
