@@ -8,6 +8,7 @@
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "exec/run.h"
+#include "exec/step.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "symbols/sympos.h"
@@ -28,7 +29,9 @@ bool Ready(benchmark::State &state)
         return false;
     }
     v = vrgPr[0];
-    if (!v->bpAdmin) {
+    static bool once;
+    if (!once) {
+        once = true;
         gdi_DiGdiGetFeatures(&v->features);
         bp_qpk_init_admin(v);
     }
@@ -66,7 +69,7 @@ void Steps(benchmark::State &state, int kind)
         }
         state.ResumeTiming();
         vcmdDef = (int16_t)kind;
-        for (int n = 0; n < kStepsMax && v->adrPC != v->adrExitProgram; n++, steps++) {
+        for (int n = 0; n < kStepsMax && !AtProgramExit(v->adrPC); n++, steps++) {
             PrepareExec();
             if (!SingleStep(kind, 0))
                 break;

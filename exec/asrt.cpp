@@ -14,6 +14,7 @@
 #include "cmd/output.h"
 #include "exec/process.h"
 #include "exec/run.h"
+#include "exec/step.h"
 #include "exec/bp_qpk.h"
 #include "gui/shell/dde.h"
 #include "support/res.h"
@@ -200,7 +201,7 @@ int FDoAssert(int16_t request, int *stopped, int32_t *hit)
             *stopped = 1;
             return 1;
         }
-        if (bp_admin_stopped_at_breakpoint(v->bpAdmin) || v->adrPC == v->adrExitProgram) {
+        if (bp_admin_stopped_at_breakpoint(v->bpAdmin) || AtProgramExit(v->adrPC)) {
             v->fAssertArmed = 1;
             return 0;
         }

@@ -195,7 +195,7 @@ int SingleStepHLL(bool over)
         }
         if (StoppedAtBreakpoint())
             return 1;
-        if (v->adrPC == v->adrExitProgram)
+        if (AtProgramExit(v->adrPC))
             return 1;
         (void)CpuHLLSingleStepEnteredLongjmp();
         (void)CpuHLLSingleStepEnteredFunctionPointer();
@@ -273,6 +273,13 @@ int SingleStepToSourceLevel(int kind)
 }
 
 }  // namespace
+
+int AtProgramExit(ADRT pc)
+{
+    // Programs without an exit address of their own end at the run-time
+    // library's exit label, as the stop decoding knows it.
+    return pc != ADRT_NONE && (pc == v->adrExitProgram || IsExitAddress(pc, 1));
+}
 
 int bp_is_served_breakpoint(bp_breakpoint_t *bp)
 {

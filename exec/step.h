@@ -16,3 +16,6 @@ int SingleStepContinueHLLStep(ADRT address);
 // ARGCV, a probe point, a pass count not used up); 0 for none or one that
 // stops the program.
 int bp_is_served_breakpoint(bp_breakpoint_t *bp);
+// 1 when pc is where the program ends: the record's exit address, or the
+// run-time library's exit label when the program names none.
+int AtProgramExit(ADRT pc);

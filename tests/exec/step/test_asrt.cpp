@@ -10,6 +10,7 @@
 #include "exec/asrt.h"
 #include "exec/process.h"
 #include "exec/run.h"
+#include "exec/step.h"
 #include "tests/exec/step/step_testing.h"
 
 namespace {
@@ -147,6 +148,21 @@ TEST_F(Asrt, AGoStopsAtTheLineWhereAnAssertionHits)
               "_P:0x154:\t}\n"
               "Next line to execute is:\n"
               "_P:0x199:\t    g_ptr = &g_table[3];\n");
+}
+
+TEST_F(Asrt, WithoutAHitTheLoopEndsAtTheProgramsExit)
+{
+    RunTo(LineAdr(53));
+    Add("a");
+    int stopped = -1;
+    int32_t hit = -2;
+    EXPECT_EQ(FDoAssert(RR_CONTINUE, &stopped, &hit), 0);
+    EXPECT_EQ(hit, -1);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(v->adrPC, Label("F_exit"));
+    EXPECT_EQ(v->fAssertArmed, 1);
+    // once on each of lines 53, 54 and 55
+    EXPECT_EQ(steptest::commands.size(), 3u);
 }
 
 TEST_F(Asrt, AHitOnTheFirstLineHasNoLastLine)

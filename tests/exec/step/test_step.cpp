@@ -119,3 +119,19 @@ TEST_F(Step, SourceStepWithoutSourceLinesFallsBackToAMachineStep)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Step, StepsOverMainVisitEachOfItsLinesAndEndAtTheExit)
+{
+    RunTo(v->adrMainEntry);
+    std::vector<int> lines;
+    for (int n = 0; n < 40 && !AtProgramExit(v->adrPC); n++) {
+        ASSERT_EQ(Do(6), 1) << n;
+        lines.push_back(Line());
+    }
+    EXPECT_EQ(v->adrPC, Label("F_exit"));
+    EXPECT_EQ(lines, (std::vector<int>{39, 40, 41, 42, 43, 44, 45, 46, 47, 49, 50, 51, 52, 53, 54, 55, -1}));
+}
+
+}  // namespace
