@@ -11,6 +11,7 @@
 #include "exec/process.h"
 #include "exec/run.h"
 #include "exec/step.h"
+#include "instrument/run.h"
 #include "tests/exec/step/step_testing.h"
 
 namespace {
@@ -211,6 +212,48 @@ TEST_F(Asrt, TheHaltButtonEndsTheLoopAfterTheAssertionBeingRun)
     EXPECT_EQ(steptest::commands, (std::vector<std::string>{"a", "halt"}));
     EXPECT_EQ(v->adrPC, LineAdr(49));
     EXPECT_EQ(v->fAssertArmed, 1);
+}
+
+TEST_F(Asrt, AGoReportsTheHitThroughTheRunAndForgetsItAfterARunWithout)
+{
+    RunTo(LineAdr(49));
+    Add("hit");
+    Output();
+    steptest::hitLine = 50;
+    vcmdDef = 0;
+    int stopped = -1;
+    int32_t hitinfo[2] = {-1, -1};
+    EXPECT_EQ(RunProcess(RR_CONTINUE, ADRT_NONE, 0, &stopped, hitinfo), 0);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(hitinfo[0], 1);
+    EXPECT_EQ(hitinfo[1], 0);
+    EXPECT_EQ(v->asrt.iLastHit, 0);
+    EXPECT_EQ(v->adrPC, LineAdr(50));
+
+    // The next go hits no more: the loop steps to the program's exit and
+    // leaves the rest of the run to the target.
+    steptest::hitLine = -1;
+    hitinfo[0] = -1;
+    EXPECT_EQ(RunProcess(RR_CONTINUE, ADRT_NONE, 0, &stopped, hitinfo), 1);
+    EXPECT_EQ(hitinfo[0], 0);
+    EXPECT_EQ(v->asrt.iLastHit, -1);
+    EXPECT_EQ(GdiWaiter(4, v->pid, 0, nullptr), 0);
+    EXPECT_EQ(steptest::boxes,
+              std::vector<std::string>{"Execution halted because the end of the program is reached."});
+}
+
+TEST_F(Asrt, AnInstructionStepRunsTheAssertionsOnceThenSteps)
+{
+    RunTo(Function("square"));
+    Add("a");
+    Add("b");
+    Output();
+    vcmdDef = 5;
+    EXPECT_EQ(SingleStep(5, 0), 1);
+    EXPECT_EQ(steptest::commands, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(v->adrPC, LineAdr(17));
+    EXPECT_EQ(v->fAssertArmed, 1);
+    EXPECT_EQ(Output(), "_P:0x107:  200080        mpy x0,x0,a\n");
 }
 
 }  // namespace
