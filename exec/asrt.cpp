@@ -53,6 +53,9 @@ void FreeAssert(PRR *prr)
     } current;
     v = prr;
     PrAssertTable &t = prr->asrt;
+    // Never past the table's end, whatever the count says.
+    if (t.count > t.cMax)
+        t.count = t.cMax;
     if (t.count > 0 && t.rgEntries) {
         Xprintf("Deleting assertions\n");
         while (t.count > 0)

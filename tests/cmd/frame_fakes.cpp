@@ -7,6 +7,7 @@
 #include "cmd/dispatch.h"
 #include "cmd/os.h"
 #include "exec/process.h"
+#include "exec/run.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "target/target.h"
@@ -104,3 +105,7 @@ std::string FrameTest::RecordFileText() {
     fseek(vfpRecord, 0, SEEK_END);
     return s;
 }
+
+// The dispatcher's tests look at the frame of the step commands, not at
+// the steps, which have no target here: a step does nothing.
+int SingleStep(int, int) { return 0; }

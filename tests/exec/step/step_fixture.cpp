@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "cmd/cmd.h"
 #include "cmd/output.h"
@@ -18,6 +19,7 @@
 #include "instrument/memcache.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
+#include "symbols/symsrc.h"
 #include "symbols/sympos.h"
 #include "target/dsp563xx_regs.h"
 #include "target/glue.h"
@@ -97,6 +99,9 @@ void StepSim::SetUp()
     std::string why;
     if (!LoadDemo(why))
         GTEST_SKIP() << why;
+    // demo.c beside demo.abs, not older than the program
+    v->timeFile = (uint32_t)time(nullptr) + 3600;
+    InstallSrcSearchPath(DemoBuildDir().c_str());
     ASSERT_TRUE(PutDemoImage(why)) << why;
     ASSERT_EQ(gdi_DiGdiGetFeatures(&v->features), DI_OK);
     bp_qpk_init_admin(v);
@@ -120,6 +125,7 @@ void StepSim::TearDown()
     DeleteRes("cpu_type");
     DeleteRes("qpkstartup_etc_dir");
     DeleteRes("init_assert_max");
+    ResetSrcSearchPath();
     InitSe();
     vcmdDef = 0;
     Output();
