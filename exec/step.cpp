@@ -36,10 +36,11 @@ bp_admin_t *Admin() { return v->bpAdmin; }
 
 bool StoppedAtBreakpoint() { return bp_admin_stopped_at_breakpoint(Admin()) != 0; }
 
-// A run must not start without the breakpoints the user set.
+// A run must not start without the breakpoints the user set (a record
+// without an admin has none).
 void InstallBreakpoints()
 {
-    if (bp_admin_install_breakpoints(Admin()) != 0)
+    if (Admin() && bp_admin_install_breakpoints(Admin()) != 0)
         UError("Cannot place all breakpoints before starting execution");
 }
 
