@@ -35,9 +35,12 @@ void InitAssert(PRR *prr)
     if (max > INT16_MAX)
         max = INT16_MAX;
     t.cMax = (int16_t)max;
-    t.rgEntries = (AssertEntry *)calloc((size_t)(max > 0 ? max : 1), sizeof(AssertEntry));
-    if (!t.rgEntries)
-        Death("Cannot allocate assertion table (%s)", "init_assert_max");
+    // A table of no entries needs no array: nothing can be added to it.
+    if (max > 0) {
+        t.rgEntries = (AssertEntry *)calloc((size_t)max, sizeof(AssertEntry));
+        if (!t.rgEntries)
+            Death("Cannot allocate assertion table (%s)", "init_assert_max");
+    }
     prr->fAssertArmed = 1;
     t.state = ASSERT_SUSPENDED;
     t.adrLastExec = ADRT_NONE;
@@ -73,7 +76,7 @@ int16_t MaxAssertFPr(void) { return v ? v->asrt.cMax : 0; }
 void AddAssert(const char *text, int16_t length)
 {
     PrAssertTable &t = v->asrt;
-    if (t.count >= t.cMax || !t.rgEntries)
+    if (t.count >= t.cMax)
         UError("Too many assertions (>%d)", t.cMax);
     if (length < 0)
         length = 0;
