@@ -203,6 +203,13 @@ int FDoAssert(int16_t request, int *stopped, int32_t *hit)
         }
         t.adrLastExec = v->adrPC;
         PrepareExec();
+        // The stop decoding would restart the target after a served stop
+        // of a go by itself, out of the loop's hands: the step is a step.
+        struct StepCommand {
+            int16_t saved = vcmdDef;
+            StepCommand() { vcmdDef = 4; }
+            ~StepCommand() { vcmdDef = saved; }
+        } command;
         if (!SingleStep(4, 1)) {
             *stopped = 1;
             return 1;

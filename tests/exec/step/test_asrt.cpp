@@ -166,6 +166,23 @@ TEST_F(Asrt, WithoutAHitTheLoopEndsAtTheProgramsExit)
     EXPECT_EQ(steptest::commands.size(), 3u);
 }
 
+TEST_F(Asrt, TheLoopsStepsServeACountedBreakpointAndStayInControl)
+{
+    bp_breakpoint_t *bp = StepSim::Add("code", {"addr=square", "count=1000"});
+    ASSERT_NE(bp, nullptr);
+    RunTo(LineAdr(25));
+    Add("hit");
+    steptest::hitLine = 17;
+    vcmdDef = 0;  // a go
+    int stopped = -1;
+    int32_t hit = -2;
+    EXPECT_EQ(FDoAssert(RR_CONTINUE, &stopped, &hit), 1);
+    EXPECT_EQ(hit, 0);
+    EXPECT_EQ(v->adrPC, LineAdr(17));
+    EXPECT_EQ(bp->hit_count, 1);
+    EXPECT_EQ(vcmdDef, 0);
+}
+
 TEST_F(Asrt, AHitOnTheFirstLineHasNoLastLine)
 {
     RunTo(LineAdr(50));
