@@ -60,6 +60,19 @@ TEST_F(Step, SourceStepOverACallEndsOnTheNextLine)
 
 namespace {
 
+TEST_F(Step, ALineThatJumpsBackIntoItsOwnLineEndsAfterOnePass)
+{
+    // The loop's increment (L24c) jumps back to its condition (L24b), a
+    // piece of the same line 24 that starts a line entry of its own.
+    ADRT l24 = AdrtAddOffset(sym_get_end_address_of_HLL_source_line(v, LineAdr(23)), 1);
+    ADRT l24b = AdrtAddOffset(sym_get_end_address_of_HLL_source_line(v, l24), 1);
+    ADRT l24c = AdrtAddOffset(sym_get_end_address_of_HLL_source_line(v, LineAdr(25)), 1);
+    RunTo(l24c);
+    EXPECT_EQ(Do(6), 1);
+    EXPECT_EQ(v->adrPC, l24b);
+    EXPECT_EQ(Line(), 24);
+}
+
 TEST_F(Step, SourceStepOverServesACountedBreakpointInTheCallee)
 {
     bp_breakpoint_t *bp = Add("code", {"addr=square", "count=1000"});
