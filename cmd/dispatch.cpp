@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "cmd/admit.h"
@@ -129,6 +130,31 @@ static void show_value(SER *se) {
     Xprintf("\n");
 }
 
+// The count's text is a number with a sign ("-3", "+ 2"): the parser
+// computes it, yet it is as plain a constant as the number itself. Any
+// other computed value (an element of an array, a sum) is shown.
+static int is_signed_literal_text(void) {
+    const char *p = vsbCmdStart;
+    const char *end = p ? p + vcchCountText : p;
+    if (!p)
+        return 0;
+    while (p < end && (*p == ' ' || *p == '\t'))
+        p++;
+    if (p == end || (*p != '-' && *p != '+'))
+        return 0;
+    p++;
+    while (p < end && (*p == ' ' || *p == '\t'))
+        p++;
+    while (end > p && (end[-1] == ' ' || end[-1] == '\t'))
+        end--;
+    if (p == end || !std::isdigit((unsigned char)*p))
+        return 0;
+    for (; p < end; p++)
+        if (!std::isalnum((unsigned char)*p))
+            return 0;
+    return 1;
+}
+
 // A plain int or long constant (a literal, or a signed one, which the
 // parser computes) is a source line.
 static int is_line_number(const SER *se) {
@@ -136,7 +162,7 @@ static int is_line_number(const SER *se) {
     if (bt != btInt && bt != btLong)
         return 0;
     int st = SymTypeFSe(se);
-    return st == stLiteral || (st == stExprValue && IsConstSe(se) && !se->name);
+    return st == stLiteral || (st == stExprValue && is_signed_literal_text());
 }
 
 // A source line moves the view; anything else is shown.

@@ -52,4 +52,21 @@ TEST_F(LinesSim, AStructIsShownAndAnUnknownNameRefused) {
     EXPECT_EQ(Output(), "g_pt = struct point {\n    x = 1;\n    y = 2;\n}\nUnknown name 'zz'");
 }
 
+// Only a number, signed or not, is a source line: a computed value such as
+// an array element or a sum is shown.
+TEST_F(LinesSim, ComputedValuesAreShownNotTakenForLines) {
+    // The downloaded table is still all zeros; its element is shown by its
+    // address.
+    EXPECT_EQ(HandleCmdInputWoLockingGdi("g_table[3]"), 1) << Output();
+    EXPECT_EQ(Output(), "_X:0x15 = 0\n");
+    EXPECT_EQ(vcmdDef, 2);
+    EXPECT_EQ(HandleCmdInputWoLockingGdi("1+2"), 1);
+    EXPECT_EQ(Output(), "3\n");
+    EXPECT_EQ(vcmdDef, 2);
+    // A signed number is still a line move.
+    EXPECT_EQ(HandleCmdInputWoLockingGdi("-3"), 1);
+    Output();
+    EXPECT_EQ(vcmdDef, 1);
+}
+
 }  // namespace
