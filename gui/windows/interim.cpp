@@ -38,3 +38,13 @@ QPK_INTERIM bp_breakpoint_t *XXRefreshBpMarker(bp_breakpoint_t *bp, const char *
 
 // No communication dialog: the parameters stay as the settings have them.
 QPK_INTERIM void startup_enforce_IO_config(void *, int) {}
+
+// The external editor is started by the source window, which comes with the
+// GUI.
+#include "cmd/output.h"
+
+QPK_INTERIM int ExecEditSource(void)
+{
+    Xprintf("Editing the source in the external editor comes with the GUI\n");
+    return 0;
+}

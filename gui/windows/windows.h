@@ -62,3 +62,7 @@ bp_breakpoint_t *XXRefreshBpMarker(bp_breakpoint_t *bp, const char *callback, vo
 // Asks for the communication parameters the instrument needs when they are
 // missing (fStartup: at start-up, with the note about an unsaved desktop).
 void startup_enforce_IO_config(void *window, int fStartup);
+
+// Opens the current source file at the view line in the external editor
+// named by the "editor" setting; 0.
+int ExecEditSource(void);
