@@ -19,10 +19,12 @@
 #include "cmd/error.h"
 #include "cmd/filecmd.h"
 #include "cmd/files.h"
+#include "cmd/gotocmd.h"
 #include "cmd/loadcmd.h"
 #include "cmd/os.h"
 #include "cmd/output.h"
 #include "cmd/setcmd.h"
+#include "cmd/shellcmd.h"
 #include "cmd/display/display.h"
 #include "cmd/display/fill.h"
 #include "exec/bp.h"
@@ -75,7 +77,7 @@ void CmdShowState(CmdArgs *) {
 // Every first character of a command word of the admission table.
 const CmdGroup vrgCmdGroup[] = {
     {'\n', CmdNotBuilt}, {'<', CmdPlaybackFile}, {'>', CmdWrittenFile}, {'?', CmdNotBuilt},
-    {'!', CmdNotBuilt},  {'{', CmdBlock}, {'@', CmdNotBuilt}, {'/', CmdNotBuilt},
+    {'!', CmdShell},     {'{', CmdBlock}, {'@', CmdNotBuilt}, {'/', CmdNotBuilt},
     {'^', CmdNotBuilt},  {'-', CmdNotBuilt}, {'+', CmdNotBuilt}, {'a', CmdNotBuilt},
     {'A', CmdNotBuilt},  {'b', CmdNotBuilt}, {'B', CmdNotBuilt}, {'c', CmdNotBuilt},
     {'C', CmdNotBuilt},  {'d', CmdNotBuilt}, {'D', CmdNotBuilt}, {'e', CmdNotBuilt},
@@ -105,6 +107,9 @@ const CmdWord vrgCmdWord[] = {
     {"load", CmdLoad},
     {"dn", CmdDownload},
     {"dnm", CmdDownloadToSpace},
+    {"g", CmdGoto},
+    {"gi", CmdGotoAddress},
+    {"v", CmdEditSource},
     {nullptr, nullptr},
 };
 

@@ -25,24 +25,6 @@
 // --- Services the process record calls ---------------------------------------
 
 
-// --- Services the download calls -------------------------------------------------
-
-// The program counter only: no source window yet to show the position in.
-QPK_INTERIM void SetUpc(uint32_t adr) {
-    if (adr == ADRT_NONE)
-        return;
-    RegValue pc{};
-    pc.value = ValFUInt32(OffsetFAdrt(adr));
-    PutReg(REG_PC, pc);
-}
-
-// No progress bar yet.
-QPK_INTERIM void progress_init_indicator(const char *, const char *, const char *, const char *, int,
-                                         int, int, int) {}
-QPK_INTERIM void progress_indicator(int, const char *) {}
-
-QPK_INTERIM const char *progress_terminate_indicator(const char *name) { return name; }
-
 // --- Services the run, wait and background polling of the instrument call ----
 
 #include "gui/shell/notify.h"
