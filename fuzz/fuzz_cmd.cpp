@@ -20,8 +20,10 @@
 //   there a backslash or caret counts as every character.
 // - The macros, the written files, the call log, the playback file and the
 //   pause start afresh with each input, so that an input reproduces alone.
-// Later command families add their stubs here (the shell escape) as they
-// come.
+// - The shell escape runs nothing: its command-line service is stubbed
+//   here, and SHELL names no program, so no interactive shell can start
+//   (and wait on the fuzzer's input).
+// Later command families add their stubs here as they come.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,6 +36,7 @@
 #include "cmd/dispatch.h"
 #include "cmd/error.h"
 #include "cmd/files.h"
+#include "cmd/os.h"
 #include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/macro.h"
@@ -50,6 +53,10 @@
 void CmdQuit(CmdArgs *) { UError("quit is not run by the fuzz target"); }
 
 extern "C" unsigned int sleep(unsigned int) { return 0; }
+
+// The shell escape's command line: never run (this body is linked ahead of
+// the core's).
+int SysCmd(const char *) { return 0; }
 
 namespace {
 
@@ -80,6 +87,7 @@ bool set_up() {
     InitUDF();
     if (!mkdtemp(vsbScratch))
         abort();
+    setenv("SHELL", "/nonexistent/qpk-fuzz-no-shell", 1);
     load_target_dependent_stuff(TDP56K_MODULE);
     InitSe();
     InitProcessTable(1);
