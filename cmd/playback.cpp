@@ -326,6 +326,13 @@ Answer step_question(const char *buffer, const char *prompt, const char *running
 }
 
 // Reads the next playback line into buffer; 0 at the end of the file.
+// An empty line is the empty command (repeat or go on), as typed at the
+// terminal; left empty, the loop would take it for the end of the input.
+void empty_is_default(char *buffer, int size) {
+    if (!buffer[0])
+        copy_line(buffer, size, "~");
+}
+
 int read_playback_line(char *buffer, int size) {
     if (fReoffer) {
         fReoffer = 0;
@@ -390,13 +397,16 @@ int NextCmd(char *buffer, int16_t size, const char *prompt, int flags) {
             if (!got)
                 break;
             Xprintf("%s%s\n", p, buffer);
+            empty_is_default(buffer, size);
             return 0;
         }
         if (!got)
             break;
         Answer a = step_question(buffer, prompt, running, flags);
-        if (a == RUN)
+        if (a == RUN) {
+            empty_is_default(buffer, size);
             return 0;
+        }
         if (a == STOPPED)
             return -1;
         if (a == SKIP)

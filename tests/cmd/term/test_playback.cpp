@@ -46,6 +46,18 @@ TEST_F(Playback, ANumberRunsThatManyLinesAndAsksAtTheNext) {
     EXPECT_EQ(out.find(Question("\"2\"")), std::string::npos) << out;
 }
 
+// An empty line of the file is the empty command, as typed at the terminal;
+// it neither ends the playback nor reads as the end of input.
+TEST_F(Playback, AnEmptyLineIsTheEmptyCommand) {
+    for (int step : {0, 1}) {
+        Play("\"1\"\n\n\"2\"\n", step);
+        Input(step ? "\n\n\n" : "");
+        std::vector<std::string> want{"\"1\"", "~", "\"2\""};
+        EXPECT_EQ(Lines(), want) << "step " << step;
+        Output();
+    }
+}
+
 TEST_F(Playback, TheAnswersOfTheQuestion) {
     struct Case {
         const char *answers;
