@@ -17,6 +17,7 @@
 #include "target/glue.h"
 #include "target/reg.h"
 #include "tests/testing/demo.h"
+#include "tests/testing/demo_run.h"
 
 namespace simfake {
 std::vector<std::string> boxes;
@@ -100,31 +101,9 @@ bool ExprSim::SetReg(int reg, uint64_t value)
 
 void ExprSim::RunProgramTo(ADRT at)
 {
-    ASSERT_NE(at, ADRT_NONE);
-    ASSERT_TRUE(SetReg(REG_PC, OffsetFAdrt(v->hdr.entrypoint)));
-    DiBreakpointT bp{};
-    bp.dbkKind = DI_BP_CODE;
-    bp.u.Code.daBp = DiAddrTFADRT(at);
-    bp.u.Code.dnSize = 1;
-    bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
-    DiBreakpointIdT id{};
-    ASSERT_EQ(gdi_DiBreakpointSet(&id, bp), DI_OK);
-    mem_flush_cache();
-    mem_invalidate_cache();
-    ASSERT_EQ(gdi_DiExecContinue(), DI_OK);
-    DiExitStatusT st{};
-    for (int i = 0; i < 2000; i++) {
-        ASSERT_EQ(gdi_DiExecGetStatus(&st), DI_OK);
-        if (st.dnCause != DI_WAIT_RUNNING)
-            break;
-    }
-    ASSERT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
-    ASSERT_EQ(st.dnBpId, id.dnBpId);
-    gdi_DiBreakpointClear(id.dnBpId);
-    mem_invalidate_cache();
-    ReadState();
-    v->adrAP = ADRT_NONE;
-    ASSERT_EQ(v->adrPC, at);
+    RunDemoTo(at);
+    if (HasFatalFailure())
+        return;
     v->stackLevel = 0;
     SetPosition(v->adrPC);
 }

@@ -15,6 +15,7 @@
 #include "symbols/symsrc.h"
 #include "target/reg.h"
 #include "tests/testing/demo.h"
+#include "tests/testing/demo_run.h"
 
 void DemoSimTest::OpenDemo(bool withTdp)
 {
@@ -60,33 +61,7 @@ void DemoSimTest::TearDown()
 
 void DemoSimTest::RunTo(ADRT adr)
 {
-    RegValue pc{};
-    pc.value = ValFUInt32(OffsetFAdrt(v->hdr.entrypoint));
-    ASSERT_EQ(PutReg(REG_PC, pc), 1);
-    DiBreakpointT bp{};
-    bp.dbkKind = DI_BP_CODE;
-    bp.u.Code.daBp = DiAddrTFADRT(adr);
-    bp.u.Code.dnSize = 1;
-    bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
-    DiBreakpointIdT id{};
-    ASSERT_EQ(gdi_DiBreakpointSet(&id, bp), DI_OK);
-    mem_flush_cache();
-    mem_invalidate_cache();
-    ASSERT_EQ(gdi_DiExecContinue(), DI_OK);
-    DiExitStatusT st{};
-    for (int i = 0; i < 2000; i++) {
-        ASSERT_EQ(gdi_DiExecGetStatus(&st), DI_OK);
-        if (st.dnCause != DI_WAIT_RUNNING)
-            break;
-        struct timespec ts = {0, 1000000};
-        nanosleep(&ts, nullptr);
-    }
-    ASSERT_NE(st.dnCause, DI_WAIT_RUNNING);
-    gdi_DiBreakpointClear(id.dnBpId);
-    mem_invalidate_cache();
-    ReadState();
-    v->adrAP = ADRT_NONE;  // the innermost frame
-    ASSERT_EQ(v->adrPC, adr);
+    RunDemoTo(adr);
 }
 
 void DemoSimTest::RunToFunction(const char *name)
