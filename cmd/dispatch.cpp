@@ -25,6 +25,7 @@
 #include "cmd/output.h"
 #include "cmd/setcmd.h"
 #include "cmd/shellcmd.h"
+#include "cmd/targetcmd.h"
 #include "cmd/display/display.h"
 #include "cmd/display/fill.h"
 #include "exec/bp.h"
@@ -110,6 +111,17 @@ const CmdWord vrgCmdWord[] = {
     {"g", CmdGoto},
     {"gi", CmdGotoAddress},
     {"v", CmdEditSource},
+    {"CB", CmdBackground},
+    {"wt", CmdWaitTarget},
+    {"o", CmdTransparency},
+    {"ec", CmdCpu},
+    {"eC", CmdCpu},
+    {"et", CmdSelectTask},
+    {"di_state", CmdDiState},
+    {"bena", CmdEnableBreakpoint},
+    {"bdis", CmdDisableBreakpoint},
+    {"dio", CmdDio},
+    {"AddDDEMenuEntry", CmdAddDDEMenuEntry},
     {nullptr, nullptr},
 };
 

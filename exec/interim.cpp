@@ -50,3 +50,11 @@ QPK_INTERIM void ResetSIO(void) {}
 QPK_INTERIM void ResetCoverage(void) {}
 QPK_INTERIM void ResetProfiling(void) {}
 QPK_INTERIM void ResetBpProfiling(void) {}
+
+// --- Routing of the target program's output ------------------------------------
+// No streams exist yet, so there is nothing to route or print; only the
+// choice is kept, for the report of "dio".
+static int vfApplioToDDE = 0;
+QPK_INTERIM int applio_redirected_output_to_DDE(void) { return vfApplioToDDE; }
+QPK_INTERIM void applio_redirect_output_to_DDE(int toDDE) { vfApplioToDDE = toDDE ? 1 : 0; }
+QPK_INTERIM void applio_dump_output_buffers(void) {}

@@ -26,3 +26,9 @@ void ios_restart_aborted_IOS_call(int *cont);
 void ios_reset(void);
 // At a program reset: forgets the simulated-I/O state of the last run.
 void ResetSIO(void);
+// The target program's output goes to DDE clients (1) or to the terminal
+// windows (0).
+int applio_redirected_output_to_DDE(void);
+void applio_redirect_output_to_DDE(int toDDE);
+// Prints the output every stream still holds.
+void applio_dump_output_buffers(void);

@@ -39,6 +39,8 @@ QPK_INTERIM void SendKdiEvent(int) {}
 
 // No kernel-awareness library: no other task can have been selected.
 QPK_INTERIM int ksKernelResetTaskContext(void) { return 0; }
+// No kernel-awareness library: no task can be selected.
+QPK_INTERIM int ksKernelSelectTaskContext(const char *) { return 0; }
 
 // No kernel-awareness library is ever opened: nothing to open again.
 QPK_INTERIM void KdiReInit(int, const char *) {}

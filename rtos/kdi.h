@@ -36,6 +36,8 @@ void ksKernelSupportInit(void);
 // Switches back to the running kernel task's context; 1 when another task
 // had been selected.
 int ksKernelResetTaskContext(void);
+// Selects the context of the task the text names; 1 when it was selected.
+int ksKernelSelectTaskContext(const char *task);
 // Sends a debugger event (9: the debugger quits) to the library.
 void SendKdiEvent(int event);
 // Opens the kernel-awareness library file (null: none) again after the
