@@ -77,6 +77,10 @@ void show_execution_position(void) {
 // the breakpoint preference carries it.
 int has_state_sets(void) { return v && v->features.abReserved149[0] != 0; }
 
+int32_t set_option(bp_breakpoint_t *bp, void *text) {
+    return bp_breakpoint_set_single_option(bp, static_cast<const char *>(text));
+}
+
 // Shared by "C" and "CB": the count of the breakpoint the target stands at,
 // and a temporary breakpoint at an optional line of the current file.
 void continue_arguments(CmdArgs *cmd) {
@@ -84,8 +88,7 @@ void continue_arguments(CmdArgs *cmd) {
     if (cmd->fCount && v) {
         char text[32];
         snprintf(text, sizeof text, "count=%d", (int)(int16_t)(cmd->count & 0xFFFF));
-        bp_admin_enumerate_matching_breakpoints(v->bpAdmin, "current_breakpoint",
-                                                (bp_enumerate_fn)bp_breakpoint_set_single_option, text);
+        bp_admin_enumerate_matching_breakpoints(v->bpAdmin, "current_breakpoint", set_option, text);
     }
     SER line = *vseInit;
     int32_t n = LongFExpr(&line, tkEnd);
