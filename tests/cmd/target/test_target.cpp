@@ -246,6 +246,12 @@ TEST_F(TargetCmds, OutputRouting) {
     EXPECT_EQ(Output(), "after\n");
 }
 
+TEST_F(TargetCmds, BackgroundRunsNeedAnInstrumentThatOffersThem) {
+    v->features.fBackground = 0;
+    EXPECT_EQ(Run("CB; \"not reached\""), "Background mode not available\n");
+    EXPECT_EQ(Run("wt; \"nothing to wait for\""), "nothing to wait for\n");
+}
+
 TEST_F(TargetCmds, AddDDEMenuEntryIsRefused) {
     EXPECT_EQ(Run("AddDDEMenuEntry x y; \"after\""),
               "The AddDDEMenuEntry command is not supported on this platform.\n");
