@@ -17,6 +17,7 @@
 #include "cmd/cmd.h"
 #include "cmd/ctlcmd.h"
 #include "cmd/error.h"
+#include "cmd/execcmd.h"
 #include "cmd/filecmd.h"
 #include "cmd/files.h"
 #include "cmd/gotocmd.h"
@@ -122,6 +123,17 @@ const CmdWord vrgCmdWord[] = {
     {"bdis", CmdDisableBreakpoint},
     {"dio", CmdDio},
     {"AddDDEMenuEntry", CmdAddDDEMenuEntry},
+    {"C", CmdContinue},
+    {"s", CmdStep},
+    {"S", CmdStep},
+    {"si", CmdStep},
+    {"Si", CmdStep},
+    {"st", CmdStopTarget},
+    {"R", CmdResetAndRun},
+    {"rst", CmdResetTarget},
+    {"prst", CmdResetProgram},
+    {"Q", CmdQuiet},
+    {"x", CmdLeaveAssertions},
     {nullptr, nullptr},
 };
 

@@ -46,9 +46,6 @@ QPK_INTERIM int32_t ClampLine(const SymModule *module, int32_t line) {
     return line;
 }
 
-// No kernel-awareness or DDE events yet to report a step's end to.
-QPK_INTERIM void ReportStepStop(void) {}
-
 // --- Services the macro expander and the options call ---------------------------
 
 #include "expr/macro.h"

@@ -74,6 +74,11 @@ void dde_report_event(const char *event, const char *fmt, ...)
     fake.events.push_back(std::string(event) + " " + text);
 }
 
+// The other hooks of the same interface, so that its do-nothing bodies
+// (which define the event too) are never linked in.
+bp_breakpoint_t *dde_report_breakpoint_hit(bp_breakpoint_t *bp) { return bp; }
+bp_breakpoint_t *dde_report_breakpoints_changed(bp_breakpoint_t *bp, const char *, void *) { return bp; }
+
 namespace {
 
 class ProcessTable : public ::testing::Test {

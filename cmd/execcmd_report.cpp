@@ -1,0 +1,67 @@
+// Reports of a finished reset, a step's end and a run's stop: the event
+// numbers of the kernel-awareness library and the events of the
+// development-environment interface.
+#include "cmd/cmd.h"
+#include "cmd/display/display.h"
+#include "cmd/execcmd.h"
+#include "exec/bp.h"
+#include "exec/process.h"
+#include "exec/profile.h"
+#include "exec/run.h"
+#include "exec/sio.h"
+#include "expr/monitor.h"
+#include "gui/datawin/datawin.h"
+#include "gui/shell/dde.h"
+#include "instrument/gdi.h"
+#include "instrument/memcache.h"
+#include "rtos/kdi.h"
+#include "symbols/sympos.h"
+
+namespace {
+enum KdiEvent { KDI_RESET = 0, KDI_BREAKPOINT = 2, KDI_STEP = 3, KDI_STOPPED = 4 };
+}
+
+void FinishTargetReset(int arg) {
+    reset_IRQ_state(v);
+    ios_reset();
+    terminal_reset();
+    ResetCoverage();
+    ResetProfiling();
+    ResetBpProfiling();
+    mem_flush_cache();
+    mem_invalidate_cache();
+    ksKernelResetTaskContext();
+    ResetChild(arg);
+    SetPosition(v->adrPC);
+    ShowPosition(0x1f);
+    SendKdiEvent(KDI_RESET);
+    dde_report_event("Reset", nullptr);
+    if (vfWindows)
+        DspPostRun(0);
+    else
+        DoMon();
+}
+
+void ReportStepStop(void) {
+    SendKdiEvent(KDI_STEP);
+    if (v && v->asrt.iLastHit >= 0)
+        dde_report_event("Stopped ASSERTION", "%d", (int)v->asrt.iLastHit);
+    else
+        dde_report_event("Stopped STEP", nullptr);
+}
+
+void ReportRunStop(const int32_t *stop) {
+    if (stop && stop[0] == 1) {
+        SendKdiEvent(KDI_STOPPED);
+        dde_report_event("Stopped ASSERTION", "%d", (int)stop[1]);
+        return;
+    }
+    bp_breakpoint_t *bp = v && v->bpAdmin ? bp_admin_get_current_breakpoint(v->bpAdmin) : nullptr;
+    if (bp) {
+        SendKdiEvent(KDI_BREAKPOINT);
+        dde_report_breakpoint_hit(bp);
+        return;
+    }
+    SendKdiEvent(KDI_STOPPED);
+    dde_report_event("Stopped UNKNOWN", nullptr);
+}
