@@ -76,12 +76,17 @@ void CmdContinue(CmdArgs *cmd) {
     if (cmd->fCount && v->bpAdmin) {
         char text[32];
         snprintf(text, sizeof text, "count=%d", (int)(int16_t)cmd->count);
-        bp_admin_enumerate_matching_breakpoints(
+        int32_t calls = bp_admin_enumerate_matching_breakpoints(
             v->bpAdmin, "current_breakpoint",
             [](bp_breakpoint_t *bp, void *data) -> int32_t {
                 return bp_breakpoint_set_single_option(bp, (const char *)data);
             },
             text);
+        // A breakpoint library that has no such option to match still
+        // knows which breakpoint the target stopped at.
+        bp_breakpoint_t *current = bp_admin_get_current_breakpoint(v->bpAdmin);
+        if (calls == 0 && current)
+            bp_breakpoint_set_single_option(current, text);
     }
     int32_t line = LongFExpr(cmd->seSecond, tkEnd);
     if (SymTypeFSe(cmd->seSecond) != stNil) {
