@@ -22,10 +22,12 @@
 #include "cmd/files.h"
 #include "cmd/gotocmd.h"
 #include "cmd/loadcmd.h"
+#include "cmd/navcmd.h"
 #include "cmd/os.h"
 #include "cmd/output.h"
 #include "cmd/setcmd.h"
 #include "cmd/shellcmd.h"
+#include "cmd/showcmd.h"
 #include "cmd/targetcmd.h"
 #include "cmd/display/display.h"
 #include "cmd/display/fill.h"
@@ -78,9 +80,9 @@ void CmdShowState(CmdArgs *) {
 
 // Every first character of a command word of the admission table.
 const CmdGroup vrgCmdGroup[] = {
-    {'\n', CmdNotBuilt}, {'<', CmdPlaybackFile}, {'>', CmdWrittenFile}, {'?', CmdNotBuilt},
-    {'!', CmdShell},     {'{', CmdBlock}, {'@', CmdNotBuilt}, {'/', CmdNotBuilt},
-    {'^', CmdNotBuilt},  {'-', CmdNotBuilt}, {'+', CmdNotBuilt}, {'a', CmdNotBuilt},
+    {'\n', CmdNotBuilt}, {'<', CmdPlaybackFile}, {'>', CmdWrittenFile}, {'?', CmdQuestion},
+    {'!', CmdShell}    ,  {'{', CmdBlock}, {'@', CmdAt}, {'/', CmdSlash},
+    {'^', CmdPreviousItem},  {'-', CmdMoveView}, {'+', CmdMoveView}, {'a', CmdNotBuilt},
     {'A', CmdNotBuilt},  {'b', CmdNotBuilt}, {'B', CmdNotBuilt}, {'c', CmdNotBuilt},
     {'C', CmdNotBuilt},  {'d', CmdNotBuilt}, {'D', CmdNotBuilt}, {'e', CmdNotBuilt},
     {'f', CmdNotBuilt},  {'F', CmdNotBuilt}, {'g', CmdNotBuilt}, {'h', CmdNotBuilt},
@@ -134,6 +136,23 @@ const CmdWord vrgCmdWord[] = {
     {"prst", CmdResetProgram},
     {"Q", CmdQuiet},
     {"x", CmdLeaveAssertions},
+    {"p", CmdPrintLines},
+    {"P", CmdPrintLines},
+    {"w", CmdWindowLines},
+    {"W", CmdWindowLines},
+    {"WW", CmdWindowMode},
+    {"ww", CmdLineMode},
+    {"L", CmdExecutionLine},
+    {"e", CmdEnter},
+    {"ei", CmdExamineInstruction},
+    {"f", CmdAddressFormat},
+    {"Z", CmdCaseToggle},
+    {"z", CmdZoom},
+    {"co", CmdColor},
+    {"t", CmdTraceback},
+    {"T", CmdTraceback},
+    {"m", CmdMonitor},
+    {"M", CmdMonitorList},
     {nullptr, nullptr},
 };
 

@@ -20,6 +20,7 @@
 #include "cmd/display/wwterm.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
+#include "expr/monitor.h"
 #include "expr/parser.h"
 #include "gui/shell/cmdqueue.h"
 
@@ -31,13 +32,28 @@ int procedure_call_ended(void) {
     return v && bp_qpk_is_this_current(v->bpAdmin, "internal=procedure_call");
 }
 
+// Without a GUI the monitor window's refresh after a run shows nowhere: a
+// line that ran the target prints the data monitors instead (line mode's
+// run commands print them themselves).
+void monitors_after(int tag) {
+    if (vfWindows && get_current_execution_tag() != tag)
+        DoMon();
+}
+
 // Runs text through the dispatcher count times.
 void run_line(const char *text, int count) {
     for (int i = 0; i < count; i++) {
         RecordCmd(text);
         if (v)
             v->fAssertArmed = 1;
-        FDoCommand(text);
+        int tag = get_current_execution_tag();
+        try {
+            FDoCommand(text);
+        } catch (const QpkUnwind &) {
+            monitors_after(tag);
+            throw;
+        }
+        monitors_after(tag);
     }
 }
 

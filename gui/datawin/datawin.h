@@ -19,3 +19,10 @@ void first_memory_search_hit(long memWin, ADRT adr);
 void terminal_reset(void);
 // Stores the open memory windows in the settings for the next start.
 void set_memory_window_resources(void);
+
+// The data monitor commands: add an item by its expression text, delete the
+// item of a label, list the items. Without a data window they are the data
+// monitors of the command line.
+void ShowAddDataItemByCmd(const char *text);
+void ShowDeleteDataItemByCmd(int label);
+void ShowDisplayDataItemsByCmd(void);

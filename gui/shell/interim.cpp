@@ -274,6 +274,9 @@ QPK_INTERIM WINDOW bar_container = nullptr;
 QPK_INTERIM WINDOW TOOLBOX_DLG = nullptr;
 QPK_INTERIM void UpdateToolbarControls(WINDOW) {}
 QPK_INTERIM void RemoveMenuItems(int) {}
+// No toolbar to animate steps from.
+QPK_INTERIM int AnimateMode(void) { return 0; }
+QPK_INTERIM void ClrAnimateMode(void) {}
 
 // --- Progress windows: nothing is shown without the GUI -----------------------
 #include "gui/shell/probar.h"

@@ -27,3 +27,8 @@ extern WINDOW TOOLBOX_DLG;
 // The text with its inner double quotes escaped by a backslash, for a
 // setting that is read back as a quoted text; a buffer reused by each call.
 const char *DqStr2Str(const char *text);
+
+// Animation mode of the toolbar's step buttons: non-zero while the GUI
+// repeats steps on its own; ClrAnimateMode switches it off.
+int AnimateMode(void);
+void ClrAnimateMode(void);
