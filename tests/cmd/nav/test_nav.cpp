@@ -9,6 +9,9 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
+#include "cmd/error.h"
+#include "cmd/navcmd.h"
+#include "expr/token.h"
 #include "cmd/files.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
@@ -108,6 +111,80 @@ protected:
     }
 };
 NavSim *NavSim::current = nullptr;
+
+// Runs a command handler on text as the dispatcher would (the word read,
+// the count given); false when it was a user error.
+bool Direct(void (*fn)(CmdArgs *), const char *text, int32_t count = 0, bool fCount = false) {
+    vsbCmd = text;
+    TkNext();
+    SER seCount = *vseInit, seSecond = *vseInit;
+    CmdArgs cmd{};
+    cmd.seCount = &seCount;
+    cmd.seSecond = &seSecond;
+    cmd.fCount = fCount;
+    cmd.count = count;
+    snprintf(cmd.c, sizeof cmd.c, "%.3s", vsbTok);
+    try {
+        RecoveryPoint rp;
+        fn(&cmd);
+    } catch (const QpkUnwind &) {
+        return false;
+    }
+    return true;
+}
+
+// The commands the admission table keeps for the GUI, in line mode.
+TEST_F(NavSim, ViewMovesAndSourceWindowsInLineMode) {
+    StopAt25();
+    vfWindows = 0;
+    ASSERT_TRUE(Direct(CmdMoveView, "+"));
+    EXPECT_EQ(v->iline, 26);
+    ASSERT_TRUE(Direct(CmdMoveView, "- 5"));
+    EXPECT_EQ(v->iline, 21);
+    EXPECT_EQ(vdLineStep, -5);
+    EXPECT_EQ(vcmdDef, 1);
+    ASSERT_TRUE(Direct(CmdMoveView, "- 90"));
+    EXPECT_EQ(v->iline, 1);
+    Output();
+
+    // "W" lists 21 lines around the view line with the current one marked,
+    // "w" 11, a number of its own replaces the size; the view line stays.
+    ASSERT_TRUE(Direct(CmdWindowLines, "W", 25, true));
+    std::string out = Output();
+    EXPECT_EQ(v->iline, 25);
+    EXPECT_EQ(out.rfind(" 15:", 0), 0u) << out;
+    EXPECT_NE(out.find("> 25:"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 35:"), std::string::npos) << out;
+    EXPECT_EQ(out.find(" 36:"), std::string::npos) << out;
+    ASSERT_TRUE(Direct(CmdWindowLines, "w"));
+    out = Output();
+    EXPECT_EQ(out.rfind(" 20:", 0), 0u) << out;
+    EXPECT_EQ(out.find(" 31:"), std::string::npos) << out;
+    ASSERT_TRUE(Direct(CmdWindowLines, "w 3"));
+    EXPECT_EQ(Output(), " 24:\t    for (i = 0; i < n; i++)\n> 25:\t        total += square(i);\n"
+                        " 26:\t    return total;\n");
+    // Near the end the window stops at the file's last line.
+    ASSERT_TRUE(Direct(CmdWindowLines, "W", 54, true));
+    out = Output();
+    EXPECT_NE(out.find(" 55:"), std::string::npos) << out;
+    EXPECT_EQ(out.find(" 56:"), std::string::npos) << out;
+    v->iline = 25;
+
+    struct Case {
+        void (*fn)(CmdArgs *);
+        const char *text;
+        const char *message;
+    } refused[] = {
+        {CmdLineMode, "ww", "Windows not enabled; use WW to enable"},
+        {CmdWindowLines, "w x", "Windows not enabled; use WW to enable"},
+        {CmdZoom, "z", "Not in window mode"},
+        {CmdColor, "co f", "Not in window mode"},
+    };
+    for (const Case &c : refused) {
+        EXPECT_FALSE(Direct(c.fn, c.text)) << c.text;
+        EXPECT_EQ(Output(), c.message) << c.text;
+    }
+}
 
 TEST_F(NavSim, TheTracebackListsTheCallChainAndItsLocals) {
     StopAt25();
