@@ -3,6 +3,7 @@
 // address print format, and the data monitors that the terminal loop prints
 // after a line that ran the target.
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "exec/process.h"
 #include "expr/monitor.h"
 #include "symbols/symbols.h"
+#include "symbols/symsrc.h"
 #include "target/target.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 #include "tests/testing/demo.h"
@@ -75,6 +77,10 @@ protected:
         if (!LoadDemo(why))
             GTEST_SKIP() << why;
         ASSERT_TRUE(PutDemoImage(why)) << why;
+        // demo.c lies beside demo.abs, wherever the test runs, and is taken
+        // as not older than the program.
+        v->timeFile = (uint32_t)time(nullptr) + 3600;
+        InstallSrcSearchPath(DemoBuildDir().c_str());
         current = this;
         vlines.clear();
         vfLoopDone = false;
