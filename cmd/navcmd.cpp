@@ -36,7 +36,7 @@ namespace {
 
 const TkCode kTkRBrace = 287;
 
-enum { CB_NAME = 1024, CB_MONITOR_TEXT = 1026 };
+enum { CB_NAME = 1024 };
 
 // Window numbers of the display layer that are not ordinary windows.
 enum { WIN_COMMAND = 0, WIN_SOURCE = 1, WIN_MEMORY = 34 };
@@ -71,8 +71,8 @@ int32_t optional_count(CmdArgs *cmd, int32_t def) {
     return Int32FNht(copy.val);
 }
 
-// A window named by the next token (consumed); the message of every
-// window number in refused that it must not be.
+// The window named by the next token (consumed); "Unknown window" when
+// no window has that name.
 int named_window(void) {
     TkNext();
     int w = DspWinFsb(vsbTok);
@@ -83,14 +83,13 @@ int named_window(void) {
 
 // The search text is the rest of the line (";" included), kept to the
 // size of vsbSearch; an empty rest keeps the previous text.
-void search(CmdArgs *cmd, char c) {
+void search(char c) {
     need_symbols(c == '/' ? "/" : "?");
     const char *rest = vsbCmd ? vsbCmd : "";
     if (*rest) {
         snprintf(vsbSearch, sizeof vsbSearch, "%s", rest);
         vsbCmd = rest + strlen(rest);
     }
-    (void)cmd;
     vchSearch = c;
     vdLineStep = c == '/' ? 1 : -1;
     vcmdDef = DEF_SEARCH;
@@ -150,10 +149,10 @@ void CmdSlash(CmdArgs *cmd) {
     if (cmd->fCount)
         show_in_format(cmd, 1);
     else
-        search(cmd, '/');
+        search('/');
 }
 
-void CmdQuestion(CmdArgs *cmd) { search(cmd, '?'); }
+void CmdQuestion(CmdArgs *) { search('?'); }
 
 void CmdAt(CmdArgs *cmd) {
     if (!cmd->fCount) {
