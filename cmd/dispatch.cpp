@@ -81,7 +81,7 @@ void CmdShowState(CmdArgs *) {
 // Every first character of a command word of the admission table.
 const CmdGroup vrgCmdGroup[] = {
     {'\n', CmdNotBuilt}, {'<', CmdPlaybackFile}, {'>', CmdWrittenFile}, {'?', CmdQuestion},
-    {'!', CmdShell}    ,  {'{', CmdBlock}, {'@', CmdAt}, {'/', CmdSlash},
+    {'!', CmdShell},     {'{', CmdBlock}, {'@', CmdAt}, {'/', CmdSlash},
     {'^', CmdPreviousItem},  {'-', CmdMoveView}, {'+', CmdMoveView}, {'a', CmdNotBuilt},
     {'A', CmdNotBuilt},  {'b', CmdNotBuilt}, {'B', CmdNotBuilt}, {'c', CmdNotBuilt},
     {'C', CmdNotBuilt},  {'d', CmdNotBuilt}, {'D', CmdNotBuilt}, {'e', CmdNotBuilt},
