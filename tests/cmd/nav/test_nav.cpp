@@ -197,10 +197,11 @@ TEST_F(NavSim, TheTracebackListsTheCallChainAndItsLocals) {
     std::string all = Out("t");
     EXPECT_NE(all.find("sum_squares"), std::string::npos) << all;
     EXPECT_NE(all.find("fill_table"), std::string::npos) << all;
-    EXPECT_NE(all.find("main"), std::string::npos) << all;
+    // Frames by their calls: the source paths may hold any word.
+    EXPECT_NE(all.find(" main("), std::string::npos) << all;
     std::string two = Out("2 t");
     EXPECT_NE(two.find("fill_table"), std::string::npos) << two;
-    EXPECT_EQ(two.find("main"), std::string::npos) << two;
+    EXPECT_EQ(two.find(" main("), std::string::npos) << two;
     std::string locals = Out("1 T");
     EXPECT_NE(locals.find("total"), std::string::npos) << locals;
     EXPECT_EQ(Out("t").find("total"), std::string::npos);
