@@ -4,6 +4,8 @@
 // signal.
 #include <gtest/gtest.h>
 
+#include "tests/testing/pty.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -161,54 +163,8 @@ TEST(LoopOnPipes, AFatalSignalIsReportedAndTheOutputFileEndsComplete) {
 }
 
 // The driver on a pseudo-terminal.
-struct Pty {
-    int master = -1;
-    pid_t pid = -1;
-    std::string out;  // everything read so far
-
-    explicit Pty(const std::vector<std::string> &args) {
-        struct termios tio {};
-        cfmakeraw(&tio);
-        tio.c_lflag |= ICANON | ISIG | ECHO;
-        tio.c_iflag |= ICRNL;
-        tio.c_oflag |= OPOST | ONLCR;
-        tio.c_cc[VINTR] = 3;
-        tio.c_cc[VEOF] = 4;
-        tio.c_cc[VMIN] = 1;
-        pid = forkpty(&master, nullptr, &tio, nullptr);
-        if (pid == 0)
-            exec_driver(args);
-    }
-    ~Pty() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (master >= 0)
-            close(master);
-    }
-    void Send(const std::string &s) {
-        if (write(master, s.data(), s.size()) != (ssize_t)s.size())
-            ADD_FAILURE() << "not sent";
-    }
-    // Reads until the output (from position from on) holds text; false
-    // after 10 seconds.
-    bool WaitFor(const std::string &text, size_t from = 0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (out.find(text, from) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            struct pollfd p = {master, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            char buf[4096];
-            ssize_t n = read(master, buf, sizeof buf);
-            if (n <= 0)
-                return false;
-            out.append(buf, (size_t)n);
-        }
-        return true;
-    }
+struct Pty : PtyRun {
+    explicit Pty(const std::vector<std::string> &args) : PtyRun([&] { exec_driver(args); }) {}
 };
 
 TEST(LoopOnATerminal, CtrlCAtThePromptGivesANewPromptAndTheNextLineRuns) {

@@ -14,6 +14,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/testing/pty.h"
+
 namespace {
 
 std::string BuildDir() {
@@ -22,68 +24,23 @@ std::string BuildDir() {
 }
 
 // qpk -nw with spin.abs loaded, on a pseudo-terminal, in a scratch directory.
-struct Pty {
-    int master = -1;
-    pid_t pid = -1;
-    std::string out, dir;
-
-    Pty() {
-        char tmpl[] = "/tmp/qpk_exec_pty_XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+struct SpinDir : ScratchDir {
+    SpinDir() {
         std::string copy = "cp '" SPIN_ABS "' '" + dir + "/'";
         if (system(copy.c_str()) != 0)
             ADD_FAILURE() << "spin.abs not copied";
-        struct termios tio {};
-        cfmakeraw(&tio);
-        tio.c_lflag |= ICANON | ISIG | ECHO;
-        tio.c_iflag |= ICRNL;
-        tio.c_oflag |= OPOST | ONLCR;
-        tio.c_cc[VINTR] = 3;
-        tio.c_cc[VEOF] = 4;
-        tio.c_cc[VMIN] = 1;
-        pid = forkpty(&master, nullptr, &tio, nullptr);
-        if (pid == 0) {
-            std::string tcfg = BuildDir() + "/sim56300.tcfg";
-            if (chdir(dir.c_str()) != 0)
-                _exit(126);
-            execl(QPK_PROGRAM, QPK_PROGRAM, "spin.abs", "-nw", "-tcfg", tcfg.c_str(), "-i",
-                  (char *)nullptr);
-            _exit(127);
-        }
     }
-    ~Pty() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (master >= 0)
-            close(master);
-        std::string rm = "rm -rf '" + dir + "'";
-        if (system(rm.c_str()) != 0)
-            ADD_FAILURE() << "scratch directory left";
-    }
-    void Send(const std::string &s) {
-        if (write(master, s.data(), s.size()) != (ssize_t)s.size())
-            ADD_FAILURE() << "not sent";
-    }
-    // Reads until the output from position from on holds text; false after
-    // the seconds or at the end of the output.
-    bool WaitFor(const std::string &text, size_t from, int seconds = 10) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (out.find(text, from) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            struct pollfd p = {master, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            char buf[4096];
-            ssize_t n = read(master, buf, sizeof buf);
-            if (n <= 0)
-                return false;
-            out.append(buf, (size_t)n);
-        }
-        return true;
-    }
+};
+
+struct Pty : SpinDir, PtyRun {
+    Pty()
+        : PtyRun([this] {
+              std::string tcfg = BuildDir() + "/sim56300.tcfg";
+              if (chdir(dir.c_str()) != 0)
+                  _exit(126);
+              execl(QPK_PROGRAM, QPK_PROGRAM, "spin.abs", "-nw", "-tcfg", tcfg.c_str(), "-i",
+                    (char *)nullptr);
+          }) {}
     // A command line and the prompt that follows it; the output's position
     // before it.
     size_t Line(const std::string &line) {
