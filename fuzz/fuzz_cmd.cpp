@@ -23,8 +23,15 @@
 // - The shell escape runs nothing: its command-line service is stubbed
 //   here, and SHELL names no program, so no interactive shell can start
 //   (and wait on the fuzzer's input).
+// - A run never outlasts its input: the program here has no code, so "C" or
+//   "R" would run the target until a Ctrl-C. While an input runs, a timer
+//   presses Ctrl-C every 50 ms on this thread (the debugger's own handler,
+//   as at a terminal), so a run or a count of steps ends as the user would
+//   end it.
 // Later command families add their stubs here as they come.
 #include <fcntl.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -82,7 +89,25 @@ struct InScratchDir {
 ADRT P(uint32_t off) { return AdrtFMemSpaceOffset(1, off); }
 ADRT X(uint32_t off) { return AdrtFMemSpaceOffset(2, off); }
 
+// The Ctrl-C timer, aimed at the thread that runs the lines.
+timer_t vtimerCtrlC;
+
+void arm_ctrl_c(long ms) {
+    struct itimerspec its {};
+    its.it_value.tv_nsec = ms * 1000000L;
+    its.it_interval = its.it_value;
+    if (timer_settime(vtimerCtrlC, 0, &its, nullptr) != 0)
+        abort();
+}
+
 bool set_up() {
+    set_signal(SIGINT, Fixer);
+    struct sigevent sev {};
+    sev.sigev_notify = SIGEV_THREAD_ID;
+    sev.sigev_signo = SIGINT;
+    sev._sigev_un._tid = gettid();
+    if (timer_create(CLOCK_MONOTONIC, &sev, &vtimerCtrlC) != 0)
+        abort();
     print_hook = print_cmdwindow_hook = print_uerror_hook = quiet;
     InitUDF();
     if (!mkdtemp(vsbScratch))
@@ -166,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     InScratchDir scratch;
     start_afresh();
+    arm_ctrl_c(50);
     std::string line;
     for (size_t i = 0; i <= size; i++) {
         if (i == size || data[i] == '\n' || data[i] == '\0') {
@@ -177,5 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         line += (char)data[i];
     }
+    arm_ctrl_c(0);
+    // A press that came after the last line is not the next input's.
+    ServiceInterruptRequest();
+    reset_halt_request(0);
     return 0;
 }
