@@ -131,6 +131,9 @@ struct SymModule;
 int32_t ClampLine(const SymModule *module, int32_t line);
 // Reports the end of a step (kernel and DDE events).
 void ReportStepStop(void);
+// After the target ran: the windows are brought up to date, or without
+// them the data monitors printed.
+void RefreshAfterRun(void);
 
 // The life-cycle state: 0 starting, 1 GUI start-up running, 2 GUI up,
 // 3 terminating.

@@ -292,10 +292,7 @@ static void default_command(CmdArgs *cmd) {
         SingleStep(vcmdDef, 0);
         easePrintPos();
         ReportStepStop();
-        if (vfWindows)
-            DspPostRun(0);
-        else
-            DoMon();
+        RefreshAfterRun();
         return;
     }
     case DEF_SCROLL:

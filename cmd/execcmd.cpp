@@ -36,17 +36,8 @@
 
 namespace {
 
-enum { KDI_RESET = 0, KDI_RUNNING = 1 };
-
-void Refresh(void) {
-    if (vfWindows)
-        DspPostRun(0);
-    else
-        DoMon();
-}
-
 void Running(void) {
-    SendKdiEvent(KDI_RUNNING);
+    SendKdiEvent(KDI_EVENT_RUNNING);
     dde_report_event("Running", nullptr);
 }
 
@@ -103,7 +94,7 @@ void CmdContinue(CmdArgs *cmd) {
     if (RunProcess(RR_CONTINUE, ADRT_NONE, 0, &stopped, stop))
         WaitForStop();
     ReportRunStop(stop);
-    Refresh();
+    RefreshAfterRun();
 }
 
 void CmdStep(CmdArgs *cmd) {
@@ -128,7 +119,7 @@ void CmdStep(CmdArgs *cmd) {
             break;
     }
     ReportStepStop();
-    Refresh();
+    RefreshAfterRun();
 }
 
 void CmdStopTarget(CmdArgs *) {
@@ -145,22 +136,16 @@ void CmdStopTarget(CmdArgs *) {
     SetPosition(v->adrPC);
     SetMark(v->iline);
     ShowPosition(0x1f);
-    Refresh();
+    RefreshAfterRun();
     vcmdDef = 0;
 }
 
 void CmdResetAndRun(CmdArgs *) {
     vcmdDef = 0;
     RequireProgram();
-    ios_reset();
-    terminal_reset();
-    ResetCoverage();
-    ResetProfiling();
-    ResetBpProfiling();
-    mem_flush_cache();
-    mem_invalidate_cache();
-    SendKdiEvent(KDI_RESET);
-    SendKdiEvent(KDI_RUNNING);
+    ResetTargetState();
+    SendKdiEvent(KDI_EVENT_RESET);
+    SendKdiEvent(KDI_EVENT_RUNNING);
     dde_report_event("Reset", nullptr);
     dde_report_event("Running", nullptr);
     PrepareExec();
@@ -169,7 +154,7 @@ void CmdResetAndRun(CmdArgs *) {
     // The run's assertion stop is the one the record keeps.
     int32_t stop[2] = {v->asrt.iLastHit >= 0 ? 1 : 0, v->asrt.iLastHit};
     ReportRunStop(stop);
-    Refresh();
+    RefreshAfterRun();
 }
 
 void CmdResetTarget(CmdArgs *) {

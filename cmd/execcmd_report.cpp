@@ -17,33 +17,27 @@
 #include "rtos/kdi.h"
 #include "symbols/sympos.h"
 
-namespace {
-enum KdiEvent { KDI_RESET = 0, KDI_BREAKPOINT = 2, KDI_STEP = 3, KDI_STOPPED = 4 };
-}
-
-void FinishTargetReset(int arg) {
-    reset_IRQ_state(v);
-    ios_reset();
-    terminal_reset();
-    ResetCoverage();
-    ResetProfiling();
-    ResetBpProfiling();
-    mem_flush_cache();
-    mem_invalidate_cache();
-    ksKernelResetTaskContext();
-    ResetChild(arg);
-    SetPosition(v->adrPC);
-    ShowPosition(0x1f);
-    SendKdiEvent(KDI_RESET);
-    dde_report_event("Reset", nullptr);
+void RefreshAfterRun(void) {
     if (vfWindows)
         DspPostRun(0);
     else
         DoMon();
 }
 
+void FinishTargetReset(int arg) {
+    reset_IRQ_state(v);
+    ResetTargetState();
+    ksKernelResetTaskContext();
+    ResetChild(arg);
+    SetPosition(v->adrPC);
+    ShowPosition(0x1f);
+    SendKdiEvent(KDI_EVENT_RESET);
+    dde_report_event("Reset", nullptr);
+    RefreshAfterRun();
+}
+
 void ReportStepStop(void) {
-    SendKdiEvent(KDI_STEP);
+    SendKdiEvent(KDI_EVENT_STEP);
     if (v && v->asrt.iLastHit >= 0)
         dde_report_event("Stopped ASSERTION", "%d", (int)v->asrt.iLastHit);
     else
@@ -52,16 +46,16 @@ void ReportStepStop(void) {
 
 void ReportRunStop(const int32_t *stop) {
     if (stop && stop[0] == 1) {
-        SendKdiEvent(KDI_STOPPED);
+        SendKdiEvent(KDI_EVENT_STOPPED);
         dde_report_event("Stopped ASSERTION", "%d", (int)stop[1]);
         return;
     }
     bp_breakpoint_t *bp = v && v->bpAdmin ? bp_admin_get_current_breakpoint(v->bpAdmin) : nullptr;
     if (bp) {
-        SendKdiEvent(KDI_BREAKPOINT);
+        SendKdiEvent(KDI_EVENT_BREAKPOINT);
         dde_report_breakpoint_hit(bp);
         return;
     }
-    SendKdiEvent(KDI_STOPPED);
+    SendKdiEvent(KDI_EVENT_STOPPED);
     dde_report_event("Stopped UNKNOWN", nullptr);
 }

@@ -277,6 +277,6 @@ void load_program_symbols(const char *path) {
     if (bgmode_qpk_in_background_mode() && bp_admin_install_breakpoints(v->bpAdmin) != 0)
         DisplayNote("Could not reinstall all breakpoints");
     vcLoad = 1;
-    SendKdiEvent(6);
+    SendKdiEvent(KDI_EVENT_LOADED);
     dde_report_event("DidLoadSymbols", "\"%s\"", path ? path : "");
 }

@@ -87,11 +87,8 @@ void download_tail(const char *file, int16_t fCount, int32_t count, int space) {
     if (bgmode_qpk_in_background_mode() && v && bp_admin_install_breakpoints(v->bpAdmin) != 0)
         DisplayNote("Could not reinstall all breakpoints");
     ShowPosition(0);
-    if (vfWindows)
-        DspPostRun(0);
-    else
-        DoMon();
-    SendKdiEvent(5);
+    RefreshAfterRun();
+    SendKdiEvent(KDI_EVENT_DOWNLOADED);
     dde_report_event("DidDownloadImage", "\"%s\"", file);
 }
 

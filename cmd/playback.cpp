@@ -241,10 +241,7 @@ char *Dispatch(const char *prompt, const char *running, const char *suffix, int 
             DspBGUpdate(-1, 0);
             if (GdiTargetExecutionState() == 1) {
                 EndPrompt(0);
-                if (vfWindows)
-                    DspPostRun(0);
-                else
-                    DoMon();
+                RefreshAfterRun();
                 vfPromptPending = 0;
                 return nullptr;
             }

@@ -205,7 +205,7 @@ int TermZRN(int16_t fSaveDesktop) {
     int result = 1;
     try {
         RecoveryPoint rp;
-        SendKdiEvent(9);
+        SendKdiEvent(KDI_EVENT_QUIT);
         dde_report_event("Quit", nullptr);
         ios_free_all();
         SaveIniFile(fSaveDesktop, 0);

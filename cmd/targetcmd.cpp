@@ -161,7 +161,7 @@ void CmdBackground(CmdArgs *cmd) {
         v->asrt.state = 2;
         Xprintf("Assertions are %s\n", "SUSPENDED");
     }
-    SendKdiEvent(1);
+    SendKdiEvent(KDI_EVENT_RUNNING);
     dde_report_event("RunningInBackground", nullptr);
     PrepareExec();
     int stopped = 0;
@@ -233,7 +233,7 @@ static void select_cpu(CmdArgs *cmd) {
     if (!GdiSelectCpu((uint32_t)cmd->count))
         UError("Could not switch to cpu %ld.\n", (long)cmd->count);
     if (GdiTargetExecutionState() == 0) {
-        SendKdiEvent(1);
+        SendKdiEvent(KDI_EVENT_RUNNING);
         dde_report_event("Running", nullptr);
         set_GdiPTrace_sigint_handler();
         Waiter(4, v ? v->pid : 0);

@@ -26,7 +26,7 @@
 
 static ADRT StartAddress(void) { return v->hdr.entrypoint; }
 
-static void StateResets(void) {
+void ResetTargetState(void) {
     ios_reset();
     terminal_reset();
     ResetCoverage();
@@ -34,6 +34,10 @@ static void StateResets(void) {
     ResetBpProfiling();
     mem_flush_cache();
     mem_invalidate_cache();
+}
+
+static void StateResets(void) {
+    ResetTargetState();
     ResetSIO();
 }
 
@@ -67,7 +71,7 @@ void ResetProgram(int quiet) {
     ReadState();
     SetPosition(v->adrPC);
     ShowPosition(31);
-    SendKdiEvent(0);
+    SendKdiEvent(KDI_EVENT_RESET);
     dde_report_event("ResetProgram", nullptr);
     if (vfWindows)
         DspPostRun(0);

@@ -45,6 +45,9 @@ int SingleStep(int kind, int flag);
 // profiling, memory cache, simulated I/O, kernel task context), sets the PC
 // to the start address and shows it; quiet non-zero: no warnings.
 void ResetProgram(int quiet);
+// The debugger's state of a target that starts afresh: target I/O streams,
+// terminals, coverage, profiling and the memory cache.
+void ResetTargetState(void);
 // Resets the target through the instrument (its error text is a user
 // error), then sets the PC to the start address.
 void ResetChild(int quiet);

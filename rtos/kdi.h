@@ -38,7 +38,18 @@ void ksKernelSupportInit(void);
 int ksKernelResetTaskContext(void);
 // Selects the context of the task the text names; 1 when it was selected.
 int ksKernelSelectTaskContext(const char *task);
-// Sends a debugger event (9: the debugger quits) to the library.
+// The debugger's events to the library.
+enum KdiEvent {
+    KDI_EVENT_RESET = 0,        // the target was reset
+    KDI_EVENT_RUNNING = 1,      // the target starts running
+    KDI_EVENT_BREAKPOINT = 2,   // it stopped at a breakpoint
+    KDI_EVENT_STEP = 3,         // a step ended
+    KDI_EVENT_STOPPED = 4,      // a run stopped otherwise
+    KDI_EVENT_DOWNLOADED = 5,   // an image was downloaded
+    KDI_EVENT_LOADED = 6,       // symbols were loaded
+    KDI_EVENT_QUIT = 9,         // the debugger quits
+};
+// Sends a debugger event to the library.
 void SendKdiEvent(int event);
 // Opens the kernel-awareness library file (null: none) again after the
 // instrument's (re)initialisation (fReinit: the target configuration changed).
