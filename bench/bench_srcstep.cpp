@@ -28,20 +28,13 @@ namespace {
 
 constexpr int kStepsMax = 100000;
 
-bool Ready(benchmark::State &state) {
+bool Ready(benchmark::State &state)
+{
     std::string why;
-    if (!BenchOpenDemo(why)) {
-        state.SkipWithError(why.c_str());
-        return false;
-    }
-    v = vrgPr[0];
-    static bool once;
-    if (!once) {
-        once = true;
-        gdi_DiGdiGetFeatures(&v->features);
-        bp_qpk_init_admin(v);
-    }
-    return true;
+    if (BenchOpenDemoForRuns(why))
+        return true;
+    state.SkipWithError(why.c_str());
+    return false;
 }
 
 bool Command(const char *line) {

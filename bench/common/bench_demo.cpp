@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cmd/output.h"
+#include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
@@ -46,4 +47,18 @@ bool BenchOpenDemo(std::string &why)
         state = 1;
     why = reason;
     return state == 1;
+}
+
+bool BenchOpenDemoForRuns(std::string &why)
+{
+    if (!BenchOpenDemo(why))
+        return false;
+    v = vrgPr[0];
+    static bool once;
+    if (!once) {
+        once = true;
+        gdi_DiGdiGetFeatures(&v->features);
+        bp_qpk_init_admin(v);
+    }
+    return true;
 }

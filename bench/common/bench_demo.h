@@ -7,3 +7,7 @@
 
 // Set up once per process; false with the reason, again on later calls.
 bool BenchOpenDemo(std::string &why);
+
+// BenchOpenDemo, then (once) what a run from a breakpoint needs: the
+// instrument's features and the breakpoint admin; false with the reason.
+bool BenchOpenDemoForRuns(std::string &why);
