@@ -54,14 +54,6 @@ const char *instrument_error(void) {
     return text ? text : "";
 }
 
-// After anything that may have changed the target.
-void refresh(void) {
-    if (vfWindows)
-        DspPostRun(0);
-    else
-        DoMon();
-}
-
 // The execution address becomes the position, shown in the source window.
 void show_execution_position(void) {
     ReadState();
@@ -239,7 +231,7 @@ static void select_cpu(CmdArgs *cmd) {
         Waiter(4, v ? v->pid : 0);
     }
     show_execution_position();
-    refresh();
+    RefreshAfterRun();
 }
 
 static void hand_over_cpu(CmdArgs *cmd) {
@@ -287,7 +279,7 @@ static void hand_over_cpu(CmdArgs *cmd) {
     if (!GdiSelectCpu((uint32_t)next))
         UError("GDI: select CPU %ld failed", next);
     show_execution_position();
-    refresh();
+    RefreshAfterRun();
 }
 
 void CmdCpu(CmdArgs *cmd) {
