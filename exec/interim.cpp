@@ -29,8 +29,6 @@ QPK_INTERIM void DoFss(int *cont) { *cont = 0; }
 
 QPK_INTERIM void DoArgcv(int *cont) { *cont = 1; }
 
-QPK_INTERIM void ProcessProfileBp(SymProcedure *, ADRT) {}
-
 
 // No target I/O streams exist yet: nothing to free.
 QPK_INTERIM void ios_free_all(void) {}
@@ -43,13 +41,10 @@ QPK_INTERIM void SetFssStatus(int, int, int) {}
 QPK_INTERIM void ios_restart_aborted_IOS_call(int *cont) { *cont = 1; }
 
 // --- Resets of a program reset -------------------------------------------------
-// No streams, file-system simulation, simulated I/O, coverage or profiling
-// data exist yet: there is nothing to reset.
+// No streams, file-system simulation or simulated I/O exist yet: there is
+// nothing to reset.
 QPK_INTERIM void ios_reset(void) {}
 QPK_INTERIM void ResetSIO(void) {}
-QPK_INTERIM void ResetCoverage(void) {}
-QPK_INTERIM void ResetProfiling(void) {}
-QPK_INTERIM void ResetBpProfiling(void) {}
 
 // --- Routing of the target program's output ------------------------------------
 // No streams exist yet, so there is nothing to route or print; only the

@@ -122,7 +122,8 @@ struct DiFeaturesT {
   DiBoolT fCoverage;                     // 115
   DiBoolT fProfiling;                    // 116
   DiBoolT fInstrumentMenu;               // 117 enables one menu entry
-  DiUInt8T abReserved118[14];            // 118..131
+  DiBoolT fCycleCounter;                 // 118 register 57 counts cycles
+  DiUInt8T abReserved119[13];            // 119..131
   DiBoolT fDirectCommands;               // 132 direct commands and menu items
   DiUInt8T abReserved133[2];             // 133..134
   DiBoolT fExecEnvironments;             // 135

@@ -110,6 +110,9 @@ DiReturnT gdi_DiRegisterWrite(DiUInt32T dnRegNumber, DiRegisterValueT drvValue);
 // Never refused; a Ctrl-C during the call is recorded, and abandons the
 // command only for gdi_DiMemoryDownload.
 
+// Sessions opened so far: a facility switched on in an earlier session is
+// off in a new one, whatever the settings say.
+uint32_t gdi_SessionNumber(void);
 DiReturnT gdi_DiGdiOpen(DiUInt32T dnGdiVersionH, DiUInt32T dnGdiVersionL, DiUInt32T dnArgc,
                         char **szArgv, DiProcessEventsT UdProcessEvents);
 DiReturnT gdi_DiGdiClose(DiBoolT fClose);

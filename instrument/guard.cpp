@@ -442,11 +442,20 @@ DiReturnT gdi_DiRegisterWrite(DiUInt32T dnRegNumber, DiRegisterValueT drvValue) 
 
 // --- Unlocked guards --------------------------------------------------------------------
 
+static uint32_t vGdiSessionsOpened;
+
 DiReturnT gdi_DiGdiOpen(DiUInt32T dnGdiVersionH, DiUInt32T dnGdiVersionL, DiUInt32T dnArgc,
                         char **szArgv, DiProcessEventsT UdProcessEvents) {
-    return Unlocked(0, [&] {
+    DiReturnT rc = Unlocked(0, [&] {
         return gdilog_DiGdiOpen(dnGdiVersionH, dnGdiVersionL, dnArgc, szArgv, UdProcessEvents);
     });
+    if (rc == DI_OK)
+        vGdiSessionsOpened++;
+    return rc;
+}
+
+uint32_t gdi_SessionNumber(void) {
+    return vGdiSessionsOpened;
 }
 
 DiReturnT gdi_DiGdiClose(DiBoolT fClose) {

@@ -31,6 +31,7 @@
 
 #include "instrument/di.h"
 #include "platform/simulator/sim.h"
+#include "platform/simulator/sim_tools.h"
 #include "target/dsp563xx_regs.h"
 
 namespace {
@@ -289,6 +290,7 @@ void fresh_state() {
   g.reason[0] = 0;
   default_roles();
   for (auto &c : g.callbacks) c = nullptr;
+  sim_tools_free();
 }
 
 void stop(DiUInt32T cause, DiUInt32T id, const char *reason) {
@@ -492,6 +494,27 @@ uint32_t sim_count_bp_reached(uint32_t *bp_id) {
   return cause;
 }
 
+// --- Services of the tools ------------------------------------------------------------
+
+DiReturnT sim_di_fail(DiReturnT code, const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(g.error, sizeof g.error, fmt, ap);
+  va_end(ap);
+  return code;
+}
+
+bool sim_di_p_offset(DiUInt32T space, const DiValueT &offset, uint32_t *a) {
+  int role;
+  DiAddrT d{space, offset};
+  return role_of(d, &role, a) && role == ROLE_P;
+}
+
+DiCallbackFnT sim_di_callback(DiCallbackT kind) {
+  if (kind == 0 || (kind & (kind - 1)) != 0 || kind > DI_CB_COMMAND) return nullptr;
+  return g.callbacks[__builtin_ctz(kind)];
+}
+
 // --- Registers ---------------------------------------------------------------------
 
 namespace {
@@ -650,6 +673,13 @@ DiReturnT DiGdiGetFeatures(DiFeaturesT *pdfFeatures) {
     f.dnDataBreakpoints = 16;
     f.fPassesOverBreakpoint = 1;
     f.dnNrCpus = 1;
+    f.fTrace = 1;
+    f.fTraceKind1 = 1;
+    f.fCoverage = 1;
+    f.fProfiling = 1;
+    f.fDirectCommands = 1;
+    f.fCycleCounter = 1;
+    f.dcCallbacks = DI_CB_MISCELLANEOUS;  // the answers of direct commands
     // The core clock, 100 MHz, whose ticks a time breakpoint counts.
     f.dnClockMantissa = 100;
     f.dnClockExponent = 6;
@@ -723,11 +753,9 @@ DiReturnT DiDirectAddMenuItem(DiUInt32T *pdnNrEntries, DiMenuItemT **pdmiMenuIte
   });
 }
 
-DiReturnT DiDirectCommand(const char *szCommand, DiUserInfoT *) {
-  return guarded("DiDirectCommand", true, [&] {
-    return fail(DI_ERR_NOTSUPPORTED, "direct command not supported: %.200s",
-                szCommand ? szCommand : "");
-  });
+DiReturnT DiDirectCommand(const char *szCommand, DiUserInfoT *pduiUserInfo) {
+  return guarded("DiDirectCommand", true,
+                 [&] { return sim_tools_direct_command(szCommand, pduiUserInfo); });
 }
 
 DiReturnT DiDirectReadNoWait(DiUInt32T, char *, DiUInt32T *dnNrRead) {
@@ -979,22 +1007,35 @@ DiReturnT DiCommGetAcceptableSettings(DiCommT, const char *, char ***, void *) {
   return unsupported("DiCommGetAcceptableSettings");
 }
 
-DiReturnT DiTraceSwitchOn(DiBoolT) { return unsupported("DiTraceSwitchOn"); }
-DiReturnT DiTraceGetInstructions(DiUInt32T, DiInstrTraceT *) {
-  return unsupported("DiTraceGetInstructions");
+DiReturnT DiTraceSwitchOn(DiBoolT fOn) {
+  return guarded("DiTraceSwitchOn", true, [&] { return sim_tools_trace_switch(fOn); });
 }
-DiReturnT DiTracePrintRawInfo(DiUInt32T, DiTraceTypeT, DiPrintRawTraceT) {
-  return unsupported("DiTracePrintRawInfo");
+DiReturnT DiTraceGetInstructions(DiUInt32T dnNrInstr, DiInstrTraceT *pditInstrTrace) {
+  return guarded("DiTraceGetInstructions", true,
+                 [&] { return sim_tools_trace_get(dnNrInstr, pditInstrTrace); });
 }
-DiReturnT DiTraceGetNrOfNewFrames(DiTraceTypeT, DiUInt32T, DiTraceNewFramesT *) {
-  return unsupported("DiTraceGetNrOfNewFrames");
+DiReturnT DiTracePrintRawInfo(DiUInt32T dnNrFrames, DiTraceTypeT, DiPrintRawTraceT PrintRawTrace) {
+  return guarded("DiTracePrintRawInfo", true,
+                 [&] { return sim_tools_trace_print(dnNrFrames, PrintRawTrace); });
 }
-DiReturnT DiCoverageSwitchOn(DiBoolT) { return unsupported("DiCoverageSwitchOn"); }
-DiReturnT DiCoverageGetInfo(DiAddrT, DiUInt32T, DiUInt32T *) {
-  return unsupported("DiCoverageGetInfo");
+DiReturnT DiTraceGetNrOfNewFrames(DiTraceTypeT, DiUInt32T dnNrMaxFrames,
+                                  DiTraceNewFramesT *pdnfNewFrames) {
+  return guarded("DiTraceGetNrOfNewFrames", true,
+                 [&] { return sim_tools_trace_new(dnNrMaxFrames, pdnfNewFrames); });
 }
-DiReturnT DiProfilingSwitchOn(DiBoolT) { return unsupported("DiProfilingSwitchOn"); }
-DiReturnT DiProfileGetInfo(DiProfileT *) { return unsupported("DiProfileGetInfo"); }
+DiReturnT DiCoverageSwitchOn(DiBoolT fOn) {
+  return guarded("DiCoverageSwitchOn", true, [&] { return sim_tools_coverage_switch(fOn); });
+}
+DiReturnT DiCoverageGetInfo(DiAddrT daStart, DiUInt32T dnSize, DiUInt32T *pdcCoverage) {
+  return guarded("DiCoverageGetInfo", true,
+                 [&] { return sim_tools_coverage_get(daStart, dnSize, pdcCoverage); });
+}
+DiReturnT DiProfilingSwitchOn(DiBoolT fOn) {
+  return guarded("DiProfilingSwitchOn", true, [&] { return sim_tools_profiling_switch(fOn); });
+}
+DiReturnT DiProfileGetInfo(DiProfileT *dpProfile) {
+  return guarded("DiProfileGetInfo", true, [&] { return sim_tools_profile_get(dpProfile); });
+}
 DiReturnT DiStateOpen(DiUInt32T *, const char *) { return unsupported("DiStateOpen"); }
 DiReturnT DiStateSave(DiUInt32T, DiUInt32T) { return unsupported("DiStateSave"); }
 DiReturnT DiStateRestore(DiUInt32T, DiUInt32T) { return unsupported("DiStateRestore"); }

@@ -4,6 +4,7 @@
 // and the reset state. The instructions themselves are in sim_ops_*.cpp and
 // sim_byte_ops*.cpp (see sim_ops.h), their decoder in sim_decode.cpp.
 #include "platform/simulator/sim.h"
+#include "platform/simulator/sim_tools.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -396,7 +397,9 @@ void sim_loop_end() {
 // sim.cycles whenever the loop leaves its fast path, so that the fast path
 // counts one limit down (budget and instruction breakpoints together) and
 // tests the cycle limit only while a cycle breakpoint is set.
-template <bool CYCLE_LIMIT>
+// With TOOLS each executed instruction is also handed to the recording
+// tools, with the cycles a REP adds for its repetitions.
+template <bool CYCLE_LIMIT, bool TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   *bp_id = 0;
   uint64_t n = *budget;
@@ -454,6 +457,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       }
     }
     sim.pc = d->next;
+    uint64_t cycles_in = TOOLS ? sim.cycles : 0;
     uint32_t next = d->fn(*d);
     uint32_t seq = d->next, c = d->cyc;  // after: it may have been decoded now
     if (SIM_UNLIKELY(sim.ev != 0)) {
@@ -475,6 +479,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     }
     left--;
     cyc += c;
+    if (TOOLS) sim_tools_note(pc, d->len, c + (uint32_t)(sim.cycles - cycles_in));
     if (SIM_UNLIKELY(next == sim.la1) && next == seq) {  // fell through
       uint32_t sr = sim.sr;
       if ((sr & SR_LF) && !(sim.ev & SIM_EV_BEFORE) &&
@@ -499,6 +504,10 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
 }
 
 uint32_t sim_run(uint64_t *budget, uint32_t *bp_id) {
-  if (sim.cyc_stop != UINT64_MAX) return run_loop<true>(budget, bp_id);
-  return run_loop<false>(budget, bp_id);
+  if (SIM_UNLIKELY(sim_tools.on != 0)) {
+    if (sim.cyc_stop != UINT64_MAX) return run_loop<true, true>(budget, bp_id);
+    return run_loop<false, true>(budget, bp_id);
+  }
+  if (sim.cyc_stop != UINT64_MAX) return run_loop<true, false>(budget, bp_id);
+  return run_loop<false, false>(budget, bp_id);
 }

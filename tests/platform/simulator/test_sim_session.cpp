@@ -50,13 +50,20 @@ TEST_F(SimTest, FeaturesNameAStepperWithoutLinkOrDownload) {
   EXPECT_EQ(f.fSingleStep, 1);
   EXPECT_EQ(f.fContinueUntil, 1);
   EXPECT_EQ(f.fExecEnvironments, 0);
-  EXPECT_EQ(f.fDirectCommands, 0);
+  EXPECT_EQ(f.fDirectCommands, 1);
   EXPECT_EQ(f.dnNrCpus, 1u);
   // a 100 MHz clock whose ticks are not reported as cycle counts
   EXPECT_EQ(f.dnClockMantissa, 100u);
   EXPECT_EQ(f.dnClockExponent, 6);
   EXPECT_EQ(f.fProfileCounts, 0);
-  EXPECT_EQ(f.abReserved118[0], 0);  // unlisted bytes are cleared
+  // it records coverage, trace and profiles, and counts cycles in register 57
+  EXPECT_EQ(f.fTrace, 1);
+  EXPECT_EQ(f.fTraceKind1, 1);
+  EXPECT_EQ(f.fCoverage, 1);
+  EXPECT_EQ(f.fProfiling, 1);
+  EXPECT_EQ(f.fCycleCounter, 1);
+  EXPECT_EQ(f.dcCallbacks, (DiUInt32T)DI_CB_MISCELLANEOUS);
+  EXPECT_EQ(f.abReserved119[0], 0);  // unlisted bytes are cleared
 }
 
 TEST_F(SimTest, MapsMarkWhatTheSimulatorModels) {
@@ -87,8 +94,8 @@ TEST_F(SimTest, NeverCalledEntriesAnswerNotSupported) {
   EXPECT_EQ(L.DiMeeConnect(0), DI_ERR_NOTSUPPORTED);
   EXPECT_EQ(L.DiCpuSelect(0), DI_ERR_NOTSUPPORTED);
   DiUserInfoT ui{};
-  EXPECT_EQ(L.DiDirectCommand("set_breakpoint_mode_available", &ui), DI_ERR_NOTSUPPORTED);
-  EXPECT_FALSE(last_error().empty());
+  EXPECT_EQ(L.DiDirectCommand("no_such_command", &ui), DI_ERR_NOTSUPPORTED);
+  EXPECT_EQ(last_error(), "direct command not supported: no_such_command");
 }
 
 TEST_F(SimTest, MemoryKeepsTwentyFourBitWordsInEverySpace) {

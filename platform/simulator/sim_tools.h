@@ -1,0 +1,83 @@
+// The simulator's recording tools: coverage (which P words ran), trace (a
+// ring of the last executed addresses) and profiling (cycles and executions
+// per P address), and the direct commands that read the counts. The run
+// loop takes its recording variant only while one of them is on, so its
+// fast path stays as it is.
+#pragma once
+
+#include <stdint.h>
+
+#include "instrument/di.h"
+#include "platform/simulator/sim.h"
+
+constexpr uint32_t SIM_TOOL_COVERAGE = 1;
+constexpr uint32_t SIM_TOOL_TRACE = 2;
+constexpr uint32_t SIM_TOOL_PROFILE = 4;
+
+constexpr uint32_t SIM_TRACE_FRAMES = 65536;  // a power of two
+
+struct SimTraceFrame {
+  uint32_t addr;
+  uint32_t cycles;
+};
+
+struct SimProfPage {
+  uint64_t cycles[SIM_PAGE_WORDS];
+  uint64_t count[SIM_PAGE_WORDS];
+};
+
+struct SimTools {
+  uint32_t on;                // SIM_TOOL_ bits
+  uint8_t *covered;           // one byte per P address, 1 when it ran
+  SimTraceFrame *ring;        // SIM_TRACE_FRAMES frames
+  uint64_t recorded;          // frames written since the trace was switched on
+  uint64_t unread;            // frames written since the last fetch
+  SimProfPage *prof[SIM_NPAGES];
+};
+
+extern SimTools sim_tools;
+
+SimProfPage *sim_prof_page(uint32_t page);
+
+// One executed instruction of len words at pc that took cycles.
+SIM_INLINE void sim_tools_note(uint32_t pc, uint32_t len, uint32_t cycles) {
+  uint32_t on = sim_tools.on;
+  if (on & SIM_TOOL_COVERAGE) {
+    sim_tools.covered[pc] = 1;
+    if (len > 1) sim_tools.covered[(pc + 1) & M24] = 1;
+  }
+  if (on & SIM_TOOL_TRACE) {
+    SimTraceFrame &f = sim_tools.ring[sim_tools.recorded & (SIM_TRACE_FRAMES - 1)];
+    f.addr = pc;
+    f.cycles = cycles;
+    sim_tools.recorded++;
+    sim_tools.unread++;
+  }
+  if (on & SIM_TOOL_PROFILE) {
+    SimProfPage *p = sim_tools.prof[pc >> SIM_PAGE_BITS];
+    if (SIM_UNLIKELY(p == nullptr)) p = sim_prof_page(pc >> SIM_PAGE_BITS);
+    p->cycles[pc & SIM_PAGE_MASK] += cycles;
+    p->count[pc & SIM_PAGE_MASK]++;
+  }
+}
+
+// Everything recorded goes and every tool is off (a new session).
+void sim_tools_free();
+
+// Bodies of the entry points, called holding the simulated state.
+DiReturnT sim_tools_trace_switch(DiBoolT on);
+DiReturnT sim_tools_trace_get(DiUInt32T n, DiInstrTraceT *trace);
+DiReturnT sim_tools_trace_print(DiUInt32T frames, DiPrintRawTraceT print);
+DiReturnT sim_tools_trace_new(DiUInt32T max, DiTraceNewFramesT *frames);
+DiReturnT sim_tools_coverage_switch(DiBoolT on);
+DiReturnT sim_tools_coverage_get(const DiAddrT &start, DiUInt32T size, DiUInt32T *words);
+DiReturnT sim_tools_profiling_switch(DiBoolT on);
+DiReturnT sim_tools_profile_get(DiProfileT *profile);
+DiReturnT sim_tools_direct_command(const char *command, DiUserInfoT *info);
+
+// Services of the entry-point layer (sim_di.cpp) for the bodies above.
+DiReturnT sim_di_fail(DiReturnT code, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+// The P offset of an instrument address; false when it is not in P memory.
+bool sim_di_p_offset(DiUInt32T space, const DiValueT &offset, uint32_t *a);
+// The call-back registered for the kind, or null.
+DiCallbackFnT sim_di_callback(DiCallbackT kind);

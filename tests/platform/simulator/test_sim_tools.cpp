@@ -1,0 +1,280 @@
+// Coverage, trace, profiling and direct commands of the simulator, checked
+// against a single-step log of the same program: the PC before each step and
+// the cycles (register 57) the step took.
+#include <stdarg.h>
+#include <stdio.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/platform/simulator/sim_fixture.h"
+
+namespace {
+
+std::string misc_text;
+DiCallbackT misc_seen(DiCallbackT kind, const char *fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  misc_text += buf;
+  return kind;
+}
+
+std::vector<std::string> raw_lines;
+void raw_seen(const char *text) { raw_lines.push_back(text ? text : "(null)"); }
+
+struct Step {
+  uint32_t pc;
+  uint64_t cycles;
+};
+
+class SimTools : public SimTest {
+ protected:
+  std::map<std::string, uint32_t> lab;
+
+  void SetUp() override {
+    SimTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (!SIM_HAVE_A56) GTEST_SKIP() << "a56 is not installed";
+    lab = load("tools_loop");
+    misc_text.clear();
+    raw_lines.clear();
+  }
+
+  // Passes of the loop, written into the immediate word after "start".
+  void passes(uint32_t n) { poke(SP_P, lab["start"] + 1, {n}); }
+  void from_start() {
+    set_reg(DSP_PC, lab["start"]);
+    set_reg(DSP_CYC, 0);
+  }
+  std::vector<Step> single_step_log() {
+    from_start();
+    std::vector<Step> log;
+    while ((uint32_t)reg(DSP_PC) != lab["done"]) {
+      uint32_t pc = (uint32_t)reg(DSP_PC);
+      uint64_t before = reg(DSP_CYC);
+      EXPECT_EQ(step(1).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+      log.push_back({pc, reg(DSP_CYC) - before});
+      if (log.size() > 100000) {
+        ADD_FAILURE() << "the loop does not end";
+        break;
+      }
+    }
+    return log;
+  }
+  void run_to_done() {
+    from_start();
+    DiUInt32T id = code_bp(lab["done"]);
+    DiExitStatusT st = cont();
+    EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+    L.DiBreakpointClear(id);
+  }
+  uint64_t profile(DiUInt32T space, uint32_t a, DiUInt32T n) {
+    DiProfileEntryT e{};
+    e.dnMemSpace = space;
+    e.dvStart = mkval(a);
+    e.dnSize = n;
+    DiProfileEntryT *ep[1] = {&e};
+    DiProfileT req{1, ep};
+    EXPECT_EQ(L.DiProfileGetInfo(&req), DI_OK) << last_error();
+    return val(e.dvResult);
+  }
+  std::vector<DiUInt32T> coverage(DiUInt32T space, uint32_t a, DiUInt32T n) {
+    std::vector<DiUInt32T> w(n, 0xEEEEEEEE);
+    EXPECT_EQ(L.DiCoverageGetInfo(addr(space, a), n, w.data()), DI_OK) << last_error();
+    return w;
+  }
+  std::vector<uint32_t> trace(DiUInt32T n) {
+    std::vector<DiInstrTraceEntryT> e(n);
+    DiInstrTraceT t{n, e.data()};
+    EXPECT_EQ(L.DiTraceGetInstructions(n, &t), DI_OK) << last_error();
+    std::vector<uint32_t> r;
+    for (DiUInt32T i = 0; i < t.dnNrEntries; i++) {
+      EXPECT_EQ(e[i].dnMemSpace, (DiUInt32T)SP_P);
+      r.push_back((uint32_t)val(e[i].dvAddress));
+    }
+    return r;
+  }
+  DiTraceNewFramesT new_frames(DiUInt32T max) {
+    DiTraceNewFramesT f{};
+    EXPECT_EQ(L.DiTraceGetNrOfNewFrames(0, max, &f), DI_OK);
+    return f;
+  }
+  // The answer of a direct command (response record or call-back); "!" and
+  // the code when it is refused.
+  std::string command(const char *text) {
+    DiUserInfoT ui{};
+    ui.duiKind = DI_UI_RESPONSE;
+    ui.u.szResponse = "";
+    misc_text.clear();
+    DiReturnT rc = L.DiDirectCommand(text, &ui);
+    if (rc != DI_OK) return "!" + std::to_string(rc) + " " + last_error();
+    return std::string(ui.u.szResponse) + misc_text;
+  }
+  void all_on() {
+    ASSERT_EQ(L.DiCoverageSwitchOn(1), DI_OK);
+    ASSERT_EQ(L.DiTraceSwitchOn(1), DI_OK);
+    ASSERT_EQ(L.DiProfilingSwitchOn(1), DI_OK);
+  }
+};
+
+TEST_F(SimTools, ARunRecordsWhatTheSingleStepLogSees) {
+  passes(40);
+  std::vector<Step> log = single_step_log();
+  ASSERT_FALSE(log.empty());
+  uint64_t log_cycles = 0;
+  std::map<uint32_t, uint64_t> cycles_at, runs_at;
+  for (const Step &s : log) {
+    log_cycles += s.cycles;
+    cycles_at[s.pc] += s.cycles;
+    runs_at[s.pc]++;
+  }
+  all_on();
+  run_to_done();
+  EXPECT_EQ(reg(DSP_CYC), log_cycles);
+
+  // Every word from start to done ran (two-word instructions both words),
+  // done itself and the words after it did not; other spaces read 0.
+  uint32_t start = lab["start"], done = lab["done"];
+  std::vector<DiUInt32T> w = coverage(SP_P, start - 4, done - start + 8);
+  for (uint32_t a = start - 4; a < done + 4; a++)
+    EXPECT_EQ(w[a - (start - 4)], a >= start && a < done ? 1u : 0u) << "P:" << a;
+  for (const Step &s : log) EXPECT_EQ(w[s.pc - (start - 4)], 1u);
+  EXPECT_EQ(coverage(SP_X, start, 4), std::vector<DiUInt32T>(4, 0));
+
+  // The trace holds the log's addresses, the most recent oldest first.
+  DiTraceNewFramesT f = new_frames(1000000);
+  EXPECT_EQ(f.dnNewFrames, (DiUInt32T)log.size());
+  EXPECT_EQ(f.fOverflow, 0);
+  EXPECT_EQ(new_frames(5).dnNewFrames, 5u);
+  std::vector<uint32_t> last;
+  for (size_t i = log.size() - 20; i < log.size(); i++) last.push_back(log[i].pc);
+  EXPECT_EQ(trace(20), last);
+  EXPECT_EQ(new_frames(1000000).dnNewFrames, 0u);  // a fetch reads them all
+  // Asked for more than it holds, it gives what it holds.
+  EXPECT_EQ(trace((DiUInt32T)log.size() + 50).size(), log.size());
+
+  // Profile: each address the log's cycles there, the whole of P memory all
+  // of them, other spaces none; counts through the direct command.
+  for (const auto &[a, c] : cycles_at) EXPECT_EQ(profile(SP_P, a, 1), c) << "P:" << a;
+  EXPECT_EQ(profile(SP_P, 0, 0x1000000), log_cycles);
+  EXPECT_EQ(profile(SP_X, 0, 0x1000000), 0u);
+  for (const auto &[a, n] : runs_at) {
+    std::string c = "get_instruction_count space=1,offset=" + std::to_string(a) + ",count=1";
+    EXPECT_EQ(command(c.c_str()), std::to_string(n) + "\n") << c;
+  }
+  // count=3 adds the three instructions of the body, whatever their sizes.
+  std::string body3 = "get_instruction_count space=1,offset=" + std::to_string(lab["body"]) +
+                      ",count=3";
+  EXPECT_EQ(command(body3.c_str()), std::to_string(3 * runs_at[lab["body"]]) + "\n");
+}
+
+TEST_F(SimTools, TheLoopRunAHundredThousandTimesIsCountedExactly) {
+  // One pass of the body, stepped: its cycles.
+  passes(2);
+  from_start();
+  step(2);
+  ASSERT_EQ((uint32_t)reg(DSP_PC), lab["body"]);
+  uint64_t before = reg(DSP_CYC);
+  step(3);
+  ASSERT_EQ((uint32_t)reg(DSP_PC), lab["body"]);  // taken
+  uint64_t body = reg(DSP_CYC) - before;
+  ASSERT_GT(body, 0u);
+
+  passes(100000);
+  all_on();
+  run_to_done();
+  std::string c = "get_instruction_count space=1,offset=" + std::to_string(lab["body"]) + ",count=1";
+  EXPECT_EQ(command(c.c_str()), "100000\n");
+  EXPECT_EQ(profile(SP_P, lab["body"], lab["done"] - lab["body"]), 100000 * body);
+
+  // 300,004 instructions overflow the ring of 65,536; a fetch reads it all.
+  DiTraceNewFramesT f = new_frames(1000000);
+  EXPECT_EQ(f.fOverflow, 1);
+  EXPECT_EQ(f.dnNewFrames, 65536u);
+  EXPECT_EQ(trace(70000).size(), 65536u);
+  f = new_frames(1000000);
+  EXPECT_EQ(f.fOverflow, 0);
+  EXPECT_EQ(f.dnNewFrames, 0u);
+}
+
+TEST_F(SimTools, SwitchingOnClearsAndOffStopsRecording) {
+  passes(3);
+  all_on();
+  run_to_done();
+  ASSERT_EQ(coverage(SP_P, lab["body"], 1)[0], 1u);
+  all_on();  // again: cleared
+  EXPECT_EQ(coverage(SP_P, lab["body"], 1)[0], 0u);
+  EXPECT_EQ(profile(SP_P, 0, 0x1000000), 0u);
+  EXPECT_EQ(new_frames(100).dnNewFrames, 0u);
+  EXPECT_TRUE(trace(10).empty());
+
+  ASSERT_EQ(L.DiCoverageSwitchOn(0), DI_OK);
+  ASSERT_EQ(L.DiTraceSwitchOn(0), DI_OK);
+  ASSERT_EQ(L.DiProfilingSwitchOn(0), DI_OK);
+  run_to_done();
+  EXPECT_EQ(coverage(SP_P, lab["body"], 1)[0], 0u);
+  EXPECT_EQ(profile(SP_P, 0, 0x1000000), 0u);
+  EXPECT_EQ(new_frames(100).dnNewFrames, 0u);
+}
+
+TEST_F(SimTools, RawTracePrintsALinePerFrameOldestFirst) {
+  passes(2);
+  ASSERT_EQ(L.DiTraceSwitchOn(1), DI_OK);
+  run_to_done();
+  std::vector<uint32_t> pcs = trace(3);
+  ASSERT_EQ(pcs.size(), 3u);
+  ASSERT_EQ(L.DiTracePrintRawInfo(3, 1, raw_seen), DI_OK);
+  ASSERT_EQ(raw_lines.size(), 3u);
+  for (size_t i = 0; i < 3; i++) {
+    char head[16];
+    snprintf(head, sizeof head, "P:$%06x ", pcs[i]);
+    EXPECT_EQ(raw_lines[i].rfind(head, 0), 0u) << raw_lines[i];
+    EXPECT_EQ(raw_lines[i].back(), '\n');
+  }
+  EXPECT_EQ(L.DiTracePrintRawInfo(3, 1, nullptr), DI_ERR_PARAM);
+}
+
+TEST_F(SimTools, DirectCommandsAnswerOrRefuseWithAText) {
+  struct Row {
+    const char *command, *answer;
+  } rows[] = {
+      {"instruction_count_available", "yes\n"},
+      {"get_instruction_count space=1,offset=256,count=1", "0\n"},
+      {"post_prepare_init", ""},
+      {"target_config_item.3 fast", ""},
+      {"post_prepare_finalize", ""},
+      {"set_breakpoint_mode_available", "normal\n"},
+      {"set_breakpoint_mode normal", ""},
+      {"set_breakpoint_mode interrupt_disable run_space=1,run_offset=256",
+       "!5 breakpoint mode not supported by the simulator: interrupt_disable "
+       "run_space=1,run_offset=256"},
+      {"get_instruction_count space=2,offset=0,count=1",
+       "!2 instruction counts are kept for P memory only: "
+       "get_instruction_count space=2,offset=0,count=1"},
+      {"get_instruction_count space=1,offset=x", "!2 bad instruction count request: "
+                                                 "get_instruction_count space=1,offset=x"},
+      {"frobnicate", "!4 direct command not supported: frobnicate"},
+      {"", "!4 direct command not supported: "},
+  };
+  for (const Row &r : rows) EXPECT_EQ(command(r.command), r.answer) << r.command;
+  // A long command is cut in the text, never overflowing it.
+  std::string longer(1000, 'z');
+  EXPECT_EQ(command(longer.c_str()), "!4 direct command not supported: " + longer.substr(0, 200));
+  // With the miscellaneous call-back registered the answer comes through it.
+  ASSERT_EQ(L.DiGdiAddCallback(DI_CB_MISCELLANEOUS, reinterpret_cast<DiCallbackFnT>(misc_seen)),
+            DI_OK);
+  DiUserInfoT ui{};
+  ui.duiKind = DI_UI_RESPONSE;
+  ui.u.szResponse = "";
+  misc_text.clear();
+  ASSERT_EQ(L.DiDirectCommand("set_breakpoint_mode_available", &ui), DI_OK);
+  EXPECT_STREQ(ui.u.szResponse, "");
+  EXPECT_EQ(misc_text, "normal\n");
+}
+
+}  // namespace
