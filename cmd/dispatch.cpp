@@ -14,6 +14,7 @@
 
 #include "cmd/admit.h"
 #include "cmd/args.h"
+#include "cmd/bpcmd.h"
 #include "cmd/cmd.h"
 #include "cmd/ctlcmd.h"
 #include "cmd/error.h"
@@ -83,8 +84,8 @@ const CmdGroup vrgCmdGroup[] = {
     {'\n', CmdNotBuilt}, {'<', CmdPlaybackFile}, {'>', CmdWrittenFile}, {'?', CmdQuestion},
     {'!', CmdShell},     {'{', CmdBlock}, {'@', CmdAt}, {'/', CmdSlash},
     {'^', CmdPreviousItem},  {'-', CmdMoveView}, {'+', CmdMoveView}, {'a', CmdNotBuilt},
-    {'A', CmdNotBuilt},  {'b', CmdNotBuilt}, {'B', CmdNotBuilt}, {'c', CmdNotBuilt},
-    {'C', CmdNotBuilt},  {'d', CmdNotBuilt}, {'D', CmdNotBuilt}, {'e', CmdNotBuilt},
+    {'A', CmdNotBuilt}, {'b', CmdBreakpoint}, {'B', CmdListBreakpoints}, {'c', CmdNotBuilt},
+    {'C', CmdNotBuilt},  {'d', CmdDeleteBreakpoint}, {'D', CmdDeleteAllBreakpoints}, {'e', CmdNotBuilt},
     {'f', CmdNotBuilt},  {'F', CmdNotBuilt}, {'g', CmdNotBuilt}, {'h', CmdNotBuilt},
     {'i', CmdNotBuilt},  {'I', CmdShowState}, {'l', CmdNotBuilt}, {'L', CmdNotBuilt},
     {'m', CmdNotBuilt},  {'M', CmdNotBuilt}, {'n', CmdNotBuilt}, {'N', CmdNotBuilt},
