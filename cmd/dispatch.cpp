@@ -154,6 +154,7 @@ const CmdWord vrgCmdWord[] = {
     {"T", CmdTraceback},
     {"m", CmdMonitor},
     {"M", CmdMonitorList},
+    {"break", CmdBreak},
     {nullptr, nullptr},
 };
 
