@@ -83,8 +83,8 @@ void CmdShowState(CmdArgs *) {
 const CmdGroup vrgCmdGroup[] = {
     {'\n', CmdNotBuilt}, {'<', CmdPlaybackFile}, {'>', CmdWrittenFile}, {'?', CmdQuestion},
     {'!', CmdShell},     {'{', CmdBlock}, {'@', CmdAt}, {'/', CmdSlash},
-    {'^', CmdPreviousItem},  {'-', CmdMoveView}, {'+', CmdMoveView}, {'a', CmdNotBuilt},
-    {'A', CmdNotBuilt}, {'b', CmdBreakpoint}, {'B', CmdListBreakpoints}, {'c', CmdNotBuilt},
+    {'^', CmdPreviousItem},  {'-', CmdMoveView}, {'+', CmdMoveView}, {'a', CmdAssertion},
+    {'A', CmdAssertionState}, {'b', CmdBreakpoint}, {'B', CmdListBreakpoints}, {'c', CmdNotBuilt},
     {'C', CmdNotBuilt},  {'d', CmdDeleteBreakpoint}, {'D', CmdDeleteAllBreakpoints}, {'e', CmdNotBuilt},
     {'f', CmdNotBuilt},  {'F', CmdNotBuilt}, {'g', CmdNotBuilt}, {'h', CmdNotBuilt},
     {'i', CmdNotBuilt},  {'I', CmdShowState}, {'l', CmdNotBuilt}, {'L', CmdNotBuilt},
