@@ -251,6 +251,9 @@ int count_number(int32_t *out) {
     Nht n;
     ValFSe(&n, &se);
     *out = Int32FNht(n);
+    // A number beyond the signed range would be a count that never runs out.
+    if (*out < 0)
+        UError("Syntax: [number] bc [count] [reset value]");
     return 1;
 }
 
