@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -145,6 +146,51 @@ void read_options(BpOptions &o) {
     }
 }
 
+// End of the command at p: its ";" or the "}" that closes the block it
+// stands in, outside quotes and braced values.
+const char *command_end(const char *p) {
+    int depth = 0;
+    bool quoted = false;
+    for (; *p; p++) {
+        if (quoted) {
+            if (*p == '\\' && p[1])
+                p++;
+            else if (*p == '"')
+                quoted = false;
+        } else if (*p == '"') {
+            quoted = true;
+        } else if (*p == '{') {
+            depth++;
+        } else if (*p == '}') {
+            if (depth == 0)
+                return p;
+            depth--;
+        } else if (*p == ';' && depth == 0) {
+            return p;
+        }
+    }
+    return p;
+}
+
+// The readers run on a copy of the command's own text, so that none of
+// them takes the brace that closes a block ("if (c) {break main}") for
+// part of a location or an option. On every way out the read position is
+// carried back into the line.
+struct OwnText {
+    const char *origin;
+    std::string text;
+    explicit OwnText(const char *at) : origin(at), text(at, (size_t)(command_end(at) - at)) {
+        vsbCmd = text.c_str();
+    }
+    OwnText(const OwnText &) = delete;
+    OwnText &operator=(const OwnText &) = delete;
+    ~OwnText() {
+        uintptr_t base = (uintptr_t)text.c_str(), at = (uintptr_t)vsbCmd;
+        if (at >= base && at <= base + text.size())
+            vsbCmd = origin + (at - base);
+    }
+};
+
 }  // namespace
 
 char *BreakTypeFArg(char *buf, int capacity, int report) {
@@ -226,7 +272,9 @@ int CheckBpNameOptions(bp_admin_t *admin, bp_breakpoint_t *skip, const bp_option
 }
 
 void BreakCmd(int16_t fCount, int32_t) {
+    vcmdDef = 0;
     NoCountAllowed(fCount);
+    OwnText own(vsbCmd);
     SkipBlanks();
     char type[CB_BREAK_ARG];
     BreakTypeFArg(type, sizeof type, 1);
@@ -245,7 +293,6 @@ void BreakCmd(int16_t fCount, int32_t) {
     } else if (*vsbCmd && *vsbCmd != ';') {
         UError("break command failed (',' expected)");
     }
-    vcmdDef = 0;
     bp_admin_t *admin = v ? v->bpAdmin : nullptr;
     if (strcmp(type, "delete") == 0)
         delete_action(admin, where);

@@ -147,6 +147,19 @@ TEST_F(BpCmdSim, BreakReadsTheTypeWordTheLocationAndTheOptions) {
     EXPECT_EQ(Last()->type_data.count.value, 1000u);
 }
 
+// The brace that closes a block is no part of the location or an option.
+TEST_F(BpCmdSim, BreakInsideABlockEndsAtItsBrace) {
+    EXPECT_EQ(Line("if (1) {break code fill_table}; \"after\""), "after\n");
+    EXPECT_EQ(Line("if (1) {break code square, temporary count=2}; \"after\""), "after\n");
+    EXPECT_EQ(Line("if (1) {break main, commands={total}}"), "");
+    ASSERT_EQ(Bps().size(), 3u);
+    EXPECT_TRUE(Bps()[0]->enabled);
+    EXPECT_EQ(Opt(Bps()[0], "addr"), "fill_table");
+    EXPECT_TRUE(Bps()[1]->temporary);
+    EXPECT_EQ(Bps()[1]->curr_count, 2);
+    EXPECT_EQ(Opt(Bps()[2], "commands"), "total");
+}
+
 TEST_F(BpCmdSim, BreakActionsFindBreakpointsByNameThenNumber) {
     Line("break main, name=first; break code square; break code fill_table, name=b2");
     ASSERT_EQ(Bps().size(), 3u);
