@@ -38,7 +38,7 @@ void CmdAssertion(CmdArgs *cmd) {
         return;
     }
     int16_t length = 0;
-    const char *list = EatCmdList(&length);
+    const char *list = BpCmdList(&length);
     if (list && length > 0)
         AddAssert(list, length);
 }

@@ -48,7 +48,7 @@ bool is_end_token(TkCode tk, const char *text) {
 // empty.
 void add_command_list(BpOptions &o) {
     int16_t length = 0;
-    const char *list = EatCmdList(&length);
+    const char *list = BpCmdList(&length);
     if (list && length > 0) {
         std::string text(list, (size_t)length);
         bp_optionslist_add_string(&o.list, &o.count, "commands", text.c_str());
@@ -58,7 +58,7 @@ void add_command_list(BpOptions &o) {
 // Reads the command list and drops it (the counting breakpoints keep none).
 void skip_command_list(void) {
     int16_t length = 0;
-    EatCmdList(&length);
+    BpCmdList(&length);
 }
 
 // "bt", "bti", "btI": a double-quoted task name, kept to eight characters.
@@ -230,7 +230,7 @@ void data_breakpoint(CmdArgs *cmd, int range) {
             vsbCmd -= vcbTok;
     }
     int16_t length = 0;
-    const char *list = EatCmdList(&length);
+    const char *list = BpCmdList(&length);
     std::string commands = list ? std::string(list, (size_t)(length > 0 ? length : 0)) : std::string();
     SER first = watched(cmd->seCount);
     SER last = range ? watched(&end) : end;
@@ -309,6 +309,39 @@ void counting_breakpoint(CmdArgs *cmd, const char *word) {
 }
 
 }  // namespace
+
+const char *BpCmdList(int16_t *length) {
+    *length = 0;
+    TkCode tk = TkPeek();
+    if (std::strcmp(vsbTokPeek, "}") == 0 && tk != tkString)
+        return nullptr;
+    const char *list = EatCmdList(length);
+    if (!list || tk == kTkLBrace)
+        return list;
+    // An unbraced list ends where the block it stands in closes.
+    int depth = 0;
+    bool quoted = false;
+    for (const char *p = list; p < list + *length; p++) {
+        if (quoted) {
+            if (*p == '\\' && p + 1 < list + *length)
+                p++;
+            else if (*p == '"')
+                quoted = false;
+        } else if (*p == '"') {
+            quoted = true;
+        } else if (*p == '{') {
+            depth++;
+        } else if (*p == '}' && depth-- == 0) {
+            const char *end = p;
+            while (end > list && (end[-1] == ' ' || end[-1] == '\t'))
+                end--;
+            *length = (int16_t)(end - list);
+            vsbCmd = p;
+            break;
+        }
+    }
+    return list;
+}
 
 void CmdBreakpoint(CmdArgs *cmd) {
     char word[sizeof vsbTok];

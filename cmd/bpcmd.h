@@ -23,6 +23,11 @@ struct BpOptions {
 // Task name of the task-aware commands ("bt", "bti", "btI").
 extern char bpTaskId[9];
 
+// The command list behind a command's arguments (as EatCmdList), ending
+// also at the brace that closes the block the command stands in; null when
+// there is none.
+const char *BpCmdList(int16_t *length);
+
 // Group handlers of the first characters 'b', 'B', 'd', 'D', 'a' and 'A',
 // and the whole word "break".
 void CmdBreakpoint(CmdArgs *cmd);

@@ -251,6 +251,10 @@ TEST_F(BpCmdSim, ACommandListIsAttachedOnlyWhenItHoldsSomething) {
         {"25 b {}", "", ""},
         {"25 b; \"after\"", "", "after\n"},
         {"0x120 bi {total}; \"after\"", "total", "after\n"},
+        // Inside a block the list ends at the block's brace.
+        {"if (1) {25 b}; \"after\"", "", "after\n"},
+        {"if (1) {25 b total }; \"after\"", "total", "after\n"},
+        {"if (1) {25 b {total}}", "total", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -489,7 +493,7 @@ TEST_F(BpCmdSim, AssertionCommands) {
     EXPECT_EQ(Line("A"), "");  // none: nothing changes
     EXPECT_EQ(v->asrt.count, 0);
     EXPECT_EQ(Line("a {g_pt.x == 5}"), "Assertion 0: Active \"g_pt.x == 5\"\nAssertions are ACTIVE\n");
-    EXPECT_EQ(Line("a"), "");
+    EXPECT_EQ(Line("a; if (1) {a}"), "");
     EXPECT_EQ(v->asrt.count, 1);
     EXPECT_EQ(Line("A"), "Assertions are SUSPENDED\n");
     EXPECT_EQ(Line("A"), "Assertions are ACTIVE\n");
