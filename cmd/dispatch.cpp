@@ -14,6 +14,7 @@
 
 #include "cmd/admit.h"
 #include "cmd/args.h"
+#include "cmd/bpcmd.h"
 #include "cmd/cmd.h"
 #include "cmd/ctlcmd.h"
 #include "cmd/error.h"
@@ -82,9 +83,9 @@ void CmdShowState(CmdArgs *) {
 const CmdGroup vrgCmdGroup[] = {
     {'\n', CmdNotBuilt}, {'<', CmdPlaybackFile}, {'>', CmdWrittenFile}, {'?', CmdQuestion},
     {'!', CmdShell},     {'{', CmdBlock}, {'@', CmdAt}, {'/', CmdSlash},
-    {'^', CmdPreviousItem},  {'-', CmdMoveView}, {'+', CmdMoveView}, {'a', CmdNotBuilt},
-    {'A', CmdNotBuilt},  {'b', CmdNotBuilt}, {'B', CmdNotBuilt}, {'c', CmdNotBuilt},
-    {'C', CmdNotBuilt},  {'d', CmdNotBuilt}, {'D', CmdNotBuilt}, {'e', CmdNotBuilt},
+    {'^', CmdPreviousItem},  {'-', CmdMoveView}, {'+', CmdMoveView}, {'a', CmdAssertion},
+    {'A', CmdAssertionState}, {'b', CmdBreakpoint}, {'B', CmdListBreakpoints}, {'c', CmdNotBuilt},
+    {'C', CmdNotBuilt},  {'d', CmdDeleteBreakpoint}, {'D', CmdDeleteAllBreakpoints}, {'e', CmdNotBuilt},
     {'f', CmdNotBuilt},  {'F', CmdNotBuilt}, {'g', CmdNotBuilt}, {'h', CmdNotBuilt},
     {'i', CmdNotBuilt},  {'I', CmdShowState}, {'l', CmdNotBuilt}, {'L', CmdNotBuilt},
     {'m', CmdNotBuilt},  {'M', CmdNotBuilt}, {'n', CmdNotBuilt}, {'N', CmdNotBuilt},
@@ -153,6 +154,7 @@ const CmdWord vrgCmdWord[] = {
     {"T", CmdTraceback},
     {"m", CmdMonitor},
     {"M", CmdMonitorList},
+    {"break", CmdBreak},
     {nullptr, nullptr},
 };
 

@@ -65,8 +65,10 @@ void CmdContinue(CmdArgs *cmd) {
     vcmdDef = 0;
     RequireProgram();
     if (cmd->fCount && v->bpAdmin) {
+        // The low 16 bits as a number of hits: a count that reads as
+        // negative would leave a breakpoint that never fires again.
         char text[32];
-        snprintf(text, sizeof text, "count=%d", (int)(int16_t)cmd->count);
+        snprintf(text, sizeof text, "count=%d", (int)(uint16_t)cmd->count);
         int32_t calls = bp_admin_enumerate_matching_breakpoints(
             v->bpAdmin, "current_breakpoint",
             [](bp_breakpoint_t *bp, void *data) -> int32_t {

@@ -48,6 +48,7 @@
 #include "exec/process.h"
 #include "expr/macro.h"
 #include "expr/se.h"
+#include "gui/shell/notify.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
@@ -64,6 +65,14 @@ extern "C" unsigned int sleep(unsigned int) { return 0; }
 // The shell escape's command line: never run (this body is linked ahead of
 // the core's).
 int SysCmd(const char *) { return 0; }
+
+// Questions ("D" asks before it deletes every breakpoint) take their
+// default answer: on a terminal they would wait for the fuzzer's user.
+int notify(int, int, int defaultButton, const char *, ...) {
+    return defaultButton == NOTIFY_BTN_YES ? NOTIFY_ANS_YES
+           : defaultButton == NOTIFY_BTN_NO ? NOTIFY_ANS_NO
+                                            : NOTIFY_ANS_OK;
+}
 
 namespace {
 
