@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plot/qel_token.h"
 #include "plot/qel_warn.h"
 
 // ---- types ---------------------------------------------------------------
@@ -22,6 +23,12 @@ const struct {
     {"double", QEL_KIND_FLOATING_VAR}, {"function", QEL_KIND_FUNCTION},
 };
 
+// The words a cast may be made of (more than the script's own types: casts
+// come from the debugger's expression language too).
+const char *const vrgCastWord[] = {"char",   "int",      "float", "double", "short",
+                                   "long",   "signed",   "unsigned", "type", "_X",
+                                   "_Y",     "_L",       "_P"};
+
 } // namespace
 
 int qel_string_to_type(const char *word, int *code)
@@ -34,6 +41,18 @@ int qel_string_to_type(const char *word, int *code)
             return 1;
         }
     return 0;
+}
+
+const char *qel_type_string_from_current_token(const qel_tokenizer *tokenizer)
+{
+    if (tokenizer->token == QEL_TOK_STAR)
+        return "*";
+    if (tokenizer->token != QEL_TOK_IDENT)
+        return nullptr;
+    for (const char *word : vrgCastWord)
+        if (strcmp(tokenizer->ident, word) == 0)
+            return word;
+    return nullptr;
 }
 
 int qel_base_type_can_be_type_of_variable(int code)

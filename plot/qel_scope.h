@@ -17,12 +17,15 @@
 
 struct qel_operator;
 struct qel_system_function;
+struct qel_tokenizer;
 
 // ---- types ---------------------------------------------------------------
 
 // 1 and the code of a type word ("string", "void", "char", "int", "long",
 // "float", "double", "function"), else 0.
 int qel_string_to_type(const char *word, int *code);
+// The type word, "*" or none that the current token adds to a cast's text.
+const char *qel_type_string_from_current_token(const qel_tokenizer *tokenizer);
 int qel_base_type_can_be_type_of_variable(int code);
 // Turns 5 into 7 or 6 into 8; else the warning "Unsupported indirection".
 int qel_add_indirection(int *code);
