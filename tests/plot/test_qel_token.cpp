@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,38 @@ TEST(QelTokenizer, ManyCommentLinesInARowCostNoStack)
         text += "// a comment line\n";
     text += "x";
     EXPECT_EQ(tokens(text), "id x");
+}
+
+TEST(QelTokenizer, AnyBytesEndInTheEndOrAnErrorWhileMovingForwards)
+{
+    // Bytes drawn mostly from the characters that start compound forms, so
+    // that unfinished literals, casts, groups and argument names abound.
+    const char alphabet[] = "'\"\\$()sizeof_Xx: 0x9.eE+-*/\n\tint?\xff";
+    std::mt19937 random(53);
+    for (int round = 0; round < 3000; round++) {
+        std::string text;
+        int length = (int)(random() % 40);
+        for (int i = 0; i < length; i++)
+            text += random() % 8 ? alphabet[random() % (sizeof alphabet - 1)] : (char)(random() % 255 + 1);
+        Tokenizer k(text);
+        int previous_end = 0;
+        for (;;) {
+            int code = qel_current_token(&k.t);
+            ASSERT_GE(code, 1) << printable(text.c_str());
+            ASSERT_LE(code, 65) << printable(text.c_str());
+            ASSERT_NE(code, QEL_TOK_BLANK);
+            ASSERT_NE(code, QEL_TOK_COMMENT);
+            char where[64];
+            qel_find_tokenizer_next_position(&k.t, where, sizeof where);
+            ASSERT_LT(strlen(where), sizeof where);
+            if (code == QEL_TOK_EOF || code == QEL_TOK_ERROR)
+                break;
+            ASSERT_GT(k.t.position, previous_end) << printable(text.c_str());
+            ASSERT_LE(k.t.position, (int)text.size());
+            previous_end = k.t.position;
+            qel_next_token(&k.t);
+        }
+    }
 }
 
 TEST(QelTokenizer, ExitParseIsSafeTwice)
