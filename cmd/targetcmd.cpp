@@ -296,6 +296,7 @@ void CmdCpu(CmdArgs *cmd) {
 void CmdSelectTask(CmdArgs *) {
     if (TkNext() != tkString)
         UError("Task ID not specified");
+    ksRequireTaskContexts();
     if (ksKernelSelectTaskContext(vsbTok) == 1) {
         show_execution_position();
         if (vfWindows)

@@ -1,7 +1,6 @@
-// Minimal bodies of the kernel-awareness register path until that subsystem
-// is built: no kernel library is ever loaded, so every access goes straight
-// to the instrument's guarded register calls.
-#include "cmd/output.h"
+// Minimal bodies of the kernel-awareness library client until it is built:
+// no kernel-awareness library is ever loaded, so every register access goes
+// straight to the instrument's guarded register calls.
 #include "instrument/gdi.h"
 #include "rtos/kdi.h"
 #include "support/compiler.h"
@@ -23,24 +22,12 @@ QPK_INTERIM char *MeaningLessStringFTaskId(char *buf, uint32_t id) {
     return buf;
 }
 
-QPK_INTERIM void ksListKernel(const char *)
-{
-    Xprintf("No kernel present\n");
-}
-
 // No kernel-awareness library is ever opened: nothing to close.
 QPK_INTERIM void CloseKdi(void) {}
 
-// No kernel-awareness library is ever opened: nothing to keep, load or tell.
+// No kernel-awareness library is ever opened: nothing to keep or tell.
 QPK_INTERIM void KdiSetOpenArgs(int, char **, DiProcessEventsT) {}
-QPK_INTERIM void ksKernelLoadModule(void) {}
-QPK_INTERIM void ksKernelSupportInit(void) {}
 QPK_INTERIM void SendKdiEvent(int) {}
-
-// No kernel-awareness library: no other task can have been selected.
-QPK_INTERIM int ksKernelResetTaskContext(void) { return 0; }
-// No kernel-awareness library: no task can be selected.
-QPK_INTERIM int ksKernelSelectTaskContext(const char *) { return 0; }
 
 // No kernel-awareness library is ever opened: nothing to open again.
 QPK_INTERIM void KdiReInit(int, const char *) {}

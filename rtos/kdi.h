@@ -1,4 +1,4 @@
-// Kernel awareness: the register path through which the debugger reads and
+// Kernel awareness: the front end (rtos/ks.h), the register path through which the debugger reads and
 // writes the registers of the selected kernel task, and the current task.
 // While no kernel-awareness library is loaded the registers are the
 // instrument's own guarded register access.
@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "instrument/di.h"
+#include "rtos/ks.h"
 
 // Reads register reg of the selected task into *value: with a library, 0 or 5
 // on failure; without one, the result of gdi_KdiRegisterRead.
@@ -21,23 +22,11 @@ uint32_t KdiGetCurrentTask(void);
 // bytes); returns buf.
 char *MeaningLessStringFTaskId(char *buf, uint32_t id);
 
-// The kernel objects of one kind (key; null: the tasks) as command output.
-void ksListKernel(const char *key);
-
 // Closes the kernel-awareness interface (the library, when one is open).
 void CloseKdi(void);
 
 // Kept for the later opening of the kernel-awareness library.
 void KdiSetOpenArgs(int argc, char **argv, DiProcessEventsT pump);
-// Loads the kernel-awareness module named by the settings and starts its
-// support.
-void ksKernelLoadModule(void);
-void ksKernelSupportInit(void);
-// Switches back to the running kernel task's context; 1 when another task
-// had been selected.
-int ksKernelResetTaskContext(void);
-// Selects the context of the task the text names; 1 when it was selected.
-int ksKernelSelectTaskContext(const char *task);
 // The debugger's events to the library.
 enum KdiEvent {
     KDI_EVENT_RESET = 0,        // the target was reset

@@ -80,6 +80,7 @@ DiReturnT FakeDirectReadNoWait(DiUInt32T, char *, DiUInt32T *n) {
 
 // The kernel library selects only the task "idle".
 std::string vsbSelectedTask;
+void ksRequireTaskContexts(void) {}
 int ksKernelSelectTaskContext(const char *task) {
     vsbSelectedTask = task;
     return std::strcmp(task, "idle") == 0;
