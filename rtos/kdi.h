@@ -16,11 +16,28 @@ int TaskRegisterRead(DiUInt32T reg, DiRegisterValueT *value);
 // one, the result of gdi_KdiRegisterWrite.
 int TaskRegisterWrite(DiUInt32T reg, DiRegisterValueT value);
 
+// Register classes through the library: created and deleted there (0 and
+// nothing else without a library; 5 when the library refuses, 7 out of
+// memory), read and written there with the sizes recorded at creation (7 for
+// a class of unknown size); without a library the instrument's class calls.
+int kdi_RegisterClassCreate(uint32_t classId, const uint32_t *regs, uint32_t count);
+int kdi_RegisterClassDelete(uint32_t classId);
+int TaskRegisterClassRead(uint32_t classId, DiRegisterValueT *values);
+int TaskRegisterClassWrite(uint32_t classId, const DiRegisterValueT *values);
+// The number of registers of a class created through the library (0: none).
+uint32_t kdi_register_class_size(uint32_t classId);
+// Forgets every recorded class (the library was closed).
+void kdi_destroy_register_class_sizes(void);
+
 // The current kernel task's id (0 without a kernel-awareness library).
 uint32_t KdiGetCurrentTask(void);
+// The library's element lists (0 without a library).
+intptr_t KdiGetElems(uint32_t request, void *arg);
 // Writes the id as eight lower-case hexadecimal digits into buf (at least 9
 // bytes); returns buf.
 char *MeaningLessStringFTaskId(char *buf, uint32_t id);
+// 1 and the id when text is exactly eight digits 0-9, a-f; else 0 and id 0.
+int TaskIdFMeaningLessString(const char *text, uint32_t *id);
 
 // Closes the kernel-awareness interface (the library, when one is open).
 void CloseKdi(void);

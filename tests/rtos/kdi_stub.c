@@ -1,0 +1,131 @@
+/* The tests' kernel-awareness library (see kdi_stub.h). Built in variants
+ * from this one source: KDISTUB_NO_VERSION leaves out KdiGetKdiVersion,
+ * KDISTUB_NO_TASK_NAME leaves out KdiTaskNameFTaskId. */
+#include "kdi_stub.h"
+
+#include <string.h>
+
+static KdiStub stub = {.version = "1.2.0", .failRegister = KDISTUB_NO_REGISTER};
+
+KdiStub *kdistub_control(void) { return &stub; }
+
+static KdiStubCall *record(const char *name, uint32_t a, uint32_t b, uint32_t c, const void *p) {
+    static KdiStubCall spill;
+    KdiStubCall *call = stub.nCalls < KDISTUB_MAX_CALLS ? &stub.calls[stub.nCalls++] : &spill;
+    memset(call, 0, sizeof *call);
+    strncpy(call->name, name, sizeof call->name - 1);
+    call->a = a;
+    call->b = b;
+    call->c = c;
+    call->p = (uintptr_t)p;
+    return call;
+}
+
+#ifndef KDISTUB_NO_VERSION
+const char *KdiGetKdiVersion(void) {
+    record("KdiGetKdiVersion", 0, 0, 0, 0);
+    return stub.version;
+}
+#endif
+
+uint32_t KdiOpen(KdiVersion high, KdiVersion low, int argc, char **argv, KdiProcessEvents pump) {
+    (void)pump;
+    record("KdiOpen", high.dnVersion, low.dnVersion, (uint32_t)argc, argv);
+    return stub.answer;
+}
+
+uint32_t KdiSetCallback(uint32_t number, KdiCallbackFn function) {
+    record("KdiSetCallback", number, 0, 0, (const void *)function);
+    return stub.answer;
+}
+
+uint32_t KdiSetCpuName(const char *cpu) {
+    record("KdiSetCpuName", 0, 0, 0, cpu);
+    return stub.answer;
+}
+
+uint32_t KdiInitRegisterMap(uint32_t count, KdiRegisterMapEntry *entries) {
+    record("KdiInitRegisterMap", count, 0, 0, entries);
+    return stub.answer;
+}
+
+uint32_t KdiInitMemoryMap(uint32_t count, KdiMemoryMapEntry *entries) {
+    record("KdiInitMemoryMap", count, 0, 0, entries);
+    return stub.answer;
+}
+
+uint32_t KdiClose(void) {
+    record("KdiClose", 0, 0, 0, 0);
+    return stub.answer;
+}
+
+uint32_t KdiAddMenuItems(uint32_t *count, KdiMenuItem **items) {
+    record("KdiAddMenuItems", 0, 0, 0, items);
+    *count = 0;
+    *items = 0;
+    return stub.answer;
+}
+
+void KdiEventOccurred(uint32_t event) { record("KdiEventOccurred", event, 0, 0, 0); }
+
+uint32_t KdiTaskRegisterRead(uint32_t reg, KdiRegisterValue *value) {
+    record("KdiTaskRegisterRead", reg, 0, 0, value);
+    if (reg == stub.failRegister)
+        return 1;
+    memcpy(value->dvValue.b, stub.regValue, sizeof stub.regValue);
+    value->dnStatus = stub.regStatus;
+    return stub.answer;
+}
+
+uint32_t KdiTaskRegisterWrite(uint32_t reg, KdiRegisterValue value) {
+    KdiStubCall *call = record("KdiTaskRegisterWrite", reg, 0, 0, 0);
+    call->value = value;
+    /* A copy: changing it must not reach the caller. */
+    memset(&value, 0xee, sizeof value);
+    return reg == stub.failRegister ? 1 : stub.answer;
+}
+
+uint32_t KdiRegisterClassCreate(uint32_t classId, uint32_t *regs, uint32_t count) {
+    record("KdiRegisterClassCreate", classId, count, count ? regs[0] : 0, regs);
+    return stub.answer;
+}
+
+uint32_t KdiRegisterClassDelete(uint32_t classId) {
+    record("KdiRegisterClassDelete", classId, 0, 0, 0);
+    return stub.answer;
+}
+
+uint32_t KdiTaskRegisterClassRead(uint32_t classId, KdiRegisterValue *values) {
+    record("KdiTaskRegisterClassRead", classId, 0, 0, values);
+    /* Every class has at least one register: the first one is filled. */
+    memcpy(values[0].dvValue.b, stub.regValue, sizeof stub.regValue);
+    values[0].dnStatus = stub.regStatus;
+    return stub.answer;
+}
+
+uint32_t KdiTaskRegisterClassWrite(uint32_t classId, KdiRegisterValue *values) {
+    KdiStubCall *call = record("KdiTaskRegisterClassWrite", classId, 0, 0, values);
+    call->value = values[0];
+    return stub.answer;
+}
+
+intptr_t KdiGetList(uint32_t request, void *arg) {
+    record("KdiGetList", request, 0, 0, arg);
+    return (intptr_t)stub.answer;
+}
+
+uint32_t KdiGetActiveTask(void) {
+    record("KdiGetActiveTask", 0, 0, 0, 0);
+    return stub.activeTask;
+}
+
+#ifndef KDISTUB_NO_TASK_NAME
+uint32_t KdiTaskNameFTaskId(uint32_t taskId, char *buf, uint32_t size) {
+    record("KdiTaskNameFTaskId", taskId, size, 0, buf);
+    return stub.answer;
+}
+#endif
+
+void KdiWindowDestroy(void *cellData, uint32_t flag) {
+    record("KdiWindowDestroy", flag, 0, 0, cellData);
+}
