@@ -28,6 +28,7 @@
 #include "expr/se.h"
 #include "expr/token.h"
 #include "expr/ty.h"
+#include "rtos/ks.h"
 #include "symbols/symbols.h"
 #include "target/adr.h"
 
@@ -73,6 +74,7 @@ void read_task_id(void) {
 // Every breakpoint for one task is set here: the kernel awareness decides
 // in this one place whether it can stop a single task.
 bp_breakpoint_t *add_task_breakpoint(BpOptions &o, const char *task) {
+    ksRequireTaskAwareBreakpoints();
     bp_optionslist_add_string(&o.list, &o.count, "task_id", task);
     return bp_admin_add_breakpoint(admin(), "code", o.list, o.count);
 }

@@ -21,6 +21,7 @@
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "gui/shell/notify.h"
+#include "rtos/ks.h"
 
 namespace {
 
@@ -293,6 +294,10 @@ void BreakCmd(int16_t fCount, int32_t) {
     } else if (*vsbCmd && *vsbCmd != ';') {
         UError("break command failed (',' expected)");
     }
+    // Only a kernel that tells the tasks apart can stop a single one.
+    for (int32_t i = 0; i < o.count; i++)
+        if (bp_enumerate_option(option_name(o.list[i]).c_str()) == BP_OPT_TASK_ID)
+            ksRequireTaskAwareBreakpoints();
     bp_admin_t *admin = v ? v->bpAdmin : nullptr;
     if (strcmp(type, "delete") == 0)
         delete_action(admin, where);

@@ -14,6 +14,7 @@
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "instrument/gdi.h"
+#include "rtos/ks.h"
 #include "support/res.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 #include "tests/testing/demo.h"
@@ -265,7 +266,17 @@ TEST_F(BpCmdSim, ACommandListIsAttachedOnlyWhenItHoldsSomething) {
     }
 }
 
+// A kernel that can stop a single task, for as long as it lives.
+struct TaskAwareKernel {
+    TaskAwareKernel() {
+        KernelSupportInfo *kernel = ksKernelDescriptor();
+        kernel->present = kernel->task_aware_breakpoints = 1;
+    }
+    ~TaskAwareKernel() { ksKernelSupportInit(); }
+};
+
 TEST_F(BpCmdSim, AddressAndTaskBreakpoints) {
+    TaskAwareKernel kernel;
     const struct {
         const char *line;
         ADRT at;
@@ -298,6 +309,27 @@ TEST_F(BpCmdSim, AddressAndTaskBreakpoints) {
         EXPECT_EQ(Line(line), "Task ID not specified");
     }
     EXPECT_EQ(Bps().size(), 1u);
+}
+
+// Without the kernel's help the running task reads as no task at all, so a
+// task breakpoint could never stop: it is refused and nothing changes.
+TEST_F(BpCmdSim, TaskBreakpointsNeedAKernelThatTellsTasksApart) {
+    Line("e sum_squares");
+    ASSERT_EQ(Line("break code 0x107, name=tb"), "");
+    for (const char *line : {"25 bt \"t1\"; \"after\"", "0x107 bti \"t1\"", "0x107 btI \"t1\"",
+                             "break code 0x120, task_id=t1", "break code 0x120, ta=t1",
+                             "break set tb, task_id=t1"}) {
+        SCOPED_TRACE(line);
+        int ran = 1;
+        EXPECT_EQ(Line(line, &ran),
+                  "Task-aware breakpoints are not supported by the \"No kernel detected\" kernel");
+        EXPECT_EQ(ran, 0);
+        ASSERT_EQ(Bps().size(), 1u);
+        EXPECT_EQ(Opt(Last(), "task_id"), "");
+    }
+    // Other options still go through.
+    EXPECT_EQ(Line("break set tb, count=3"), "");
+    EXPECT_EQ(Last()->curr_count, 3);
 }
 
 TEST_F(BpCmdSim, StackLevelBreakpoints) {
