@@ -98,6 +98,8 @@ void Fixer(int signo) {
     errno = savedErrno;
 }
 
+void PostInterruptRequest(void) { vfInterruptPending = 1; }
+
 int ServiceInterruptRequest(void) {
     if (!vfInterruptPending)
         return 0;

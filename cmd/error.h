@@ -82,6 +82,11 @@ char *duplicate_string(const char *text);
 // Everything else happens in ServiceInterruptRequest.
 void Fixer(int signo);
 
+// Records a Ctrl-C that arrived while another handler was in force and could
+// not be acted on there (an instrument call that may not unwind), so that
+// the next safe point acts on it as if Fixer had seen it.
+void PostInterruptRequest(void);
+
 // Call at a safe point: the event pump EventsZRN, the instrument-call guards,
 // the waits for the target and the long loops that check for a halt. Returns
 // 0 when no Ctrl-C is pending. Otherwise finishes the handler's work: printing

@@ -94,7 +94,14 @@ static bool LeaveSteps(void) {
         vGdiGuard.cancelFailed = 0;
         WriteMsg("%s\n", gdi_FetchErrorMessage());
     }
-    return interrupted && allowUnwind && venv;
+    if (interrupted && !(allowUnwind && venv)) {
+        // The call may not abandon the command, but the Ctrl-C must not be
+        // lost: a long command made of such calls (a count of steps, a
+        // window of disassembly) ends at its next safe point.
+        PostInterruptRequest();
+        return false;
+    }
+    return interrupted;
 }
 
 void gdi_LeaveUnlockedCall(void) {

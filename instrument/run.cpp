@@ -131,7 +131,14 @@ void GdiPTrace_sigint_handler(int) {
     gdi_DiExecStop();
     if (vcCtrlC < 2) vcCtrlC = vcCtrlC + 1;
     volatile sig_atomic_t *flag = vGdiWait.currentInterrupted;
-    if (flag) *flag = 1;
+    if (flag)
+        *flag = 1;
+    else
+        // No wait is in progress to see it (the target was being started,
+        // or its stop is being decoded and shown): the Ctrl-C is acted on at
+        // the next safe point, so that a count of steps or a command list
+        // still ends.
+        PostInterruptRequest();
     errno = savedErrno;
 }
 

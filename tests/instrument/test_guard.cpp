@@ -378,7 +378,7 @@ TEST_F(GuardTest, OneCtrlCDuringAWriteLetsItFinishThenAbandonsTheCommand) {
     ExpectBalanced();
 }
 
-TEST_F(GuardTest, OneCtrlCDuringAReadIsOnlyRecorded) {
+TEST_F(GuardTest, OneCtrlCDuringAReadFinishesItAndAbandonsTheCommandAtTheNextUnwindingGuard) {
     fi::during = [] { raise(SIGINT); };
     DiMemValueT unit{};
     DiReturnT rc = DI_ERR_FATAL;
@@ -386,6 +386,13 @@ TEST_F(GuardTest, OneCtrlCDuringAReadIsOnlyRecorded) {
     EXPECT_EQ(rc, DI_OK);
     EXPECT_EQ(unit.dnStatus, (DiUInt32T)DI_VS_DEFINED);
     EXPECT_EQ(fi::cancels, 0);
+    ExpectBalanced();
+    // The Ctrl-C is not lost with the read: the next write abandons the
+    // command before it reaches the instrument, and the one after it runs.
+    EXPECT_EQ(Protected([&] { gdi_DiMemoryWrite(Addr(), &unit, 1); }), UNWIND_INTERRUPT);
+    EXPECT_EQ(fi::reached, 1);
+    EXPECT_EQ(Protected([&] { gdi_DiMemoryWrite(Addr(), &unit, 1); }), 0);
+    EXPECT_EQ(fi::reached, 2);
     ExpectBalanced();
 }
 

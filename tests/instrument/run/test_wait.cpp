@@ -3,6 +3,7 @@
 // Ctrl-C during the wait (a real SIGINT to the run-time handler).
 #include <csignal>
 
+#include "cmd/error.h"
 #include "cmd/os.h"
 #include "instrument/run.h"
 
@@ -162,6 +163,26 @@ TEST_F(RunTest, CtrlCDuringAPlaybackSwitchesItToStepsWhenTheWaitReturns) {
     fclose(fp);
     GdiRestoreSigintHandler();
     set_signal(SIGINT, old);
+}
+
+TEST_F(RunTest, CtrlCWhileNoWaitIsInProgressIsActedOnAtTheNextSafePoint) {
+    SigHandler old = set_signal(SIGINT, H0);
+    h0Calls = 0;
+    set_GdiPTrace_sigint_handler();
+    // The target's stop is being decoded and shown: no wait sees the Ctrl-C.
+    raise(SIGINT);
+    GdiRestoreSigintHandler();
+    int code = 0;
+    try {
+        RecoveryPoint rp;
+        ServiceInterruptRequest();
+    } catch (const QpkUnwind &u) {
+        code = u.code;
+    }
+    EXPECT_EQ(code, UNWIND_INTERRUPT);
+    EXPECT_EQ(ServiceInterruptRequest(), 0) << "acted on once";
+    EXPECT_EQ(set_signal(SIGINT, old), H0);
+    EXPECT_EQ(h0Calls, 0);
 }
 
 } // namespace
