@@ -195,27 +195,23 @@ struct OwnText {
 }  // namespace
 
 char *BreakTypeFArg(char *buf, int capacity, int report) {
-    const char *start = vsbCmd;
-    char word[CB_BREAK_ARG];
-    SbFArgWord(word, sizeof word, " \t,;");
-    if (!*word) {
-        if (report)
-            UError("Failed to parse break 'type'");
-        if (capacity > 0)
-            buf[0] = '\0';
-        return buf;
-    }
+    // The word is only looked at: a long one is no keyword, and is read
+    // again as the location.
+    size_t n = strcspn(vsbCmd, " \t,;");
+    if (n == 0 && report)
+        UError("Failed to parse break 'type'");
     const char *canonical = nullptr;
+    std::string word(vsbCmd, n);
     for (const auto &w : kBreakWords)
-        if (is_prefix_of(word, w.keyword)) {
+        if (is_prefix_of(word.c_str(), w.keyword)) {
             canonical = w.canonical;
             break;
         }
-    if (canonical)
+    if (canonical) {
+        vsbCmd += n;
         SkipBlanks();
-    else {
-        vsbCmd = start;  // the word is the location
-        canonical = "code";
+    } else {
+        canonical = n ? "code" : "";
     }
     if (capacity > 0)
         snprintf(buf, (size_t)capacity, "%s", canonical);

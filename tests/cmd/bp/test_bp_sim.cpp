@@ -103,6 +103,21 @@ TEST_F(BpCmdSim, BreakLinesThatCannotBeReadAddNothing) {
     }
 }
 
+// A location holds up to 1,023 characters, quoted or not; a word that
+// long is no keyword, not an over-long one.
+TEST_F(BpCmdSim, BreakLocationsUpTo1023Characters) {
+    for (const char *quote : {"", "\""}) {
+        SCOPED_TRACE(quote);
+        bp_admin_remove_all_breakpoints(v->bpAdmin);
+        std::string most(1023, 'q'), more(1024, 'q');
+        EXPECT_EQ(Line(("break " + std::string(quote) + most + quote).c_str()), "");
+        EXPECT_EQ(Bps().size(), 1u);
+        EXPECT_EQ(Line(("break " + std::string(quote) + more + quote).c_str()),
+                  "Argument with too many characters specified");
+        EXPECT_EQ(Bps().size(), 1u);
+    }
+}
+
 TEST_F(BpCmdSim, BreakReadsTheTypeWordTheLocationAndTheOptions) {
     const struct {
         const char *line;
