@@ -1,6 +1,6 @@
 // Coverage, trace and profiling as the simulator records them, and the
-// direct commands the simulator answers. The run loop calls sim_tools_note
-// for each executed instruction while a tool is on; the entry points read
+// direct commands the simulator answers. The run loop records through
+// SimToolsRun while a tool is on; the entry points read
 // and clear what it wrote, holding the simulated state.
 #include "platform/simulator/sim_tools.h"
 
@@ -50,7 +50,7 @@ const SimTraceFrame &back(uint64_t k) {
 
 uint64_t executions(uint32_t a) {
   const SimProfPage *p = sim_tools.prof[a >> SIM_PAGE_BITS];
-  return p ? p->count[a & SIM_PAGE_MASK] : 0;
+  return p ? p->cell[a & SIM_PAGE_MASK].count : 0;
 }
 
 // Sum of the cycles of n addresses from a (n at most 2^24).
@@ -61,7 +61,7 @@ uint64_t cycles_of(uint32_t a, uint64_t n) {
     uint64_t take = n < in_page ? n : in_page;
     const SimProfPage *p = sim_tools.prof[a >> SIM_PAGE_BITS];
     if (p)
-      for (uint64_t i = 0; i < take; i++) sum += p->cycles[(a & SIM_PAGE_MASK) + i];
+      for (uint64_t i = 0; i < take; i++) sum += p->cell[(a & SIM_PAGE_MASK) + i].cycles;
     n -= take;
     a = (uint32_t)((a + take) & M24);
   }

@@ -173,6 +173,22 @@ TEST_F(SimTools, ARunRecordsWhatTheSingleStepLogSees) {
   EXPECT_EQ(command(body3.c_str()), std::to_string(3 * runs_at[lab["body"]]) + "\n");
 }
 
+// A REP and its repetitions are one step of the log and one record here,
+// with all the cycles of the repetitions.
+TEST_F(SimTools, ARepeatIsRecordedAsTheStepThatRunsIt) {
+  lab = load("rep");
+  std::vector<Step> log = single_step_log();
+  ASSERT_FALSE(log.empty());
+  std::map<uint32_t, uint64_t> cycles_at;
+  for (const Step &s : log) cycles_at[s.pc] += s.cycles;
+  all_on();
+  run_to_done();
+  for (const auto &[a, c] : cycles_at) EXPECT_EQ(profile(SP_P, a, 1), c) << "P:" << a;
+  std::vector<uint32_t> pcs;
+  for (const Step &s : log) pcs.push_back(s.pc);
+  EXPECT_EQ(trace((DiUInt32T)log.size()), pcs);
+}
+
 TEST_F(SimTools, TheLoopRunAHundredThousandTimesIsCountedExactly) {
   // One pass of the body, stepped: its cycles.
   passes(2);
