@@ -1,11 +1,19 @@
 // Code coverage on the demo, against the single-step log of the run to the
 // tenth call of square.
+#include "cmd/cmd.h"
 #include "exec/cover.h"
 #include "exec/run.h"
 #include "symbols/sympos.h"
 #include "tests/exec/tools/tools_sim.h"
 
 #ifdef SIM_LIBRARY
+
+// The source window: shown or not, as the test sets it.
+int gSourceWindow;
+int active_HLL_SrcWindow(void)
+{
+    return gSourceWindow;
+}
 
 namespace {
 
@@ -82,6 +90,34 @@ TEST_F(CoverageTest, TheNextUncoveredAddressAfterMainsStartIsLineFifty)
     SetPosition(last);
     EXPECT_EQ(ShowNPCoveragePosition(v, 1, 1), 0);
     EXPECT_EQ(v->adrShown, last);
+}
+
+TEST_F(CoverageTest, TheSourceViewMovesByLinesWithCode)
+{
+    gSourceWindow = 1;
+    struct Row {
+        int32_t from;
+        int16_t direction, covered;
+        int found;
+        int32_t line;
+    } rows[] = {
+        {46, 1, 0, 1, 50},   // 47 and 49 ran, 48 has no code
+        {50, -1, 1, 1, 49},  // back over the blank line
+        {54, -1, 0, 1, 53},
+        {39, -1, 0, 1, 34},  // main's lines before it ran, fill_table's end did not
+        {15, -1, 1, 0, 15},  // no code above square
+        {55, 1, 1, 0, 55},   // the last line: nothing after it
+    };
+    for (const Row &r : rows) {
+        v->pfdCur = DemoC();
+        v->sbCurSrc = DemoFile();
+        v->iline = r.from;
+        vcmdDef = 0;
+        EXPECT_EQ(ShowNPCoveragePosition(v, r.direction, r.covered), r.found) << r.from;
+        EXPECT_EQ(v->iline, r.line) << r.from;
+        EXPECT_EQ(vcmdDef, r.found ? 1 : 0) << r.from;
+    }
+    gSourceWindow = 0;
 }
 
 TEST_F(CoverageTest, AResetClearsTheDataAndRecordingStaysOn)

@@ -99,6 +99,32 @@ TEST_F(TraceTest, SourceModeMergesConsecutiveInstructionsOfALine)
     EXPECT_EQ(listed, Positions(newest, 63));
 }
 
+// square's line 17 is three instructions from P:$107, line 18 its rts;
+// the start-up code at P:$100 has no lines.
+TEST_F(ToolsTest, MergingKeepsTheLastOfEachRunAndLinelessEntries)
+{
+    struct Row {
+        std::vector<uint32_t> in, out;
+    } rows[] = {
+        {{0x107, 0x108, 0x109, 0x10a}, {0x109, 0x10a}},
+        {{0x107, 0x100, 0x108}, {0x107, 0x100, 0x108}},
+        {{0x100, 0x101}, {0x100, 0x101}},
+        {{0x109}, {0x109}},
+        {{}, {}},
+    };
+    ASSERT_EQ(OffsetFAdrt(Fn("square")->adr), 0x106u);
+    for (const Row &r : rows) {
+        std::vector<ADRT> e;
+        for (uint32_t a : r.in)
+            e.push_back(AdrtFMemSpaceOffset(1, a));
+        int n = MergeTraceLines(e.data(), (int)e.size());
+        std::vector<uint32_t> got;
+        for (int i = 0; i < n; i++)
+            got.push_back(OffsetFAdrt(e[(size_t)i]));
+        EXPECT_EQ(got, r.out);
+    }
+}
+
 TEST_F(TraceTest, ACountOfZeroListsNothingAndCallsNothing)
 {
     SetTrace(0, 2);
