@@ -72,11 +72,14 @@ void val_put(DiValueT *v, uint64_t x) {
   for (int i = 7; i >= 0; i--, x >>= 8) v->b[i] = (DiUInt8T)(x & 0xFF);
 }
 
-// The words a run of count instructions from a takes, by their decoding.
+// The words of the instruction at a as its decoding has them. Every
+// instruction that ran has one; words never decoded count as one word each
+// (they never ran, so their count is 0), and nothing is decoded here: a
+// request over all of P memory must not build its decoding.
 uint32_t insn_words(uint32_t a) {
-  SimDec *d = sim_dec(a);
-  if (d->len == 0) sim_decode_into(d, a);
-  return d->len ? d->len : 1;
+  const SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
+  uint32_t len = p ? p->e[a & SIM_PAGE_MASK].len : 0;
+  return len ? len : 1;
 }
 
 char answer_text[64];

@@ -171,6 +171,9 @@ TEST_F(SimTools, ARunRecordsWhatTheSingleStepLogSees) {
   std::string body3 = "get_instruction_count space=1,offset=" + std::to_string(lab["body"]) +
                       ",count=3";
   EXPECT_EQ(command(body3.c_str()), std::to_string(3 * runs_at[lab["body"]]) + "\n");
+  // All of P memory from 0 is every execution of the run.
+  EXPECT_EQ(command("get_instruction_count space=1,offset=0,count=16777216"),
+            std::to_string(log.size()) + "\n");
 }
 
 // A REP and its repetitions are one step of the log and one record here,
