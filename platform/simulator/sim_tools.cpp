@@ -189,7 +189,7 @@ DiReturnT sim_tools_trace_get(DiUInt32T n, DiInstrTraceT *trace) {
   for (uint64_t i = 0; i < want; i++) {  // oldest first
     DiInstrTraceEntryT &e = trace->pditEntries[i];
     memset(&e, 0, sizeof e);
-    e.dnMemSpace = 1;
+    e.dnMemSpace = sim_di_p_space();
     val_put(&e.dvAddress, back(want - 1 - i).addr);
   }
   trace->dnNrEntries = (DiUInt32T)want;

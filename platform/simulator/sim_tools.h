@@ -122,5 +122,7 @@ DiReturnT sim_tools_direct_command(const char *command, DiUserInfoT *info);
 DiReturnT sim_di_fail(DiReturnT code, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 // The P offset of an instrument address; false when it is not in P memory.
 bool sim_di_p_offset(DiUInt32T space, const DiValueT &offset, uint32_t *a);
+// The instrument's id of P memory.
+DiUInt32T sim_di_p_space();
 // The call-back registered for the kind, or null.
 DiCallbackFnT sim_di_callback(DiCallbackT kind);
