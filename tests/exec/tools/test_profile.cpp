@@ -220,3 +220,71 @@ TEST(ProfileText, PercentagesAreFiveCharactersAndASign)
 }  // namespace
 
 #endif
+
+#ifdef SIM_LIBRARY
+#include "cmd/display/display.h"
+#include "exec/trace.h"
+
+namespace {
+
+// A switch the instrument refuses is reported with its text, and the
+// setting still follows the request.
+TEST_F(ToolsTest, ARefusedSwitchIsReportedAndTheSettingFollows)
+{
+    DigdiEntryTable.DiErrorGetMessage = [](const char **text) {
+        *text = "the recorder is busy (100%)";
+        return DI_OK;
+    };
+    auto refuse = [](DiBoolT) { return DI_ERR_FATAL; };
+    DigdiEntryTable.DiCoverageSwitchOn = refuse;
+    DigdiEntryTable.DiTraceSwitchOn = refuse;
+    DigdiEntryTable.DiProfilingSwitchOn = refuse;
+    struct Row {
+        const char *setting;
+        void (*on)(void), (*off)(void);
+    } rows[] = {{"coverage_is_on", EnableCoverage, DisableCoverage},
+                {"trace_is_on", EnableTrace, DisableTrace},
+                {"profiling_is_on", EnableProfiling, DisableProfiling}};
+    vfWindows = 1;
+    for (const Row &r : rows) {
+        bptest::window.clear();
+        r.on();
+        EXPECT_EQ(bptest::window, "the recorder is busy (100%)\n") << r.setting;
+        EXPECT_STREQ(GetRes(r.setting), "TRUE") << r.setting;
+        bptest::window.clear();
+        r.off();
+        EXPECT_EQ(bptest::window, "the recorder is busy (100%)\n") << r.setting;
+        EXPECT_STREQ(GetRes(r.setting), "FALSE") << r.setting;
+    }
+    vfWindows = 0;
+}
+
+// Without the instrument's support nothing is switched or read.
+TEST_F(ToolsTest, WithoutSupportNothingIsSwitchedOrRead)
+{
+    v->features.fCoverage = v->features.fProfiling = 0;
+    v->features.fTrace = v->features.fTraceKind1 = 0;
+    static int calls;
+    calls = 0;
+    auto count = [](DiBoolT) {
+        calls++;
+        return DI_OK;
+    };
+    DigdiEntryTable.DiCoverageSwitchOn = count;
+    DigdiEntryTable.DiTraceSwitchOn = count;
+    DigdiEntryTable.DiProfilingSwitchOn = count;
+    EnableCoverage();
+    EnableTrace();
+    EnableProfiling();
+    ResetCoverage();
+    ResetTrace();
+    ResetProfiling();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(CoverageAvailable(), 0);
+    EXPECT_EQ(ProfilingAvailable(), 0);
+    EXPECT_STREQ(GetRes("coverage_is_on"), "FALSE");
+    EXPECT_EQ(GetCoverageInfoFAdr(Fn("main")->adr), 0u);
+}
+
+}  // namespace
+#endif
