@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include <new>
+#include <string>
 
 SimTools sim_tools;
 
@@ -239,7 +240,10 @@ DiReturnT sim_tools_profile_get(DiProfileT *profile) {
 }
 
 DiReturnT sim_tools_direct_command(const char *command, DiUserInfoT *info) {
-  const char *c = command ? command : "";
+  // A command typed as a line comes with its line end.
+  std::string line = command ? command : "";
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  const char *c = line.c_str();
   if (strcmp(c, "instruction_count_available") == 0) return answer(info, "yes");
   if (starts(c, "get_instruction_count ")) return instruction_count(c, info);
   if (strcmp(c, "post_prepare_init") == 0 || strcmp(c, "post_prepare_finalize") == 0 ||

@@ -268,6 +268,7 @@ TEST_F(SimTools, DirectCommandsAnswerOrRefuseWithAText) {
       {"target_config_item.3 fast", ""},
       {"post_prepare_finalize", ""},
       {"set_breakpoint_mode_available", "normal\n"},
+      {"set_breakpoint_mode_available\r\n", "normal\n"},  // typed as a line
       {"set_breakpoint_mode normal", ""},
       {"set_breakpoint_mode interrupt_disable run_space=1,run_offset=256",
        "!5 breakpoint mode not supported by the simulator: interrupt_disable "
