@@ -29,7 +29,7 @@ void clear_coverage() {
 void clear_trace() {
   free(sim_tools.ring);
   sim_tools.ring = nullptr;
-  sim_tools.recorded = sim_tools.unread = 0;
+  sim_tools.recorded = sim_tools.fetched = 0;
 }
 
 void clear_profile() {
@@ -175,9 +175,10 @@ DiReturnT sim_tools_trace_switch(DiBoolT on) {
 
 DiReturnT sim_tools_trace_new(DiUInt32T max, DiTraceNewFramesT *frames) {
   if (!frames) return sim_di_fail(DI_ERR_PARAM, "DiTraceGetNrOfNewFrames: no result place");
-  uint64_t n = sim_tools.unread < SIM_TRACE_FRAMES ? sim_tools.unread : SIM_TRACE_FRAMES;
+  uint64_t unread = sim_tools.recorded - sim_tools.fetched;
+  uint64_t n = unread < SIM_TRACE_FRAMES ? unread : SIM_TRACE_FRAMES;
   frames->dnNewFrames = (DiUInt32T)(n < max ? n : max);
-  frames->fOverflow = sim_tools.unread > SIM_TRACE_FRAMES ? 1 : 0;
+  frames->fOverflow = unread > SIM_TRACE_FRAMES ? 1 : 0;
   return DI_OK;
 }
 
@@ -194,7 +195,7 @@ DiReturnT sim_tools_trace_get(DiUInt32T n, DiInstrTraceT *trace) {
     val_put(&e.dvAddress, back(want - 1 - i).addr);
   }
   trace->dnNrEntries = (DiUInt32T)want;
-  sim_tools.unread = 0;
+  sim_tools.fetched = sim_tools.recorded;
   return DI_OK;
 }
 
@@ -207,7 +208,7 @@ DiReturnT sim_tools_trace_print(DiUInt32T frames, DiPrintRawTraceT print) {
     snprintf(line, sizeof line, "P:$%06x %5u\n", f.addr, f.cycles);
     print(line);
   }
-  sim_tools.unread = 0;
+  sim_tools.fetched = sim_tools.recorded;
   return DI_OK;
 }
 

@@ -35,7 +35,7 @@ struct SimTools {
   uint8_t *covered;           // one byte per P address, 1 when it ran
   SimTraceFrame *ring;        // SIM_TRACE_FRAMES frames
   uint64_t recorded;          // frames written since the trace was switched on
-  uint64_t unread;            // frames written since the last fetch
+  uint64_t fetched;           // recorded at the last fetch
   SimProfPage *prof[SIM_NPAGES];
 };
 
@@ -50,7 +50,7 @@ template <uint32_t T>
 struct SimToolsRun {
   uint8_t *covered = nullptr;
   SimTraceFrame *ring = nullptr;
-  uint64_t recorded = 0, unread = 0;
+  uint64_t recorded = 0;
   SimProfPage **prof = nullptr;
   uint64_t cycles = sim.cycles;  // the counter as the loop last added to it
 
@@ -68,14 +68,12 @@ struct SimToolsRun {
     if (T & SIM_TOOL_TRACE) {
       ring = sim_tools.ring;
       recorded = sim_tools.recorded;
-      unread = sim_tools.unread;
     }
     if (T & SIM_TOOL_PROFILE) prof = sim_tools.prof;
   }
   SIM_INLINE ~SimToolsRun() {
     if (T & SIM_TOOL_TRACE) {
       sim_tools.recorded = recorded;
-      sim_tools.unread = unread;
     }
   }
   SimToolsRun(const SimToolsRun &) = delete;
@@ -92,7 +90,6 @@ struct SimToolsRun {
       f.addr = pc;
       f.cycles = cycles;
       recorded++;
-      unread++;
     }
     if (T & SIM_TOOL_PROFILE) {
       SimProfPage *p = prof[pc >> SIM_PAGE_BITS];
