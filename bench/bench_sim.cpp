@@ -2,13 +2,17 @@
 // dual X/Y parallel moves over modulo buffers, run through the library's
 // entry points (single steps of many instructions, polled until stopped) as
 // the debugger would run it. Reports instructions per second, once polled
-// without pause and once with the sleeps of the debugger's wait between polls.
+// without pause and once with the sleeps of the debugger's wait between polls,
+// and with the recording tools (coverage, trace, profiling) each on and all on.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdio.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <string.h>
 
 #include <string>
 
@@ -121,16 +125,58 @@ void wait_with_sleeps(Lib &l, DiExitStatusT *st) {
   }
 }
 
+// CPU seconds the simulator's worker thread has used so far (0 before it
+// exists): instructions per CPU second of the worker hold still while other
+// work loads the machine, when instructions per real second do not.
+double worker_cpu_seconds() {
+  DIR *dir = opendir("/proc/self/task");
+  if (!dir) return 0;
+  double total = 0;
+  while (dirent *e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::string base = std::string("/proc/self/task/") + e->d_name;
+    char name[64] = "";
+    if (FILE *f = fopen((base + "/comm").c_str(), "r")) {
+      if (!fgets(name, sizeof name, f)) name[0] = 0;
+      fclose(f);
+    }
+    if (strncmp(name, "sim56300", 8) != 0) continue;
+    char buf[1024];
+    size_t n = 0;
+    if (FILE *f = fopen((base + "/stat").c_str(), "r")) {
+      n = fread(buf, 1, sizeof buf - 1, f);
+      fclose(f);
+    }
+    buf[n] = 0;
+    const char *p = strrchr(buf, ')');
+    unsigned long utime = 0, stime = 0;
+    if (p && sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) == 2)
+      total += (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
+  }
+  closedir(dir);
+  return total;
+}
+
+enum : unsigned { COVERAGE = 1, TRACE = 2, PROFILING = 4 };
+
 void mac_loop(benchmark::State &state, DiUInt32T per_run,
-              void (*wait)(Lib &, DiExitStatusT *)) {
+              void (*wait)(Lib &, DiExitStatusT *), unsigned tools = 0) {
   Lib l;
   if (!bind(l) || l.DiGdiOpen(294, 294, 0, nullptr, nullptr) != DI_OK) {
     state.SkipWithError("cannot load the simulator library");
     return;
   }
   load_program(l);
+  if (((tools & COVERAGE) && l.DiCoverageSwitchOn(1) != DI_OK) ||
+      ((tools & TRACE) && l.DiTraceSwitchOn(1) != DI_OK) ||
+      ((tools & PROFILING) && l.DiProfilingSwitchOn(1) != DI_OK)) {
+    state.SkipWithError("the simulator does not record");
+    return;
+  }
   uint64_t total = 0;
+  double cpu0 = -1;
   for (auto _ : state) {
+    if (cpu0 < 0) cpu0 = worker_cpu_seconds();  // after the first run starts the worker
     l.DiExecSingleStep(per_run);
     DiExitStatusT st{};
     wait(l, &st);
@@ -142,6 +188,8 @@ void mac_loop(benchmark::State &state, DiUInt32T per_run,
   }
   state.counters["instructions_per_second"] =
       benchmark::Counter((double)total, benchmark::Counter::kIsRate);
+  double cpu = worker_cpu_seconds() - cpu0;
+  if (cpu > 0) state.counters["per_worker_cpu_second"] = (double)total / cpu;
   state.SetItemsProcessed((int64_t)total);
   l.DiGdiClose(0);
   dlclose(l.handle);
@@ -154,8 +202,23 @@ void BM_MacLoopSleepyWait(benchmark::State &state) {
   mac_loop(state, 500000000, wait_with_sleeps);
 }
 
+void BM_MacLoopCoverage(benchmark::State &state) {
+  mac_loop(state, 50000000, wait_tight, COVERAGE);
+}
+void BM_MacLoopTrace(benchmark::State &state) { mac_loop(state, 50000000, wait_tight, TRACE); }
+void BM_MacLoopProfiling(benchmark::State &state) {
+  mac_loop(state, 50000000, wait_tight, PROFILING);
+}
+void BM_MacLoopAllTools(benchmark::State &state) {
+  mac_loop(state, 50000000, wait_tight, COVERAGE | TRACE | PROFILING);
+}
+
 }  // namespace
 
+BENCHMARK(BM_MacLoopCoverage)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MacLoopTrace)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MacLoopProfiling)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MacLoopAllTools)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoop)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopSleepyWait)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -37,14 +37,22 @@ bool Qualifies(ADRT adr, int16_t covered) {
     return covered ? (word & 1) != 0 : word == 0;
 }
 
-// The highest line number of the module's line entries; 0 without lines.
-int32_t LastLine(PRR *prr, const SymModule *m) {
-    int32_t last = 0;
-    for (int32_t i = m->ilineFirst; i < m->ilineLim; i++) {
+int32_t LastLineIn(PRR *prr, int32_t first, int32_t lim, int32_t last) {
+    for (int32_t i = first; i < lim; i++) {
         SymLineEntry *e = sym_line_entry(prr, i);
         if (e && e->line > last)
             last = e->line;
     }
+    return last;
+}
+
+// The highest line number of the module's line entries and its functions'
+// ones; 0 without lines.
+int32_t LastLine(PRR *prr, const SymModule *m) {
+    int32_t last = LastLineIn(prr, m->ilineFirst, m->ilineLim, 0);
+    for (SymProcedure *pd = sym_first_function_of_module(m); pd && !sym_is_end_of_module_functions(prr, m, pd);
+         pd = sym_next_function(pd))
+        last = LastLineIn(prr, pd->ilineFirst, pd->ilineLim, last);
     return last;
 }
 

@@ -106,8 +106,11 @@ int GetProcExitAdrs(SymProcedure *pd, ProcExitAdr **list) {
     while (*tail)
         tail = &(*tail)->next;
     for (ADRT a = start;;) {
-        ADRT next = a;
-        if (CpuIsFunctionExitPoint(a, start, end, &next)) {
+        // The exit test of the stepping hook looks at the unit after the
+        // instruction's first one; the return itself is the exit.
+        ADRT next = a, after = a;
+        CpuIsFunctionExitPoint(a, start, end, &next);
+        if (FAtReturn(a, &after)) {
             auto *cell = static_cast<ProcExitAdr *>(malloc(sizeof(ProcExitAdr)));
             if (!cell)
                 return 0;

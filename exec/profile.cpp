@@ -154,8 +154,8 @@ double GetModuleExecTime(const SymModule *module) {
     if (!module)
         return 0;
     ADRT start = sym_module_start_address(module), end = sym_module_end_address(module);
-    if (start == ADRT_NONE || end == ADRT_NONE)
-        return 0;
+    if (start == ADRT_NONE || end == ADRT_NONE || OffsetFAdrt(end) <= OffsetFAdrt(start))
+        return 0;  // no code: never the whole space before the start
     return GetProfileTimeFAdrRange(start, AdrtAddOffset(end, -1));
 }
 
@@ -213,13 +213,13 @@ void ListProfileInfo(void) {
     for (SymProcedure *pd = sym_first_function(v); pd && !sym_is_end_of_functions_table(v, pd);
          pd = sym_next_function(pd))
         PrintRow(sym_function_name(pd), sym_function_start_address(pd), GetFunctionExecTime(pd), total);
-    // Every module record is a real module, the first one too (the start-up
-    // code comes first).
+    // Every module record may be a real one, the first too; a record
+    // without code (the loader's placeholder has start and end 0) gets no row.
     for (SymModule *m = sym_first_module(v); m && !sym_is_end_of_modules(v, m); m = sym_next_module(m)) {
         if (sym_module_has_source_lines(m))
             continue;
         ADRT start = sym_module_start_address(m), end = sym_module_end_address(m);
-        if (start == ADRT_NONE || end == ADRT_NONE)
+        if (start == ADRT_NONE || end == ADRT_NONE || OffsetFAdrt(end) <= OffsetFAdrt(start))
             continue;
         PrintRow(sym_module_name(m), start, GetModuleExecTime(m), total);
     }

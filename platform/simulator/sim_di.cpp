@@ -510,6 +510,12 @@ bool sim_di_p_offset(DiUInt32T space, const DiValueT &offset, uint32_t *a) {
   return role_of(d, &role, a) && role == ROLE_P;
 }
 
+DiUInt32T sim_di_p_space() {
+  for (DiUInt32T s = 0; s < 16; s++)
+    if (g.roles[s] == ROLE_P) return s;
+  return 1;
+}
+
 DiCallbackFnT sim_di_callback(DiCallbackT kind) {
   if (kind == 0 || (kind & (kind - 1)) != 0 || kind > DI_CB_COMMAND) return nullptr;
   return g.callbacks[__builtin_ctz(kind)];

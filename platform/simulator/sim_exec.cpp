@@ -397,10 +397,11 @@ void sim_loop_end() {
 // sim.cycles whenever the loop leaves its fast path, so that the fast path
 // counts one limit down (budget and instruction breakpoints together) and
 // tests the cycle limit only while a cycle breakpoint is set.
-// With TOOLS each executed instruction is also handed to the recording
-// tools, with the cycles a REP adds for its repetitions.
-template <bool CYCLE_LIMIT, bool TOOLS>
+// With TOOLS (a mask of recording tools) each executed instruction is also
+// recorded, with the cycles a REP adds for its repetitions.
+template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
+  SimToolsRun<TOOLS> tools;
   *bp_id = 0;
   uint64_t n = *budget;
   uint32_t cause = 0;
@@ -414,6 +415,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       uint64_t done = given - left;
       sim.icount += done;
       sim.cycles += cyc;
+      if (TOOLS) tools.cycles_seen();
       n -= done;
       given = left = cyc = 0;
       uint32_t ev = sim.ev & ~SIM_EV_FIRST;
@@ -457,9 +459,9 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       }
     }
     sim.pc = d->next;
-    uint64_t cycles_in = TOOLS ? sim.cycles : 0;
     uint32_t next = d->fn(*d);
     uint32_t seq = d->next, c = d->cyc;  // after: it may have been decoded now
+    uint32_t extra = 0;                  // cycles a REP added for its repetitions
     if (SIM_UNLIKELY(sim.ev != 0)) {
       if (sim.ev & SIM_EV_BEFORE) {  // not executed: leave it as it was
         sim.ev &= ~(SIM_EV_BEFORE | SIM_EV_FIRST);
@@ -468,6 +470,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
         left = 0;
         continue;
       }
+      if (TOOLS) extra = tools.cycles_added();
       if (sim.ev & SIM_EV_FIRST) {
         sim.ev &= ~SIM_EV_FIRST;
         sim.first = false;
@@ -479,7 +482,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     }
     left--;
     cyc += c;
-    if (TOOLS) sim_tools_note(pc, d->len, c + (uint32_t)(sim.cycles - cycles_in));
+    if (TOOLS) tools.note(pc, d->len, c + extra);
     if (SIM_UNLIKELY(next == sim.la1) && next == seq) {  // fell through
       uint32_t sr = sim.sr;
       if ((sr & SR_LF) && !(sim.ev & SIM_EV_BEFORE) &&
@@ -503,11 +506,25 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   return cause;
 }
 
+template <bool CYCLE_LIMIT>
+static uint32_t run_with_tools(uint64_t *budget, uint32_t *bp_id) {
+  switch (sim_tools.on & 7) {
+    case 1: return run_loop<CYCLE_LIMIT, 1>(budget, bp_id);
+    case 2: return run_loop<CYCLE_LIMIT, 2>(budget, bp_id);
+    case 3: return run_loop<CYCLE_LIMIT, 3>(budget, bp_id);
+    case 4: return run_loop<CYCLE_LIMIT, 4>(budget, bp_id);
+    case 5: return run_loop<CYCLE_LIMIT, 5>(budget, bp_id);
+    case 6: return run_loop<CYCLE_LIMIT, 6>(budget, bp_id);
+    case 7: return run_loop<CYCLE_LIMIT, 7>(budget, bp_id);
+    default: return run_loop<CYCLE_LIMIT, 0>(budget, bp_id);
+  }
+}
+
 uint32_t sim_run(uint64_t *budget, uint32_t *bp_id) {
   if (SIM_UNLIKELY(sim_tools.on != 0)) {
-    if (sim.cyc_stop != UINT64_MAX) return run_loop<true, true>(budget, bp_id);
-    return run_loop<false, true>(budget, bp_id);
+    if (sim.cyc_stop != UINT64_MAX) return run_with_tools<true>(budget, bp_id);
+    return run_with_tools<false>(budget, bp_id);
   }
-  if (sim.cyc_stop != UINT64_MAX) return run_loop<true, false>(budget, bp_id);
-  return run_loop<false, false>(budget, bp_id);
+  if (sim.cyc_stop != UINT64_MAX) return run_loop<true, 0>(budget, bp_id);
+  return run_loop<false, 0>(budget, bp_id);
 }

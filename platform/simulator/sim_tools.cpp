@@ -1,6 +1,6 @@
 // Coverage, trace and profiling as the simulator records them, and the
-// direct commands the simulator answers. The run loop calls sim_tools_note
-// for each executed instruction while a tool is on; the entry points read
+// direct commands the simulator answers. The run loop records through
+// SimToolsRun while a tool is on; the entry points read
 // and clear what it wrote, holding the simulated state.
 #include "platform/simulator/sim_tools.h"
 
@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include <new>
+#include <string>
 
 SimTools sim_tools;
 
@@ -28,7 +29,7 @@ void clear_coverage() {
 void clear_trace() {
   free(sim_tools.ring);
   sim_tools.ring = nullptr;
-  sim_tools.recorded = sim_tools.unread = 0;
+  sim_tools.recorded = sim_tools.fetched = 0;
 }
 
 void clear_profile() {
@@ -50,7 +51,7 @@ const SimTraceFrame &back(uint64_t k) {
 
 uint64_t executions(uint32_t a) {
   const SimProfPage *p = sim_tools.prof[a >> SIM_PAGE_BITS];
-  return p ? p->count[a & SIM_PAGE_MASK] : 0;
+  return p ? p->cell[a & SIM_PAGE_MASK].count : 0;
 }
 
 // Sum of the cycles of n addresses from a (n at most 2^24).
@@ -61,7 +62,7 @@ uint64_t cycles_of(uint32_t a, uint64_t n) {
     uint64_t take = n < in_page ? n : in_page;
     const SimProfPage *p = sim_tools.prof[a >> SIM_PAGE_BITS];
     if (p)
-      for (uint64_t i = 0; i < take; i++) sum += p->cycles[(a & SIM_PAGE_MASK) + i];
+      for (uint64_t i = 0; i < take; i++) sum += p->cell[(a & SIM_PAGE_MASK) + i].cycles;
     n -= take;
     a = (uint32_t)((a + take) & M24);
   }
@@ -72,11 +73,14 @@ void val_put(DiValueT *v, uint64_t x) {
   for (int i = 7; i >= 0; i--, x >>= 8) v->b[i] = (DiUInt8T)(x & 0xFF);
 }
 
-// The words a run of count instructions from a takes, by their decoding.
+// The words of the instruction at a as its decoding has them. Every
+// instruction that ran has one; words never decoded count as one word each
+// (they never ran, so their count is 0), and nothing is decoded here: a
+// request over all of P memory must not build its decoding.
 uint32_t insn_words(uint32_t a) {
-  SimDec *d = sim_dec(a);
-  if (d->len == 0) sim_decode_into(d, a);
-  return d->len ? d->len : 1;
+  const SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
+  uint32_t len = p ? p->e[a & SIM_PAGE_MASK].len : 0;
+  return len ? len : 1;
 }
 
 char answer_text[64];
@@ -171,9 +175,10 @@ DiReturnT sim_tools_trace_switch(DiBoolT on) {
 
 DiReturnT sim_tools_trace_new(DiUInt32T max, DiTraceNewFramesT *frames) {
   if (!frames) return sim_di_fail(DI_ERR_PARAM, "DiTraceGetNrOfNewFrames: no result place");
-  uint64_t n = sim_tools.unread < SIM_TRACE_FRAMES ? sim_tools.unread : SIM_TRACE_FRAMES;
+  uint64_t unread = sim_tools.recorded - sim_tools.fetched;
+  uint64_t n = unread < SIM_TRACE_FRAMES ? unread : SIM_TRACE_FRAMES;
   frames->dnNewFrames = (DiUInt32T)(n < max ? n : max);
-  frames->fOverflow = sim_tools.unread > SIM_TRACE_FRAMES ? 1 : 0;
+  frames->fOverflow = unread > SIM_TRACE_FRAMES ? 1 : 0;
   return DI_OK;
 }
 
@@ -186,11 +191,11 @@ DiReturnT sim_tools_trace_get(DiUInt32T n, DiInstrTraceT *trace) {
   for (uint64_t i = 0; i < want; i++) {  // oldest first
     DiInstrTraceEntryT &e = trace->pditEntries[i];
     memset(&e, 0, sizeof e);
-    e.dnMemSpace = 1;
+    e.dnMemSpace = sim_di_p_space();
     val_put(&e.dvAddress, back(want - 1 - i).addr);
   }
   trace->dnNrEntries = (DiUInt32T)want;
-  sim_tools.unread = 0;
+  sim_tools.fetched = sim_tools.recorded;
   return DI_OK;
 }
 
@@ -203,7 +208,7 @@ DiReturnT sim_tools_trace_print(DiUInt32T frames, DiPrintRawTraceT print) {
     snprintf(line, sizeof line, "P:$%06x %5u\n", f.addr, f.cycles);
     print(line);
   }
-  sim_tools.unread = 0;
+  sim_tools.fetched = sim_tools.recorded;
   return DI_OK;
 }
 
@@ -236,7 +241,10 @@ DiReturnT sim_tools_profile_get(DiProfileT *profile) {
 }
 
 DiReturnT sim_tools_direct_command(const char *command, DiUserInfoT *info) {
-  const char *c = command ? command : "";
+  // A command typed as a line comes with its line end.
+  std::string line = command ? command : "";
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  const char *c = line.c_str();
   if (strcmp(c, "instruction_count_available") == 0) return answer(info, "yes");
   if (starts(c, "get_instruction_count ")) return instruction_count(c, info);
   if (strcmp(c, "post_prepare_init") == 0 || strcmp(c, "post_prepare_finalize") == 0 ||

@@ -21,9 +21,13 @@ struct SimTraceFrame {
   uint32_t cycles;
 };
 
+struct SimProfCell {
+  uint64_t cycles;
+  uint64_t count;
+};
+
 struct SimProfPage {
-  uint64_t cycles[SIM_PAGE_WORDS];
-  uint64_t count[SIM_PAGE_WORDS];
+  SimProfCell cell[SIM_PAGE_WORDS];
 };
 
 struct SimTools {
@@ -31,7 +35,7 @@ struct SimTools {
   uint8_t *covered;           // one byte per P address, 1 when it ran
   SimTraceFrame *ring;        // SIM_TRACE_FRAMES frames
   uint64_t recorded;          // frames written since the trace was switched on
-  uint64_t unread;            // frames written since the last fetch
+  uint64_t fetched;           // recorded at the last fetch
   SimProfPage *prof[SIM_NPAGES];
 };
 
@@ -39,27 +43,63 @@ extern SimTools sim_tools;
 
 SimProfPage *sim_prof_page(uint32_t page);
 
-// One executed instruction of len words at pc that took cycles.
-SIM_INLINE void sim_tools_note(uint32_t pc, uint32_t len, uint32_t cycles) {
-  uint32_t on = sim_tools.on;
-  if (on & SIM_TOOL_COVERAGE) {
-    sim_tools.covered[pc] = 1;
-    if (len > 1) sim_tools.covered[(pc + 1) & M24] = 1;
+// The recording of one run of the run loop, for the tools of mask T: the
+// maps and the ring's counters are kept in locals while the loop runs (no
+// handler touches them) and written back when it leaves, by any way out.
+template <uint32_t T>
+struct SimToolsRun {
+  uint8_t *covered = nullptr;
+  SimTraceFrame *ring = nullptr;
+  uint64_t recorded = 0;
+  SimProfPage **prof = nullptr;
+  uint64_t cycles = sim.cycles;  // the counter as the loop last added to it
+
+  // The run loop adds its own count of cycles now and then; only a handler
+  // (REP) moves the counter in between.
+  SIM_INLINE void cycles_seen() { cycles = sim.cycles; }
+  SIM_INLINE uint32_t cycles_added() {
+    uint32_t added = (uint32_t)(sim.cycles - cycles);
+    cycles = sim.cycles;
+    return added;
   }
-  if (on & SIM_TOOL_TRACE) {
-    SimTraceFrame &f = sim_tools.ring[sim_tools.recorded & (SIM_TRACE_FRAMES - 1)];
-    f.addr = pc;
-    f.cycles = cycles;
-    sim_tools.recorded++;
-    sim_tools.unread++;
+
+  SIM_INLINE SimToolsRun() {
+    if (T & SIM_TOOL_COVERAGE) covered = sim_tools.covered;
+    if (T & SIM_TOOL_TRACE) {
+      ring = sim_tools.ring;
+      recorded = sim_tools.recorded;
+    }
+    if (T & SIM_TOOL_PROFILE) prof = sim_tools.prof;
   }
-  if (on & SIM_TOOL_PROFILE) {
-    SimProfPage *p = sim_tools.prof[pc >> SIM_PAGE_BITS];
-    if (SIM_UNLIKELY(p == nullptr)) p = sim_prof_page(pc >> SIM_PAGE_BITS);
-    p->cycles[pc & SIM_PAGE_MASK] += cycles;
-    p->count[pc & SIM_PAGE_MASK]++;
+  SIM_INLINE ~SimToolsRun() {
+    if (T & SIM_TOOL_TRACE) {
+      sim_tools.recorded = recorded;
+    }
   }
-}
+  SimToolsRun(const SimToolsRun &) = delete;
+  SimToolsRun &operator=(const SimToolsRun &) = delete;
+
+  // One executed instruction of len words at pc that took cycles.
+  SIM_INLINE void note(uint32_t pc, uint32_t len, uint32_t cycles) {
+    if (T & SIM_TOOL_COVERAGE) {
+      covered[pc] = 1;
+      if (len > 1) covered[(pc + 1) & M24] = 1;
+    }
+    if (T & SIM_TOOL_TRACE) {
+      SimTraceFrame &f = ring[recorded & (SIM_TRACE_FRAMES - 1)];
+      f.addr = pc;
+      f.cycles = cycles;
+      recorded++;
+    }
+    if (T & SIM_TOOL_PROFILE) {
+      SimProfPage *p = prof[pc >> SIM_PAGE_BITS];
+      if (SIM_UNLIKELY(p == nullptr)) p = sim_prof_page(pc >> SIM_PAGE_BITS);
+      SimProfCell &c = p->cell[pc & SIM_PAGE_MASK];
+      c.cycles += cycles;
+      c.count++;
+    }
+  }
+};
 
 // Everything recorded goes and every tool is off (a new session).
 void sim_tools_free();
@@ -79,5 +119,7 @@ DiReturnT sim_tools_direct_command(const char *command, DiUserInfoT *info);
 DiReturnT sim_di_fail(DiReturnT code, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 // The P offset of an instrument address; false when it is not in P memory.
 bool sim_di_p_offset(DiUInt32T space, const DiValueT &offset, uint32_t *a);
+// The instrument's id of P memory.
+DiUInt32T sim_di_p_space();
 // The call-back registered for the kind, or null.
 DiCallbackFnT sim_di_callback(DiCallbackT kind);

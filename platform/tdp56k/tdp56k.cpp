@@ -96,6 +96,12 @@ int BitsFromBaseType(const char *name)
     return 24;
 }
 
+// RTS and RTI end a subroutine or an interrupt routine.
+int IsReturnInstruction(uint32_t word)
+{
+    return word == 0x00000C || word == 0x000004;
+}
+
 // The hook's own type is named, so a function of another type does not
 // compile.
 template <class F> TdpFn Fn(F f)
@@ -118,7 +124,8 @@ extern "C" __attribute__((visibility("default"))) int tdp56k_Initialize(
            fill("get_vrgCpuName", Fn<tdp_get_vrgCpuName_fn>(&CpuNames)) &&
            fill("get_default_cpu_name", Fn<tdp_get_default_cpu_name_fn>(&DefaultCpuName)) &&
            fill("test_valid_ieee_name", Fn<tdp_test_valid_ieee_name_fn>(&TestValidIeeeName)) &&
-           fill("n_bits_from_base_type", Fn<tdp_n_bits_from_base_type_fn>(&BitsFromBaseType));
+           fill("n_bits_from_base_type", Fn<tdp_n_bits_from_base_type_fn>(&BitsFromBaseType)) &&
+           fill("is_return_instruction", Fn<tdp_is_return_instruction_fn>(&IsReturnInstruction));
 }
 
 // The system clears the hooks this module filled.

@@ -171,6 +171,25 @@ TEST_F(SimTools, ARunRecordsWhatTheSingleStepLogSees) {
   std::string body3 = "get_instruction_count space=1,offset=" + std::to_string(lab["body"]) +
                       ",count=3";
   EXPECT_EQ(command(body3.c_str()), std::to_string(3 * runs_at[lab["body"]]) + "\n");
+  // All of P memory from 0 is every execution of the run.
+  EXPECT_EQ(command("get_instruction_count space=1,offset=0,count=16777216"),
+            std::to_string(log.size()) + "\n");
+}
+
+// A REP and its repetitions are one step of the log and one record here,
+// with all the cycles of the repetitions.
+TEST_F(SimTools, ARepeatIsRecordedAsTheStepThatRunsIt) {
+  lab = load("rep");
+  std::vector<Step> log = single_step_log();
+  ASSERT_FALSE(log.empty());
+  std::map<uint32_t, uint64_t> cycles_at;
+  for (const Step &s : log) cycles_at[s.pc] += s.cycles;
+  all_on();
+  run_to_done();
+  for (const auto &[a, c] : cycles_at) EXPECT_EQ(profile(SP_P, a, 1), c) << "P:" << a;
+  std::vector<uint32_t> pcs;
+  for (const Step &s : log) pcs.push_back(s.pc);
+  EXPECT_EQ(trace((DiUInt32T)log.size()), pcs);
 }
 
 TEST_F(SimTools, TheLoopRunAHundredThousandTimesIsCountedExactly) {
@@ -249,6 +268,7 @@ TEST_F(SimTools, DirectCommandsAnswerOrRefuseWithAText) {
       {"target_config_item.3 fast", ""},
       {"post_prepare_finalize", ""},
       {"set_breakpoint_mode_available", "normal\n"},
+      {"set_breakpoint_mode_available\r\n", "normal\n"},  // typed as a line
       {"set_breakpoint_mode normal", ""},
       {"set_breakpoint_mode interrupt_disable run_space=1,run_offset=256",
        "!5 breakpoint mode not supported by the simulator: interrupt_disable "

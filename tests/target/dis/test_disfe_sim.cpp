@@ -128,8 +128,10 @@ TEST_F(SimDisTest, ReturnsAreWhatTheModuleSays)
 {
     Put(0x3010, {0x000000, 0x00000C});  // nop; rts
     ADRT next = 0;
-    EXPECT_EQ(FAtReturn(P(0x3011), &next), 0);  // the built-in answer
-    EXPECT_EQ(CpuIsFunctionExitPoint(P(0x3010), 0, 0, &next), 0);
+    // The DSP563xx module knows RTS and RTI.
+    EXPECT_EQ(FAtReturn(P(0x3011), &next), 1);
+    EXPECT_EQ(FAtReturn(P(0x3010), &next), 0);
+    EXPECT_EQ(CpuIsFunctionExitPoint(P(0x3010), 0, 0, &next), 1);
     EXPECT_EQ(next, P(0x3011));
     AVT *root = nullptr;
     TdpTableContext ic = {imports, TDP_N_IMPORTS, &root};
