@@ -22,6 +22,13 @@
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
 
+// The X libraries keep allocations for the life of the process (Xt's and
+// Motif's class records, resource databases, font caches); leak checking
+// leaves them alone.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libX11.so\nleak:libXt.so\nleak:libXm.so\nleak:libMrm.so\n";
+}
+
 namespace {
 
 std::string DisplayName() {
@@ -377,9 +384,9 @@ TEST(XvtMotifDemo, ChoosingQuitWithXdotoolEndsTheDemoWithStatusZero) {
         execl(QPK_XVT_DEMO, QPK_XVT_DEMO, (char *)nullptr);
         _exit(127);
     }
-    // The demo's window, then its File menu by the mnemonic, then Quit.
-    int rc = system("xdotool search --sync --onlyvisible --name 'XVT Demo' windowfocus --sync "
-                    "mousemove --window %1 100 100 sleep 0.3 key --clearmodifiers alt+f sleep 0.3 key q");
+    // The demo's window, a click on its File menu, a click on Quit below it.
+    int rc = system("xdotool search --sync --onlyvisible --name '^XVT Demo$' "
+                    "mousemove --window %1 20 12 click 1 sleep 0.4 mousemove --window %1 25 42 click 1");
     EXPECT_EQ(rc, 0);
     int status = -1;
     long until = Ms() + 5000;
