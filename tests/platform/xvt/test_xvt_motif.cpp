@@ -164,6 +164,12 @@ TEST_F(XvtMotif, WindowMapsTitledAndDrawsItsPixels) {
         EXPECT_EQ(xvt_test_x_pixel(w, probes[i]), before[i]) << i;
 }
 
+int hooked;
+bool CountHook(void *) {
+    hooked++;
+    return true;
+}
+
 TEST_F(XvtMotif, MenuItemsActivateOnceAndDisabledOnesNever) {
     WINDOW w = Open("Menu Test", 300, 20, 560, 200);
     MENU_ITEM sub[3] = {};
@@ -174,7 +180,12 @@ TEST_F(XvtMotif, MenuItemsActivateOnceAndDisabledOnesNever) {
     xvt_menu_set_tree(w, bar);
     xvt_test_run_for(100);
     got.clear();
+    // The application-wide hook sees the X events of Motif's menu loop too.
+    xvt_vobj_set_attr(nullptr, ATTR_EVENT_HOOK, (long)CountHook);
+    hooked = 0;
     xvt_test_x_menu_activate(w, 1210);
+    xvt_vobj_set_attr(nullptr, ATTR_EVENT_HOOK, 0);
+    EXPECT_GT(hooked, 0);
     ASSERT_EQ(Count(E_COMMAND), 1);
     for (const EVENT &e : got) {
         if (e.type == E_COMMAND) {
@@ -233,6 +244,17 @@ TEST_F(XvtMotif, TenMillisecondTimerTicksFiveTimesInATenthOfASecond) {
     got.clear();
     xvt_test_run_for(50);
     EXPECT_EQ(Count(E_TIMER), 0);
+}
+
+TEST_F(XvtMotif, BoxesAnswerThePressedButtonAndTheWatchdogEndsTheRest) {
+    xvt_test_press_box_button(1);
+    EXPECT_EQ(xvt_dm_post_ask("Yes", "No", "Cancel", "Keep %s?", "it"), 1);
+    xvt_test_press_box_button(2);
+    EXPECT_EQ(xvt_dm_post_ask("Yes", "No", "Cancel", "Again?"), 2);
+    xvt_test_set_watchdog(300);
+    long start = Ms();
+    xvt_dm_post_note("nobody reads this");
+    EXPECT_LT(Ms() - start, 2000);
 }
 
 // A second client of the same server, as another program would be.
@@ -362,7 +384,7 @@ TEST(XvtMotifNoDisplay, AppCreateReportsThroughTheHandlerAndFails) {
     if (strcmp(xvt_test_back_end(), "motif") == 0)
         GTEST_SKIP() << "this process has a display open already";
     setenv("DISPLAY", ":4999", 1);
-    xvt_errmsg_push_handler(NoteFatal, nullptr);
+    xvt_vobj_set_attr(nullptr, ATTR_ERRMSG_HANDLER, (long)NoteFatal);
     char name[] = "qpk";
     char *argv[] = {name, nullptr};
     XVT_CONFIG config{100, 1001, "qpk", "qpk", "QPK"};
@@ -370,7 +392,7 @@ TEST(XvtMotifNoDisplay, AppCreateReportsThroughTheHandlerAndFails) {
     EXPECT_TRUE(sawFatal);
     EXPECT_FALSE(taskCreated);
     EXPECT_STREQ(xvt_test_back_end(), "recording");
-    xvt_errmsg_pop_handler();
+    xvt_vobj_set_attr(nullptr, ATTR_ERRMSG_HANDLER, 0);
 }
 
 #ifdef QPK_XVT_DEMO
