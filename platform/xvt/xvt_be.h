@@ -84,6 +84,8 @@ struct XvtBackEnd {
     void (*release_pointer)(void);
     void (*beep)(void);
     void (*menu_changed)(WINDOW win);
+    // The window's scroll bar of the type (HSCROLL, VSCROLL) changed.
+    void (*sbar_changed)(WINDOW win, int type);
     // The chosen tag, 0 when dismissed.
     long (*menu_popup)(const MENU_ITEM *tree, WINDOW win, PNT pos);
     bool (*timer_start)(long id, long interval);
@@ -133,6 +135,9 @@ WINDOW xvt_be_task_window(void);
 WINDOW xvt_be_screen_window(void);
 // A timer's tick: E_TIMER with the id to its window.
 void xvt_be_timer_tick(long id);
+// The window system asks to quit: E_QUIT asking the task window, and when
+// it allows the quit, E_QUIT telling it.
+void xvt_be_quit_query(void);
 // Calls the event hooks (attribute 703) with a native event.
 bool xvt_be_call_hook(void *nativeEvent);
 // A copy of text, cut to size bytes with its terminator.

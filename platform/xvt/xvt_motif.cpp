@@ -22,6 +22,7 @@
 #include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
+#include <Xm/ScrollBar.h>
 #include <Xm/Separator.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
@@ -46,6 +47,7 @@ struct MWin {
     Widget form = nullptr;
     Widget menubar = nullptr;
     Widget area = nullptr;   // the client area
+    Widget sbar[2] = {};     // HSCROLL, VSCROLL
     Pixmap pixmap = 0;       // W_PIXMAP
     GC gc = nullptr;
     XFontStruct *font = nullptr;
@@ -364,6 +366,83 @@ void MakeGc(WINDOW w) {
     xvtBe->tools_changed(w);
 }
 
+// A scroll bar reports the user's action; its slider stays where the
+// application puts it.
+void SbarCb(Widget sb, XtPointer client, XtPointer call) {
+    WINDOW win = static_cast<WINDOW>(client);
+    auto *cbs = static_cast<XmScrollBarCallbackStruct *>(call);
+    if (!xvt_win_is_valid(win) || !cbs)
+        return;
+    MWin *m = M(win);
+    int type = m && sb == m->sbar[VSCROLL] ? VSCROLL : HSCROLL;
+    EVENT ev{};
+    ev.type = type == VSCROLL ? E_VSCROLL : E_HSCROLL;
+    switch (cbs->reason) {
+    case XmCR_DECREMENT: ev.v.scroll.what = SC_LINE_UP; break;
+    case XmCR_INCREMENT: ev.v.scroll.what = SC_LINE_DOWN; break;
+    case XmCR_PAGE_DECREMENT: ev.v.scroll.what = SC_PAGE_UP; break;
+    case XmCR_PAGE_INCREMENT: ev.v.scroll.what = SC_PAGE_DOWN; break;
+    case XmCR_DRAG: ev.v.scroll.what = SC_THUMBTRACK; break;
+    case XmCR_VALUE_CHANGED:
+    case XmCR_TO_TOP:
+    case XmCR_TO_BOTTOM: ev.v.scroll.what = SC_THUMB; break;
+    default: return;
+    }
+    ev.v.scroll.pos = xvt_coord(cbs->value);
+    xvt_be_deliver(win, &ev);
+    if (xvt_win_is_valid(win) && cbs->reason != XmCR_DRAG)
+        xvtBe->sbar_changed(win, type);
+}
+
+void MakeSbar(WINDOW w, int type) {
+    MWin *m = M(w);
+    m->sbar[type] = XtVaCreateManagedWidget(type == VSCROLL ? "vbar" : "hbar", xmScrollBarWidgetClass, m->form,
+                                            XmNorientation, type == VSCROLL ? XmVERTICAL : XmHORIZONTAL,
+                                            XmNuserData, (XtPointer)w, nullptr);
+    const char *const reasons[] = {XmNdecrementCallback, XmNincrementCallback, XmNpageDecrementCallback,
+                                   XmNpageIncrementCallback, XmNdragCallback, XmNvalueChangedCallback,
+                                   XmNtoTopCallback, XmNtoBottomCallback};
+    for (const char *r : reasons)
+        XtAddCallback(m->sbar[type], r, SbarCb, (XtPointer)w);
+}
+
+// Lays the form out: menu bar on top, scroll bars right and below, the
+// client area in what is left.
+void Attach(WINDOW w) {
+    MWin *m = M(w);
+    if (!m || !m->form)
+        return;
+    auto top = [&](Widget c) {
+        if (m->menubar)
+            XtVaSetValues(c, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m->menubar, nullptr);
+        else
+            XtVaSetValues(c, XmNtopAttachment, XmATTACH_FORM, nullptr);
+    };
+    Widget v = m->sbar[VSCROLL], h = m->sbar[HSCROLL];
+    top(m->area);
+    if (v) {
+        top(v);
+        XtVaSetValues(v, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, h ? XmATTACH_WIDGET : XmATTACH_FORM,
+                      XmNbottomWidget, h, nullptr);
+        XtVaSetValues(m->area, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, v, nullptr);
+    }
+    if (h) {
+        XtVaSetValues(h, XmNleftAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment,
+                      v ? XmATTACH_WIDGET : XmATTACH_FORM, XmNrightWidget, v, nullptr);
+        XtVaSetValues(m->area, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, h, nullptr);
+    }
+}
+
+void MotifSbar(WINDOW w, int type) {
+    MWin *m = M(w);
+    if (!m || !m->sbar[type])
+        return;
+    const XvtSbar &s = w->sbar[type];
+    int size = std::max(1, std::min(s.prop, s.max - s.min + s.prop));
+    XtVaSetValues(m->sbar[type], XmNminimum, s.min, XmNmaximum, s.max + size, XmNsliderSize, size, XmNvalue, s.pos,
+                  XmNpageIncrement, size, nullptr);
+}
+
 void MotifWinCreate(WINDOW w) {
     MWin *m = new MWin{};
     w->native = m;
@@ -391,6 +470,13 @@ void MotifWinCreate(WINDOW w) {
                                           XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNtraversalOn, False,
                                           XmNresizePolicy, XmRESIZE_NONE, XmNuserData, (XtPointer)w, nullptr);
         XmAddWMProtocolCallback(m->shell, atomDelete, CloseCb, (XtPointer)w);
+        if (w->flags & WSF_VSCROLL)
+            MakeSbar(w, VSCROLL);
+        if (w->flags & WSF_HSCROLL)
+            MakeSbar(w, HSCROLL);
+        Attach(w);
+        for (int type : {HSCROLL, VSCROLL})
+            MotifSbar(w, type);
     } else {
         MWin *pm = M(w->parent);
         Widget parentArea = pm && pm->area ? pm->area : appShell;
@@ -597,10 +683,8 @@ void MotifMenuChanged(WINDOW w) {
                       XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
         BuildItems(m->menubar, w->menu, w, MenuActivate, true);
         XtManageChild(m->menubar);
-        XtVaSetValues(m->area, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m->menubar, nullptr);
-    } else {
-        XtVaSetValues(m->area, XmNtopAttachment, XmATTACH_FORM, nullptr);
     }
+    Attach(w);
 }
 
 // Modal loops end when done is set, or when the test watchdog runs out.
@@ -1125,7 +1209,7 @@ long MotifNativeAttr(WINDOW w, long attr) {
 const XvtBackEnd xvt_be_motif = {
     "motif", MotifOpen, MotifRun, MotifPending, MotifClose, MotifWinCreate, MotifWinDestroy, MotifShow,
     MotifMove, MotifTitle, MotifRaise, MotifEnable, MotifFocus, MotifCursor, MotifTrap, MotifRelease,
-    MotifBeep, MotifMenuChanged, MotifPopup, MotifTimerStart, MotifTimerStop, MotifClear, MotifRect,
+    MotifBeep, MotifMenuChanged, MotifSbar, MotifPopup, MotifTimerStart, MotifTimerStop, MotifClear, MotifRect,
     MotifLine, MotifText, MotifTextWidth, MotifMetrics, MotifTools, MotifScroll, MotifImage, MotifPmapDraw,
     MotifBox, MotifFileBox, MotifCbPut, MotifCbGet, MotifNativeAttr,
 };

@@ -121,6 +121,10 @@ void RecTrap(WINDOW w) { Log("trap_pointer %d", Id(w)); }
 void RecRelease() { Log("release_pointer"); }
 void RecBeep() { Log("beep"); }
 void RecMenu(WINDOW w) { Log("menu_set %d", Id(w)); }
+void RecSbar(WINDOW w, int type) {
+    const XvtSbar &s = w->sbar[type];
+    Log("sbar %d %s %d..%d at %d prop %d", Id(w), type == VSCROLL ? "v" : "h", s.min, s.max, s.pos, s.prop);
+}
 
 long RecPopup(const MENU_ITEM *, WINDOW w, PNT p) {
     Log("menu_popup %d (%d,%d)", Id(w), p.h, p.v);
@@ -239,7 +243,7 @@ long RecNativeAttr(WINDOW, long attr) { return attr == ATTR_DISPLAY_TYPE ? 5 : 0
 
 const XvtBackEnd xvt_be_recording = {
     "recording", RecOpen, RecRun, RecPending, RecClose, RecWinCreate, RecWinDestroy, RecShow, RecMove,
-    RecTitle, RecRaise, RecEnable, RecFocus, RecCursor, RecTrap, RecRelease, RecBeep, RecMenu, RecPopup,
+    RecTitle, RecRaise, RecEnable, RecFocus, RecCursor, RecTrap, RecRelease, RecBeep, RecMenu, RecSbar, RecPopup,
     RecTimerStart, RecTimerStop, RecClear, RecRect, RecLine, RecText, RecTextWidth, RecMetrics, RecTools,
     RecScroll, RecImage, RecPmapDraw, RecBox, RecFileBox, RecCbPut, RecCbGet, RecNativeAttr,
 };

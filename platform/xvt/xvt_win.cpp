@@ -486,6 +486,7 @@ void xvt_sbar_set_range(WINDOW win, int type, int min, int max) {
         s->min = min;
         s->max = std::max(min, max);
         s->pos = std::clamp(s->pos, s->min, s->max);
+        xvtBe->sbar_changed(win, type);
     }
 }
 
@@ -498,8 +499,10 @@ void xvt_sbar_get_range(WINDOW win, int type, int *min, int *max) {
 }
 
 void xvt_sbar_set_pos(WINDOW win, int type, int pos) {
-    if (XvtSbar *s = Sbar(win, type))
+    if (XvtSbar *s = Sbar(win, type)) {
         s->pos = std::clamp(pos, s->min, s->max);
+        xvtBe->sbar_changed(win, type);
+    }
 }
 
 int xvt_sbar_get_pos(WINDOW win, int type) {
@@ -508,8 +511,10 @@ int xvt_sbar_get_pos(WINDOW win, int type) {
 }
 
 void xvt_sbar_set_proportion(WINDOW win, int type, int prop) {
-    if (XvtSbar *s = Sbar(win, type))
+    if (XvtSbar *s = Sbar(win, type)) {
         s->prop = std::max(1, prop);
+        xvtBe->sbar_changed(win, type);
+    }
 }
 
 int xvt_sbar_get_proportion(WINDOW win, int type) {

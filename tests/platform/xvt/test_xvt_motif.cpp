@@ -226,6 +226,33 @@ TEST_F(XvtMotif, KeysClicksAndTheWindowManagerArriveAsEvents) {
     EXPECT_TRUE(xvt_win_is_valid(w));  // closing is the application's choice
 }
 
+TEST_F(XvtMotif, ScrollBarArrowsReportLinesAndKeepTheApplicationsPosition) {
+    RCT r;
+    xvt_rect_set(&r, 600, 240, 800, 400);
+    WINDOW w = xvt_win_create(W_DOC, &r, "Scroll Test", 0, nullptr, WSF_VSCROLL, EM_ALL, Keep, 0);
+    made.push_back(w);
+    xvt_sbar_set_range(w, VSCROLL, 0, 50);
+    xvt_sbar_set_proportion(w, VSCROLL, 10);
+    xvt_sbar_set_pos(w, VSCROLL, 20);
+    long until = Ms() + 3000;
+    while (!xvt_test_x_is_mapped(w) && Ms() < until)
+        xvt_test_run_for(10);
+    xvt_test_run_for(50);
+    got.clear();
+    // The bar lies right of the client area: its lower arrow, then its upper.
+    xvt_test_x_click(w, PNT{155, 205}, XVT_BUTTON_LEFT, false);
+    xvt_test_run_for(100);
+    xvt_test_x_click(w, PNT{4, 205}, XVT_BUTTON_LEFT, false);
+    xvt_test_run_for(100);
+    std::vector<int> actions;
+    for (const EVENT &e : got) {
+        if (e.type == E_VSCROLL)
+            actions.push_back(e.v.scroll.what);
+    }
+    EXPECT_EQ(actions, (std::vector<int>{SC_LINE_DOWN, SC_LINE_UP}));
+    EXPECT_EQ(xvt_sbar_get_pos(w, VSCROLL), 20);
+}
+
 TEST_F(XvtMotif, TenMillisecondTimerTicksFiveTimesInATenthOfASecond) {
     WINDOW w = Open("Timer Test", 300, 240, 400, 300);
     long id = xvt_timer_create(w, 10);

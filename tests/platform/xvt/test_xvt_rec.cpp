@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 
 namespace {
@@ -335,6 +336,30 @@ TEST(XvtRecDeath, AppDestroyClosesChildrenFirstAndTheTaskWindowLast) {
         xvt_app_destroy();
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(3), "^<kid><top><doc>$");
+}
+
+long allowWhenAsked;
+long QuitHandler(WINDOW win, EVENT *ev) {
+    if (ev->type == E_QUIT) {
+        events.push_back(std::string("quit ") + (ev->v.query ? "asks" : "tells"));
+        if (ev->v.query && allowWhenAsked)
+            xvt_app_allow_quit();
+        return 0;
+    }
+    return Record(win, ev);
+}
+
+TEST_F(XvtRec, QuitIsAskedAndFollowsOnlyWhenAllowed) {
+    WINDOW task = (WINDOW)xvt_vobj_get_attr(nullptr, ATTR_TASK_WINDOW);
+    ASSERT_TRUE(xvt_win_is_valid(task));
+    xvt_app_create(0, nullptr, 0, QuitHandler, nullptr);  // the loop ends when idle
+    EXPECT_EQ(Take(), (Lines{":create", ":size 800x600", ":update 0,0,800,600"}));
+    allowWhenAsked = 0;
+    xvt_be_quit_query();
+    EXPECT_EQ(Take(), (Lines{"quit asks"}));
+    allowWhenAsked = 1;
+    xvt_be_quit_query();
+    EXPECT_EQ(Take(), (Lines{"quit asks", "quit tells"}));
 }
 
 struct Clamp {
