@@ -65,7 +65,7 @@ void BM_MotifTextLines(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * 50);
 }
-BENCHMARK(BM_MotifTextLines);
+BENCHMARK(BM_MotifTextLines)->UseRealTime();
 
 void BM_MotifScrollOneLine(benchmark::State &state) {
     if (!OpenMotif(state))
@@ -78,7 +78,7 @@ void BM_MotifScrollOneLine(benchmark::State &state) {
         Sync();
     }
 }
-BENCHMARK(BM_MotifScrollOneLine);
+BENCHMARK(BM_MotifScrollOneLine)->UseRealTime();
 
 void BM_RecordingCall(benchmark::State &state) {
     bool log = state.range(0) != 0;
