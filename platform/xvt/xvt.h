@@ -162,12 +162,19 @@ enum : long {
     WSF_ICONIZED = 0x100, WSF_NO_MENUBAR = 0x800
 };
 
-// Toolkit attributes (xvt_vobj_get_attr, xvt_vobj_set_attr).
+// Toolkit attributes (xvt_vobj_get_attr, xvt_vobj_set_attr). Those the
+// toolkit answers itself: the screen and task windows, the X display, a
+// window's X window and the display type (5: true colour; 0 without a
+// display). The others are kept per window (or for all, on no window):
+// background (100, white by default), the colour that XOR drawing inverts
+// against (13009, the window's back colour by default), the Motif setting
+// 13004 (kept, no effect) and 13006, whether the task window shows itself
+// when the application starts (yes unless set to 0).
 enum : long {
     ATTR_BACK_COLOR = 100, ATTR_DISPLAY_TYPE = 105, ATTR_SCREEN_WINDOW = 300,
     ATTR_TASK_WINDOW = 301, ATTR_NATIVE_WINDOW = 602, ATTR_EVENT_HOOK = 703,
     ATTR_SUPPRESS_UPDATE_CHECK = 704, ATTR_ERRMSG_HANDLER = 706, ATTR_X_DISPLAY = 13001,
-    ATTR_X_13004 = 13004, ATTR_X_13006 = 13006, ATTR_XOR_BACK_COLOR = 13009
+    ATTR_X_MOTIF_13004 = 13004, ATTR_X_SHOW_TASK_WINDOW = 13006, ATTR_XOR_BACK_COLOR = 13009
 };
 
 // The application-wide event hook (attribute 703): called with every native

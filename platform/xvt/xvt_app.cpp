@@ -162,7 +162,7 @@ void xvt_app_create(int argc, char **argv, unsigned long, EVENT_HANDLER taskHand
     EVENT ev{};
     ev.type = E_CREATE;
     xvt_be_deliver(task, &ev);
-    auto shown = globalAttrs.find(ATTR_X_13006);
+    auto shown = globalAttrs.find(ATTR_X_SHOW_TASK_WINDOW);
     if (xvt_win_is_valid(task) && (shown == globalAttrs.end() || shown->second))
         xvt_vobj_set_visible(task, true);
     xvt_be_loop_end = false;
@@ -204,16 +204,12 @@ void xvt_app_allow_quit(void) {
 void xvt_app_destroy(void) {
     // Every window gets its E_DESTROY: the other top windows first, the task
     // window (with its children) last.
-    WINDOW screen = xvt_be_screen_window();
-    WINDOW task = xvt_win_is_valid((WINDOW)xvt_vobj_get_attr(nullptr, ATTR_TASK_WINDOW))
-                      ? xvt_be_task_window()
-                      : nullptr;
-    std::vector<WINDOW> tops = screen->children;
+    WINDOW task = xvt_be_task_window();
+    std::vector<WINDOW> tops = xvt_be_screen_window()->children;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         if (*it != task)
             xvt_vobj_destroy(*it);
-    if (task)
-        xvt_vobj_destroy(task);
+    xvt_vobj_destroy(task);
     xvtBe->close();
     fflush(nullptr);
     // exit, not _exit: the streams are flushed and closed on the way out.

@@ -948,10 +948,12 @@ void BoxButton(Widget, XtPointer client, XtPointer) { boxAnswer = (int)(long)cli
 struct BoxPress {
     Widget box;
     int button;
+    bool fired;
 };
 
 void PressCb(XtPointer client, XtIntervalId *) {
     BoxPress *bp = static_cast<BoxPress *>(client);
+    bp->fired = true;
     static const unsigned char children[] = {XmDIALOG_OK_BUTTON, XmDIALOG_CANCEL_BUTTON, XmDIALOG_HELP_BUTTON};
     Widget b = XmMessageBoxGetChild(bp->box, children[bp->button]);
     if (b && XtIsManaged(b)) {
@@ -1007,14 +1009,14 @@ int MotifBox(int kind, const char *text, const char *b1, const char *b2, const c
     }
     boxAnswer = -1;
     XtManageChild(box);
-    BoxPress bp{box, pressButton};
+    BoxPress bp{box, pressButton, false};
     XtIntervalId press = 0;
     if (pressButton >= 0) {
         press = XtAppAddTimeOut(app, 20, PressCb, &bp);
         pressButton = -1;
     }
     ModalLoop([&] { return boxAnswer >= 0 || !XtIsManaged(box); });
-    if (press && boxAnswer < 0)
+    if (press && !bp.fired)
         XtRemoveTimeOut(press);
     XtDestroyWidget(XtParent(box));
     XSync(dpy, False);

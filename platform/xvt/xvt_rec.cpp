@@ -184,7 +184,8 @@ void RecPmapDraw(WINDOW w, WINDOW p, const RCT *d, const RCT *) {
 int RecBox(int kind, const char *text, const char *b1, const char *b2, const char *b3) {
     static const char *const kinds[] = {"note", "error", "message", "ask", "fatal"};
     Log("box %s \"%s\"", kinds[kind], text);
-    boxTexts.push_back(text);
+    if (xvtKeepRecording)
+        boxTexts.push_back(text);  // only a test reads them back
     fputs(text, stderr);
     fputc('\n', stderr);
     fflush(stderr);

@@ -149,7 +149,7 @@ extern "C" const char *__lsan_default_suppressions() {
 
 int main(int argc, char **argv) {
     // The task window stays hidden: the demo window is the program's face.
-    xvt_vobj_set_attr(nullptr, ATTR_X_13006, 0);
+    xvt_vobj_set_attr(nullptr, ATTR_X_SHOW_TASK_WINDOW, 0);
     XVT_CONFIG config{0, 0, "xvt_demo", "XVT Demo", "XVT Demo Task"};
     xvt_app_create(argc, argv, 0, TaskHandler, &config);
     return 1;  // only without a display
