@@ -164,6 +164,71 @@ TEST_F(XvtMotif, WindowMapsTitledAndDrawsItsPixels) {
         EXPECT_EQ(xvt_test_x_pixel(w, probes[i]), before[i]) << i;
 }
 
+std::vector<RCT> updates;
+long KeepUpdates(WINDOW win, EVENT *ev) {
+    if (ev->type == E_UPDATE)
+        updates.push_back(ev->v.update.rct);
+    return Keep(win, ev);
+}
+
+TEST_F(XvtMotif, PixmapsImagesAndScrollsPutPixelsWhereTheyBelong) {
+    RCT r;
+    xvt_rect_set(&r, 20, 460, 220, 660);
+    WINDOW w = xvt_win_create(W_DOC, &r, "Copy Test", 0, nullptr, 0, EM_ALL, KeepUpdates, 0);
+    made.push_back(w);
+    long until = Ms() + 3000;
+    while (!xvt_test_x_is_mapped(w) && Ms() < until)
+        xvt_test_run_for(10);
+    xvt_test_run_for(50);
+    xvt_dwin_clear(w, COLOR_WHITE);
+
+    XVT_PIXMAP pm = xvt_pmap_create(w, W_PIXMAP, 40, 30, 0);
+    ASSERT_NE(pm, nullptr);
+    DRAW_CTOOLS t;
+    xvt_app_get_default_ctools(&t);
+    t.pen.pat = PAT_HOLLOW;
+    t.brush = CBRUSH{PAT_SOLID, COLOR_RED};
+    xvt_dwin_set_draw_ctools(pm, &t);
+    xvt_rect_set(&r, 10, 10, 20, 20);
+    xvt_dwin_draw_rect(pm, &r);
+    RCT dest;
+    xvt_rect_set(&dest, 100, 100, 140, 130);
+    xvt_dwin_draw_pmap(w, pm, &dest, nullptr);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{115, 115}), 0xff0000u);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{105, 105}), 0xffffffu);
+    xvt_pmap_destroy(pm);
+
+    XVT_IMAGE im = xvt_image_create(XVT_IMAGE_CL8, 4, 4, 0);
+    xvt_image_set_ncolors(im, 2);
+    xvt_image_set_clut(im, 0, COLOR_WHITE);
+    xvt_image_set_clut(im, 1, COLOR_BLUE);
+    xvt_image_set_pixel(im, PNT{1, 2}, 1);
+    xvt_rect_set(&dest, 10, 10, 14, 14);
+    xvt_dwin_draw_image(w, im, &dest, nullptr);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{11, 12}), 0x0000ffu);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{12, 12}), 0xffffffu);
+    xvt_image_destroy(im);
+
+    // A band at rows 60..69 scrolled up by 20 lies at rows 40..49; the
+    // uncovered strip at the bottom is repainted.
+    xvt_dwin_clear(w, COLOR_WHITE);
+    t.brush.color = COLOR_GREEN;
+    xvt_dwin_set_draw_ctools(w, &t);
+    xvt_rect_set(&r, 0, 60, 200, 70);
+    xvt_dwin_draw_rect(w, &r);
+    xvt_test_run_for(20);
+    updates.clear();
+    RCT client;
+    xvt_vobj_get_client_rect(w, &client);
+    xvt_dwin_scroll_rect(w, &client, 0, -20);
+    xvt_dwin_update(w);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{45, 50}), 0x00ff00u);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{65, 50}), 0xffffffu);
+    ASSERT_FALSE(updates.empty());
+    EXPECT_EQ(updates[0].top, client.bottom - 20);
+    EXPECT_EQ(updates[0].bottom, client.bottom);
+}
+
 int hooked;
 bool CountHook(void *) {
     hooked++;
