@@ -164,7 +164,7 @@ enum : long {
 
 // Toolkit attributes (xvt_vobj_get_attr, xvt_vobj_set_attr). Those the
 // toolkit answers itself: the screen and task windows, the X display, a
-// window's X window and the display type (5: true colour; 0 without a
+// window's X window (602) and Motif widget (13002), and the display type (5: true colour; 0 without a
 // display). The others are kept per window (or for all, on no window):
 // background (100, white by default), the colour that XOR drawing inverts
 // against (13009, the window's back colour by default), the Motif setting
@@ -174,7 +174,7 @@ enum : long {
     ATTR_BACK_COLOR = 100, ATTR_DISPLAY_TYPE = 105, ATTR_SCREEN_WINDOW = 300,
     ATTR_TASK_WINDOW = 301, ATTR_NATIVE_WINDOW = 602, ATTR_EVENT_HOOK = 703,
     ATTR_SUPPRESS_UPDATE_CHECK = 704, ATTR_ERRMSG_HANDLER = 706, ATTR_X_DISPLAY = 13001,
-    ATTR_X_MOTIF_13004 = 13004, ATTR_X_SHOW_TASK_WINDOW = 13006, ATTR_XOR_BACK_COLOR = 13009
+    ATTR_X_WIDGET = 13002, ATTR_X_MOTIF_13004 = 13004, ATTR_X_SHOW_TASK_WINDOW = 13006, ATTR_XOR_BACK_COLOR = 13009
 };
 
 // The application-wide event hook (attribute 703): called with every native
@@ -365,6 +365,7 @@ void xvt_font_set_size(XVT_FNTID font, long size);
 // The family name into buf (cut and terminated); its full length.
 long xvt_font_get_family(XVT_FNTID font, char *buf, long size);
 unsigned long xvt_font_get_style(XVT_FNTID font);
+void xvt_font_get_metrics(XVT_FNTID font, int *leading, int *ascent, int *descent);
 long xvt_font_get_size(XVT_FNTID font);
 void xvt_dwin_set_font(WINDOW win, XVT_FNTID font);
 void xvt_dwin_set_font_family(WINDOW win, const char *family);

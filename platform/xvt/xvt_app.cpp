@@ -97,6 +97,7 @@ long xvt_vobj_get_attr(WINDOW win, long attr) {
     case ATTR_ERRMSG_HANDLER:
         return errHandlers.empty() ? 0 : (long)errHandlers.back().fn;
     case ATTR_X_DISPLAY:
+    case ATTR_X_WIDGET:
     case ATTR_NATIVE_WINDOW:
     case ATTR_DISPLAY_TYPE:
         return xvtBe->native_attr(xvt_win_is_valid(win) ? win : nullptr, attr);
@@ -121,6 +122,7 @@ void xvt_vobj_set_attr(WINDOW win, long attr, long value) {
     case ATTR_SCREEN_WINDOW:
     case ATTR_TASK_WINDOW:
     case ATTR_X_DISPLAY:
+    case ATTR_X_WIDGET:
     case ATTR_NATIVE_WINDOW:
         return;  // the toolkit's own
     case ATTR_EVENT_HOOK:

@@ -95,7 +95,7 @@ struct XvtBackEnd {
     void (*line)(WINDOW win, PNT from, PNT to);
     void (*text)(WINDOW win, int x, int y, const char *text, int len);
     int (*text_width)(WINDOW win, const char *text, int len);
-    void (*metrics)(WINDOW win, int *leading, int *ascent, int *descent);
+    void (*metrics)(const XvtFont *font, int *leading, int *ascent, int *descent);
     void (*tools_changed)(WINDOW win);
     void (*scroll)(WINDOW win, const RCT *rct, int dh, int dv);
     void (*image)(WINDOW win, XVT_IMAGE image, const RCT *dest, const RCT *source);

@@ -165,7 +165,7 @@ int xvt_dwin_get_text_width(WINDOW win, const char *text, int len) {
 void xvt_dwin_get_font_metrics(WINDOW win, int *leading, int *ascent, int *descent) {
     int l = 0, a = 0, d = 0;
     if (Drawable(win))
-        xvtBe->metrics(win, &l, &a, &d);
+        xvtBe->metrics(&win->font, &l, &a, &d);
     if (leading)
         *leading = l;
     if (ascent)
@@ -224,6 +224,18 @@ long xvt_font_get_family(XVT_FNTID font, char *buf, long size) {
 
 unsigned long xvt_font_get_style(XVT_FNTID font) { return font ? font->style : 0; }
 long xvt_font_get_size(XVT_FNTID font) { return font ? font->size : 0; }
+
+void xvt_font_get_metrics(XVT_FNTID font, int *leading, int *ascent, int *descent) {
+    int l = 0, a = 0, d = 0;
+    if (font)
+        xvtBe->metrics(font, &l, &a, &d);
+    if (leading)
+        *leading = l;
+    if (ascent)
+        *ascent = a;
+    if (descent)
+        *descent = d;
+}
 
 void xvt_dwin_set_font(WINDOW win, XVT_FNTID font) {
     if (!Drawable(win) || !font)

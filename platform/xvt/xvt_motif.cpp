@@ -873,8 +873,8 @@ int MotifTextWidth(WINDOW w, const char *text, int len) {
     return f ? XTextWidth(f, text, len) : len * 8;
 }
 
-void MotifMetrics(WINDOW w, int *leading, int *ascent, int *descent) {
-    XFontStruct *f = LoadFont(w->font);
+void MotifMetrics(const XvtFont *font, int *leading, int *ascent, int *descent) {
+    XFontStruct *f = dpy ? LoadFont(*font) : nullptr;
     *leading = 0;
     *ascent = f ? f->ascent : 10;
     *descent = f ? f->descent : 3;
@@ -1199,6 +1199,8 @@ long MotifNativeAttr(WINDOW w, long attr) {
         return (long)dpy;
     case ATTR_NATIVE_WINDOW:
         return w ? (long)DrawableOf(w) : 0;
+    case ATTR_X_WIDGET:
+        return w && M(w) ? (long)(M(w)->area ? M(w)->area : M(w)->shell) : (long)appShell;
     case ATTR_DISPLAY_TYPE:
         return dpy ? 5 : 0;
     default:

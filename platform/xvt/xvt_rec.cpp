@@ -161,10 +161,10 @@ void RecText(WINDOW w, int x, int y, const char *text, int len) {
 
 int RecTextWidth(WINDOW w, const char *, int len) { return len * CharWidth(w); }
 
-void RecMetrics(WINDOW w, int *leading, int *ascent, int *descent) {
+void RecMetrics(const XvtFont *f, int *leading, int *ascent, int *descent) {
     *leading = 0;
-    *ascent = (int)(w->font.size * 5 / 6);
-    *descent = (int)(w->font.size / 4);
+    *ascent = (int)(f->size * 5 / 6);
+    *descent = (int)(f->size / 4);
 }
 
 void RecTools(WINDOW) {}

@@ -406,6 +406,29 @@ TEST_F(XvtRec, TextsIntoCallerBuffersAreCutAndTerminated) {
     xvt_font_destroy(font);
 }
 
+TEST_F(XvtRec, FixedPitchMetricsFollowTheFontOfTheWindow) {
+    WINDOW w = Make("f", WSF_INVISIBLE);
+    XVT_FNTID font = xvt_font_create();
+    const long sizes[] = {8, 12, 24};
+    int lastAscent = 0, lastWidth = 0;
+    for (long size : sizes) {
+        SCOPED_TRACE(size);
+        xvt_font_set_size(font, size);
+        xvt_dwin_set_font(w, font);
+        int fl, fa, fd, wl, wa, wd;
+        xvt_font_get_metrics(font, &fl, &fa, &fd);
+        xvt_dwin_get_font_metrics(w, &wl, &wa, &wd);
+        EXPECT_EQ(std::vector<int>({fl, fa, fd}), std::vector<int>({wl, wa, wd}));
+        int width = xvt_dwin_get_text_width(w, "abcd", -1);
+        EXPECT_EQ(width, 4 * xvt_dwin_get_text_width(w, "abcd", 1));
+        EXPECT_GT(fa, lastAscent);
+        EXPECT_GT(width, lastWidth);
+        lastAscent = fa;
+        lastWidth = width;
+    }
+    xvt_font_destroy(font);
+}
+
 struct FileCase {
     const char *name;
     int scripted;
