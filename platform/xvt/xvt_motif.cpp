@@ -569,7 +569,9 @@ void MotifEnable(WINDOW w) {
 void MotifFocus(WINDOW w) {
     Drawable d = DrawableOf(w);
     MWin *m = M(w);
-    if (d && m && !m->pixmap && w->visible)
+    XWindowAttributes a{};
+    // Only a viewable window can take the focus (BadMatch otherwise).
+    if (d && m && !m->pixmap && w->visible && XGetWindowAttributes(dpy, d, &a) && a.map_state == IsViewable)
         XSetInputFocus(dpy, d, RevertToParent, CurrentTime);
 }
 
