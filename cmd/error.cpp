@@ -98,6 +98,8 @@ void Fixer(int signo) {
     errno = savedErrno;
 }
 
+int InterruptPending(void) { return vfInterruptPending; }
+
 int ServiceInterruptRequest(void) {
     if (!vfInterruptPending)
         return 0;
