@@ -13,6 +13,7 @@
 
 #include "cmd/display/display.h"
 #include "cmd/os.h"
+#include "exec/fss.h"
 #include "gui/datawin/datawin.h"
 #include "support/res.h"
 #include "tests/exec/test_bp.h"
@@ -20,7 +21,15 @@
 namespace iostest {
 std::vector<std::string> commands;
 bool refuseWindows;
+int doFssCalls;
 } // namespace iostest
+
+// The interrupted file-system request served again: the target stays.
+void DoFss(int *cont)
+{
+    iostest::doFssCalls++;
+    *cont = 0;
+}
 
 int16_t HandleCmdInput(const char *text)
 {

@@ -16,6 +16,8 @@ namespace iostest {
 extern std::vector<std::string> commands;
 // While set, no terminal window can be opened.
 extern bool refuseWindows;
+// Calls of DoFss (which keeps the target stopped).
+extern int doFssCalls;
 } // namespace iostest
 
 struct IosTest : ::testing::Test {

@@ -13,6 +13,7 @@
 #include "host_record.h"
 #include "ios_testing.h"
 #include "support/res.h"
+#include "target/adr.h"
 #include "tests/exec/test_bp.h"
 
 namespace {
@@ -288,6 +289,36 @@ TEST_F(AdminTest, ClosingAnFioStreamDisablesItsProbePoints)
     ios_close(4, IOS_FIO, nullptr, nullptr);
     EXPECT_EQ(iostest::commands,
               (std::vector<std::string>{"break set 0, enabled=false", "break set 1, enabled=false"}));
+    v = saved;
+    bp_admin_destroy(admin);
+}
+
+TEST_F(AdminTest, AnInterruptedFileSystemRequestIsServedAgainAtItsBreakpoint)
+{
+    bp_admin_t *admin = bp_admin_create();
+    ASSERT_NE(admin, nullptr);
+    const char *options[] = {"addr=_P:0x40", "internal=FSS"};
+    ASSERT_NE(bp_admin_add_breakpoint(admin, "code", options, 2), nullptr);
+    PRR *saved = v;
+    PRR rec{};
+    rec.bpAdmin = admin;
+    v = &rec;
+    const struct {
+        bool flag;
+        uint32_t pc;
+        int cont, calls;
+    } cases[] = {{false, 0x40, 1, 0}, {true, 0x40, 0, 1}, {true, 0x41, 1, 0}};
+    for (const auto &c : cases) {
+        rec.adrPC = AdrtFMemSpaceOffset(1, c.pc);
+        iostest::doFssCalls = 0;
+        if (c.flag)
+            ios_signal_need_to_restart_ios_call(IOS_FSS);
+        int cont = -1;
+        ios_restart_aborted_IOS_call(&cont);
+        EXPECT_EQ(cont, c.cont) << c.flag << " " << c.pc;
+        EXPECT_EQ(iostest::doFssCalls, c.calls) << c.flag << " " << c.pc;
+        EXPECT_EQ(ios_have_to_restart_aborted_ios_call(IOS_FSS), 0);
+    }
     v = saved;
     bp_admin_destroy(admin);
 }
