@@ -250,12 +250,17 @@ ios_stream_t *ios_stream_setup(int n, int kind, const char *terminal, const char
     ios_stream_t *s = ios_record_create(n, kind);
     if (!s)
         return nullptr;
-    // Decides the setting names of an FSS stream the target opened.
+    // The file and who opened the stream decide the setting names of an FSS
+    // stream: a name left from the record's last use must not.
     s->opened_by_qpk = kind != IOS_FSS;
+    // The arguments may be the record's own texts.
+    std::string givenFile = file && *file ? file : "";
+    std::string givenTerminal = terminal ? terminal : "";
+    replace_text(&s->file, nullptr);
     const char *setting = ios_get_resource(n, kind, "file");
-    replace_text(&s->file, file && *file ? file : *setting ? setting : nullptr);
+    replace_text(&s->file, !givenFile.empty() ? givenFile.c_str() : *setting ? setting : nullptr);
     setting = ios_get_resource(n, kind, "terminal");
-    replace_text(&s->terminal, terminal ? terminal : *setting ? setting : nullptr);
+    replace_text(&s->terminal, terminal ? givenTerminal.c_str() : *setting ? setting : nullptr);
     s->fd = fd;
     s->flags = flags;
     s->binary = flags != -1 && (flags & IOS_FLAG_BINARY) ? 1 : 0;
