@@ -19,6 +19,7 @@
 #include "exec/ios_impl.h"
 #include "exec/process.h"
 #include "exec/sio.h"
+#include "support/path.h"
 #include "support/res.h"
 #include "support/vct.h"
 #include "target/adr.h"
@@ -358,6 +359,16 @@ void ios_init_admin(const char *root)
     for (int &f : vfRestart)
         f = 0;
     vRootDrive = GetDrive();
+    // A relative root is taken from the current directory now: the host's
+    // current directory moves while the target's requests are served.
+    char *absolute = nullptr;
+    if (root && root[0] != '/') {
+        char *cwd = GetDirectory();
+        absolute = cwd ? catpath(cwd, root) : nullptr;
+        free(cwd);
+        if (absolute)
+            root = absolute;
+    }
     replace_text(&vszRootDir, root);
     if (root) {
         replace_text(&vszResetDir, root);
@@ -366,6 +377,7 @@ void ios_init_admin(const char *root)
         vszResetDir = GetDirectory();
     }
     replace_text(&vszCwd, vszResetDir);
+    free(absolute);
     for (vct_t *&t : vrgTables)
         if (!t)
             t = vct_new(0);

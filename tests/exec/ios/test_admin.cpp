@@ -263,6 +263,14 @@ TEST_F(AdminTest, TheRootConfinesTheFileSystemSimulationsOpens)
     }
     // The debugger's own streams are not confined.
     EXPECT_GE(ios_open(IOS_FIO, (dir + "/r/a").c_str(), 0, nullptr, nullptr), 0);
+
+    // A relative root stays where it was when the host's directory moves.
+    ios_init_admin("r");
+    EXPECT_EQ(std::string(ios_get_root_directory()), dir + "/r");
+    ASSERT_EQ(chdir("/"), 0);
+    int n = ios_open(IOS_FSS, "a", 0, nullptr, nullptr);
+    EXPECT_EQ(Read(n, IOS_FSS, 8).bytes, "in a");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 
 TEST_F(AdminTest, ClosingAnFioStreamDisablesItsProbePoints)
