@@ -8,11 +8,11 @@
 
 // DI_CB_APPLI_INPUT: reads up to *count bytes of DIO stream `stream` into
 // buffer; *count and *error as the stream's read leaves them.
-DiCallbackT applio_input_callback(DiCallbackT kind, DiUInt32T stream, DiUInt32T *count, char *buffer,
-                                  DiUInt32T *error);
+DiCallbackT applio_input_callback(DiCallbackT kind, DiUInt32T stream, DiUInt32T *count,
+                                  char *buffer, DiUInt32T *error);
 // DI_CB_APPLI_OUTPUT: writes *count bytes of buffer to DIO stream `stream`.
-DiCallbackT applio_output_callback(DiCallbackT kind, DiUInt32T stream, DiUInt32T *count, char *buffer,
-                                   DiUInt32T *error);
+DiCallbackT applio_output_callback(DiCallbackT kind, DiUInt32T stream, DiUInt32T *count,
+                                   char *buffer, DiUInt32T *error);
 // Prints the pending application output.
 void applio_dump_output_buffers(void);
 void applio_clear_output_buffers(void);

@@ -45,10 +45,10 @@ struct ios_stream_t {
 struct ios_terminal_request_t {
     int stream;
     int kind;
-    int count;             // in: bytes wanted or offered; out: delivered or accepted
+    int count; // in: bytes wanted or offered; out: delivered or accepted
     unsigned char *buffer;
-    int error;             // out: 0 on success
-    const char *terminal;  // the stream's window, or null: then the serving window's name
+    int error;            // out: 0 on success
+    const char *terminal; // the stream's window, or null: then the serving window's name
 };
 
 // User events of a terminal window (the data is a request, or null).
@@ -145,7 +145,8 @@ int ios_get_redirected_file_descr(int n, int kind, int direction);
 int ios_set_redirected_file_descr(int n, int kind, int direction, int fd);
 // 1 when redirecting n to target in that direction makes no cycle.
 int ios_stream_redirection_is_safe(int n, int kind, int direction, int target);
-const char *ios_terminal_input(const char *name, int n, int kind, int *count, void *buffer, int *error);
+const char *ios_terminal_input(const char *name, int n, int kind, int *count, void *buffer,
+                               int *error);
 const char *ios_terminal_output(const char *name, int n, int kind, int *count, const void *buffer,
                                 int *error);
 int ios_file_input(int fd, int n, int kind, int *count, void *buffer, int *error);

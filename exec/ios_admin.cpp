@@ -6,6 +6,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,11 +37,12 @@ int vfFirstInit = 1;
 
 const char *const kKindNames[3] = {"FIO", "FSS", "DIO"};
 
-int good_kind(int kind) { return kind >= IOS_FIO && kind <= IOS_DIO; }
+int good_kind(int kind) {
+    return kind >= IOS_FIO && kind <= IOS_DIO;
+}
 
 // *slot := a copy of text (null clears).
-void replace_text(char **slot, const char *text)
-{
+void replace_text(char **slot, const char *text) {
     char *copy = text ? strdup(text) : nullptr;
     free(*slot);
     *slot = copy;
@@ -50,8 +52,7 @@ void replace_text(char **slot, const char *text)
 
 // A name the target program chose, as a part of a setting name: control
 // characters and '%' as %XX, so that no line end can enter "qpk.ini".
-std::string escaped(const char *text)
-{
+std::string escaped(const char *text) {
     std::string out;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
         if (*p < 0x20 || *p == 0x7F || *p == '%') {
@@ -65,13 +66,11 @@ std::string escaped(const char *text)
     return out;
 }
 
-std::string oneshot_name(int n, int kind, const char *key)
-{
+std::string oneshot_name(int n, int kind, const char *key) {
     return std::string("#") + kKindNames[kind] + std::to_string(n) + "_" + key;
 }
 
-std::string app_name(int n, int kind, const char *key)
-{
+std::string app_name(int n, int kind, const char *key) {
     ios_stream_t *s = ios_record(n, kind);
     std::string part;
     if (kind == IOS_FSS && s && s->file && !s->opened_by_qpk)
@@ -80,46 +79,41 @@ std::string app_name(int n, int kind, const char *key)
         part = kKindNames[kind] + std::to_string(n);
     std::string name = std::string(GetRes("load_application_file")) + "&" + part + "&" + key;
     for (char &c : name)
-        if (c == ':')
-            c = 'X';
+        if (c == ':') c = 'X';
     return name;
 }
 
-int names_ok(int n, int kind, const char *key) { return n >= 0 && good_kind(kind) && key && *key; }
+int names_ok(int n, int kind, const char *key) {
+    return n >= 0 && good_kind(kind) && key && *key;
+}
 
-void delete_oneshot_names(int n, int kind)
-{
+void delete_oneshot_names(int n, int kind) {
     for (const char *key : {"enabled", "file", "terminal"})
         DeleteRes(oneshot_name(n, kind, key).c_str());
 }
 
 // --- records -----------------------------------------------------------------
 
-void free_record(ios_stream_t *s)
-{
-    if (!s)
-        return;
+void free_record(ios_stream_t *s) {
+    if (!s) return;
     free(s->terminal);
     free(s->file);
     free(s->info);
     free(s);
 }
 
-int first_free(int kind)
-{
+int first_free(int kind) {
     int len = ios_table_length(kind);
     for (int n = 0; n < len; n++) {
         ios_stream_t *s = ios_record(n, kind);
-        if (!s || !s->in_use)
-            return n;
+        if (!s || !s->in_use) return n;
     }
     return len;
 }
 
 // Closes a descriptor the stream owned; the errno of the close, 0 when it
 // succeeded.
-int close_owned(int fd)
-{
+int close_owned(int fd) {
     errno = 0;
     vIosHost.close(fd);
     return errno;
@@ -129,30 +123,25 @@ int close_owned(int fd)
 
 // The stream number of a stream command "ios_read n,..." or "ios_write
 // n,...", -1 when the text is none.
-int stream_of_command(const char *text)
-{
+int stream_of_command(const char *text) {
     const char *blank = strchr(text, ' ');
-    if (!blank)
-        return -1;
+    if (!blank) return -1;
     size_t word = static_cast<size_t>(blank - text);
-    if (!((word == 8 && !strncmp(text, "ios_read", 8)) || (word == 9 && !strncmp(text, "ios_write", 9))))
+    if (!((word == 8 && !strncmp(text, "ios_read", 8)) ||
+          (word == 9 && !strncmp(text, "ios_write", 9))))
         return -1;
     const char *comma = strchr(blank + 1, ',');
-    if (!comma)
-        return -1;
+    if (!comma) return -1;
     std::string number(blank + 1, comma);
     char *end = nullptr;
     long value = strtol(number.c_str(), &end, 10);
-    if (number.empty() || *end || value < 0 || value > IOS_MAX_STREAMS)
-        return -1;
+    if (number.empty() || *end || value < 0 || value > IOS_MAX_STREAMS) return -1;
     return static_cast<int>(value);
 }
 
-int32_t disable_probe_point(bp_breakpoint_t *bp, void *data)
-{
+int32_t disable_probe_point(bp_breakpoint_t *bp, void *data) {
     int n = *static_cast<int *>(data);
-    if (!bp_breakpoint_get_bool_option(bp, "probe_point"))
-        return 0;
+    if (!bp_breakpoint_get_bool_option(bp, "probe_point")) return 0;
     char *fio = bp_breakpoint_get_option(bp, "fio");
     if (fio && stream_of_command(fio) == n) {
         char *number = bp_breakpoint_get_option(bp, "number");
@@ -164,39 +153,30 @@ int32_t disable_probe_point(bp_breakpoint_t *bp, void *data)
     return 0;
 }
 
-void disable_probe_points(int n)
-{
-    if (v && v->bpAdmin)
-        bp_admin_enumerate_breakpoints(v->bpAdmin, disable_probe_point, &n);
+void disable_probe_points(int n) {
+    if (v && v->bpAdmin) bp_admin_enumerate_breakpoints(v->bpAdmin, disable_probe_point, &n);
 }
 
 // Stores a setting whose value came from outside: one that a settings file
 // could not give back (a line end) is not kept.
-void store_text(int n, int kind, const char *key, const char *text)
-{
-    if (text && strpbrk(text, "\r\n"))
-        text = nullptr;
+void store_text(int n, int kind, const char *key, const char *text) {
+    if (text && strpbrk(text, "\r\n")) text = nullptr;
     ios_set_resource(n, kind, key, text);
 }
 
-void rewind_table(int kind)
-{
+void rewind_table(int kind) {
     int len = ios_table_length(kind);
     for (int n = 0; n < len; n++) {
         ios_stream_t *s = ios_open_record(n, kind);
-        if (!s)
-            continue;
-        if (s->fd >= 0 && s->opened_by_qpk && s->flags == 0)
-            vIosHost.lseek(s->fd, 0, SEEK_SET);
+        if (!s) continue;
+        if (s->fd >= 0 && s->opened_by_qpk && s->flags == 0) vIosHost.lseek(s->fd, 0, SEEK_SET);
         for (int fd : s->redirect_fd)
-            if (fd >= 0)
-                vIosHost.lseek(fd, 0, SEEK_SET);
+            if (fd >= 0) vIosHost.lseek(fd, 0, SEEK_SET);
     }
     vfRestart[kind] = 0;
 }
 
-int32_t is_fss_service_point(bp_breakpoint_t *bp, void *found)
-{
+int32_t is_fss_service_point(bp_breakpoint_t *bp, void *found) {
     if (bp_breakpoint_has_matching_options(bp, "internal=FSS")) {
         *static_cast<int *>(found) = 1;
         return 1;
@@ -208,33 +188,27 @@ int32_t is_fss_service_point(bp_breakpoint_t *bp, void *found)
 
 // --- shared with the other stream modules --------------------------------------
 
-int ios_table_length(int kind) { return good_kind(kind) ? vct_size(vrgTables[kind]) : 0; }
+int ios_table_length(int kind) {
+    return good_kind(kind) ? vct_size(vrgTables[kind]) : 0;
+}
 
-ios_stream_t *ios_record(int n, int kind)
-{
-    if (n < 0 || !good_kind(kind) || n >= ios_table_length(kind))
-        return nullptr;
+ios_stream_t *ios_record(int n, int kind) {
+    if (n < 0 || !good_kind(kind) || n >= ios_table_length(kind)) return nullptr;
     return static_cast<ios_stream_t *>(vct_get(vrgTables[kind], static_cast<unsigned>(n)));
 }
 
-ios_stream_t *ios_open_record(int n, int kind)
-{
+ios_stream_t *ios_open_record(int n, int kind) {
     ios_stream_t *s = ios_record(n, kind);
     return s && s->in_use ? s : nullptr;
 }
 
-ios_stream_t *ios_record_create(int n, int kind)
-{
-    if (n < 0 || n >= IOS_MAX_STREAMS || !good_kind(kind))
-        return nullptr;
+ios_stream_t *ios_record_create(int n, int kind) {
+    if (n < 0 || n >= IOS_MAX_STREAMS || !good_kind(kind)) return nullptr;
     ios_stream_t *s = ios_record(n, kind);
-    if (s)
-        return s;
-    if (!vrgTables[kind] && !(vrgTables[kind] = vct_new(0)))
-        return nullptr;
+    if (s) return s;
+    if (!vrgTables[kind] && !(vrgTables[kind] = vct_new(0))) return nullptr;
     s = static_cast<ios_stream_t *>(calloc(1, sizeof *s));
-    if (!s)
-        return nullptr;
+    if (!s) return nullptr;
     s->fd = -1;
     s->redirect_stream[0] = s->redirect_stream[1] = -1;
     s->redirect_fd[0] = s->redirect_fd[1] = -1;
@@ -246,11 +220,9 @@ ios_stream_t *ios_record_create(int n, int kind)
 }
 
 ios_stream_t *ios_stream_setup(int n, int kind, const char *terminal, const char *file, int fd,
-                               int flags)
-{
+                               int flags) {
     ios_stream_t *s = ios_record_create(n, kind);
-    if (!s)
-        return nullptr;
+    if (!s) return nullptr;
     // The file and who opened the stream decide the setting names of an FSS
     // stream: a name left from the record's last use must not.
     s->opened_by_qpk = kind != IOS_FSS;
@@ -273,59 +245,49 @@ ios_stream_t *ios_stream_setup(int n, int kind, const char *terminal, const char
     return s;
 }
 
-int ios_host_open_flags(int flags)
-{
+int ios_host_open_flags(int flags) {
     static const struct {
         int stream, host;
     } kBits[] = {
-        {0x04, O_NONBLOCK}, {0x08, O_APPEND}, {0x10, O_SYNC},  {0x40, O_DSYNC},   {0x80, O_NONBLOCK},
-        {0x100, O_CREAT},   {0x200, O_TRUNC}, {0x400, O_EXCL}, {0x800, O_NOCTTY},
+        {0x04, O_NONBLOCK}, {0x08, O_APPEND},   {0x10, O_SYNC},
+        {0x40, O_DSYNC},    {0x80, O_NONBLOCK}, {0x100, O_CREAT},
+        {0x200, O_TRUNC},   {0x400, O_EXCL},    {0x800, O_NOCTTY},
     };
     int access = flags & 3;
     int host = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
     for (const auto &bit : kBits)
-        if (flags & bit.stream)
-            host |= bit.host;
+        if (flags & bit.stream) host |= bit.host;
     return host;
 }
 
-int ios_host_open(int kind, const char *path, int flags)
-{
+int ios_host_open(int kind, const char *path, int flags) {
     errno = 0;
     int host = ios_host_open_flags(flags);
-    if (kind == IOS_FSS)
-        return ios_confined_open(path, host, 0600);
+    if (kind == IOS_FSS) return ios_confined_open(path, host, 0600);
     return vIosHost.open(path, host, 0600);
 }
 
 // --- settings ------------------------------------------------------------------
 
-const char *ios_get_resource(int n, int kind, const char *key)
-{
-    if (!names_ok(n, kind, key))
-        return "";
+const char *ios_get_resource(int n, int kind, const char *key) {
+    if (!names_ok(n, kind, key)) return "";
     const char *value = GetRes(oneshot_name(n, kind, key).c_str());
-    if (*value)
-        return value;
+    if (*value) return value;
     return GetRes(app_name(n, kind, key).c_str());
 }
 
-int ios_get_int_resource(int n, int kind, const char *key)
-{
+int ios_get_int_resource(int n, int kind, const char *key) {
     const char *value = ios_get_resource(n, kind, key);
     return *value ? static_cast<int>(strtol(value, nullptr, 10)) : -1;
 }
 
-int ios_get_bool_resource(int n, int kind, const char *key)
-{
+int ios_get_bool_resource(int n, int kind, const char *key) {
     const char *value = ios_get_resource(n, kind, key);
     return !strcmp(value, "TRUE") || !strcmp(value, "true");
 }
 
-int ios_set_resource(int n, int kind, const char *key, const char *text)
-{
-    if (!names_ok(n, kind, key))
-        return n;
+int ios_set_resource(int n, int kind, const char *key, const char *text) {
+    if (!names_ok(n, kind, key)) return n;
     if (text)
         SetRes(app_name(n, kind, key).c_str(), text);
     else
@@ -333,29 +295,27 @@ int ios_set_resource(int n, int kind, const char *key, const char *text)
     return n;
 }
 
-int ios_set_int_resource(int n, int kind, const char *key, int value)
-{
+int ios_set_int_resource(int n, int kind, const char *key, int value) {
     return ios_set_resource(n, kind, key, std::to_string(value).c_str());
 }
 
-int ios_set_bool_resource(int n, int kind, const char *key, int flag)
-{
+int ios_set_bool_resource(int n, int kind, const char *key, int flag) {
     return ios_set_resource(n, kind, key, flag ? "TRUE" : "FALSE");
 }
 
-int ios_delete_resource(int n, int kind, const char *key) { return ios_set_resource(n, kind, key, nullptr); }
+int ios_delete_resource(int n, int kind, const char *key) {
+    return ios_set_resource(n, kind, key, nullptr);
+}
 
 // --- opening -------------------------------------------------------------------
 
-void ios_init_admin(const char *root)
-{
+void ios_init_admin(const char *root) {
     if (vfFirstInit) {
         vfFirstInit = 0;
         for (vct_t *&t : vrgTables)
             t = nullptr;
     }
-    if (root && !*root)
-        root = nullptr;
+    if (root && !*root) root = nullptr;
     for (int &f : vfRestart)
         f = 0;
     vRootDrive = GetDrive();
@@ -366,8 +326,7 @@ void ios_init_admin(const char *root)
         char *cwd = GetDirectory();
         absolute = cwd ? catpath(cwd, root) : nullptr;
         free(cwd);
-        if (absolute)
-            root = absolute;
+        if (absolute) root = absolute;
     }
     replace_text(&vszRootDir, root);
     if (root) {
@@ -379,18 +338,14 @@ void ios_init_admin(const char *root)
     replace_text(&vszCwd, vszResetDir);
     free(absolute);
     for (vct_t *&t : vrgTables)
-        if (!t)
-            t = vct_new(0);
+        if (!t) t = vct_new(0);
 }
 
-int ios_wopen(int kind, const char *name)
-{
-    if (!name || !good_kind(kind))
-        return -1;
+int ios_wopen(int kind, const char *name) {
+    if (!name || !good_kind(kind)) return -1;
     int n = first_free(kind);
     ios_stream_t *s = ios_stream_setup(n, kind, name, nullptr, -1, 0);
-    if (!s)
-        return -1;
+    if (!s) return -1;
     ios_notify_terminal(name);
     std::string file = ios_get_resource(n, kind, "file");
     std::string terminal = ios_get_resource(n, kind, "terminal");
@@ -401,18 +356,15 @@ int ios_wopen(int kind, const char *name)
         s->fd = ios_host_open(kind, s->file, flags & ~IOS_FLAG_BINARY);
     }
     std::string mapped = name;
-    if (kind == IOS_FSS && !terminal.empty())
-        mapped = terminal;
+    if (kind == IOS_FSS && !terminal.empty()) mapped = terminal;
     ios_set_terminal(n, kind, mapped.c_str());
     delete_oneshot_names(n, kind);
     return n;
 }
 
-int ios_open(int kind, const char *path, int flags, int *fdOut, int *error)
-{
+int ios_open(int kind, const char *path, int flags, int *fdOut, int *error) {
     int scratch;
-    if (!error)
-        error = &scratch;
+    if (!error) error = &scratch;
     if (!good_kind(kind)) {
         *error = EINVAL;
         return -1;
@@ -428,32 +380,26 @@ int ios_open(int kind, const char *path, int flags, int *fdOut, int *error)
     int n = first_free(kind);
     ios_stream_t *s = ios_stream_setup(n, kind, nullptr, path, fd, flags);
     if (!s) {
-        if (fd >= 0)
-            vIosHost.close(fd);
+        if (fd >= 0) vIosHost.close(fd);
         *error = ENOENT;
         return -1;
     }
     ios_notify_terminal(s->terminal);
-    if (fdOut)
-        *fdOut = fd;
+    if (fdOut) *fdOut = fd;
     *error = 0;
     delete_oneshot_names(n, kind);
     return n;
 }
 
-int ios_get_stream_number_from_file(const char *path)
-{
-    if (!path)
-        return -1;
+int ios_get_stream_number_from_file(const char *path) {
+    if (!path) return -1;
     int len = ios_table_length(IOS_FIO);
     for (int n = 0; n < len; n++) {
         ios_stream_t *s = ios_open_record(n, IOS_FIO);
-        if (s && s->file && !strcmp(s->file, path))
-            return n;
+        if (s && s->file && !strcmp(s->file, path)) return n;
     }
     int fd = ios_host_open(IOS_FIO, path, 2);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     int n = first_free(IOS_FIO);
     ios_stream_t *s = ios_stream_setup(n, IOS_FIO, nullptr, path, fd, 2);
     if (!s) {
@@ -465,20 +411,16 @@ int ios_get_stream_number_from_file(const char *path)
     return n;
 }
 
-int ios_open_file(int n, int kind, const char *path, int *error)
-{
+int ios_open_file(int n, int kind, const char *path, int *error) {
     int scratch;
-    if (!error)
-        error = &scratch;
-    if (!path || !*path)
-        return -1;
+    if (!error) error = &scratch;
+    if (!path || !*path) return -1;
     ios_stream_t *s = ios_record_create(n, kind);
     if (!s) {
         *error = ENOMEM;
         return -1;
     }
-    if (s->flags == -1)
-        s->flags = 2;
+    if (s->flags == -1) s->flags = 2;
     s->binary = s->flags & IOS_FLAG_BINARY ? 1 : 0;
     int fd = ios_host_open(kind, path, s->flags & ~IOS_FLAG_BINARY);
     *error = fd < 0 ? errno : 0;
@@ -488,13 +430,10 @@ int ios_open_file(int n, int kind, const char *path, int *error)
 
 // --- closing, resetting, releasing -------------------------------------------------
 
-int ios_close(int n, int kind, int *fdOut, int *error)
-{
+int ios_close(int n, int kind, int *fdOut, int *error) {
     int scratchFd, scratchError;
-    if (!fdOut)
-        fdOut = &scratchFd;
-    if (!error)
-        error = &scratchError;
+    if (!fdOut) fdOut = &scratchFd;
+    if (!error) error = &scratchError;
     ios_stream_t *s = ios_open_record(n, kind);
     if (!s) {
         *error = EBADF;
@@ -503,8 +442,7 @@ int ios_close(int n, int kind, int *fdOut, int *error)
     }
     *error = 0;
     for (int &fd : s->redirect_fd) {
-        if (fd >= 0)
-            *error = close_owned(fd);
+        if (fd >= 0) *error = close_owned(fd);
         fd = -1;
     }
     int result = 0;
@@ -517,12 +455,10 @@ int ios_close(int n, int kind, int *fdOut, int *error)
     } else {
         *error = 0;
     }
-    if (kind == IOS_FIO)
-        disable_probe_points(n);
+    if (kind == IOS_FIO) disable_probe_points(n);
     // The record may have moved meanwhile (a command of a probe point).
     s = ios_record(n, kind);
-    if (!s)
-        return result;
+    if (!s) return result;
     s->in_use = 0;
     s->fd = -1;
     s->redirect_stream[0] = s->redirect_stream[1] = -1;
@@ -535,16 +471,12 @@ int ios_close(int n, int kind, int *fdOut, int *error)
     return result;
 }
 
-int ios_close_file(int n, int kind, int *error)
-{
+int ios_close_file(int n, int kind, int *error) {
     int scratch;
-    if (!error)
-        error = &scratch;
+    if (!error) error = &scratch;
     ios_stream_t *s = ios_record(n, kind);
-    if (!s)
-        return -1;
-    if (s->fd < 0)
-        return 0;
+    if (!s) return -1;
+    if (s->fd < 0) return 0;
     *error = close_owned(s->fd);
     // Released whatever close answered: a later close must not hit a
     // descriptor that another file has been given meanwhile.
@@ -552,16 +484,13 @@ int ios_close_file(int n, int kind, int *error)
     return *error ? -1 : 0;
 }
 
-int ios_rewind(int n, int kind)
-{
+int ios_rewind(int n, int kind) {
     ios_stream_t *s = ios_open_record(n, kind);
-    if (!s || s->fd < 0)
-        return -1;
+    if (!s || s->fd < 0) return -1;
     return static_cast<int>(vIosHost.lseek(s->fd, 0, SEEK_SET));
 }
 
-void ios_reset(void)
-{
+void ios_reset(void) {
     rewind_table(IOS_FIO);
     ResetFss();
     rewind_table(IOS_FSS);
@@ -569,27 +498,22 @@ void ios_reset(void)
     replace_text(&vszCwd, vszResetDir);
 }
 
-void ios_restart_aborted_IOS_call(int *cont)
-{
+void ios_restart_aborted_IOS_call(int *cont) {
     *cont = 1;
-    if (!vfRestart[IOS_FSS])
-        return;
+    if (!vfRestart[IOS_FSS]) return;
     vfRestart[IOS_FSS] = 0;
     int found = 0;
     if (v && v->bpAdmin)
-        bp_admin_enumerate_breakpoints_at_address(v->bpAdmin, address_tFADRT(v->adrPC), is_fss_service_point,
-                                                  &found);
-    if (found)
-        DoFss(cont);
+        bp_admin_enumerate_breakpoints_at_address(v->bpAdmin, address_tFADRT(v->adrPC),
+                                                  is_fss_service_point, &found);
+    if (found) DoFss(cont);
 }
 
-void ios_free_all(void)
-{
+void ios_free_all(void) {
     for (int kind = IOS_FIO; kind <= IOS_DIO; kind++) {
         int len = ios_table_length(kind);
         for (int n = 0; n < len; n++) {
-            if (ios_open_record(n, kind))
-                ios_close(n, kind, nullptr, nullptr);
+            if (ios_open_record(n, kind)) ios_close(n, kind, nullptr, nullptr);
             free_record(ios_record(n, kind));
             vct_set(vrgTables[kind], static_cast<unsigned>(n), nullptr);
         }
@@ -598,22 +522,21 @@ void ios_free_all(void)
 
 // --- accessors -------------------------------------------------------------------
 
-const char *ios_get_type_name(int kind) { return good_kind(kind) ? kKindNames[kind] : ""; }
+const char *ios_get_type_name(int kind) {
+    return good_kind(kind) ? kKindNames[kind] : "";
+}
 
-int ios_stream_is_created(int n, int kind)
-{
+int ios_stream_is_created(int n, int kind) {
     ios_stream_t *s = ios_record(n, kind);
     return s ? s->in_use : 0;
 }
 
-int ios_stream_is_enabled(int n, int kind)
-{
+int ios_stream_is_enabled(int n, int kind) {
     ios_stream_t *s = ios_open_record(n, kind);
     return s ? s->enabled : 0;
 }
 
-int ios_stream_set_enabled(int n, int kind, int flag)
-{
+int ios_stream_set_enabled(int n, int kind, int flag) {
     ios_stream_t *s = ios_open_record(n, kind);
     if (s) {
         s->enabled = flag ? 1 : 0;
@@ -622,28 +545,23 @@ int ios_stream_set_enabled(int n, int kind, int flag)
     return n;
 }
 
-int ios_get_host_file_descr(int n, int kind)
-{
+int ios_get_host_file_descr(int n, int kind) {
     ios_stream_t *s = ios_open_record(n, kind);
     return s ? s->fd : -1;
 }
 
-int ios_set_host_file_descr(int n, int kind, int fd)
-{
+int ios_set_host_file_descr(int n, int kind, int fd) {
     ios_stream_t *s = ios_open_record(n, kind);
-    if (s)
-        s->fd = fd;
+    if (s) s->fd = fd;
     return n;
 }
 
-const char *ios_get_file_name(int n, int kind)
-{
+const char *ios_get_file_name(int n, int kind) {
     ios_stream_t *s = ios_open_record(n, kind);
     return s ? s->file : nullptr;
 }
 
-int ios_set_file_name(int n, int kind, const char *name)
-{
+int ios_set_file_name(int n, int kind, const char *name) {
     ios_stream_t *s = ios_open_record(n, kind);
     if (s) {
         replace_text(&s->file, name);
@@ -652,72 +570,58 @@ int ios_set_file_name(int n, int kind, const char *name)
     return n;
 }
 
-int ios_get_flags(int n, int kind)
-{
+int ios_get_flags(int n, int kind) {
     ios_stream_t *s = ios_open_record(n, kind);
     return s ? s->flags : 0;
 }
 
-int ios_set_flags(int n, int kind, int flags)
-{
+int ios_set_flags(int n, int kind, int flags) {
     ios_stream_t *s = ios_open_record(n, kind);
-    if (s)
-        s->flags = flags;
+    if (s) s->flags = flags;
     return n;
 }
 
-int ios_is_binary(int n, int kind)
-{
+int ios_is_binary(int n, int kind) {
     ios_stream_t *s = ios_open_record(n, kind);
     return s ? s->binary : 0;
 }
 
-int ios_stream_set_wrap_around_option(int n, int kind, int flag)
-{
+int ios_stream_set_wrap_around_option(int n, int kind, int flag) {
     ios_stream_t *s = ios_open_record(n, kind);
-    if (s)
-        s->wrap_around = flag ? 1 : 0;
+    if (s) s->wrap_around = flag ? 1 : 0;
     return n;
 }
 
-int ios_opened_by_qpk(int n, int kind)
-{
+int ios_opened_by_qpk(int n, int kind) {
     ios_stream_t *s = ios_open_record(n, kind);
     return s ? s->opened_by_qpk : 0;
 }
 
-int ios_set_opened_by_qpk(int n, int kind, int flag)
-{
+int ios_set_opened_by_qpk(int n, int kind, int flag) {
     ios_stream_t *s = ios_open_record(n, kind);
-    if (s)
-        s->opened_by_qpk = flag ? 1 : 0;
+    if (s) s->opened_by_qpk = flag ? 1 : 0;
     return n;
 }
 
-void *ios_get_stream_info(int n, int kind)
-{
+void *ios_get_stream_info(int n, int kind) {
     ios_stream_t *s = ios_open_record(n, kind);
     return s ? s->info : nullptr;
 }
 
-int ios_set_stream_info(int n, int kind, void *info)
-{
+int ios_set_stream_info(int n, int kind, void *info) {
     ios_stream_t *s = ios_record(n, kind);
-    if (s)
-        s->info = info;
+    if (s) s->info = info;
     return n;
 }
 
-int ios_get_streams_count(int kind)
-{
+int ios_get_streams_count(int kind) {
     int count = 0, len = ios_table_length(kind);
     for (int n = 0; n < len; n++)
         count += ios_open_record(n, kind) != nullptr;
     return count;
 }
 
-int ios_get_active_streams_count(int kind)
-{
+int ios_get_active_streams_count(int kind) {
     int count = 0, len = ios_table_length(kind);
     for (int n = 0; n < len; n++) {
         ios_stream_t *s = ios_open_record(n, kind);
@@ -726,26 +630,27 @@ int ios_get_active_streams_count(int kind)
     return count;
 }
 
-int ios_get_maximum_used_stream_number(int kind) { return ios_table_length(kind); }
-
-void ios_signal_need_to_restart_ios_call(int kind)
-{
-    if (good_kind(kind))
-        vfRestart[kind] = 1;
+int ios_get_maximum_used_stream_number(int kind) {
+    return ios_table_length(kind);
 }
 
-void ios_remove_need_to_restart_ios_call(int kind)
-{
-    if (good_kind(kind))
-        vfRestart[kind] = 0;
+void ios_signal_need_to_restart_ios_call(int kind) {
+    if (good_kind(kind)) vfRestart[kind] = 1;
 }
 
-int ios_have_to_restart_aborted_ios_call(int kind) { return good_kind(kind) ? vfRestart[kind] : 0; }
+void ios_remove_need_to_restart_ios_call(int kind) {
+    if (good_kind(kind)) vfRestart[kind] = 0;
+}
 
-int ios_map_error(int code) { return code == 0 || code == 2 || code == 3 || code == 4 ? code : 1; }
+int ios_have_to_restart_aborted_ios_call(int kind) {
+    return good_kind(kind) ? vfRestart[kind] : 0;
+}
 
-const char *ios_get_error_message(int err)
-{
+int ios_map_error(int code) {
+    return code == 0 || code == 2 || code == 3 || code == 4 ? code : 1;
+}
+
+const char *ios_get_error_message(int err) {
     static const struct {
         int err;
         const char *text;
@@ -790,39 +695,42 @@ const char *ios_get_error_message(int err)
         {ENOTEMPTY, "Directory not empty"},
     };
     for (const auto &t : kTexts)
-        if (t.err == err)
-            return t.text;
+        if (t.err == err) return t.text;
     return "";
 }
 
 // --- directories -------------------------------------------------------------------
 
-const char *ios_get_root_directory(void) { return vszRootDir; }
-const char *ios_get_reset_directory(void) { return vszResetDir; }
-const char *ios_get_current_working_directory(void) { return vszCwd; }
+const char *ios_get_root_directory(void) {
+    return vszRootDir;
+}
+const char *ios_get_reset_directory(void) {
+    return vszResetDir;
+}
+const char *ios_get_current_working_directory(void) {
+    return vszCwd;
+}
 
-const char *ios_set_root_directory(const char *dir)
-{
+const char *ios_set_root_directory(const char *dir) {
     replace_text(&vszRootDir, dir);
     return dir;
 }
 
-const char *ios_set_reset_directory(const char *dir)
-{
+const char *ios_set_reset_directory(const char *dir) {
     replace_text(&vszResetDir, dir);
     return dir;
 }
 
-const char *ios_set_current_working_directory(const char *dir)
-{
+const char *ios_set_current_working_directory(const char *dir) {
     replace_text(&vszCwd, dir);
     return dir;
 }
 
-int ios_get_root_drive(void) { return vRootDrive; }
+int ios_get_root_drive(void) {
+    return vRootDrive;
+}
 
-int ios_set_root_drive(int drive)
-{
+int ios_set_root_drive(int drive) {
     vRootDrive = drive;
     return drive;
 }

@@ -15,17 +15,16 @@
 
 namespace {
 
-int same_name(const char *a, const char *b) { return a && b && !strcmp(a, b); }
+int same_name(const char *a, const char *b) {
+    return a && b && !strcmp(a, b);
+}
 
 } // namespace
 
-void ios_notify_terminal(const char *name)
-{
-    if (!name)
-        return;
+void ios_notify_terminal(const char *name) {
+    if (!name) return;
     WINDOW win = terminal_find_window(name);
-    if (!win)
-        return;
+    if (!win) return;
     EVENT ev{};
     ev.type = E_USER;
     ev.v.user.id = IOS_TERMINAL_MAPPING;
@@ -33,17 +32,14 @@ void ios_notify_terminal(const char *name)
     xvt_win_dispatch_event(win, &ev);
 }
 
-const char *ios_get_terminal(int n, int kind)
-{
+const char *ios_get_terminal(int n, int kind) {
     ios_stream_t *s = ios_open_record(n, kind);
     return s ? s->terminal : nullptr;
 }
 
-int ios_set_terminal(int n, int kind, const char *name)
-{
+int ios_set_terminal(int n, int kind, const char *name) {
     ios_stream_t *s = ios_open_record(n, kind);
-    if (!s)
-        return n;
+    if (!s) return n;
     char *old = s->terminal;
     int changed = (!old != !name) || (old && name && strcmp(old, name));
     s->terminal = name ? strdup(name) : nullptr;
@@ -57,17 +53,14 @@ int ios_set_terminal(int n, int kind, const char *name)
     return n;
 }
 
-int ios_terminal_has_mapped_streams(const char *name)
-{
-    if (!name)
-        return 0;
+int ios_terminal_has_mapped_streams(const char *name) {
+    if (!name) return 0;
     for (int kind = IOS_FIO; kind <= IOS_DIO; kind++) {
         int len = ios_table_length(kind);
         for (int n = 0; n < len; n++) {
             ios_stream_t *s = ios_open_record(n, kind);
             if (s && same_name(s->terminal, name)) {
-                if (s->fd == -1)
-                    return 1;
+                if (s->fd == -1) return 1;
                 break;
             }
         }
@@ -75,17 +68,14 @@ int ios_terminal_has_mapped_streams(const char *name)
     return 0;
 }
 
-void ios_terminal_close_mapped_streams(const char *name)
-{
-    if (!name)
-        return;
+void ios_terminal_close_mapped_streams(const char *name) {
+    if (!name) return;
     std::string window = name; // the name may be a stream's own text
     for (int kind = IOS_FIO; kind <= IOS_DIO; kind++) {
         // The commands run here may change the table: look each number up again.
         for (int n = 0; n < ios_table_length(kind); n++) {
             ios_stream_t *s = ios_open_record(n, kind);
-            if (!s || !same_name(s->terminal, window.c_str()))
-                continue;
+            if (!s || !same_name(s->terminal, window.c_str())) continue;
             if (kind == IOS_FSS) {
                 s->enabled = 0;
                 ios_set_bool_resource(n, kind, "enabled", 0);
@@ -104,60 +94,49 @@ void ios_terminal_close_mapped_streams(const char *name)
     }
 }
 
-void ios_streams_update_terminal_name(const char *name, const char *old)
-{
-    if (!old || !*old)
-        return;
+void ios_streams_update_terminal_name(const char *name, const char *old) {
+    if (!old || !*old) return;
     std::string previous = old;
     for (int kind = IOS_FIO; kind <= IOS_DIO; kind++)
         for (int n = 0; n < ios_table_length(kind); n++) {
             ios_stream_t *s = ios_open_record(n, kind);
-            if (s && same_name(s->terminal, previous.c_str()))
-                ios_set_terminal(n, kind, name);
+            if (s && same_name(s->terminal, previous.c_str())) ios_set_terminal(n, kind, name);
         }
 }
 
-void ios_terminal_get_mapped_streams(const char *name, char *buffer, int size)
-{
-    if (!name || !buffer || size <= 0)
-        return;
+void ios_terminal_get_mapped_streams(const char *name, char *buffer, int size) {
+    if (!name || !buffer || size <= 0) return;
     std::string list;
     size_t total = 0;
     for (int kind = IOS_FIO; kind <= IOS_DIO; kind++) {
         int len = ios_table_length(kind);
         for (int n = 0; n < len; n++) {
             ios_stream_t *s = ios_open_record(n, kind);
-            if (!s || !same_name(s->terminal, name))
-                continue;
-            std::string entry = std::string(ios_get_type_name(kind)) + " " + std::to_string(n) + ",";
+            if (!s || !same_name(s->terminal, name)) continue;
+            std::string entry =
+                std::string(ios_get_type_name(kind)) + " " + std::to_string(n) + ",";
             total += entry.size();
-            if (total < static_cast<size_t>(size))
-                list += entry;
+            if (total < static_cast<size_t>(size)) list += entry;
         }
     }
-    if (!list.empty())
-        list.pop_back();
+    if (!list.empty()) list.pop_back();
     memcpy(buffer, list.c_str(), list.size() + 1);
 }
 
-int ios_has_unmapped_streams(void)
-{
+int ios_has_unmapped_streams(void) {
     for (int kind = IOS_FIO; kind <= IOS_DIO; kind++) {
         int len = ios_table_length(kind);
         for (int n = 0; n < len; n++) {
             ios_stream_t *s = ios_open_record(n, kind);
-            if (s && !s->terminal)
-                return 1;
+            if (s && !s->terminal) return 1;
         }
     }
     return 0;
 }
 
-int ios_register_stream_mappings(int n, int kind, const char *terminal, const char *file)
-{
+int ios_register_stream_mappings(int n, int kind, const char *terminal, const char *file) {
     ios_stream_t *s = ios_open_record(n, kind);
-    if (!s)
-        return n;
+    if (!s) return n;
     if (terminal && !same_name(s->terminal, terminal)) {
         char *copy = strdup(terminal);
         free(s->terminal);

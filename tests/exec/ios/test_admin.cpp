@@ -20,8 +20,7 @@ namespace {
 
 using AdminTest = IosTest;
 
-TEST_F(AdminTest, NumbersAreTheFirstFreeAndAClosedRecordIsReused)
-{
+TEST_F(AdminTest, NumbersAreTheFirstFreeAndAClosedRecordIsReused) {
     for (int n = 0; n < 3; n++)
         ASSERT_EQ(ios_wopen(IOS_FIO, "W"), n);
     // Every slot in use: the table's length, then one more.
@@ -43,8 +42,7 @@ TEST_F(AdminTest, NumbersAreTheFirstFreeAndAClosedRecordIsReused)
     EXPECT_EQ(ios_wopen(IOS_FIO, nullptr), -1);
 }
 
-TEST_F(AdminTest, ClosingAStreamThatIsNotOpenIsBadFileNumber)
-{
+TEST_F(AdminTest, ClosingAStreamThatIsNotOpenIsBadFileNumber) {
     int fd = 7, error = 0;
     EXPECT_EQ(ios_close(3, IOS_FSS, &fd, &error), -1);
     EXPECT_EQ(error, EBADF);
@@ -52,15 +50,21 @@ TEST_F(AdminTest, ClosingAStreamThatIsNotOpenIsBadFileNumber)
     EXPECT_EQ(ios_close(-1, 9, nullptr, nullptr), -1);
 }
 
-TEST_F(AdminTest, ErrorTextsGoByTheErrnoNames)
-{
+TEST_F(AdminTest, ErrorTextsGoByTheErrnoNames) {
     const struct {
         int err;
         const char *text;
     } cases[] = {
-        {EACCES, "Permission denied"},   {EBADF, "Bad file number"},   {EAGAIN, "Try again"},
-        {ENAMETOOLONG, "File name too long"}, {ENOTEMPTY, "Directory not empty"},
-        {ENOSYS, "Function not implemented"}, {15, ""}, {0, ""}, {-1, ""}, {78, ""},
+        {EACCES, "Permission denied"},
+        {EBADF, "Bad file number"},
+        {EAGAIN, "Try again"},
+        {ENAMETOOLONG, "File name too long"},
+        {ENOTEMPTY, "Directory not empty"},
+        {ENOSYS, "Function not implemented"},
+        {15, ""},
+        {0, ""},
+        {-1, ""},
+        {78, ""},
     };
     for (const auto &c : cases)
         EXPECT_STREQ(ios_get_error_message(c.err), c.text) << c.err;
@@ -70,8 +74,7 @@ TEST_F(AdminTest, ErrorTextsGoByTheErrnoNames)
     EXPECT_STREQ(ios_get_type_name(3), "");
 }
 
-TEST_F(AdminTest, StreamFlagsBecomeTheHostsOpenFlagsBitByBit)
-{
+TEST_F(AdminTest, StreamFlagsBecomeTheHostsOpenFlagsBitByBit) {
     const struct {
         int stream, host;
     } cases[] = {
@@ -95,8 +98,7 @@ struct NameCase {
     const char *name;
 };
 
-TEST_F(AdminTest, SettingsAreNamedAfterTheApplicationAndTheStream)
-{
+TEST_F(AdminTest, SettingsAreNamedAfterTheApplicationAndTheStream) {
     for (int n = 0; n < 3; n++)
         ASSERT_EQ(ios_wopen(IOS_FSS, "W"), n);
     ios_set_terminal(2, IOS_FSS, "T");
@@ -123,8 +125,7 @@ TEST_F(AdminTest, SettingsAreNamedAfterTheApplicationAndTheStream)
     EXPECT_STREQ(GetRes(("CXapp.abs&FIO" + std::to_string(n) + "&terminal").c_str()), "F");
 }
 
-TEST_F(AdminTest, OneShotNamesOfTheTerminalApplyOnceAndOfTheFlagsAlways)
-{
+TEST_F(AdminTest, OneShotNamesOfTheTerminalApplyOnceAndOfTheFlagsAlways) {
     SetRes("#FIO0_terminal", "One");
     SetRes("#FIO0_flags", "128");
     ASSERT_EQ(ios_open(IOS_FIO, "", 0, nullptr, nullptr), 0);
@@ -140,8 +141,7 @@ TEST_F(AdminTest, OneShotNamesOfTheTerminalApplyOnceAndOfTheFlagsAlways)
     EXPECT_STREQ(GetRes("#FIO0_flags"), "128");
 }
 
-TEST_F(AdminTest, EnabledSettingDecidesAtSetUp)
-{
+TEST_F(AdminTest, EnabledSettingDecidesAtSetUp) {
     SetRes("#DIO4_enabled", "FALSE");
     ASSERT_EQ(ios_wopen(IOS_DIO, "W"), 0);
     ASSERT_EQ(ios_wopen(IOS_DIO, "W"), 1);
@@ -154,8 +154,7 @@ TEST_F(AdminTest, EnabledSettingDecidesAtSetUp)
     EXPECT_EQ(ios_get_active_streams_count(IOS_DIO), 4);
 }
 
-TEST_F(AdminTest, CloseStoresTheStreamsSettings)
-{
+TEST_F(AdminTest, CloseStoresTheStreamsSettings) {
     int n = ios_open(IOS_FIO, "f.txt", 0x100 | 1, nullptr, nullptr);
     ASSERT_EQ(n, 0);
     ios_set_terminal(n, IOS_FIO, "T");
@@ -179,16 +178,14 @@ TEST_F(AdminTest, CloseStoresTheStreamsSettings)
 
 // A host close that fails (EIO): Linux has released the descriptor anyway.
 int closes;
-int failing_close(int fd)
-{
+int failing_close(int fd) {
     closes++;
     vIosHostDefault.close(fd);
     errno = EIO;
     return -1;
 }
 
-TEST_F(AdminTest, AFailedCloseStillReleasesTheStreamAndItsDescriptor)
-{
+TEST_F(AdminTest, AFailedCloseStillReleasesTheStreamAndItsDescriptor) {
     Put("in.txt", "x");
     int fd = -1, error = 0;
     int n = ios_open(IOS_FIO, "in.txt", 0, &fd, &error);
@@ -209,8 +206,7 @@ TEST_F(AdminTest, AFailedCloseStillReleasesTheStreamAndItsDescriptor)
     EXPECT_EQ(closes, 0);
 }
 
-TEST_F(AdminTest, CloseFileForgetsTheDescriptor)
-{
+TEST_F(AdminTest, CloseFileForgetsTheDescriptor) {
     Put("in.txt", "x");
     int n = ios_open(IOS_FIO, "in.txt", 0, nullptr, nullptr);
     int error = -1;
@@ -221,8 +217,7 @@ TEST_F(AdminTest, CloseFileForgetsTheDescriptor)
     EXPECT_EQ(ios_close_file(5, IOS_FIO, &error), -1);
 }
 
-TEST_F(AdminTest, ResetRewindsOnlyReadOnlyInputTheDebuggerOpened)
-{
+TEST_F(AdminTest, ResetRewindsOnlyReadOnlyInputTheDebuggerOpened) {
     Put("a.txt", "aabb");
     Put("b.txt", "aabb");
     Put("c.txt", "aabb");
@@ -243,8 +238,7 @@ TEST_F(AdminTest, ResetRewindsOnlyReadOnlyInputTheDebuggerOpened)
     EXPECT_STREQ(ios_get_current_working_directory(), ios_get_reset_directory());
 }
 
-TEST_F(AdminTest, TheRootConfinesTheFileSystemSimulationsOpens)
-{
+TEST_F(AdminTest, TheRootConfinesTheFileSystemSimulationsOpens) {
     std::filesystem::create_directories("r");
     Put("r/a", "in a");
     ios_init_admin((dir + "/r").c_str());
@@ -273,8 +267,7 @@ TEST_F(AdminTest, TheRootConfinesTheFileSystemSimulationsOpens)
     ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 
-TEST_F(AdminTest, ClosingAnFioStreamDisablesItsProbePoints)
-{
+TEST_F(AdminTest, ClosingAnFioStreamDisablesItsProbePoints) {
     bp_admin_t *admin = bp_admin_create();
     ASSERT_NE(admin, nullptr);
     PRR *saved = v;
@@ -282,27 +275,27 @@ TEST_F(AdminTest, ClosingAnFioStreamDisablesItsProbePoints)
     rec.bpAdmin = admin;
     v = &rec;
     const std::vector<std::vector<const char *>> points = {
-        {"probe_point=true", "fio=ios_read 4,0x100,10"},   // 0: this stream
-        {"probe_point=true", "fio=ios_write 4,0x200"},     // 1: this stream
-        {"probe_point=true", "fio=ios_read 14,0x100,10"},  // 2: another
-        {"fio=ios_read 4,0x100,10"},                       // 3: no probe point
-        {"probe_point=true", "fio=ios_readf 4,0x100"},     // 4: another command
-        {"probe_point=true", "fio=ios_read 4"},            // 5: no ','
+        {"probe_point=true", "fio=ios_read 4,0x100,10"},  // 0: this stream
+        {"probe_point=true", "fio=ios_write 4,0x200"},    // 1: this stream
+        {"probe_point=true", "fio=ios_read 14,0x100,10"}, // 2: another
+        {"fio=ios_read 4,0x100,10"},                      // 3: no probe point
+        {"probe_point=true", "fio=ios_readf 4,0x100"},    // 4: another command
+        {"probe_point=true", "fio=ios_read 4"},           // 5: no ','
     };
     for (const auto &options : points)
-        ASSERT_NE(bp_admin_add_breakpoint(admin, "code", options.data(), static_cast<int>(options.size())),
+        ASSERT_NE(bp_admin_add_breakpoint(admin, "code", options.data(),
+                                          static_cast<int>(options.size())),
                   nullptr);
     for (int n = 0; n <= 4; n++)
         ASSERT_EQ(ios_wopen(IOS_FIO, "W"), n);
     ios_close(4, IOS_FIO, nullptr, nullptr);
-    EXPECT_EQ(iostest::commands,
-              (std::vector<std::string>{"break set 0, enabled=false", "break set 1, enabled=false"}));
+    EXPECT_EQ(iostest::commands, (std::vector<std::string>{"break set 0, enabled=false",
+                                                           "break set 1, enabled=false"}));
     v = saved;
     bp_admin_destroy(admin);
 }
 
-TEST_F(AdminTest, AnInterruptedFileSystemRequestIsServedAgainAtItsBreakpoint)
-{
+TEST_F(AdminTest, AnInterruptedFileSystemRequestIsServedAgainAtItsBreakpoint) {
     bp_admin_t *admin = bp_admin_create();
     ASSERT_NE(admin, nullptr);
     const char *options[] = {"addr=_P:0x40", "internal=FSS"};
@@ -319,8 +312,7 @@ TEST_F(AdminTest, AnInterruptedFileSystemRequestIsServedAgainAtItsBreakpoint)
     for (const auto &c : cases) {
         rec.adrPC = AdrtFMemSpaceOffset(1, c.pc);
         iostest::doFssCalls = 0;
-        if (c.flag)
-            ios_signal_need_to_restart_ios_call(IOS_FSS);
+        if (c.flag) ios_signal_need_to_restart_ios_call(IOS_FSS);
         int cont = -1;
         ios_restart_aborted_IOS_call(&cont);
         EXPECT_EQ(cont, c.cont) << c.flag << " " << c.pc;
@@ -331,8 +323,7 @@ TEST_F(AdminTest, AnInterruptedFileSystemRequestIsServedAgainAtItsBreakpoint)
     bp_admin_destroy(admin);
 }
 
-TEST_F(AdminTest, AWildStreamNumberGetsNoRecord)
-{
+TEST_F(AdminTest, AWildStreamNumberGetsNoRecord) {
     int length = ios_get_maximum_used_stream_number(IOS_DIO);
     EXPECT_EQ(ios_set_redirected_stream(IOS_MAX_STREAMS, IOS_DIO, 0, 1), IOS_MAX_STREAMS);
     EXPECT_EQ(Write(0xFFFFFF, IOS_DIO, "x").result, -1);

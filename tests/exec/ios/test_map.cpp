@@ -7,8 +7,7 @@ namespace {
 
 using MapTest = IosTest;
 
-TEST_F(MapTest, ChangingTheMappingTellsTheNewWindowThenTheOld)
-{
+TEST_F(MapTest, ChangingTheMappingTellsTheNewWindowThenTheOld) {
     terminal_feed("A", "", 0);
     terminal_feed("B", "", 0);
     ASSERT_EQ(ios_wopen(IOS_FIO, "A"), 0);
@@ -27,9 +26,8 @@ TEST_F(MapTest, ChangingTheMappingTellsTheNewWindowThenTheOld)
     EXPECT_EQ(ios_has_unmapped_streams(), 1);
 }
 
-TEST_F(MapTest, ClosingAWindowClosesDisablesOrUnmapsItsStreams)
-{
-    ASSERT_EQ(ios_wopen(IOS_FIO, "W"), 0);                         // without a file
+TEST_F(MapTest, ClosingAWindowClosesDisablesOrUnmapsItsStreams) {
+    ASSERT_EQ(ios_wopen(IOS_FIO, "W"), 0); // without a file
     ASSERT_EQ(ios_wopen(IOS_FSS, "X"), 0);
     ASSERT_EQ(ios_wopen(IOS_FSS, "W"), 1);
     int f = ios_open(IOS_FIO, "f.txt", 0x100 | 2, nullptr, nullptr); // with a file
@@ -48,8 +46,7 @@ TEST_F(MapTest, ClosingAWindowClosesDisablesOrUnmapsItsStreams)
     EXPECT_EQ(ios_stream_is_enabled(0, IOS_FSS), 1);
 }
 
-TEST_F(MapTest, TheListOfAWindowsStreamsStopsAtTheBufferSize)
-{
+TEST_F(MapTest, TheListOfAWindowsStreamsStopsAtTheBufferSize) {
     ASSERT_EQ(ios_wopen(IOS_FIO, "W"), 0);
     for (int n = 0; n < 3; n++)
         ASSERT_EQ(ios_wopen(IOS_FSS, n == 2 ? "W" : "X"), n);
@@ -67,8 +64,7 @@ TEST_F(MapTest, TheListOfAWindowsStreamsStopsAtTheBufferSize)
     EXPECT_STREQ(buf, "junk");
 }
 
-TEST_F(MapTest, AWindowAsksWhetherItIsTheOnlyEndOfItsStreams)
-{
+TEST_F(MapTest, AWindowAsksWhetherItIsTheOnlyEndOfItsStreams) {
     int f = ios_open(IOS_FIO, "f.txt", 0x100 | 2, nullptr, nullptr);
     ios_set_terminal(f, IOS_FIO, "W");
     ASSERT_EQ(ios_wopen(IOS_FIO, "W"), f + 1);
@@ -78,8 +74,7 @@ TEST_F(MapTest, AWindowAsksWhetherItIsTheOnlyEndOfItsStreams)
     EXPECT_EQ(ios_terminal_has_mapped_streams(nullptr), 0);
 }
 
-TEST_F(MapTest, ARenamedWindowKeepsItsStreams)
-{
+TEST_F(MapTest, ARenamedWindowKeepsItsStreams) {
     ASSERT_EQ(ios_wopen(IOS_FIO, "Old"), 0);
     ASSERT_EQ(ios_wopen(IOS_DIO, "Old"), 0);
     ASSERT_EQ(ios_wopen(IOS_DIO, "Other"), 1);
@@ -96,8 +91,7 @@ TEST_F(MapTest, ARenamedWindowKeepsItsStreams)
     EXPECT_STREQ(GetRes("CXapp.abs&DIO1&terminal"), "Other");
 }
 
-TEST_F(MapTest, AnFssStreamOnAWindowTakesItsTerminalSetting)
-{
+TEST_F(MapTest, AnFssStreamOnAWindowTakesItsTerminalSetting) {
     SetRes("CXapp.abs&FSS0&terminal", "Mine");
     terminal_feed("Mine", "", 0);
     ASSERT_EQ(ios_wopen(IOS_FSS, "FSS 0"), 0);

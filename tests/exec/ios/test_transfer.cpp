@@ -16,8 +16,7 @@ namespace {
 
 using TransferTest = IosTest;
 
-TEST_F(TransferTest, AStreamNeverOpenedIsSetUpFromItsSettingsReadsItsFileAndEchoes)
-{
+TEST_F(TransferTest, AStreamNeverOpenedIsSetUpFromItsSettingsReadsItsFileAndEchoes) {
     Put("in.txt", "hello");
     SetRes("CXapp.abs&FIO3&terminal", "T");
     SetRes("CXapp.abs&FIO3&file", "in.txt");
@@ -34,8 +33,7 @@ TEST_F(TransferTest, AStreamNeverOpenedIsSetUpFromItsSettingsReadsItsFileAndEcho
     EXPECT_STREQ(terminal_output("T"), "hello");
 }
 
-TEST_F(TransferTest, InputThroughARedirectionChainComesFromItsDescriptorAndEchoesAtItsEnd)
-{
+TEST_F(TransferTest, InputThroughARedirectionChainComesFromItsDescriptorAndEchoesAtItsEnd) {
     Put("chain.txt", "via fd");
     ASSERT_EQ(ios_wopen(IOS_FIO, "A"), 0);
     ASSERT_EQ(ios_wopen(IOS_FIO, "B"), 1);
@@ -67,15 +65,13 @@ struct InputCase {
     int error;
 };
 
-TEST_F(TransferTest, TerminalInput)
-{
+TEST_F(TransferTest, TerminalInput) {
     const InputCase cases[] = {
-        {"\x04", 1, 0, 0, "", 0},            // Ctrl-D alone ends the input
-        {"a\r", 2, 0, 2, "a\n", 0},           // carriage return becomes line feed
-        {"\x04x", 2, 0, 2, "\x04x", 0},       // Ctrl-D among other bytes is data
-        {"", 0, 0x80, -1, "", EAGAIN},        // non-blocking without input
-        {"", 0, 0x04, -1, "", EAGAIN},
-        {"abc", 3, 0x80, 3, "abc", 0},
+        {"\x04", 1, 0, 0, "", 0},       // Ctrl-D alone ends the input
+        {"a\r", 2, 0, 2, "a\n", 0},     // carriage return becomes line feed
+        {"\x04x", 2, 0, 2, "\x04x", 0}, // Ctrl-D among other bytes is data
+        {"", 0, 0x80, -1, "", EAGAIN},  // non-blocking without input
+        {"", 0, 0x04, -1, "", EAGAIN},  {"abc", 3, 0x80, 3, "abc", 0},
     };
     for (const InputCase &c : cases) {
         SCOPED_TRACE(c.fed);
@@ -92,8 +88,7 @@ TEST_F(TransferTest, TerminalInput)
     }
 }
 
-TEST_F(TransferTest, ABlockingTerminalReadEndsWithNothingAtAHalt)
-{
+TEST_F(TransferTest, ABlockingTerminalReadEndsWithNothingAtAHalt) {
     ASSERT_EQ(ios_wopen(IOS_FIO, "K"), 0);
     flag_halt_request(0);
     Got g = Read(0, IOS_FIO, 8);
@@ -111,8 +106,7 @@ TEST_F(TransferTest, ABlockingTerminalReadEndsWithNothingAtAHalt)
     set_signal(SIGINT, saved);
 }
 
-TEST_F(TransferTest, AWrapAroundFileStartsAgainAtItsEnd)
-{
+TEST_F(TransferTest, AWrapAroundFileStartsAgainAtItsEnd) {
     Put("ten.txt", "0123456789");
     int n = ios_open(IOS_FIO, "ten.txt", 0, nullptr, nullptr);
     ios_stream_set_wrap_around_option(n, IOS_FIO, 1);
@@ -125,8 +119,7 @@ TEST_F(TransferTest, AWrapAroundFileStartsAgainAtItsEnd)
     EXPECT_EQ(Read(n, IOS_FIO, 16).result, 0);
 }
 
-TEST_F(TransferTest, StreamsThatCannotTransfer)
-{
+TEST_F(TransferTest, StreamsThatCannotTransfer) {
     Got g = Read(-1, IOS_FIO, 4);
     EXPECT_EQ(g.result, -1);
     EXPECT_EQ(Messages(), "FIO stream -1 is disabled.\n");
@@ -140,8 +133,7 @@ TEST_F(TransferTest, StreamsThatCannotTransfer)
     EXPECT_EQ(Messages(), "DIO stream 0 is disabled.\n");
 }
 
-TEST_F(TransferTest, OutputGoesToTheFileAndTheWindow)
-{
+TEST_F(TransferTest, OutputGoesToTheFileAndTheWindow) {
     int n = ios_open(IOS_FIO, "out.txt", 0x100 | 1, nullptr, nullptr);
     ASSERT_GE(n, 0);
     EXPECT_EQ(Write(n, IOS_FIO, "to file").result, 7);
@@ -151,16 +143,14 @@ TEST_F(TransferTest, OutputGoesToTheFileAndTheWindow)
     EXPECT_STREQ(terminal_output("W"), "+both");
 }
 
-TEST_F(TransferTest, OutputWithoutAWindowNamesTheWindowThatOpened)
-{
+TEST_F(TransferTest, OutputWithoutAWindowNamesTheWindowThatOpened) {
     Got g = Write(2, IOS_DIO, "hi");
     EXPECT_EQ(g.result, 2);
     EXPECT_STREQ(ios_get_terminal(2, IOS_DIO), "Terminal 1");
     EXPECT_STREQ(terminal_output("Terminal 1"), "hi");
 }
 
-TEST_F(TransferTest, OutputThatReachesNeitherAFileNorAWindowFails)
-{
+TEST_F(TransferTest, OutputThatReachesNeitherAFileNorAWindowFails) {
     iostest::refuseWindows = true;
     Got g = Write(0, IOS_DIO, "lost");
     EXPECT_EQ(g.result, -1);
@@ -174,8 +164,7 @@ TEST_F(TransferTest, OutputThatReachesNeitherAFileNorAWindowFails)
     EXPECT_EQ(Slurp("out.txt"), "kept");
 }
 
-TEST_F(TransferTest, AFailedFileWriteIsReportedAsSuch)
-{
+TEST_F(TransferTest, AFailedFileWriteIsReportedAsSuch) {
     Put("ro.txt", "");
     int n = ios_open(IOS_FIO, "ro.txt", 0, nullptr, nullptr); // read-only
     ios_set_terminal(n, IOS_FIO, "W");
@@ -190,21 +179,18 @@ struct SafeCase {
     int safe;
 };
 
-TEST_F(TransferTest, RedirectionCycleCheck)
-{
+TEST_F(TransferTest, RedirectionCycleCheck) {
     const SafeCase cases[] = {
-        {{{2, 1}}, 1, 2, 0},
-        {{{2, 3}}, 1, 2, 1},
-        {{{2, 3}, {3, 4}, {4, 1}}, 1, 2, 0},
-        {{}, 1, 2, 1},
-        {{{2, 3}, {3, 2}}, 1, 2, 0}, // a cycle beyond the stream itself
+        {{{2, 1}}, 1, 2, 0}, {{{2, 3}}, 1, 2, 1},         {{{2, 3}, {3, 4}, {4, 1}}, 1, 2, 0},
+        {{}, 1, 2, 1},       {{{2, 3}, {3, 2}}, 1, 2, 0}, // a cycle beyond the stream itself
     };
     for (const SafeCase &c : cases) {
         for (int n = 0; n < 5; n++)
             ASSERT_EQ(ios_wopen(IOS_FIO, "W"), n);
         for (auto [a, b] : c.links)
             ios_set_redirected_stream(a, IOS_FIO, 1, b);
-        EXPECT_EQ(ios_stream_redirection_is_safe(c.from, IOS_FIO, 1, c.to), c.safe) << c.from << "->" << c.to;
+        EXPECT_EQ(ios_stream_redirection_is_safe(c.from, IOS_FIO, 1, c.to), c.safe)
+            << c.from << "->" << c.to;
         ios_free_all();
     }
     // Links of records not in use count: they come back with the opening.
@@ -214,8 +200,7 @@ TEST_F(TransferTest, RedirectionCycleCheck)
     EXPECT_EQ(ios_stream_redirection_is_safe(1, IOS_FSS, 0, 2), 1);
 }
 
-TEST_F(TransferTest, ACycleThatSlippedInCannotHoldATransfer)
-{
+TEST_F(TransferTest, ACycleThatSlippedInCannotHoldATransfer) {
     ASSERT_EQ(ios_open(IOS_FIO, "a.txt", 0x100 | 2, nullptr, nullptr), 0);
     ASSERT_EQ(ios_open(IOS_FIO, "b.txt", 0x100 | 2, nullptr, nullptr), 1);
     ios_set_redirected_stream(0, IOS_FIO, 1, 1);
@@ -226,8 +211,7 @@ TEST_F(TransferTest, ACycleThatSlippedInCannotHoldATransfer)
 
 // Random redirection graphs of file and terminal streams, cycles allowed,
 // some streams closed, and random transfers: every transfer ends.
-TEST_F(TransferTest, EveryTransferEndsWhateverTheRedirections)
-{
+TEST_F(TransferTest, EveryTransferEndsWhateverTheRedirections) {
     for (unsigned seed = 1; seed <= 200; seed++) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
@@ -244,7 +228,8 @@ TEST_F(TransferTest, EveryTransferEndsWhateverTheRedirections)
             ios_set_flags(n, IOS_DIO, ios_get_flags(n, IOS_DIO) | 0x80);
         }
         for (int links = static_cast<int>(rng() % 12); links > 0; links--) {
-            int a = static_cast<int>(rng() % (count + 2)), b = static_cast<int>(rng() % (count + 2));
+            int a = static_cast<int>(rng() % (count + 2)),
+                b = static_cast<int>(rng() % (count + 2));
             ios_set_redirected_stream(a, IOS_DIO, static_cast<int>(rng() % 2), b);
         }
         for (int closes = static_cast<int>(rng() % 3); closes > 0; closes--)
@@ -262,8 +247,7 @@ TEST_F(TransferTest, EveryTransferEndsWhateverTheRedirections)
     }
 }
 
-TEST_F(TransferTest, DirectFileAndTerminalRequests)
-{
+TEST_F(TransferTest, DirectFileAndTerminalRequests) {
     int count = 3, error = 0;
     char buf[8] = "";
     EXPECT_EQ(ios_file_input(-1, 0, IOS_FIO, &count, buf, &error), -1);
@@ -281,8 +265,7 @@ TEST_F(TransferTest, DirectFileAndTerminalRequests)
     EXPECT_EQ(std::string(buf, 2), "in");
 }
 
-TEST_F(TransferTest, ProgressHaltFlagOfAnEnabledStream)
-{
+TEST_F(TransferTest, ProgressHaltFlagOfAnEnabledStream) {
     ASSERT_EQ(ios_wopen(IOS_FIO, "W"), 0);
     ios_stream_progress_set_halted(0, IOS_FIO, 1);
     EXPECT_EQ(ios_stream_progress_is_halted(0, IOS_FIO), 1);

@@ -26,8 +26,7 @@ namespace {
 
 enum : DiUInt32T { SP_P = 1, SP_X = 2 };
 
-DiAddrT At(DiUInt32T space, uint32_t offset)
-{
+DiAddrT At(DiUInt32T space, uint32_t offset) {
     DiAddrT a{};
     a.dnMemSpace = space;
     for (int i = 7; i >= 0; i--, offset >>= 8)
@@ -35,8 +34,7 @@ DiAddrT At(DiUInt32T space, uint32_t offset)
     return a;
 }
 
-DiValueT Value(uint64_t x)
-{
+DiValueT Value(uint64_t x) {
     DiValueT v{};
     for (int i = 7; i >= 0; i--, x >>= 8)
         v.b[i] = static_cast<DiUInt8T>(x & 0xFF);
@@ -47,8 +45,7 @@ struct ApplioSim : ::testing::Test {
     std::string old, dir;
     bool opened = false;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         char *cwd = getcwd(nullptr, 0);
         old = cwd;
         free(cwd);
@@ -58,17 +55,16 @@ struct ApplioSim : ::testing::Test {
         ASSERT_EQ(chdir(dir.c_str()), 0);
         SetRes("load_application_file", "hostio.abs");
         ios_init_admin(nullptr);
-        if (!vrgPr)
-            InitProcessTable(1);
+        if (!vrgPr) InitProcessTable(1);
         v = vrgPr[0];
         ASSERT_EQ(_digdi_dllopen(SIM_LIBRARY), 0) << _digdi_dllerror();
-        ASSERT_EQ(gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr), DI_OK);
+        ASSERT_EQ(gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr),
+                  DI_OK);
         opened = true;
         GdiConnectGdiDll2Qpk(v);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ios_free_all();
         terminal_close_all();
         if (opened) {
@@ -81,8 +77,7 @@ struct ApplioSim : ::testing::Test {
     }
 
     // Loads an assembled program, runs it from "start" to "done".
-    void Run(const char *program)
-    {
+    void Run(const char *program) {
         std::ifstream in(std::string(SIM_PROGRAM_DIR) + "/" + program + ".lod");
         ASSERT_TRUE(in.good()) << program;
         std::map<std::string, uint32_t> labels;
@@ -96,7 +91,8 @@ struct ApplioSim : ::testing::Test {
             } else if (kind == "P" || kind == "X") {
                 DiMemValueT m{};
                 m.dvValue = Value(std::stoull(b, nullptr, 16));
-                ASSERT_EQ(gdi_DiMemoryWrite(At(kind == "P" ? SP_P : SP_X, static_cast<uint32_t>(std::stoul(a, nullptr, 16))),
+                ASSERT_EQ(gdi_DiMemoryWrite(At(kind == "P" ? SP_P : SP_X,
+                                               static_cast<uint32_t>(std::stoul(a, nullptr, 16))),
                                             &m, 1),
                           DI_OK);
             }
@@ -116,11 +112,11 @@ struct ApplioSim : ::testing::Test {
         do
             ASSERT_EQ(gdi_DiExecGetStatus(&st), DI_OK);
         while (st.dnCause == DI_WAIT_RUNNING);
-        ASSERT_EQ(st.dnCause, static_cast<DiUInt32T>(DI_WAIT_CODEBP)) << (st.szReason ? st.szReason : "");
+        ASSERT_EQ(st.dnCause, static_cast<DiUInt32T>(DI_WAIT_CODEBP))
+            << (st.szReason ? st.szReason : "");
     }
 
-    std::vector<uint32_t> Words(uint32_t a, int n)
-    {
+    std::vector<uint32_t> Words(uint32_t a, int n) {
         std::vector<uint32_t> out;
         for (int i = 0; i < n; i++) {
             DiMemValueT m{};
@@ -133,9 +129,10 @@ struct ApplioSim : ::testing::Test {
         return out;
     }
 
-    static void Put(const char *name, const std::string &text) { std::ofstream(name, std::ios::binary) << text; }
-    static std::string Slurp(const char *name)
-    {
+    static void Put(const char *name, const std::string &text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+    static std::string Slurp(const char *name) {
         std::ifstream in(name, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
@@ -143,8 +140,7 @@ struct ApplioSim : ::testing::Test {
     }
 };
 
-TEST_F(ApplioSim, StreamsBoundToFilesHoldExactlyTheProgramsBytes)
-{
+TEST_F(ApplioSim, StreamsBoundToFilesHoldExactlyTheProgramsBytes) {
     Put("in.txt", "a line\n");
     Put("out1.txt", "");
     Put("out2.txt", "");
@@ -155,11 +151,11 @@ TEST_F(ApplioSim, StreamsBoundToFilesHoldExactlyTheProgramsBytes)
     EXPECT_EQ(Slurp("out1.txt"), "hello\na line\n");
     EXPECT_EQ(Slurp("out2.txt"), "ABCDEF");
     EXPECT_EQ(Slurp("in.txt"), "a line\n");
-    EXPECT_EQ(Words(0x300, 15), (std::vector<uint32_t>{6, 0, 0, 6, 0, 0, 7, 0, 0, 7, 0, 0, 0, 22, 0}));
+    EXPECT_EQ(Words(0x300, 15),
+              (std::vector<uint32_t>{6, 0, 0, 6, 0, 0, 7, 0, 0, 7, 0, 0, 0, 22, 0}));
 }
 
-TEST_F(ApplioSim, InputFromATerminalGivesTheProgramWhatWasTyped)
-{
+TEST_F(ApplioSim, InputFromATerminalGivesTheProgramWhatWasTyped) {
     SetRes("hostio.abs&DIO0&terminal", "Keys");
     terminal_feed("Keys", "ab", 2);
     Run("hostio");
