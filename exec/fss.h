@@ -13,3 +13,5 @@ void ReloadArgcvAdmin(void);
 // Switches the file-system simulation and its logging of all requests and
 // of the failing ones.
 void SetFssStatus(int enabled, int log_all, int log_error);
+// At a program reset: closes every stream of the file-system simulation.
+void ResetFss(void);

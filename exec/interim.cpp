@@ -5,6 +5,7 @@
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
+#include "exec/ios.h"
 #include "exec/process.h"
 #include "exec/profile.h"
 #include "exec/run.h"
@@ -30,26 +31,18 @@ QPK_INTERIM void DoFss(int *cont) { *cont = 0; }
 QPK_INTERIM void DoArgcv(int *cont) { *cont = 1; }
 
 
-// No target I/O streams exist yet: nothing to free.
-QPK_INTERIM void ios_free_all(void) {}
-
-// No target I/O streams or file-system simulation yet: nothing to set up.
-QPK_INTERIM void ios_init_admin(const char *) {}
+// No file-system simulation yet: nothing to set up.
 QPK_INTERIM void SetFssStatus(int, int, int) {}
 
-// No file-system simulation yet: no request can have been interrupted.
-QPK_INTERIM void ios_restart_aborted_IOS_call(int *cont) { *cont = 1; }
+
+// No file-system simulation yet: at a reset its streams are closed.
+QPK_INTERIM void ResetFss(void)
+{
+    for (int n = 0; n < ios_get_maximum_used_stream_number(IOS_FSS); n++)
+        if (ios_stream_is_created(n, IOS_FSS))
+            ios_close(n, IOS_FSS, nullptr, nullptr);
+}
 
 // --- Resets of a program reset -------------------------------------------------
-// No streams, file-system simulation or simulated I/O exist yet: there is
-// nothing to reset.
-QPK_INTERIM void ios_reset(void) {}
+// No simulated I/O exists yet: there is nothing to reset.
 QPK_INTERIM void ResetSIO(void) {}
-
-// --- Routing of the target program's output ------------------------------------
-// No streams exist yet, so there is nothing to route or print; only the
-// choice is kept, for the report of "dio".
-static int vfApplioToDDE = 0;
-QPK_INTERIM int applio_redirected_output_to_DDE(void) { return vfApplioToDDE; }
-QPK_INTERIM void applio_redirect_output_to_DDE(int toDDE) { vfApplioToDDE = toDDE ? 1 : 0; }
-QPK_INTERIM void applio_dump_output_buffers(void) {}
