@@ -106,6 +106,7 @@ struct qel_expression_node {
     qel_expression_node *operand;        // kinds 1 and 2
     qel_expression_node *left, *right;   // kind 3
     qel_value value;                     // bound by pre-evaluation
+    int depth;                           // nodes on the longest path down
 };
 
 enum {
