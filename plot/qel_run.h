@@ -8,6 +8,7 @@
 
 #include "plot/qel_eval.h"
 #include "plot/qel_scope.h"
+#include "plot/qel_scramble.h"
 
 enum { QEL_MAX_SCRIPT_SIZE = 0x40000, QEL_READ_PIECE = 4096 };
 
@@ -18,16 +19,6 @@ FILE *qel_open_script(const char *path);
 char *qel_get_script(FILE *file, int *length, int unscramble);
 char *qel_load_script(const char *path);
 
-// The keystream of scrambled scripts: a 24-bit state stepped by
-// state = (state * 0x0D2F25 + 0x3C6EF3) mod 2^24 before each byte, whose key
-// byte is the state's top eight bits; a plain byte with its low bit set steps
-// the state once more.
-enum : uint32_t { QEL_SCRAMBLE_MULTIPLIER = 0x0D2F25u, QEL_SCRAMBLE_INCREMENT = 0x3C6EF3u };
-// Looks for the marker comment ("// binary%d,%d") among the leading comment
-// lines and combines everything after the marker line with the keystream
-// seeded by the marker's second number: unscrambling with the flag set,
-// scrambling with it clear. 1 when a marker was found.
-int qel_scramble_text(char *text, int length, int unscramble);
 
 extern qel_system_function qel_default_system_functions[];
 qel_block_scope_data *qel_add_system_functions_to_scope(qel_block_scope_data *block,
