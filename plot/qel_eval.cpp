@@ -173,9 +173,9 @@ int qel_eval_init_operators(const qel_operator **operators, const qel_parse_rule
                             const qel_parse_rule ***postfix_levels)
 {
     *operators = qel_operators;
-    *prefix_levels = level_index(qel_prefix_rules);
-    *binary_levels = level_index(qel_binary_rules);
-    *postfix_levels = level_index(qel_postfix_rules);
+    *prefix_levels = level_index(qel_prefix_levels);
+    *binary_levels = level_index(qel_binary_levels);
+    *postfix_levels = level_index(qel_postfix_levels);
     if (!*prefix_levels || !*binary_levels || !*postfix_levels) {
         qel_eval_clear_operators(operators, prefix_levels, binary_levels, postfix_levels);
         return 0;

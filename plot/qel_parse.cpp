@@ -29,7 +29,7 @@ void cast_setter(qel_expression_node *node, const qel_parse_rule *rule,
 #define END {0, 0, 0, nullptr}
 #define R(tok, op) {tok, 0, op, general_setter}
 
-const qel_parse_rule qel_prefix_rules[] = {
+const qel_parse_rule qel_prefix_levels[] = {
     END, END, END,
     {QEL_TOK_CAST, 0, QEL_OP_CAST, cast_setter},
     R(QEL_TOK_INCREMENT, 2), R(QEL_TOK_DECREMENT, 3), R(QEL_TOK_MINUS, 6), R(QEL_TOK_TILDE, 7),
@@ -38,7 +38,7 @@ const qel_parse_rule qel_prefix_rules[] = {
     END, END, END, END, END, END, END, END, END, END, END, END, END,
 };
 
-const qel_parse_rule qel_binary_rules[] = {
+const qel_parse_rule qel_binary_levels[] = {
     END,
     R(QEL_TOK_ARROW, 11), R(QEL_TOK_DOT, 12), {QEL_TOK_LPAREN, QEL_TOK_RPAREN, 13, general_setter},
     {QEL_TOK_LBRACKET, QEL_TOK_RBRACKET, 14, general_setter}, END,
@@ -63,7 +63,7 @@ const qel_parse_rule qel_binary_rules[] = {
     R(QEL_TOK_COMMA, 44), END,
 };
 
-const qel_parse_rule qel_postfix_rules[] = {
+const qel_parse_rule qel_postfix_levels[] = {
     END, END, R(QEL_TOK_INCREMENT, 4), R(QEL_TOK_DECREMENT, 5), END,
     END, END, END, END, END, END, END, END, END, END, END, END, END, END,
 };

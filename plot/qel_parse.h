@@ -13,9 +13,9 @@
 
 enum { QEL_MAX_PARSE_NESTING = 256, QEL_MAX_TREE_DEPTH = 1000 };
 
-extern const qel_parse_rule qel_prefix_rules[];
-extern const qel_parse_rule qel_binary_rules[];
-extern const qel_parse_rule qel_postfix_rules[];
+extern const qel_parse_rule qel_prefix_levels[];
+extern const qel_parse_rule qel_binary_levels[];
+extern const qel_parse_rule qel_postfix_levels[];
 
 typedef int (*qel_parse_fn)(qel_tokenizer *tokenizer, void *user_data);
 

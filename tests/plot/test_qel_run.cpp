@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "cmd/error.h"
+#include "cmd/os.h"
 #include "plot/qel_eval.h"
 #include "plot/qel_run.h"
 #include "plot/qel_tuple.h"
@@ -250,6 +252,29 @@ TEST(QelStatements, AnEndlessLoopStopsOnCtrlC)
             << script << "\n" << r.output;
         EXPECT_GE(qel_tuple_pool_count(), pooled) << script;
     }
+}
+
+// A pending Ctrl-C ends the run without being serviced; the command that
+// ran the script services it at its next safe point.
+TEST(QelStatements, APendingCtrlCIsLeftForTheCommand)
+{
+    SigHandler previous = set_signal(SIGINT, Fixer);
+    Fixer(SIGINT);
+    ScriptRun r = run_script("{ int i; i = 0; while (1) { i++; } }");
+    EXPECT_EQ(r.ok, 0);
+    EXPECT_EQ(r.output, "eval statements failed\n<WARN> Script interrupted\n");
+    EXPECT_EQ(InterruptPending(), 1);
+    int code = 0;
+    try {
+        RecoveryPoint rp;
+        ServiceInterruptRequest();
+    } catch (const QpkUnwind &u) {
+        code = u.code;
+    }
+    set_signal(SIGINT, previous);
+    EXPECT_EQ(code, UNWIND_INTERRUPT);
+    EXPECT_EQ(InterruptPending(), 0);
+    EXPECT_EQ(run_script("{ int i; for (i = 0; i < 3; i++) { outd(i); } }").output, "012");
 }
 
 TEST(QelStatements, LongStatementListsRun)
