@@ -301,6 +301,13 @@ int qel_eval_after_pre_eval(qel_eval_context *context, qel_expression_node *node
 int qel_eval_statement_list(qel_eval_context *context, qel_statement_list_node *list,
                             qel_value_tuple *result)
 {
+    // Nested lists count with the evaluations: bodies inside bodies inside
+    // calls take machine stack as deep expressions do.
+    nesting_guard guard;
+    if (vcEvalNesting > QEL_MAX_EVAL_NESTING) {
+        warn("Maximum call depth exceeded");
+        return QEL_STATUS_FAILED;
+    }
     int status = QEL_STATUS_NEXT;
     for (qel_statement_list_node *s = list; s && status == QEL_STATUS_NEXT; s = s->next)
         status = run_statement(context, s, result);

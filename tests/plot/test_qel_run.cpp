@@ -170,8 +170,8 @@ TEST(QelCalls, CallDepthIsBounded)
 
 TEST(QelCalls, NestedEvaluationsAreBoundedBeforeTheStackRunsOut)
 {
-    // Each level nests several evaluations: the count over all calls, not the
-    // frame count, is what refuses here.
+    // Each level nests fifteen evaluations and statement lists: the count
+    // over all calls, not the frame count, is what refuses here.
     std::string deep = "{ sub int f(int n) { if (n) { return ";
     for (int i = 0; i < 12; i++)
         deep += "0 + (";
@@ -180,7 +180,7 @@ TEST(QelCalls, NestedEvaluationsAreBoundedBeforeTheStackRunsOut)
         deep += ")";
     deep += "; } return 0; } outd(f(%d)); }";
     char text[600];
-    snprintf(text, sizeof text, deep.c_str(), QEL_MAX_EVAL_NESTING / 13 - 10);
+    snprintf(text, sizeof text, deep.c_str(), QEL_MAX_EVAL_NESTING / 15 - 10);
     ScriptRun r = run_script(text);
     EXPECT_EQ(r.ok, 1) << r.output.substr(0, 300);
     snprintf(text, sizeof text, deep.c_str(), 1000);
@@ -188,8 +188,26 @@ TEST(QelCalls, NestedEvaluationsAreBoundedBeforeTheStackRunsOut)
     EXPECT_EQ(r.ok, 0);
     EXPECT_NE(r.output.find("<WARN> Maximum call depth exceeded\n"), std::string::npos);
     // Nothing is left counted: the bound is the same on the next run.
-    snprintf(text, sizeof text, deep.c_str(), QEL_MAX_EVAL_NESTING / 13 - 10);
+    snprintf(text, sizeof text, deep.c_str(), QEL_MAX_EVAL_NESTING / 15 - 10);
     EXPECT_EQ(run_script(text).ok, 1);
+}
+
+TEST(QelCalls, NestedBodiesCountTowardsTheBound)
+{
+    // Bodies nested 120 deep in a recursive function: the frames alone would
+    // allow 1024 levels, each taking the machine stack of 120 statements.
+    std::string body;
+    for (int i = 0; i < 120; i++)
+        body += "if (1) { ";
+    body += "return f(n - 1); ";
+    for (int i = 0; i < 120; i++)
+        body += "} ";
+    ScriptRun r = run_script("{ sub int f(int n) { if (n == 0) { return 0; } " + body +
+                             "} outd(f(1000)); }");
+    EXPECT_EQ(r.ok, 0);
+    EXPECT_NE(r.output.find("<WARN> Maximum call depth exceeded\n"), std::string::npos);
+    r = run_script("{ sub int f(int n) { if (n == 0) { return 0; } " + body + "} outd(f(20)); }");
+    EXPECT_EQ(r.output, "0");
 }
 
 TEST(QelStatements, BreakAndReturnEndTheirLoops)
