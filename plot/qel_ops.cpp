@@ -437,10 +437,10 @@ int comma(qel_eval_context *context, qel_value_tuple *result, qel_value_tuple *l
 
 // ---- calls -------------------------------------------------------------------
 
-int bind_arguments(const qel_eval_context *context, const qel_function_data *f,
-                   qel_value_tuple *arguments, unsigned char *base)
+// Fills the new frame's parameter slots; every parameter is tried, so that
+// each bad one is seen.
+int bind_arguments(const qel_function_data *f, qel_value_tuple *arguments, unsigned char *base)
 {
-    (void)context;
     if (arguments->count != f->parameters.count) {
         warn("parameter number mismatch");
         return 0;
@@ -566,7 +566,7 @@ int call(qel_eval_context *context, qel_value_tuple *result, qel_value_tuple *le
     }
     memset(frame.base, 0, (size_t)f->frame_size);
     int ok = 1;
-    if (!bind_arguments(context, f, right, frame.base)) {
+    if (!bind_arguments(f, right, frame.base)) {
         warn("Can't process arguments for function %s", f->name);
         ok = 0;
     }

@@ -169,8 +169,6 @@ double m_pow(double a, double b) { return pow(a, b); }
 qel_routine r1(fn1 f) { return reinterpret_cast<qel_routine>(f); }
 qel_routine r2(fn2 f) { return reinterpret_cast<qel_routine>(f); }
 
-int print_warning_count;
-
 void print_warning(const char *text, void *)
 {
     if (text)
@@ -216,7 +214,6 @@ qel_block_scope_data *qel_add_default_system_functions_to_scope(qel_block_scope_
 
 void qel_print_run_warnings()
 {
-    (void)print_warning_count;
     if (qel_get_n_warnings() > 0) {
         qel_print_warnings(print_warning, nullptr);
         qel_clear_warnings();
