@@ -62,6 +62,23 @@ TEST(QelOperators, ValuesOfExpressions)
     EXPECT_EQ(r.output, "3.500000-0.000000");
 }
 
+TEST(QelOperators, TableRowsStandAtTheirIds)
+{
+    for (int i = 0; i < QEL_OPERATOR_COUNT; i++) {
+        const qel_operator &row = qel_operators[i];
+        EXPECT_EQ(row.id, i);
+        EXPECT_EQ(row.second_id, i);
+        EXPECT_EQ(row.hook != nullptr, i == 31 || i == 32) << row.name;
+        // Unary rows evaluate through the unary routine, all others through the binary one.
+        EXPECT_EQ(row.binary_routine, row.kind == QEL_OPKIND_UNARY ? nullptr : row.binary_routine);
+        EXPECT_EQ(row.unary_routine, row.kind == QEL_OPKIND_UNARY ? row.unary_routine : nullptr);
+    }
+    EXPECT_STREQ(qel_operators[QEL_OP_OR_ASSIGN].name, "|=");
+    EXPECT_STREQ(qel_operators[QEL_OP_QUAL_X + 3].name, "_P:");
+    for (int id : {0, 1, 11, 12, 45, 46, 47, 48})
+        EXPECT_TRUE(!qel_operators[id].unary_routine && !qel_operators[id].binary_routine) << id;
+}
+
 TEST(QelOperators, ShortCircuitSkipsTheRightOperand)
 {
     ScriptRun r = run_script("{ sub int f() { outd(9); return 1; } outd(0 && f()); outd(2 || f());"
