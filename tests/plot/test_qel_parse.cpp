@@ -71,7 +71,11 @@ TEST(QelParse, PrecedenceAndAssociativity)
     };
     for (const auto &c : cases)
         EXPECT_EQ(parsed(c.text), c.tree) << c.text;
-    qel_expression_node *t = qel_parse("a |= 1");
+    qel_expression_node *t = qel_parse("sizeof(int) + 1");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->left->kind, QEL_NODE_SIZEOF);
+    qel_free_expression_tree(t);
+    t = qel_parse("a |= 1");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->op->id, 43);
     EXPECT_EQ(t->op->kind, QEL_OPKIND_ASSIGNMENT);
