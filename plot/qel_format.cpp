@@ -14,10 +14,10 @@ namespace {
 
 enum { FORMAT_LIMIT = 1000000, FORMAT_BUFFER_LIMIT = 4096 };
 
-// Formats one piece with the canonical specification into a buffer of size
+// Formats one piece with the canonical conversion text into a buffer of size
 // bytes and appends it.
 template <typename T>
-int append_piece(qel_var_sized_string *out, const char *spec, size_t size, T arg)
+int append_piece(qel_var_sized_string *out, const char *conv, size_t size, T arg)
 {
     char *buffer = static_cast<char *>(malloc(size));
     if (!buffer) {
@@ -26,7 +26,7 @@ int append_piece(qel_var_sized_string *out, const char *spec, size_t size, T arg
     }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    snprintf(buffer, size, spec, arg);
+    snprintf(buffer, size, conv, arg);
 #pragma GCC diagnostic pop
     int ok = qel_add_string(out, buffer);
     free(buffer);
@@ -35,18 +35,18 @@ int append_piece(qel_var_sized_string *out, const char *spec, size_t size, T arg
     return ok;
 }
 
-// Reads the specification after a "%" at *p; on success leaves *p after the
+// Reads the conversion after a "%" at *p; on success leaves *p after the
 // conversion character and fills the canonical form.
-int read_spec(const char **p, std::string *spec, long *width, long *precision, char *conversion)
+int read_spec(const char **p, std::string *conv, long *width, long *precision, char *conversion)
 {
     const char *s = *p;
-    *spec = "%";
+    *conv = "%";
     if (*s == '-') {
-        *spec += '-';
+        *conv += '-';
         s++;
     }
     if (*s == '0') {
-        *spec += '0';
+        *conv += '0';
         s++;
     }
     *width = 0;
@@ -88,20 +88,20 @@ int read_spec(const char **p, std::string *spec, long *width, long *precision, c
         return 0;
     }
     if (have_width)
-        *spec += std::to_string(*width);
+        *conv += std::to_string(*width);
     if (have_dot) {
-        *spec += '.';
+        *conv += '.';
         if (precision_zero)
-            *spec += '0';
+            *conv += '0';
         if (have_precision)
-            *spec += std::to_string(*precision);
+            *conv += std::to_string(*precision);
     }
-    *spec += *s;
+    *conv += *s;
     *p = s + 1;
     return 1;
 }
 
-int convert_piece(qel_var_sized_string *out, const std::string &spec, long width, long precision,
+int convert_piece(qel_var_sized_string *out, const std::string &conv, long width, long precision,
                   char conversion, qel_value_tuple *arguments, int *next)
 {
     qel_value *arg = *next < arguments->count ? &arguments->elements[*next] : nullptr;
@@ -112,7 +112,7 @@ int convert_piece(qel_var_sized_string *out, const std::string &spec, long width
         }
         (*next)++;
         const char *text = arg->string_data ? arg->string_data : "";
-        return append_piece(out, spec.c_str(), strlen(text) + (size_t)width + (size_t)precision + 1,
+        return append_piece(out, conv.c_str(), strlen(text) + (size_t)width + (size_t)precision + 1,
                             text);
     }
     size_t size = (size_t)width + (size_t)precision + 1024;
@@ -127,7 +127,7 @@ int convert_piece(qel_var_sized_string *out, const std::string &spec, long width
             return 0;
         }
         (*next)++;
-        return append_piece(out, spec.c_str(), size, arg->floating);
+        return append_piece(out, conv.c_str(), size, arg->floating);
     }
     if (arg) {
         qel_lval_to_rval(arg);
@@ -139,7 +139,7 @@ int convert_piece(qel_var_sized_string *out, const std::string &spec, long width
         return 0;
     }
     (*next)++;
-    return append_piece(out, spec.c_str(), size, (int)arg->cardinal);
+    return append_piece(out, conv.c_str(), size, (int)arg->cardinal);
 }
 
 } // namespace
@@ -171,17 +171,17 @@ char *qel_print_to_string(qel_value_tuple *arguments)
             }
             continue;
         }
-        std::string spec;
+        std::string conv;
         long width, precision;
         char conversion;
-        if (!read_spec(&p, &spec, &width, &precision, &conversion)) {
+        if (!read_spec(&p, &conv, &width, &precision, &conversion)) {
             warn("Error in format");
             ok = 0;
         } else if (width + precision > FORMAT_BUFFER_LIMIT) {
             warn("format buffer size exceeded");
             ok = 0;
         } else {
-            ok = convert_piece(&out, spec, width, precision, conversion, arguments, &next);
+            ok = convert_piece(&out, conv, width, precision, conversion, arguments, &next);
         }
     }
     if (ok && next < arguments->count) {
