@@ -17,15 +17,20 @@
 #include "cmd/bpcmd.h"
 #include "cmd/cmd.h"
 #include "cmd/ctlcmd.h"
+#include "cmd/discmd.h"
+#include "cmd/dumpcmd.h"
 #include "cmd/error.h"
 #include "cmd/execcmd.h"
 #include "cmd/filecmd.h"
 #include "cmd/files.h"
 #include "cmd/gotocmd.h"
 #include "cmd/loadcmd.h"
+#include "cmd/memcmd.h"
 #include "cmd/navcmd.h"
 #include "cmd/os.h"
 #include "cmd/output.h"
+#include "cmd/plotcmd.h"
+#include "cmd/refreshcmd.h"
 #include "cmd/setcmd.h"
 #include "cmd/shellcmd.h"
 #include "cmd/showcmd.h"
@@ -155,6 +160,27 @@ const CmdWord vrgCmdWord[] = {
     {"m", CmdMonitor},
     {"M", CmdMonitorList},
     {"break", CmdBreak},
+    {"dump", CmdDump},
+    {"dis", CmdDis},
+    {"mcp", CmdMemCopy},
+    {"mf", CmdMemFill},
+    {"mF", CmdMemFillList},
+    {"ms", CmdMemSearch},
+    {"u", CmdUpdateInterval},
+    {"ubgw", CmdUpdateBgWindows},
+    {"gus", CmdGus},
+    {"bufa", CmdBufAppend},
+    {"bufd", CmdBufDelete},
+    {"memget", CmdMemGet},
+    {"rawmemget", CmdRawMemGet},
+    {"graph", CmdGraph},
+    {"graph_add_update", CmdGraphAddUpdate},
+    {"graph_clear_updates", CmdGraphClearUpdates},
+    {"graph_close", CmdGraphClose},
+    {"graphm", CmdGraphm},
+    {"graphmn", CmdGraphmn},
+    {"graphp", CmdGraphPosition},
+    {"graph_debug", CmdGraphDebug},
     {nullptr, nullptr},
 };
 
