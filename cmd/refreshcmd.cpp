@@ -56,9 +56,14 @@ void CmdUpdateInterval(CmdArgs *cmd) {
         bgmode_set_windows_update_interval(cmd->count);
     TkCode tk = TkPeek();
     if (tk == tkName) {
+        // The whole list is checked before any window's choice changes.
+        int windows[DSP_WINDOWS];
+        int n = 0;
         for (;;) {
             TkNext();
-            DspToggleUpdate(window_named(vsbTok));
+            int w = window_named(vsbTok);
+            if (n < DSP_WINDOWS)
+                windows[n++] = w;
             tk = TkPeek();
             if (at_command_end(tk))
                 break;
@@ -68,6 +73,8 @@ void CmdUpdateInterval(CmdArgs *cmd) {
             if (at_command_end(TkPeek()))
                 break;
         }
+        for (int i = 0; i < n; i++)
+            DspToggleUpdate(windows[i]);
         vcmdDef = 0;
         return;
     }
