@@ -127,7 +127,13 @@ int DumpArgs(ADRT *start, ADRT *end, int *fMotorola, int *fIntel, int *fFormat, 
             units = count;
             // No unit at all: the end would wrap below the start.
             nonEmpty = count > 0;
-            adrEnd = count > 0 ? AdrtAddOffset(*start, count - 1) : *start;
+            // A count past the end of the space ends at its last unit
+            // rather than wrapping round to a range below the start.
+            uint32_t room = AdrtMaskFMemSpace(MemSpaceFAdrt(*start)) - offset_in_space(*start);
+            if (count > 0 && (uint32_t)(count - 1) > room)
+                adrEnd = AdrtAddOffset(*start, (int32_t)room);
+            else
+                adrEnd = count > 0 ? AdrtAddOffset(*start, count - 1) : *start;
             vmode->count = (int16_t)count;
             vmode->width = 1;
         } else if (!empty_argument(",;")) {

@@ -135,6 +135,8 @@ TEST_F(DumpSim, ArgumentsGiveTheRangeTheFormAndTheFile) {
         {"0x100, 0x10f, , out.hex ,  A  ", 0x10f, 0, 0, 0, "out.hex", "a"},
         {"0x100, 0x10f, I, out.hex, ax", 0x10f, 0, 1, 0, "out.hex, ax", "w"},
         {"0x100, 0xffffff", 0xffffff, 0, 0, 0, "", "w"},
+        // A count past the space's end stops at its last unit.
+        {"0x100, #0x1000000", 0xffffff, 0, 0, 0, "", "w"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
