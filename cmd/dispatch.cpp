@@ -35,6 +35,7 @@
 #include "cmd/shellcmd.h"
 #include "cmd/showcmd.h"
 #include "cmd/targetcmd.h"
+#include "cmd/toolcmd.h"
 #include "cmd/display/display.h"
 #include "cmd/display/fill.h"
 #include "exec/bp.h"
@@ -181,6 +182,18 @@ const CmdWord vrgCmdWord[] = {
     {"graphmn", CmdGraphmn},
     {"graphp", CmdGraphPosition},
     {"graph_debug", CmdGraphDebug},
+    {"ct", CmdTraceSetup},
+    {"te", CmdTraceOn},
+    {"td", CmdTraceOff},
+    {"ce", CmdCoverageOn},
+    {"cd", CmdCoverageOff},
+    {"nC", CmdCoveredNext},
+    {"nU", CmdUncoveredNext},
+    {"pC", CmdCoveredPrev},
+    {"pU", CmdUncoveredPrev},
+    {"pe", CmdProfilingOn},
+    {"pd", CmdProfilingOff},
+    {"proinfo", CmdProfileInfo},
     {nullptr, nullptr},
 };
 
