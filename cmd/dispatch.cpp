@@ -17,19 +17,25 @@
 #include "cmd/bpcmd.h"
 #include "cmd/cmd.h"
 #include "cmd/ctlcmd.h"
+#include "cmd/discmd.h"
+#include "cmd/dumpcmd.h"
 #include "cmd/error.h"
 #include "cmd/execcmd.h"
 #include "cmd/filecmd.h"
 #include "cmd/files.h"
 #include "cmd/gotocmd.h"
 #include "cmd/loadcmd.h"
+#include "cmd/memcmd.h"
 #include "cmd/navcmd.h"
 #include "cmd/os.h"
 #include "cmd/output.h"
+#include "cmd/plotcmd.h"
+#include "cmd/refreshcmd.h"
 #include "cmd/setcmd.h"
 #include "cmd/shellcmd.h"
 #include "cmd/showcmd.h"
 #include "cmd/targetcmd.h"
+#include "cmd/toolcmd.h"
 #include "cmd/display/display.h"
 #include "cmd/display/fill.h"
 #include "exec/bp.h"
@@ -155,6 +161,39 @@ const CmdWord vrgCmdWord[] = {
     {"m", CmdMonitor},
     {"M", CmdMonitorList},
     {"break", CmdBreak},
+    {"dump", CmdDump},
+    {"dis", CmdDis},
+    {"mcp", CmdMemCopy},
+    {"mf", CmdMemFill},
+    {"mF", CmdMemFillList},
+    {"ms", CmdMemSearch},
+    {"u", CmdUpdateInterval},
+    {"ubgw", CmdUpdateBgWindows},
+    {"gus", CmdGus},
+    {"bufa", CmdBufAppend},
+    {"bufd", CmdBufDelete},
+    {"memget", CmdMemGet},
+    {"rawmemget", CmdRawMemGet},
+    {"graph", CmdGraph},
+    {"graph_add_update", CmdGraphAddUpdate},
+    {"graph_clear_updates", CmdGraphClearUpdates},
+    {"graph_close", CmdGraphClose},
+    {"graphm", CmdGraphm},
+    {"graphmn", CmdGraphmn},
+    {"graphp", CmdGraphPosition},
+    {"graph_debug", CmdGraphDebug},
+    {"ct", CmdTraceSetup},
+    {"te", CmdTraceOn},
+    {"td", CmdTraceOff},
+    {"ce", CmdCoverageOn},
+    {"cd", CmdCoverageOff},
+    {"nC", CmdCoveredNext},
+    {"nU", CmdUncoveredNext},
+    {"pC", CmdCoveredPrev},
+    {"pU", CmdUncoveredPrev},
+    {"pe", CmdProfilingOn},
+    {"pd", CmdProfilingOff},
+    {"proinfo", CmdProfileInfo},
     {nullptr, nullptr},
 };
 

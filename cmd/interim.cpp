@@ -30,8 +30,6 @@
 #include "gui/shell/notify.h"
 #include "target/glue.h"
 
-// No windows yet: re-reading the target state is all there is to refresh.
-QPK_INTERIM void UpdateAllWindows(void) { ReadState(); }
 
 // --- Services the dispatcher calls ------------------------------------------------
 
@@ -45,13 +43,3 @@ QPK_INTERIM int32_t ClampLine(const SymModule *module, int32_t line) {
         line = module->cLines - 1;
     return line;
 }
-
-// --- Services the macro expander and the options call ---------------------------
-
-#include "expr/macro.h"
-
-// No graph windows yet: no built-in macro.
-QPK_INTERIM UDFExpanderFn FindSingleStringArgMacroExpander(const char *) { return nullptr; }
-
-// No source or assembly views yet to move.
-QPK_INTERIM void UpdateSrcAsmWindows(void) {}
