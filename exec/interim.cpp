@@ -1,6 +1,8 @@
 // Minimal bodies of execution-control services whose own parts are not
 // built yet: no simulated I/O streams exist, so there is nothing to create,
 // release or serve.
+#include <cerrno>
+
 #include "cmd/output.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
@@ -11,23 +13,6 @@
 #include "exec/sio.h"
 #include "support/compiler.h"
 
-QPK_INTERIM void DeleteAllSIO(void) {}
-
-// No simulated I/O, file-system simulation or argument request yet: there
-// are no service breakpoints to plant after a load.
-QPK_INTERIM void ReloadSioAdmin(void) {}
-
-QPK_INTERIM void ReloadFssAdmin(void) {}
-
-QPK_INTERIM void ReloadArgcvAdmin(void) {}
-
-// No service breakpoints exist yet, so no request reaches these; a request
-// that did would leave the target stopped there.
-QPK_INTERIM void DoSIO(ADRT, ADRT, ADRT, ADRT, int *cont) { *cont = 0; }
-
-QPK_INTERIM void DoFss(int *cont) { *cont = 0; }
-
-QPK_INTERIM void DoArgcv(int *cont) { *cont = 1; }
 
 
 // No target I/O streams exist yet: nothing to free.
@@ -35,7 +20,6 @@ QPK_INTERIM void ios_free_all(void) {}
 
 // No target I/O streams or file-system simulation yet: nothing to set up.
 QPK_INTERIM void ios_init_admin(const char *) {}
-QPK_INTERIM void SetFssStatus(int, int, int) {}
 
 // No file-system simulation yet: no request can have been interrupted.
 QPK_INTERIM void ios_restart_aborted_IOS_call(int *cont) { *cont = 1; }
@@ -44,7 +28,6 @@ QPK_INTERIM void ios_restart_aborted_IOS_call(int *cont) { *cont = 1; }
 // No streams, file-system simulation or simulated I/O exist yet: there is
 // nothing to reset.
 QPK_INTERIM void ios_reset(void) {}
-QPK_INTERIM void ResetSIO(void) {}
 
 // --- Routing of the target program's output ------------------------------------
 // No streams exist yet, so there is nothing to route or print; only the
@@ -53,3 +36,52 @@ static int vfApplioToDDE = 0;
 QPK_INTERIM int applio_redirected_output_to_DDE(void) { return vfApplioToDDE; }
 QPK_INTERIM void applio_redirect_output_to_DDE(int toDDE) { vfApplioToDDE = toDDE ? 1 : 0; }
 QPK_INTERIM void applio_dump_output_buffers(void) {}
+
+// --- The streams themselves -------------------------------------------------------
+// No stream can be opened yet: every opening fails, every stream is closed,
+// and transfers answer "bad file number".
+QPK_INTERIM int ios_wopen(int, const char *) { return -1; }
+QPK_INTERIM int ios_open(int, const char *, int, int *fd, int *err)
+{
+    if (fd)
+        *fd = -1;
+    if (err)
+        *err = EBADF;
+    return -1;
+}
+QPK_INTERIM int ios_close(int, int, int *fd, int *err)
+{
+    if (fd)
+        *fd = -1;
+    if (err)
+        *err = EBADF;
+    return -1;
+}
+QPK_INTERIM int ios_read(int, int, int *, void *, int *err)
+{
+    if (err)
+        *err = EBADF;
+    return -1;
+}
+QPK_INTERIM int ios_write(int, int, int *, const void *, int *err)
+{
+    if (err)
+        *err = EBADF;
+    return -1;
+}
+QPK_INTERIM int ios_stream_is_created(int, int) { return 0; }
+QPK_INTERIM int ios_stream_is_enabled(int, int) { return 0; }
+QPK_INTERIM int ios_get_host_file_descr(int, int) { return -1; }
+QPK_INTERIM int ios_is_binary(int, int) { return 0; }
+QPK_INTERIM int ios_set_flags(int n, int, int) { return n; }
+QPK_INTERIM int ios_set_opened_by_qpk(int n, int, int) { return n; }
+QPK_INTERIM const char *ios_get_terminal(int, int) { return nullptr; }
+QPK_INTERIM int ios_get_maximum_used_stream_number(int) { return 0; }
+QPK_INTERIM void ios_signal_need_to_restart_ios_call(int) {}
+QPK_INTERIM void ios_remove_need_to_restart_ios_call(int) {}
+QPK_INTERIM const char *ios_terminal_output(const char *name, int, int, int *, const void *, int *err)
+{
+    if (err)
+        *err = 1;
+    return name;
+}
