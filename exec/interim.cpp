@@ -1,6 +1,6 @@
 // Minimal bodies of execution-control services whose own parts are not
-// built yet: no simulated I/O streams exist, so there is nothing to create,
-// release or serve.
+// built yet: the target I/O streams. No stream can be opened, so there is
+// nothing to transfer, reset or release.
 #include <cerrno>
 
 #include "cmd/output.h"
