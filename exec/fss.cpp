@@ -235,7 +235,7 @@ void Open(const Geometry &g, uint32_t size)
             }
         }
     }
-    if (result != -1 && result >= 0)
+    if (result >= 0)
         ios_set_flags(result, IOS_FSS, flags);
     Reply(g, (uint32_t)(3 * g.n), result, err);
 }
@@ -316,9 +316,10 @@ void Read(const Geometry &g, uint32_t callId)
         units = (result + g.B - 1) / g.B;
     if (Logs(result < 0))
         Xprintf("FSS: read(%d, buffer, %d); retval=%d errno=%d\n", stream, (int)count, units, err);
-    if (terminal && *terminal && halt_requested()) {
+    if (terminal && *terminal && result <= 0 && halt_requested()) {
         // Interrupted while it waited for keyboard input: served again
-        // before the target next runs.
+        // before the target next runs. Bytes that did come are answered,
+        // or they would be lost.
         fss_host.release(data);
         ios_signal_need_to_restart_ios_call(IOS_FSS);
         return;
@@ -702,6 +703,15 @@ void DoFss(int *cont)
         } catch (const QpkUnwind &) {
             // The instrument failed under the service: the target stays put.
             c = 0;
+        } catch (const std::bad_alloc &) {
+            // No memory for a name or a log line: the target is told, if the
+            // reply can still be written.
+            try {
+                RecoveryPoint rp;
+                Fail(Geo(), ENOMEM);
+            } catch (const QpkUnwind &) {
+                c = 0;
+            }
         }
         if (halt_requested_and_clear_flag())
             c = 0;

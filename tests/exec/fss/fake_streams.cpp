@@ -121,11 +121,8 @@ int ios_read(int n, int kind, int *count, void *buffer, int *err)
     if (!s)
         return *err = EBADF, -1;
     if (s->fd < 0) {
-        if (haltInRead) {
+        if (haltInRead)
             flag_halt_request(1);
-            *err = 0;
-            return 0;
-        }
         int k = (int)keyboard.size() < *count ? (int)keyboard.size() : *count;
         memcpy(buffer, keyboard.data(), (size_t)k);
         keyboard.erase(0, (size_t)k);

@@ -22,8 +22,8 @@ extern std::vector<std::string> windows;
 // Keyboard input of the terminal windows, and what they showed.
 extern std::string keyboard;
 extern std::string shown;
-// A terminal read raises a halt request (Ctrl-C) and delivers nothing; a
-// write raises one and completes.
+// A terminal read raises a halt request (Ctrl-C) and delivers what was
+// typed before it; a write raises one and completes.
 extern bool haltInRead, haltInWrite;
 extern bool restart;
 void Reset();

@@ -453,6 +453,19 @@ TEST_F(FssTest, CtrlCInATerminalReadLeavesTheRequestForTheNextRun)
               (std::vector<uint32_t>{0xFFFF, 2, 'o', 'k'}));
 }
 
+TEST_F(FssTest, CtrlCAfterKeysWereTypedAnswersThemAndStops)
+{
+    Activate();
+    int s = Result(Req({1, 0}, "FSS_window1")).first;
+    ASSERT_GE(s, 0);
+    fakeio::haltInRead = true;
+    fakeio::keyboard = "k";
+    Serve(Req({4, (uint32_t)s, 5}));
+    EXPECT_FALSE(fakeio::restart);
+    EXPECT_EQ((std::vector<uint32_t>{Unit(0), Unit(1), Unit(3)}), (std::vector<uint32_t>{0xFFFF, 1, 'k'}));
+    EXPECT_FALSE(IsExitAddress(v->adrPC, 1));
+}
+
 TEST_F(FssTest, CtrlCInAnyOtherRequestStopsTheTargetAfterTheReply)
 {
     Activate();
