@@ -386,6 +386,38 @@ TEST_F(FssTest, LogLinesFollowTheLoggingChoice)
                                "FSS: stat(new, &buf); retval=-1 errno=2\n");
 }
 
+TEST_F(FssTest, EveryRequestHasItsLogLine)
+{
+    SetFssStatus(1, 1, 0);
+    Activate();
+    Spit(root + "/f", "abc");
+    Poke(Scratch(0), 'f');
+    Poke(Scratch(1), 'g');
+    int s = OpenStream("f", 2);
+    bptest::printed.clear();
+    Result(Req({4, (uint32_t)s, 2}));
+    Result(Req({6, (uint32_t)s, 'z'}));
+    Result(Req({8}, "f"));
+    Result(Req({12, 4}, "f"));
+    Result(Req({11}, "sub"));
+    Serve(Req({10, 0}));
+    Result(Req({11}, "/"));
+    Result(Req({13, OffsetFAdrt(Scratch(0)), 1, OffsetFAdrt(Scratch(1)), 1}));
+    Serve(Req({14, (uint32_t)s}));
+    EXPECT_EQ(Log(), "FSS: read(0, buffer, 2); retval=2 errno=0\n"
+                     "FSS: write(0, buffer, 1); retval=1 errno=0\n"
+                     "FSS: stat(f, &buf); retval=0 errno=0\n"
+                     "FSS: access(f,4); host-mode=4 retval=0 errno=0\n"
+                     "FSS: chdir root(" + root + ") dest(sub)\n"
+                     "FSS: chdir(" + root + "/sub); retval=0, errno=0\n"
+                     "FSS: getcwd()=\"/sub\"; errno=0\n"
+                     "FSS: chdir root(" + root + ") dest(/)\n"
+                     "FSS: chdir(" + root + "); retval=0, errno=0\n"
+                     "FSS: rename(f,g); retval=0 errno=0\n"
+                     "FSS: -1 = insize(0); errno=9 \n");
+    EXPECT_TRUE(fs::exists(root + "/g"));
+}
+
 // ---- framing ------------------------------------------------------------------------
 
 TEST_F(FssTest, ARequestOfAnIllegalSizeIsAnsweredAsInvalid)
@@ -496,6 +528,12 @@ TEST_F(FssTest, ClosedStreamsAndCountsBeyondTheirSpaceAreRefused)
                   {Req({7, (uint32_t)s, 1, 0})}, {Req({2, (uint32_t)s})}, {Req({4, 77, 1})}};
     for (const auto &c : closed)
         EXPECT_EQ(Result(c.req), std::make_pair(-1, 5)) << c.req[1];
+    // A stream that is open but disabled moves nothing either.
+    s = OpenStream("big", 2);
+    fakeio::streams[(size_t)s].enabled = false;
+    EXPECT_EQ(Result(Req({4, (uint32_t)s, 1})), std::make_pair(-1, 5));
+    EXPECT_EQ(Result(Req({6, (uint32_t)s, 'x'})), std::make_pair(-1, 5));
+    EXPECT_EQ(Slurp(root + "/big"), std::string(600, 'b'));
 }
 
 TEST_F(FssTest, AFailedAllocationAnswersOutOfMemory)
