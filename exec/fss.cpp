@@ -627,7 +627,7 @@ int fss_translate_whence(int target)
 
 int IsVioFssSupported(void) { return vfGdiKdiSymTabOk; }
 
-int SetFssStatus(int enabled, int log_all, int log_error)
+void SetFssStatus(int enabled, int log_all, int log_error)
 {
     SetBoolRes("fss_enabled", enabled);
     SetBoolRes("fss_log_all", log_all);
@@ -635,7 +635,6 @@ int SetFssStatus(int enabled, int log_all, int log_error)
     vfFssDisabled = !enabled;
     vfFssLogAll = log_all != 0;
     vfFssLogError = log_error != 0;
-    return enabled;
 }
 
 void ReloadFssAdmin(void)
@@ -669,11 +668,7 @@ void ReloadFssAdmin(void)
     }
 }
 
-int ResetFss(int value)
-{
-    CloseAll();
-    return value;
-}
+void ResetFss(void) { CloseAll(); }
 
 void DoFss(int *cont)
 {

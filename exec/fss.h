@@ -15,10 +15,10 @@ void DoArgcv(int *cont);
 void ReloadFssAdmin(void);
 void ReloadArgcvAdmin(void);
 // Switches the file-system simulation and its logging of all requests and
-// of the failing ones; returns enabled.
-int SetFssStatus(int enabled, int log_all, int log_error);
-// Closes every stream the target program opened; returns value.
-int ResetFss(int value);
+// of the failing ones.
+void SetFssStatus(int enabled, int log_all, int log_error);
+// At a program reset: closes every stream of the file-system simulation.
+void ResetFss(void);
 
 // The target's codes for host values: errno (-1 for a value without a
 // code), open flags (access mode and the bits the host shares) and seek

@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (stat(vVictim.c_str(), &st) != 0 || st.st_size != 6)
         abort();
     // Every input starts from the root with no stream open.
-    ResetFss(0);
+    ResetFss();
     ios_set_current_working_directory(vRoot.c_str());
     reset_halt_request(0);
     return 0;

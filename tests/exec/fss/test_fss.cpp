@@ -418,6 +418,21 @@ TEST_F(FssTest, EveryRequestHasItsLogLine)
     EXPECT_TRUE(fs::exists(root + "/g"));
 }
 
+TEST_F(FssTest, AResetClosesEveryStreamTheTargetOpened)
+{
+    SetFssStatus(1, 1, 0);
+    Activate();
+    int a = OpenStream("a", 0);
+    int w = Result(Req({1, 0}, "FSS_window2")).first;
+    std::string fd = std::to_string(fakeio::streams[(size_t)a].fd);
+    bptest::printed.clear();
+    ResetFss();
+    EXPECT_FALSE(ios_stream_is_created(a, IOS_FSS));
+    EXPECT_FALSE(ios_stream_is_created(w, IOS_FSS));
+    EXPECT_EQ(Log(), "FSS: close(0); host-fd=" + fd + " retval=0 errno=0\n"
+                     "FSS: close(1); retval=0 errno=0\n");
+}
+
 // ---- framing ------------------------------------------------------------------------
 
 TEST_F(FssTest, ARequestOfAnIllegalSizeIsAnsweredAsInvalid)
