@@ -659,7 +659,8 @@ void ReloadFssAdmin(void)
         Xprintf("FSS not activated: can't find symbol: _fss_buffer\n");
         return;
     }
-    bp_qpk_add_internal_breakpoint_at_ADRT(v->bpAdmin, vAdrFssBreak, "FSS");
+    if (v->bpAdmin)
+        bp_qpk_add_internal_breakpoint_at_ADRT(v->bpAdmin, vAdrFssBreak, "FSS");
     Xprintf("FSS activated, Log: %s, Error log: %s\n", vfFssLogAll ? "enabled" : "disabled",
             vfFssLogError ? "enabled" : "disabled");
     if (vfFssLogAll) {
