@@ -367,6 +367,9 @@ TEST_F(SioTest, AReloadReplantsOrDropsTheStreamsOfAGoneRoutine)
     EXPECT_EQ(bptest::printed, "Updating simulated I/O streams\n");
     EXPECT_EQ(Count("internal=SIO"), 2);
 
+    // The other program's tables in place of the first's, the streams kept
+    // (a load through the command releases the record, and its streams).
+    PrFreeSymbolTables(v);
     free(v->sbProgram);
     v->sbProgram = strdup(ProgramPath("sio_nosimi.abs").c_str());
     {
