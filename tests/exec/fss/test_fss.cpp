@@ -635,6 +635,36 @@ TEST_F(FssTest, NoNameLeavesTheRoot)
     EXPECT_EQ(Unit(3), (uint32_t)'i');
 }
 
+TEST_F(FssTest, AProgramThatTriesToLeaveTheRootStaysInside)
+{
+    Activate("fss_escape.abs");
+    HostRecord record;
+    EXPECT_EQ(RunFrom("F_start"), 1);
+    ASSERT_TRUE(IsExitAddress(v->adrPC, 1));
+    // Seven requests per name (open, unlink, stat, access, chdir, rename
+    // from and to it), three names, then the stat of /a.
+    const char *what[] = {"open", "unlink", "stat", "access", "chdir", "rename from", "rename to"};
+    ADRT results = Label("Fresults");
+    for (int name = 0; name < 3; name++)
+        for (int k = 0; k < 7; k++) {
+            uint32_t at = (uint32_t)(2 * (7 * name + k));
+            if (k == 4 && Word(AdrtAddOffset(results, (int32_t)at)) == 0)
+                continue;  // a chdir that ends in the root
+            EXPECT_EQ(Word(AdrtAddOffset(results, (int32_t)at)), kAllOnes) << what[k] << " " << name;
+            EXPECT_EQ(Word(AdrtAddOffset(results, (int32_t)at + 1)), 8u) << what[k] << " " << name;
+        }
+    EXPECT_EQ(Word(AdrtAddOffset(results, 42)), 0u);
+    EXPECT_EQ(Word(AdrtAddOffset(results, 43)), 0u);
+    EXPECT_EQ(Slurp(top + "/victim"), "victim");
+    EXPECT_EQ(Slurp(top + "/outside/secret"), "secret");
+    EXPECT_TRUE(fs::exists(root + "/a"));
+    for (const std::string &call : record.calls) {
+        EXPECT_EQ(call.find("victim"), std::string::npos) << call;
+        EXPECT_EQ(call.find(top + "/outside"), std::string::npos) << call;
+    }
+    EXPECT_EQ(std::string(ios_get_current_working_directory()).rfind(root, 0), 0u);
+}
+
 }  // namespace
 
 #endif
