@@ -157,14 +157,24 @@ bool TargetRange(const Geometry &g, uint32_t word, uint32_t count, ADRT *first)
     return true;
 }
 
-// count units of B bytes each, or null (ENOMEM) when the host has no room.
-unsigned char *Bytes(uint64_t count, int B)
-{
-    uint64_t bytes = count * (uint64_t)B + 1;
-    if (bytes > SIZE_MAX / 2)
-        return nullptr;
-    return (unsigned char *)fss_host.alloc((size_t)bytes);
-}
+// Room for count units of B bytes each (null when the host has none),
+// released on every way out.
+struct Bytes {
+    unsigned char *p = nullptr;
+    Bytes(uint64_t count, int B)
+    {
+        uint64_t bytes = count * (uint64_t)B + 1;
+        if (bytes <= SIZE_MAX / 2)
+            p = (unsigned char *)fss_host.alloc((size_t)bytes);
+    }
+    ~Bytes()
+    {
+        if (p)
+            fss_host.release(p);
+    }
+    Bytes(const Bytes &) = delete;
+    Bytes &operator=(const Bytes &) = delete;
+};
 
 void CloseLog(int stream, int hadFd, int fd, int result, int err)
 {
@@ -284,7 +294,8 @@ void Read(const Geometry &g, uint32_t callId)
         return;
     }
     int binary = ios_is_binary(stream, IOS_FSS);
-    unsigned char *data = Bytes(count, g.B);
+    Bytes room(count, g.B);
+    unsigned char *data = room.p;
     if (!data) {
         Fail(g, ENOMEM);
         return;
@@ -320,7 +331,6 @@ void Read(const Geometry &g, uint32_t callId)
         // Interrupted while it waited for keyboard input: served again
         // before the target next runs. Bytes that did come are answered,
         // or they would be lost.
-        fss_host.release(data);
         ios_signal_need_to_restart_ios_call(IOS_FSS);
         return;
     }
@@ -346,7 +356,6 @@ void Read(const Geometry &g, uint32_t callId)
                 PutTargetWord(AdrtAddOffset(target, k), unit(k));
         }
     }
-    fss_host.release(data);
 }
 
 // Requests 6 and 7.
@@ -371,7 +380,8 @@ void Write(const Geometry &g, uint32_t size, uint32_t callId)
     }
     int binary = ios_is_binary(stream, IOS_FSS);
     uint64_t total = binary ? (uint64_t)count * (uint64_t)g.B : count;
-    unsigned char *data = total > INT32_MAX ? nullptr : Bytes(count, g.B);
+    Bytes room(total > INT32_MAX ? 0 : count, g.B);
+    unsigned char *data = total > INT32_MAX ? nullptr : room.p;
     if (!data) {
         Fail(g, total > INT32_MAX ? EFBIG : ENOMEM);
         return;
@@ -400,7 +410,6 @@ void Write(const Geometry &g, uint32_t size, uint32_t callId)
         if (result >= 0)
             err = 0;
     }
-    fss_host.release(data);
     if (result > 0 && binary)
         result /= g.B;
     if (Logs(result <= 0))
