@@ -317,6 +317,20 @@ TEST_F(SioTest, EveryRequestUsesItsOwnBufferAndLength)
                                    std::string(SbFAdr(Line(1))) + " len: 1\n");
 }
 
+TEST_F(SioTest, AnInputStreamCalledForOutputIsRefused)
+{
+    Open(ProgramPath("sio.abs"));
+    Spit(File("in"), "line\n");
+    ASSERT_EQ(Set(0, File("in"), 1), "");
+    ASSERT_EQ(Set(1, File("o"), 0), "");
+    PutBytes({'a', 0});
+    Once(false, 0, Line(), 2);
+    EXPECT_EQ(Boxes(), "Cannot output to input stream\n|");
+    // The line is still there for the input routine.
+    Once(true, 0, Line(), 8);
+    EXPECT_EQ(Word(Line(0)), (uint32_t)'l');
+}
+
 TEST_F(SioTest, AnUnknownStreamIsIgnoredAndTheTargetRunsOn)
 {
     Open(ProgramPath("sio.abs"));
