@@ -149,9 +149,9 @@ bool fss_getcwd(std::string *dir, int *err)
     return true;
 }
 
-long fss_keyboard_bytes(const char *terminal)
+// The terminal windows cannot be asked for their keyboard input yet: a
+// stream without a window and one with a window both answer none.
+long fss_keyboard_bytes(const char *)
 {
-    if (!terminal || !*terminal)
-        return -1;
     return -1;
 }
