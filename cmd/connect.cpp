@@ -17,6 +17,7 @@
 #include "exec/fss.h"
 #include "exec/process.h"
 #include "exec/sio.h"
+#include "exec/applio.h"
 #include "expr/display.h"
 #include "expr/macro.h"
 #include "expr/monitor.h"
@@ -35,9 +36,6 @@
 XA *IssMapRoot = nullptr;
 int vfGdiKdiSymTabOk = 0;
 
-// The target program's I/O call-backs stay unregistered until their
-// handlers exist: registering them would tell the instrument that its
-// program's input and output are served.
 GdiCallbackRow vGdiCallbackTable[GDI_CALLBACK_ROWS] = {
     {DI_CB_MISCELLANEOUS, reinterpret_cast<DiCallbackFnT>(GdiMiscellaneousCallback)},
     {DI_CB_LOG, reinterpret_cast<DiCallbackFnT>(GdiCommLog)},
@@ -49,8 +47,8 @@ GdiCallbackRow vGdiCallbackTable[GDI_CALLBACK_ROWS] = {
     {DI_CB_EXTERNBPSET, reinterpret_cast<DiCallbackFnT>(GdiExternBpSetCallback)},
     {DI_CB_SYNCHRONIZE, reinterpret_cast<DiCallbackFnT>(GdiSynchronizeCallback)},
     {DI_CB_FEEDBACK, reinterpret_cast<DiCallbackFnT>(GdiFeedbackCallback)},
-    {DI_CB_APPLI_INPUT, nullptr},
-    {DI_CB_APPLI_OUTPUT, nullptr},
+    {DI_CB_APPLI_INPUT, reinterpret_cast<DiCallbackFnT>(applio_input_callback)},
+    {DI_CB_APPLI_OUTPUT, reinterpret_cast<DiCallbackFnT>(applio_output_callback)},
     {DI_CB_COMMAND, reinterpret_cast<DiCallbackFnT>(GdiCommandCallback)},
 };
 

@@ -100,6 +100,8 @@ void Fixer(int signo) {
 
 void PostInterruptRequest(void) { vfInterruptPending = 1; }
 
+int InterruptPending(void) { return vfInterruptPending; }
+
 int ServiceInterruptRequest(void) {
     if (!vfInterruptPending)
         return 0;

@@ -96,3 +96,6 @@ void PostInterruptRequest(void);
 // quiet stop shown; then unwinds with UNWIND_INTERRUPT to the innermost
 // recovery point. With none installed the interrupt is absorbed: returns 1.
 int ServiceInterruptRequest(void);
+// 1 while a Ctrl-C waits for ServiceInterruptRequest (for waits that must
+// end on it where they cannot unwind).
+int InterruptPending(void);

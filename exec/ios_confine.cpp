@@ -23,15 +23,13 @@ namespace {
 
 const uint64_t kBeneath = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
 
-const char *root_directory(void)
-{
+const char *root_directory(void) {
     const char *root = ios_get_root_directory();
     return root && *root ? root : nullptr;
 }
 
 // Length of root without its trailing '/'s ("/" gives 0).
-size_t root_length(const char *root)
-{
+size_t root_length(const char *root) {
     size_t len = strlen(root);
     while (len && root[len - 1] == '/')
         len--;
@@ -39,15 +37,13 @@ size_t root_length(const char *root)
 }
 
 // 1 when path equals the root or continues it after a '/'.
-int lies_inside(const char *path, const char *root)
-{
+int lies_inside(const char *path, const char *root) {
     size_t len = root_length(root);
     return strncmp(path, root, len) == 0 && (path[len] == '\0' || path[len] == '/');
 }
 
 // What path names beneath the root, relative to it ("." for the root).
-const char *beneath_part(const char *joined, const char *root)
-{
+const char *beneath_part(const char *joined, const char *root) {
     const char *rest = joined + root_length(root);
     while (*rest == '/')
         rest++;
@@ -56,58 +52,53 @@ const char *beneath_part(const char *joined, const char *root)
 
 // path joined to the root (a leading '/' or '\') or to the working directory
 // of the target's file system, folded as text; null with errno on failure.
-char *join_beneath(const char *path, const char *root)
-{
+char *join_beneath(const char *path, const char *root) {
     const char *base = root;
     if (path[0] == '/' || path[0] == '\\') {
         path++;
     } else {
         const char *cwd = ios_get_current_working_directory();
-        if (cwd && *cwd && lies_inside(cwd, root))
-            base = cwd;
+        if (cwd && *cwd && lies_inside(cwd, root)) base = cwd;
     }
     char *joined = catpath(base, path);
-    if (!joined)
-        errno = ENOMEM;
+    if (!joined) errno = ENOMEM;
     return joined;
 }
 
 // The root directory as an O_PATH descriptor; -1 with errno on failure.
-int open_root(const char *root) { return vIosHost.open(root, O_PATH | O_DIRECTORY, 0); }
+int open_root(const char *root) {
+    return vIosHost.open(root, O_PATH | O_DIRECTORY, 0);
+}
 
 // openat2 beneath rootfd; a way out is refused as permission denied.
-int open_beneath(int rootfd, const char *rest, int flags, mode_t mode)
-{
+int open_beneath(int rootfd, const char *rest, int flags, mode_t mode) {
     int fd = vIosHost.openat2(rootfd, rest, flags, mode, kBeneath);
-    if (fd < 0 && errno == EXDEV)
-        errno = EACCES;
+    if (fd < 0 && errno == EXDEV) errno = EACCES;
     return fd;
 }
 
-void close_keeping_errno(int fd)
-{
+void close_keeping_errno(int fd) {
     int saved = errno;
     vIosHost.close(fd);
     errno = saved;
 }
 
 // 1 for a last component that names its directory itself.
-int names_directory(const char *last) { return !*last || !strcmp(last, ".") || !strcmp(last, ".."); }
+int names_directory(const char *last) {
+    return !*last || !strcmp(last, ".") || !strcmp(last, "..");
+}
 
 } // namespace
 
-int ios_confined_open(const char *path, int flags, mode_t mode)
-{
+int ios_confined_open(const char *path, int flags, mode_t mode) {
     if (!path) {
         errno = EFAULT;
         return -1;
     }
     const char *root = root_directory();
-    if (!root)
-        return vIosHost.open(path, flags, mode);
+    if (!root) return vIosHost.open(path, flags, mode);
     char *joined = join_beneath(path, root);
-    if (!joined)
-        return -1;
+    if (!joined) return -1;
     int fd = -1;
     if (!lies_inside(joined, root)) {
         errno = EACCES;
@@ -122,8 +113,7 @@ int ios_confined_open(const char *path, int flags, mode_t mode)
     return fd;
 }
 
-int ios_confined_parent(const char *path, char **last)
-{
+int ios_confined_parent(const char *path, char **last) {
     *last = nullptr;
     if (!path) {
         errno = EFAULT;
@@ -171,7 +161,8 @@ int ios_confined_parent(const char *path, char **last)
             // access: it must not lead out of the root either.
             struct stat st;
             if (dirfd >= 0 && strcmp(*last, ".") &&
-                vIosHost.fstatat(dirfd, *last, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+                vIosHost.fstatat(dirfd, *last, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode)) {
                 char *whole = catpath(dir, *last);
                 int probe = whole ? open_beneath(rootfd, whole, O_PATH, 0) : -1;
                 if (probe >= 0) {
@@ -193,8 +184,7 @@ int ios_confined_parent(const char *path, char **last)
     return dirfd;
 }
 
-char *ios_confined_chdir(const char *path)
-{
+char *ios_confined_chdir(const char *path) {
     if (!path) {
         errno = EFAULT;
         return nullptr;

@@ -29,8 +29,7 @@ void ResetSIO(void);
 // Gives every screen stream a display-layer screen of its own.
 void ResetSIOScrn(void);
 
-// --- Target I/O streams, as simulated I/O and the file-system simulation use them
-// (their administration is exec/ios.h)
+// --- Target I/O streams (the rest of them is exec/ios.h)
 
 // Frees every target I/O stream of the target program.
 void ios_free_all(void);
@@ -43,30 +42,6 @@ void ios_restart_aborted_IOS_call(int *cont);
 // At a program reset: rewinds and resets the target program's streams and
 // the file-system simulation.
 void ios_reset(void);
-// A new stream of the kind on the named terminal window; its number or -1.
-int ios_wopen(int kind, const char *name);
-// A new stream on a host file (the target's open flags, 0x8000 binary); its
-// number, or -1 with the host errno in *error.
-int ios_open(int kind, const char *path, int flags, int *fd, int *error);
-// 0, or -1 with the errno in *error (9 for a stream that is not open).
-int ios_close(int n, int kind, int *fd, int *error);
-// Bytes moved, 0 at the end of input, -1 with the errno in *error.
-int ios_read(int n, int kind, int *count, void *buffer, int *error);
-int ios_write(int n, int kind, int *count, const void *buffer, int *error);
-int ios_stream_is_created(int n, int kind);
-int ios_stream_is_enabled(int n, int kind);
-int ios_get_host_file_descr(int n, int kind);
-int ios_is_binary(int n, int kind);
-int ios_set_flags(int n, int kind, int flags);
-int ios_set_opened_by_qpk(int n, int kind, int flag);
-const char *ios_get_terminal(int n, int kind);
-int ios_get_maximum_used_stream_number(int kind);
-void ios_signal_need_to_restart_ios_call(int kind);
-void ios_remove_need_to_restart_ios_call(int kind);
-// Shows the bytes in the named terminal window.
-const char *ios_terminal_output(const char *name, int n, int kind, int *count, const void *buffer,
-                                int *error);
-
 // The target program's output goes to DDE clients (1) or to the terminal
 // windows (0).
 int applio_redirected_output_to_DDE(void);

@@ -5,6 +5,7 @@
 // refresh does nothing. The real bodies keep that answer while no GUI is up.
 #pragma once
 
+#include "platform/xvt/xvt.h"
 #include "target/adr.h"
 
 // Re-evaluates the watched items of every GUI data (expression) window.
@@ -26,3 +27,24 @@ void set_memory_window_resources(void);
 void ShowAddDataItemByCmd(const char *text);
 void ShowDeleteDataItemByCmd(int label);
 void ShowDisplayDataItemsByCmd(void);
+
+// --- Terminal windows, by name ----------------------------------------------------
+// A terminal window serves the streams mapped to it through user events
+// (input, output and mapping-changed requests of exec/ios.h).
+
+// Finds the open terminal window of that name or opens one for it (a null
+// name opens one with a fresh name); *error is 1 when no window results.
+void openTerminalWindow(const char *name, WINDOW *win, int *error);
+// The open terminal window of that name, or null.
+WINDOW terminal_find_window(const char *name);
+// Keyboard bytes a terminal window holds; -1 without a window.
+long vio_get_kbd_buffer_size(WINDOW win);
+
+// Until the terminal windows are built, a terminal keeps what it is given:
+// keyboard input is fed to it (the window is opened when missing), output
+// and the names of the windows told of a mapping change (one line each, in
+// order) can be read back, and all terminals closed.
+void terminal_feed(const char *name, const char *bytes, int count);
+const char *terminal_output(const char *name);
+const char *terminal_notices(void);
+void terminal_close_all(void);

@@ -12,6 +12,7 @@
 
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
+#include "platform/xvt/xvt.h"
 #include "support/compiler.h"
 
 namespace {
@@ -93,6 +94,9 @@ QPK_INTERIM int notify(int level, int buttons, int defaultButton, const char *fm
 }
 
 QPK_INTERIM int notify_prints_instead_of_pops_up(void) { return 1; }
+
+// The toolkit's internal-error report: a fatal box.
+QPK_INTERIM void xvt_interr(unsigned code) { notify(NOTIFY_FATAL, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Quorvex internal error: %u", code); }
 
 // No boxes to hide and no status bar.
 QPK_INTERIM void notify_set_visible(int) {}

@@ -55,11 +55,6 @@ void send_user_event2xvt_window(WINDOW win, int n);
 
 // --- The window kinds, the open windows and their rectangles -----------------
 
-// A rectangle of the toolkit, in screen pixels.
-struct RCT {
-    short top, left, bottom, right;
-};
-
 // Non-zero for the abstract window ids 0 to 22.
 int ValidAbstractWinId(int id);
 // Room for a window kind's setting name in getWindowStatus.

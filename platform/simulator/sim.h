@@ -87,6 +87,7 @@ constexpr uint32_t SIM_EV_MISC = 2;     // stop with the reason text
 constexpr uint32_t SIM_EV_BEFORE = 4;   // ... before the instruction, not run
 constexpr uint32_t SIM_EV_FIRST = 8;    // the first instruction of a resume
 constexpr uint32_t SIM_EV_RECOUNT = 16; // counters moved inside the instruction
+constexpr uint32_t SIM_EV_HOSTIO = 32;  // a host-I/O request waits for the debugger
 
 struct SimCore {
   // Registers. While a handler runs, pc holds the address after it.
@@ -317,3 +318,29 @@ uint32_t sim_run(uint64_t *budget, uint32_t *bp_id);
 uint32_t sim_code_bp_at(uint32_t pc);
 // Count breakpoints reached (sim_di.cpp): cause and id, or 0.
 uint32_t sim_count_bp_reached(uint32_t *bp_id);
+
+// --- Host-I/O port (sim_hostio.cpp) -------------------------------------------------
+
+// Y:$FFFFE0 stream, E1 buffer address in X, E2 byte count (then the bytes
+// moved), E3 error, E4 request (1 output, 2 input, +0x10 three bytes a word).
+constexpr uint32_t SIM_HOSTIO_BASE = 0xFFFFE0;
+constexpr uint32_t SIM_HOSTIO_PAGE = SIM_HOSTIO_BASE >> SIM_PAGE_BITS;
+constexpr uint32_t SIM_HOSTIO_MAX = 4096;  // bytes of one request
+
+struct SimHostioCall {
+  uint32_t kind;  // DI_CB_APPLI_OUTPUT or DI_CB_APPLI_INPUT
+  uint32_t stream, address, count;
+  bool packed;
+  char bytes[SIM_HOSTIO_MAX];
+};
+
+// A program write to the port's page (after the word is stored).
+void sim_hostio_write(uint32_t a, uint32_t v);
+// A request waits for the debugger (the worker does not run meanwhile).
+bool sim_hostio_waiting();
+// With the state held: the waiting request, with the output bytes.
+bool sim_hostio_take(SimHostioCall *call);
+// With the state held: the call-back's answer; the program goes on.
+void sim_hostio_finish(const SimHostioCall &call, uint32_t moved, uint32_t error);
+// The waiting request is forgotten (the target stopped instead).
+void sim_hostio_drop();

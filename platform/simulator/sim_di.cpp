@@ -272,6 +272,7 @@ void set_mode(RunMode m) {
 }
 
 void fresh_state() {
+  sim_hostio_drop();
   sim_mem_free();
   memset(sim.rwatch, 0, sizeof sim.rwatch);
   memset(sim.wwatch, 0, sizeof sim.wwatch);
@@ -349,7 +350,8 @@ void run_checked_slice() {
 
 // Runs the target until it stops or an entry point asks for the state.
 void run_free() {
-  while (g.mode != RUN_NONE && w.holders.load(std::memory_order_relaxed) == 0)
+  while (g.mode != RUN_NONE && w.holders.load(std::memory_order_relaxed) == 0 &&
+         !sim_hostio_waiting())
     run_checked_slice();
 }
 
@@ -359,7 +361,8 @@ void worker_main() {
   std::unique_lock<std::mutex> lock(w.mu);
   for (;;) {
     w.cv.wait(lock, [] {
-      return w.quit || (g.mode != RUN_NONE && w.holders.load() == 0);
+      return w.quit ||
+             (g.mode != RUN_NONE && w.holders.load() == 0 && !sim_hostio_waiting());
     });
     if (w.quit) return;
     run_free();
@@ -423,6 +426,38 @@ DiReturnT start(RunMode mode, uint64_t steps, const uint32_t *until = nullptr) {
   set_mode(mode);
   run_checked_slice();
   return DI_OK;
+}
+
+// A request of the program at the host-I/O port, served by the status poll
+// on the debugger's thread: the state is let go while the call-back runs,
+// so that it may call entry points, and the worker stays parked at the
+// request until its answer is stored.
+void serve_hostio() {
+  static bool serving = false;
+  if (serving || !g.open || w.busy.load() || !sim_hostio_waiting()) return;
+  static SimHostioCall call;
+  DiCbAppliIoT fn = nullptr;
+  guarded("DiExecGetStatus", false, [&] {
+    if (!sim_hostio_take(&call)) return DI_OK;
+    fn = reinterpret_cast<DiCbAppliIoT>(g.callbacks[__builtin_ctz(call.kind)]);
+    if (!fn) {
+      char reason[128];
+      snprintf(reason, sizeof reason, "application I/O on stream %u: no call-back registered",
+               call.stream);
+      sim_hostio_drop();
+      stop(DI_WAIT_MISCELLANEOUS, 0, reason);
+    }
+    return DI_OK;
+  });
+  if (!fn) return;
+  serving = true;
+  DiUInt32T count = call.count, error = 0;
+  fn((DiCallbackT)call.kind, call.stream, &count, call.bytes, &error);
+  serving = false;
+  guarded("DiExecGetStatus", false, [&] {
+    sim_hostio_finish(call, count, error);
+    return DI_OK;
+  });
 }
 
 // Unloading the library (or the end of the process) ends the worker, then
@@ -685,7 +720,8 @@ DiReturnT DiGdiGetFeatures(DiFeaturesT *pdfFeatures) {
     f.fProfiling = 1;
     f.fDirectCommands = 1;
     f.fCycleCounter = 1;
-    f.dcCallbacks = DI_CB_MISCELLANEOUS;  // the answers of direct commands
+    // The answers of direct commands, and the host-I/O port.
+    f.dcCallbacks = DI_CB_MISCELLANEOUS | DI_CB_APPLI_INPUT | DI_CB_APPLI_OUTPUT;
     // The core clock, 100 MHz, whose ticks a time breakpoint counts.
     f.dnClockMantissa = 100;
     f.dnClockExponent = 6;
@@ -943,6 +979,7 @@ DiReturnT DiBreakpointClearAll(void) { return unsupported("DiBreakpointClearAll"
 
 DiReturnT DiExecResetChild(void) {
   return guarded("DiExecResetChild", true, [&] {
+    sim_hostio_drop();
     sim_reset_core();
     sim.icount = sim.cycles = 0;
     for (CountBp &b : g.counts) b.base = 0;
@@ -980,9 +1017,10 @@ DiReturnT DiExecContinueBackground(void) {
 // pause costs the run nothing. The request is looked at before the running
 // flag: the worker records its stop before it takes the request.
 DiReturnT DiExecGetStatus(DiExitStatusT *pdesExitStatus) {
+  serve_hostio();
   if (pdesExitStatus && g.open && !w.busy.load()) {
     cancel_request.store(0);
-    if (!stop_request.load() && w.running.load()) {
+    if (!stop_request.load() && w.running.load() && !sim_hostio_waiting()) {
       pdesExitStatus->dnCause = DI_WAIT_RUNNING;
       pdesExitStatus->dnBpId = 0;
       pdesExitStatus->szReason = nullptr;

@@ -429,6 +429,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
         cause = DI_WAIT_MISCELLANEOUS;
         break;
       }
+      if (ev & SIM_EV_HOSTIO) break;  // the worker parks at the request
       if (sim.icount >= sim.ins_stop || sim.cycles >= sim.cyc_stop) {
         cause = sim_count_bp_reached(bp_id);
         if (cause) break;

@@ -15,6 +15,12 @@
 
 SimCore sim;
 
+// Writes to these pages take the slow path: P (decodings), watched pages
+// and the page of the host-I/O port.
+static bool write_watched(int s, uint32_t page) {
+  return sim.wwatch[s][page] || s == SIM_P || (s == SIM_Y && page == SIM_HOSTIO_PAGE);
+}
+
 static uint32_t *mem_page(int s, uint32_t page) {
   uint32_t *p = sim.pg[s][page];
   if (p == nullptr) {
@@ -22,7 +28,7 @@ static uint32_t *mem_page(int s, uint32_t page) {
     if (p == nullptr) throw std::bad_alloc();
     sim.pg[s][page] = p;
     sim.rpg[s][page] = sim.rwatch[s][page] ? nullptr : p;
-    sim.wpg[s][page] = (sim.wwatch[s][page] || s == SIM_P) ? nullptr : p;
+    sim.wpg[s][page] = write_watched(s, page) ? nullptr : p;
   }
   return p;
 }
@@ -48,6 +54,7 @@ uint32_t sim_rd_slow(int s, uint32_t a) {
 void sim_wr_slow(int s, uint32_t a, uint32_t v) {
   sim_poke(s, a, v);
   if (sim.wwatch[s][a >> SIM_PAGE_BITS]) sim_watch_access(s, a, v & M24, true);
+  if (s == SIM_Y && (a & M24) >> SIM_PAGE_BITS == SIM_HOSTIO_PAGE) sim_hostio_write(a & M24, v);
 }
 
 void sim_mem_rewatch() {
@@ -55,7 +62,7 @@ void sim_mem_rewatch() {
     for (uint32_t i = 0; i < SIM_NPAGES; i++) {
       uint32_t *p = sim.pg[s][i];
       sim.rpg[s][i] = sim.rwatch[s][i] ? nullptr : p;
-      sim.wpg[s][i] = (sim.wwatch[s][i] || s == SIM_P) ? nullptr : p;
+      sim.wpg[s][i] = write_watched(s, i) ? nullptr : p;
     }
 }
 

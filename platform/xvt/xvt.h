@@ -1,26 +1,136 @@
-// The GUI toolkit layer (XVT): the calls of the application's life cycle,
-// windows with their event handlers, user events, the bell and error boxes.
+// The GUI toolkit layer (XVT): the application's life cycle, windows with
+// their event handlers, drawing on windows and pixmaps, fonts, images, menus,
+// timers, standard boxes, string lists and the clipboard.
 //
-// There is no display yet: windows are records that keep their event
-// handler and data, dispatching an event calls the handler, the bell is
-// silent and error boxes are written to standard error.
+// Two back ends carry the calls (xvt_be.h): Motif on an X display, and a
+// recording back end that keeps the same window tree without a display. The
+// recording one is the default: `-nw` and the core tests never open a
+// display; there the bell is silent, boxes go to standard error and
+// questions take their default answer.
+//
+// Rectangles and points are the toolkit's 16-bit records; every int that a
+// call turns into a coordinate is clamped into the 16-bit range, never
+// wrapped. Texts copied into a caller's buffer are cut to fit and always
+// terminated.
 #pragma once
 
-// Status the process exits with when the application is destroyed: 0 for a
-// normal quit; the fatal exits set QPK_EXIT_FATAL (cmd/error.h) first.
-extern int xvt_app_exit_status;
+#include <cstddef>
 
-// Ends the application: the process exits with xvt_app_exit_status.
-[[noreturn]] void xvt_app_destroy(void);
+#include "support/compiler.h"
+
+// --- Basic records -------------------------------------------------------------
 
 typedef struct XvtWindow *WINDOW;
+#define NULL_WIN ((WINDOW)0)
 
-// Event types the core sends.
-enum { E_CREATE = 1, E_DESTROY = 2, E_USER = 100 };
+struct PNT {
+    short v, h;
+};
+
+// top, left, bottom, right: the toolkit's order.
+struct RCT {
+    short top, left, bottom, right;
+};
+
+// A colour word: the low 24 bits red, green, blue (red highest); the top
+// byte the number of one of the eleven standard colours, 0 for a plain RGB.
+typedef unsigned long COLOR;
+enum : unsigned long {
+    COLOR_RED = 0x01FF0000UL,
+    COLOR_GREEN = 0x0200FF00UL,
+    COLOR_BLUE = 0x030000FFUL,
+    COLOR_CYAN = 0x0400FFFFUL,
+    COLOR_MAGENTA = 0x05FF00FFUL,
+    COLOR_YELLOW = 0x06FFFF00UL,
+    COLOR_BLACK = 0x07000000UL,
+    COLOR_DKGRAY = 0x08404040UL,
+    COLOR_GRAY = 0x09808080UL,
+    COLOR_LTGRAY = 0x0AC0C0C0UL,
+    COLOR_WHITE = 0x0BFFFFFFUL,
+};
+#define XVT_MAKE_COLOR(r, g, b) ((COLOR)((((r) & 0xFFUL) << 16) | (((g) & 0xFFUL) << 8) | ((b) & 0xFFUL)))
+#define XVT_COLOR_RGB(c) ((c) & 0xFFFFFFUL)
+
+// Sets the rectangle from ints, each clamped to the 16-bit range.
+void xvt_rect_set(RCT *rct, int left, int top, int right, int bottom);
+bool xvt_rect_has_point(const RCT *rct, PNT pnt);
+// The common part of a and b into out; false (and an empty out) when none.
+bool xvt_rect_intersect(RCT *out, const RCT *a, const RCT *b);
+bool xvt_rect_is_empty(const RCT *rct);
+void xvt_rect_offset(RCT *rct, int dh, int dv);
+int xvt_rect_get_width(const RCT *rct);
+int xvt_rect_get_height(const RCT *rct);
+// An int clamped into a 16-bit coordinate.
+short xvt_coord(long v);
+
+// --- Events --------------------------------------------------------------------
+
+enum EVENT_TYPE {
+    E_CREATE = 0, E_DESTROY = 1, E_FOCUS = 2, E_SIZE = 3, E_UPDATE = 4, E_CLOSE = 5,
+    E_MOUSE_DOWN = 6, E_MOUSE_UP = 7, E_MOUSE_MOVE = 8, E_MOUSE_DBL = 9, E_CHAR = 10,
+    E_VSCROLL = 11, E_HSCROLL = 12, E_COMMAND = 13, E_FONT = 14, E_CONTROL = 15,
+    E_TIMER = 16, E_QUIT = 17, E_HELP = 18, E_USER = 19,
+    XVT_EVENT_TYPES = 20
+};
+
+// Scroll actions of E_VSCROLL and E_HSCROLL.
+enum SCROLL_CONTROL {
+    SC_NONE = 0, SC_LINE_UP = 1, SC_LINE_DOWN = 2, SC_PAGE_UP = 3, SC_PAGE_DOWN = 4,
+    SC_THUMB = 5, SC_THUMBTRACK = 6
+};
+enum SCROLL_TYPE { HSCROLL = 0, VSCROLL = 1 };
+
+// Key codes above 255 that E_CHAR carries (virtual keys).
+enum {
+    K_DEL = 127,
+    K_UP = 301, K_DOWN = 302, K_RIGHT = 303, K_LEFT = 304, K_PREV = 305, K_NEXT = 306,
+    K_LHOME = 307, K_LEND = 308, K_HOME = 309, K_END = 310, K_INS = 312, K_WLEFT = 313,
+    K_WRIGHT = 314, K_BTAB = 315, K_HELP = 316, K_CLEAR = 317, K_COPY = 328, K_CUT = 329,
+    K_PASTE = 330, K_F1 = 331, K_F15 = 345
+};
+
+// Mouse buttons.
+enum { XVT_BUTTON_LEFT = 0, XVT_BUTTON_RIGHT = 1, XVT_BUTTON_THIRD = 2 };
 
 struct EVENT {
-    int type;
+    int type;  // EVENT_TYPE
     union {
+        bool active;  // E_FOCUS: gained (true) or lost
+        bool query;   // E_QUIT: the toolkit asks (true) or tells
+        struct {
+            PNT where;
+            bool shift, control;
+            int button;
+        } mouse;
+        struct {
+            int ch;
+            bool shift, control, virtual_key;
+        } chr;
+        struct {
+            RCT rct;  // the area to paint
+        } update;
+        struct {
+            short height, width;  // the new client size
+        } size;
+        struct {
+            int what;  // SCROLL_CONTROL
+            short pos;
+        } scroll;
+        struct {
+            long tag;
+            bool shift, control;
+        } cmd;
+        struct {
+            long id;
+        } timer;
+        struct {
+            int id;
+            WINDOW win;
+        } ctl;
+        struct {
+            WINDOW obj;
+            long tag;
+        } help;
         struct {
             long id;  // user event number
             void *ptr;
@@ -30,27 +140,319 @@ struct EVENT {
 
 typedef long (*EVENT_HANDLER)(WINDOW win, EVENT *ev);
 
-// A window of the kind with its event handler and application data; null
-// when it cannot be made. The handler gets E_CREATE before the call returns.
-WINDOW xvt_win_create(int type, const char *title, WINDOW parent, EVENT_HANDLER handler,
-                      long appData);
-// Sends E_DESTROY to the handler and releases the window; null is ignored.
-void xvt_win_destroy(WINDOW win);
-long xvt_vobj_get_data(WINDOW win);
-// Calls the window's event handler with the event; nothing for null.
-void xvt_win_dispatch_event(WINDOW win, EVENT *ev);
+// Event masks: bit (1 << type) lets events of that type through.
+typedef unsigned long EVENT_MASK;
+#define XVT_EM(type) (1UL << (type))
+enum : unsigned long { EM_NONE = 0, EM_ALL = (1UL << XVT_EVENT_TYPES) - 1 };
 
-// Sounds the bell.
-void xvt_scr_beep(void);
-// Shows an error box with the formatted text.
-void xvt_dm_post_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// --- Window and control types, flags, attributes -------------------------------
 
-// Lets the toolkit handle what is pending. There is no display, so that is
-// the framework timers that have come due, and nothing else.
+enum WIN_TYPE {
+    W_NONE = 0, W_DOC = 1, W_PLAIN = 2, W_DBL = 3, W_PRINT = 4, W_TASK = 5, W_SCREEN = 6,
+    W_NO_BORDER = 7, W_PIXMAP = 8, W_MODAL = 9, W_MODELESS = 10,
+    WC_PUSHBUTTON = 12, WC_RADIOBUTTON = 13, WC_CHECKBOX = 14, WC_HSCROLL = 15,
+    WC_VSCROLL = 16, WC_EDIT = 17, WC_TEXT = 18, WC_LBOX = 19, WC_LISTBUTTON = 20,
+    WC_LISTEDIT = 21, WC_GROUPBOX = 22
+};
+
+// Window flags of xvt_win_create.
+enum : long {
+    WSF_NONE = 0, WSF_SIZE = 0x1, WSF_CLOSE = 0x2, WSF_HSCROLL = 0x4, WSF_VSCROLL = 0x8,
+    WSF_INVISIBLE = 0x10, WSF_DISABLED = 0x20, WSF_FLOAT = 0x40, WSF_ICONIZABLE = 0x80,
+    WSF_ICONIZED = 0x100, WSF_NO_MENUBAR = 0x800
+};
+
+// Toolkit attributes (xvt_vobj_get_attr, xvt_vobj_set_attr). Those the
+// toolkit answers itself: the screen and task windows, the X display, a
+// window's X window (602) and Motif widget (13002), and the display type (5: true colour; 0 without a
+// display). The others are kept per window (or for all, on no window):
+// background (100, white by default), the colour that XOR drawing inverts
+// against (13009, the window's back colour by default), the Motif setting
+// 13004 (kept, no effect) and 13006, whether the task window shows itself
+// when the application starts (yes unless set to 0).
+enum : long {
+    ATTR_BACK_COLOR = 100, ATTR_DISPLAY_TYPE = 105, ATTR_SCREEN_WINDOW = 300,
+    ATTR_TASK_WINDOW = 301, ATTR_NATIVE_WINDOW = 602, ATTR_EVENT_HOOK = 703,
+    ATTR_SUPPRESS_UPDATE_CHECK = 704, ATTR_ERRMSG_HANDLER = 706, ATTR_X_DISPLAY = 13001,
+    ATTR_X_WIDGET = 13002, ATTR_X_MOTIF_13004 = 13004, ATTR_X_SHOW_TASK_WINDOW = 13006, ATTR_XOR_BACK_COLOR = 13009
+};
+
+// The application-wide event hook (attribute 703): called with every native
+// event (an XEvent under Motif) before the toolkit handles it, also inside
+// the toolkit's own modal loops. A hook calls the one it replaced.
+typedef bool (*XVT_EVENT_HOOK)(void *nativeEvent);
+
+// --- Application ---------------------------------------------------------------
+
+// The start record of xvt_app_create.
+struct XVT_CONFIG {
+    short menu_bar_ID;
+    short about_box_ID;
+    const char *base_appl_name;
+    const char *appl_name;
+    const char *taskwin_title;
+};
+
+// Status the process exits with when the application is destroyed: 0 for a
+// normal quit; the fatal exits set a non-zero one first.
+extern int xvt_app_exit_status;
+
+// Creates the task window (its handler gets E_CREATE) and runs the event loop
+// until the application is destroyed or a test ends the loop. Without a
+// display under Motif the failure is reported through the error-message
+// handler (attribute 706) and the call returns at once.
+void xvt_app_create(int argc, char **argv, unsigned long flags, EVENT_HANDLER taskHandler,
+                    XVT_CONFIG *config);
+// Sends E_DESTROY to every window (children before their parent, the task
+// window last) and exits with xvt_app_exit_status.
+[[noreturn]] void xvt_app_destroy(void);
+// Answers an E_QUIT query with yes: the application is destroyed.
+void xvt_app_allow_quit(void);
+// Lets the toolkit handle what is pending, without blocking.
 void xvt_app_process_pending_events(void);
 
-// Sorted string lists: texts with a long of data each, in the order they
-// were added or sorted in.
+// Error messages of the toolkit: severity 0 warning ... 3 fatal, and a
+// message id. The handler (attribute 706) answers true when it dealt with
+// the message; handlers can be pushed (the previous one comes back on pop).
+typedef struct XvtErrmsg *XVT_ERRMSG;
+typedef bool (*XVT_ERRMSG_HANDLER)(XVT_ERRMSG msg, void *context);
+enum { SEV_WARNING = 1, SEV_ERROR = 2, SEV_FATAL = 3 };
+int xvt_errmsg_get_sev_id(XVT_ERRMSG msg);
+unsigned long xvt_errmsg_get_msg_id(XVT_ERRMSG msg);
+const char *xvt_errmsg_get_text(XVT_ERRMSG msg);
+void xvt_errmsg_push_handler(XVT_ERRMSG_HANDLER handler, void *context);
+void xvt_errmsg_pop_handler(void);
+// Reports a message to the handler on top (standard error when none took it).
+void xvt_errmsg_report(int severity, unsigned long id, const char *text);
+// The toolkit's internal-error report; the application shell owns its body.
+void xvt_interr(unsigned code);
+
+long xvt_vobj_get_attr(WINDOW win, long attr);
+void xvt_vobj_set_attr(WINDOW win, long attr, long value);
+
+// --- Windows -------------------------------------------------------------------
+
+// A window of the type at rct (null: a default place) in the parent (null:
+// the screen), with its handler and data. The handler gets E_CREATE before
+// the call returns, E_SIZE and E_UPDATE once it is shown (WSF_INVISIBLE
+// holds them back until then). menuBar is a menu-bar resource (0 none).
+WINDOW xvt_win_create(int type, const RCT *rct, const char *title, int menuBar, WINDOW parent,
+                      long flags, EVENT_MASK mask, EVENT_HANDLER handler, long appData);
+// The short form the core's windows without a display use.
+WINDOW xvt_win_create(int type, const char *title, WINDOW parent, EVENT_HANDLER handler,
+                      long appData);
+// Sends E_DESTROY to the children, then to the window, and releases them; a
+// window destroyed inside its own handler goes when that handler returns.
+void xvt_vobj_destroy(WINDOW win);
+void xvt_win_destroy(WINDOW win);
+// Calls the window's handler with the event now and returns its answer;
+// -1 for a window that is gone (or null).
+long xvt_win_dispatch_event(WINDOW win, EVENT *ev);
+bool xvt_win_is_valid(WINDOW win);
+void xvt_win_set_event_mask(WINDOW win, EVENT_MASK mask);
+EVENT_MASK xvt_win_get_event_mask(WINDOW win);
+
+long xvt_vobj_get_data(WINDOW win);
+void xvt_vobj_set_data(WINDOW win, long appData);
+int xvt_vobj_get_type(WINDOW win);
+WINDOW xvt_vobj_get_parent(WINDOW win);
+// The title into buf (cut to size, terminated); buf, or null for no window.
+char *xvt_vobj_get_title(WINDOW win, char *buf, long size);
+void xvt_vobj_set_title(WINDOW win, const char *title);
+void xvt_vobj_set_visible(WINDOW win, bool visible);
+bool xvt_vobj_is_visible(WINDOW win);
+void xvt_vobj_set_enabled(WINDOW win, bool enabled);
+bool xvt_vobj_is_enabled(WINDOW win);
+// Client area (0, 0 at its top left) and outer rectangle (in the parent).
+RCT *xvt_vobj_get_client_rect(WINDOW win, RCT *rct);
+RCT *xvt_vobj_get_outer_rect(WINDOW win, RCT *rct);
+// Places the window's client area at rct (in the parent); E_SIZE when the
+// size changes.
+void xvt_vobj_move(WINDOW win, const RCT *rct);
+void xvt_vobj_raise(WINDOW win);
+void xvt_scr_set_focus_vobj(WINDOW win);
+WINDOW xvt_scr_get_focus_vobj(void);
+WINDOW xvt_scr_get_focus_topwin(void);
+// The title shown for a window's document (empty when none was set).
+void xvt_win_set_doc_title(WINDOW win, const char *title);
+const char *xvt_win_get_doc_title(WINDOW win);
+
+enum CURSOR { CURSOR_ARROW = 0, CURSOR_IBEAM = 1, CURSOR_CROSS = 2, CURSOR_PLUS = 3, CURSOR_WAIT = 4 };
+void xvt_win_set_cursor(WINDOW win, int cursor);
+void xvt_win_trap_pointer(WINDOW win);
+void xvt_win_release_pointer(void);
+// Sounds the bell (silent without a display).
+void xvt_scr_beep(void);
+
+// Scroll bars of a window (WSF_HSCROLL, WSF_VSCROLL).
+void xvt_sbar_set_range(WINDOW win, int type, int min, int max);
+void xvt_sbar_get_range(WINDOW win, int type, int *min, int *max);
+void xvt_sbar_set_pos(WINDOW win, int type, int pos);
+int xvt_sbar_get_pos(WINDOW win, int type);
+void xvt_sbar_set_proportion(WINDOW win, int type, int prop);
+int xvt_sbar_get_proportion(WINDOW win, int type);
+
+// Repeating timers: E_TIMER with the id every interval ms; -1 on failure.
+// A window's timers end with it.
+long xvt_timer_create(WINDOW win, long interval);
+void xvt_timer_destroy(long id);
+
+// --- Drawing -------------------------------------------------------------------
+
+enum PAT_STYLE { PAT_NONE = 0, PAT_HOLLOW = 1, PAT_SOLID = 2 };
+enum PEN_STYLE { P_SOLID = 0, P_DOT = 1, P_DASH = 2 };
+enum DRAW_MODE { M_COPY = 0, M_XOR = 1 };
+
+struct CPEN {
+    short width;
+    int pat;    // PAT_STYLE
+    int style;  // PEN_STYLE
+    COLOR color;
+};
+struct CBRUSH {
+    int pat;
+    COLOR color;
+};
+struct DRAW_CTOOLS {
+    CPEN pen;
+    CBRUSH brush;
+    int mode;  // DRAW_MODE; M_XOR inverts against attribute 13009's colour
+    COLOR fore_color, back_color;
+    bool opaque_text;
+};
+
+// A pixmap is drawn on like a window (the W_PIXMAP type).
+typedef WINDOW XVT_PIXMAP;
+
+DRAW_CTOOLS *xvt_app_get_default_ctools(DRAW_CTOOLS *ct);
+DRAW_CTOOLS *xvt_dwin_get_draw_ctools(WINDOW win, DRAW_CTOOLS *ct);
+void xvt_dwin_set_draw_ctools(WINDOW win, const DRAW_CTOOLS *ct);
+void xvt_dwin_set_cpen(WINDOW win, const CPEN *pen);
+void xvt_dwin_set_cbrush(WINDOW win, const CBRUSH *brush);
+void xvt_dwin_set_draw_mode(WINDOW win, int mode);
+void xvt_dwin_set_fore_color(WINDOW win, COLOR c);
+void xvt_dwin_set_back_color(WINDOW win, COLOR c);
+// Fills the client area with the colour.
+void xvt_dwin_clear(WINDOW win, COLOR c);
+// Outline with the pen, inside with the brush.
+void xvt_dwin_draw_rect(WINDOW win, const RCT *rct);
+void xvt_dwin_draw_set_pos(WINDOW win, PNT p);
+void xvt_dwin_draw_line(WINDOW win, PNT to);
+// The text (len bytes, -1: all) with its baseline at y.
+void xvt_dwin_draw_text(WINDOW win, int x, int y, const char *text, int len);
+int xvt_dwin_get_text_width(WINDOW win, const char *text, int len);
+void xvt_dwin_get_font_metrics(WINDOW win, int *leading, int *ascent, int *descent);
+// Drawing is cut to rct (null: the whole window).
+void xvt_dwin_set_clip(WINDOW win, const RCT *rct);
+// Marks rct (null: the client area) for painting: E_UPDATE follows.
+void xvt_dwin_invalidate_rect(WINDOW win, const RCT *rct);
+// Delivers the pending E_UPDATE of the window now.
+void xvt_dwin_update(WINDOW win);
+// Moves the pixels inside rct by dh, dv and invalidates the uncovered strip.
+void xvt_dwin_scroll_rect(WINDOW win, const RCT *rct, int dh, int dv);
+// True while the E_UPDATE that a scroll caused is being handled.
+bool xvt_dwin_is_scroll_update(WINDOW win);
+
+// Fonts: family "fixed", "times", "helvetica", "courier" or "system";
+// style plain or bold; size in points.
+typedef struct XvtFont *XVT_FNTID;
+enum { XVT_FS_NONE = 0, XVT_FS_BOLD = 1 };
+XVT_FNTID xvt_font_create(void);
+void xvt_font_destroy(XVT_FNTID font);
+void xvt_font_set_family(XVT_FNTID font, const char *family);
+void xvt_font_set_style(XVT_FNTID font, unsigned long style);
+void xvt_font_set_size(XVT_FNTID font, long size);
+// The family name into buf (cut and terminated); its full length.
+long xvt_font_get_family(XVT_FNTID font, char *buf, long size);
+unsigned long xvt_font_get_style(XVT_FNTID font);
+void xvt_font_get_metrics(XVT_FNTID font, int *leading, int *ascent, int *descent);
+long xvt_font_get_size(XVT_FNTID font);
+void xvt_dwin_set_font(WINDOW win, XVT_FNTID font);
+void xvt_dwin_set_font_family(WINDOW win, const char *family);
+void xvt_dwin_set_font_style(WINDOW win, unsigned long style);
+void xvt_dwin_set_font_size(WINDOW win, long size);
+
+// Images: format 1 (8-bit palette) or 2 (RGB).
+typedef struct XvtImage *XVT_IMAGE;
+enum { XVT_IMAGE_CL8 = 1, XVT_IMAGE_RGB = 2 };
+XVT_IMAGE xvt_image_create(int format, short width, short height, long reserved);
+void xvt_image_destroy(XVT_IMAGE image);
+int xvt_image_get_format(XVT_IMAGE image);
+void xvt_image_get_dimensions(XVT_IMAGE image, short *width, short *height);
+// CL8: the palette index; RGB: the colour's RGB.
+void xvt_image_set_pixel(XVT_IMAGE image, PNT p, COLOR c);
+COLOR xvt_image_get_pixel(XVT_IMAGE image, PNT p);
+void xvt_image_set_ncolors(XVT_IMAGE image, short n);
+short xvt_image_get_ncolors(XVT_IMAGE image);
+void xvt_image_set_clut(XVT_IMAGE image, short index, COLOR c);
+COLOR xvt_image_get_clut(XVT_IMAGE image, short index);
+// Copies src's rectangle sr into dst's rectangle dr (same size, clipped).
+void xvt_image_transfer(XVT_IMAGE dst, XVT_IMAGE src, const RCT *dr, const RCT *sr);
+void xvt_dwin_draw_image(WINDOW win, XVT_IMAGE image, const RCT *dest, const RCT *source);
+
+XVT_PIXMAP xvt_pmap_create(WINDOW win, int type, short width, short height, long reserved);
+void xvt_pmap_destroy(XVT_PIXMAP pmap);
+void xvt_dwin_draw_pmap(WINDOW win, XVT_PIXMAP pmap, const RCT *dest, const RCT *source);
+
+// --- Menus ---------------------------------------------------------------------
+
+// A menu item array ends with tag 0; every text is a malloc'ed copy.
+enum : unsigned short {
+    MF_ENABLED = 0x8000, MF_CHECKED = 0x4000, MF_CHECKABLE = 0x2000, MF_SEPARATOR = 0x1000
+};
+struct MENU_ITEM {
+    short tag;
+    char *text;
+    short mkey;  // mnemonic character, 0 none
+    unsigned short flags;
+    MENU_ITEM *child;
+};
+
+// The toolkit copies the tree: the caller keeps (and frees) its own.
+void xvt_menu_set_tree(WINDOW win, const MENU_ITEM *tree);
+// A fresh copy of the window's tree (null: none), freed by the caller.
+MENU_ITEM *xvt_menu_get_tree(WINDOW win);
+MENU_ITEM *xvt_mem_menu_copy(const MENU_ITEM *tree);
+void xvt_res_free_menu_tree(MENU_ITEM *tree);
+void xvt_menu_set_item_enabled(WINDOW win, short tag, bool enabled);
+void xvt_menu_set_item_checked(WINDOW win, short tag, bool checked);
+void xvt_menu_set_item_title(WINDOW win, short tag, const char *title);
+// Pops the menu up at pos (window coordinates); the chosen item reaches the
+// window as E_COMMAND, nothing when the menu is dismissed.
+void xvt_menu_popup(const MENU_ITEM *tree, WINDOW win, PNT pos, int alignment, short item);
+
+// --- Boxes ---------------------------------------------------------------------
+
+void xvt_dm_post_note(const char *fmt, ...) QPK_PRINTF(1, 2);
+void xvt_dm_post_error(const char *fmt, ...) QPK_PRINTF(1, 2);
+void xvt_dm_post_message(const char *fmt, ...) QPK_PRINTF(1, 2);
+// Three buttons (a null label leaves that button out); 0, 1 or 2 for the
+// button pressed. Without a display: the first button.
+enum { RESP_DEFAULT = 0, RESP_2 = 1, RESP_3 = 2 };
+int xvt_dm_post_ask(const char *b1, const char *b2, const char *b3, const char *fmt, ...)
+    QPK_PRINTF(4, 5);
+// Shows the fatal box and ends the process with a non-zero status.
+[[noreturn]] void xvt_dm_post_fatal_exit(const char *fmt, ...) QPK_PRINTF(1, 2);
+
+enum { SZ_FNAME = 255, SZ_FDIR = 1023 };
+struct DIRECTORY {
+    char path[SZ_FDIR + 1];
+};
+struct FILE_SPEC {
+    DIRECTORY dir;
+    char type[6];
+    char name[SZ_FNAME + 1];
+};
+enum FL_STATUS { FL_OK = 0, FL_CANCEL = 1, FL_BAD = 2 };
+// The user's choice into fs (its dir and type say where to start). A path
+// that does not fit the record is FL_BAD, never cut.
+int xvt_dm_post_file_open(FILE_SPEC *fs, const char *msg);
+int xvt_dm_post_file_save(FILE_SPEC *fs, const char *msg);
+// Splits a path into fs; false (fs untouched) when it does not fit.
+bool xvt_fsys_path_to_spec(const char *path, FILE_SPEC *fs);
+
+// --- String lists --------------------------------------------------------------
+
 typedef struct XvtSlist *SLIST;
 typedef struct XvtSlistElt *SLIST_ELT;
 
@@ -63,24 +465,28 @@ void xvt_slist_destroy(SLIST list);
 // fUnique set an equal text is not added again (answering TRUE). FALSE when
 // there is no list, no text or no memory.
 bool xvt_slist_add_sorted(SLIST list, const char *text, long data, bool fUnique, bool fCaseSensitive);
+// Appends a copy of text (after elt, or at the end when elt is null).
+bool xvt_slist_add_at_elt(SLIST list, SLIST_ELT elt, const char *text, long data);
 int xvt_slist_count(SLIST list);
 // The first element and the one after elt; null past the end.
 SLIST_ELT xvt_slist_get_first(SLIST list);
 SLIST_ELT xvt_slist_get_next(SLIST list, SLIST_ELT elt);
+// The element at index (0 first), null past the end.
+SLIST_ELT xvt_slist_get_elt(SLIST list, long index);
 // The element's text (owned by the list) and, when data is given, its data.
 const char *xvt_slist_get(SLIST list, SLIST_ELT elt, long *data);
 
-// --- Note boxes, window titles and toolkit attributes -------------------------
+// --- Clipboard -----------------------------------------------------------------
 
-// Shows a note box with the formatted text (standard error without a display).
-void xvt_dm_post_note(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-
-// Toolkit attributes the core uses: the task window (read) and the flag that
-// holds back title updates while a title changes.
-enum { ATTR_TASK_WINDOW = 301, ATTR_SUPPRESS_UPDATE_CHECK = 704 };
-long xvt_vobj_get_attr(WINDOW win, long attr);
-void xvt_vobj_set_attr(WINDOW win, long attr, long value);
-// The title shown for a window's document; without a display it is only
-// remembered (empty when none was set).
-void xvt_win_set_doc_title(WINDOW win, const char *title);
-const char *xvt_win_get_doc_title(WINDOW win);
+// The X CLIPBOARD selection, shared with other clients. Open, then put a
+// buffer from alloc (which the toolkit keeps), or get a copy (freed with
+// free_data), then close.
+enum CB_FORMAT { CB_TEXT = 0 };
+bool xvt_cb_open(bool writing);
+bool xvt_cb_close(void);
+char *xvt_cb_alloc_data(long size);
+bool xvt_cb_put_data(int format, const char *name, long size, char *data);
+// The clipboard's text (a copy, size in *size) or null; another client's
+// selection is waited for at most a few seconds.
+char *xvt_cb_get_data(int format, const char *name, long *size);
+void xvt_cb_free_data(void);

@@ -1,61 +1,106 @@
-// Note boxes, document titles and the toolkit attributes of the task window.
-// There is no display: notes go to standard error like error boxes, and
-// titles and attributes are only remembered, so that they can be read back.
+// Standard boxes: notes, errors, messages, questions with three buttons, the
+// fatal box, and the file-open and file-save boxes with their file record.
+// The back end shows them; without a display a box is its text on standard
+// error and a question takes its first button.
 #include <cstdarg>
 #include <cstdio>
-#include <map>
+#include <cstring>
 #include <string>
 
-#include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 
-// Without a display a box is its text on standard error, a line of its own.
-static void post_box(const char *fmt, va_list ap) {
-    vfprintf(stderr, fmt, ap);
-    fputc('\n', stderr);
-    fflush(stderr);
+// The formatted text, however long.
+static std::string Format(const char *fmt, va_list ap) {
+    va_list again;
+    va_copy(again, ap);
+    char small[512];
+    int n = vsnprintf(small, sizeof small, fmt, ap);
+    std::string text;
+    if (n < 0) {
+        text = fmt;
+    } else if ((size_t)n < sizeof small) {
+        text.assign(small, (size_t)n);
+    } else {
+        text.resize((size_t)n + 1);
+        vsnprintf(text.data(), text.size(), fmt, again);
+        text.resize((size_t)n);
+    }
+    va_end(again);
+    return text;
 }
 
-void xvt_dm_post_error(const char *fmt, ...) {
-    if (!fmt)
-        return;
-    va_list ap;
-    va_start(ap, fmt);
-    post_box(fmt, ap);
-    va_end(ap);
+#define XVT_BOX(kind)                                   \
+    if (!fmt)                                           \
+        return;                                         \
+    va_list ap;                                         \
+    va_start(ap, fmt);                                  \
+    std::string text = Format(fmt, ap);                 \
+    va_end(ap);                                         \
+    xvtBe->box(kind, text.c_str(), nullptr, nullptr, nullptr)
+
+void xvt_dm_post_note(const char *fmt, ...) { XVT_BOX(0); }
+void xvt_dm_post_error(const char *fmt, ...) { XVT_BOX(1); }
+void xvt_dm_post_message(const char *fmt, ...) { XVT_BOX(2); }
+
+int xvt_dm_post_ask(const char *b1, const char *b2, const char *b3, const char *fmt, ...) {
+    std::string text;
+    if (fmt) {
+        va_list ap;
+        va_start(ap, fmt);
+        text = Format(fmt, ap);
+        va_end(ap);
+    }
+    int answer = xvtBe->box(3, text.c_str(), b1, b2, b3);
+    return answer >= RESP_DEFAULT && answer <= RESP_3 ? answer : RESP_DEFAULT;
 }
 
-void xvt_dm_post_note(const char *fmt, ...) {
-    if (!fmt)
-        return;
-    va_list ap;
-    va_start(ap, fmt);
-    post_box(fmt, ap);
-    va_end(ap);
+void xvt_dm_post_fatal_exit(const char *fmt, ...) {
+    std::string text;
+    if (fmt) {
+        va_list ap;
+        va_start(ap, fmt);
+        text = Format(fmt, ap);
+        va_end(ap);
+    }
+    xvtBe->box(4, text.c_str(), nullptr, nullptr, nullptr);
+    // Whatever the status was, a fatal end is no success.
+    if (xvt_app_exit_status == 0)
+        xvt_app_exit_status = 1;
+    xvt_app_destroy();
 }
 
-// The task window has no record of its own without a display: its handle is
-// the address of this object.
-static char xvtTaskWindow;
-static std::map<long, long> xvtAttributes;
-static std::map<WINDOW, std::string> xvtTitles;
-
-long xvt_vobj_get_attr(WINDOW, long attr) {
-    if (attr == ATTR_TASK_WINDOW)
-        return (long)(void *)&xvtTaskWindow;
-    auto it = xvtAttributes.find(attr);
-    return it == xvtAttributes.end() ? 0 : it->second;
+bool xvt_fsys_path_to_spec(const char *path, FILE_SPEC *fs) {
+    if (!path || !fs || !*path)
+        return false;
+    const char *slash = strrchr(path, '/');
+    size_t dirLen = slash ? (size_t)(slash - path) : 0;
+    const char *name = slash ? slash + 1 : path;
+    if (slash && dirLen == 0)
+        dirLen = 1;  // the root directory keeps its "/"
+    if (dirLen > SZ_FDIR || strlen(name) > SZ_FNAME || !*name)
+        return false;
+    memcpy(fs->dir.path, path, dirLen);
+    fs->dir.path[dirLen] = '\0';
+    if (!slash)
+        strcpy(fs->dir.path, ".");
+    strcpy(fs->name, name);
+    return true;
 }
 
-void xvt_vobj_set_attr(WINDOW, long attr, long value) {
-    if (attr != ATTR_TASK_WINDOW)
-        xvtAttributes[attr] = value;
+static int FileBox(bool save, FILE_SPEC *fs, const char *msg) {
+    if (!fs)
+        return FL_BAD;
+    std::string path(4096, '\0');
+    int status = xvtBe->file_box(save, fs, msg ? msg : "", path.data(), path.size());
+    if (status != FL_OK)
+        return status == FL_CANCEL ? FL_CANCEL : FL_BAD;
+    path.resize(strlen(path.c_str()));
+    FILE_SPEC chosen = *fs;
+    if (!xvt_fsys_path_to_spec(path.c_str(), &chosen))
+        return FL_BAD;
+    *fs = chosen;
+    return FL_OK;
 }
 
-void xvt_win_set_doc_title(WINDOW win, const char *title) {
-    xvtTitles[win] = title ? title : "";
-}
-
-const char *xvt_win_get_doc_title(WINDOW win) {
-    auto it = xvtTitles.find(win);
-    return it == xvtTitles.end() ? "" : it->second.c_str();
-}
+int xvt_dm_post_file_open(FILE_SPEC *fs, const char *msg) { return FileBox(false, fs, msg); }
+int xvt_dm_post_file_save(FILE_SPEC *fs, const char *msg) { return FileBox(true, fs, msg); }

@@ -1,11 +1,11 @@
-// The toolkit's sorted string lists and its pending-event processing.
+// The toolkit's string lists: texts with a long of data each, kept in the
+// order they were added or sorted in.
 #include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "gui/framework/timer.h"
 #include "platform/xvt/xvt.h"
 
 struct XvtSlistElt {
@@ -18,12 +18,6 @@ struct XvtSlist {
     XvtSlistElt *first;
     int count;
 };
-
-void xvt_app_process_pending_events(void)
-{
-    // Runs the timers due by now; the framework's clock does not move.
-    timer_advance(0);
-}
 
 SLIST xvt_slist_create(void)
 {
@@ -89,4 +83,41 @@ const char *xvt_slist_get(SLIST, SLIST_ELT elt, long *data)
     if (data)
         *data = elt->data;
     return elt->text;
+}
+
+bool xvt_slist_add_at_elt(SLIST list, SLIST_ELT elt, const char *text, long data)
+{
+    if (!list || !text)
+        return false;
+    XvtSlistElt **link = &list->first;
+    if (elt) {
+        XvtSlistElt *e = list->first;
+        while (e && e != elt)
+            e = e->next;
+        if (!e)
+            return false;
+        link = &e->next;
+    } else {
+        while (*link)
+            link = &(*link)->next;
+    }
+    char *copy = strdup(text);
+    XvtSlistElt *e = copy ? new (std::nothrow) XvtSlistElt{copy, data, *link} : nullptr;
+    if (!e) {
+        free(copy);
+        return false;
+    }
+    *link = e;
+    list->count++;
+    return true;
+}
+
+SLIST_ELT xvt_slist_get_elt(SLIST list, long index)
+{
+    if (!list || index < 0)
+        return nullptr;
+    XvtSlistElt *e = list->first;
+    while (e && index-- > 0)
+        e = e->next;
+    return e;
 }

@@ -181,7 +181,8 @@ TEST_F(Callbacks, RegistersOneCallBackPerKindOfTheMaskInTheTablesOrder) {
     const std::vector<DiUInt32T> all = {DI_CB_MISCELLANEOUS, DI_CB_LOG,       DI_CB_EXITREQUEST,
                                         DI_CB_EVAL_EXPR,     DI_CB_ADDRTOSYMBOL, DI_CB_DEBUG,
                                         DI_CB_RESOURCES,     DI_CB_EXTERNBPSET, DI_CB_SYNCHRONIZE,
-                                        DI_CB_FEEDBACK,      DI_CB_COMMAND};
+                                        DI_CB_FEEDBACK,      DI_CB_APPLI_INPUT, DI_CB_APPLI_OUTPUT,
+                                        DI_CB_COMMAND};
     struct {
         DiUInt32T mask;
         std::vector<DiUInt32T> order;
@@ -189,8 +190,7 @@ TEST_F(Callbacks, RegistersOneCallBackPerKindOfTheMaskInTheTablesOrder) {
         {0, {}},
         {kEveryKind, all},
         {DI_CB_COMMAND | DI_CB_MISCELLANEOUS, {DI_CB_MISCELLANEOUS, DI_CB_COMMAND}},
-        // No handler serves the target program's I/O yet: not offered.
-        {DI_CB_APPLI_INPUT | DI_CB_APPLI_OUTPUT, {}},
+        {DI_CB_APPLI_INPUT | DI_CB_APPLI_OUTPUT, {DI_CB_APPLI_INPUT, DI_CB_APPLI_OUTPUT}},
     };
     for (const auto &c : cases) {
         ctl->callbackMask = c.mask;
@@ -208,7 +208,7 @@ TEST_F(Callbacks, AKindTheInstrumentRefusesLeavesTheOthersRegistered) {
         ctl->refuseCode = code;
         ctl->addCount = 0;
         GdiConnectGdiDll2Qpk(nullptr);
-        EXPECT_EQ(ctl->addCount, 11) << code;
+        EXPECT_EQ(ctl->addCount, 13) << code;
         EXPECT_EQ(ctl->callbacks[__builtin_ctz(DI_CB_EXITREQUEST)], nullptr);
         EXPECT_NE(ctl->callbacks[__builtin_ctz(DI_CB_COMMAND)], nullptr) << code;
     }

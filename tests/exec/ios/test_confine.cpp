@@ -24,10 +24,11 @@ namespace {
 struct ConfineTest : ::testing::Test {
     std::string top, root;
 
-    static void put(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
+    static void put(const std::string &path, const std::string &text) {
+        std::ofstream(path) << text;
+    }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         char tmpl[] = "/tmp/qpk_confine_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         top = tmpl;
@@ -47,16 +48,14 @@ struct ConfineTest : ::testing::Test {
         ios_set_current_working_directory(root.c_str());
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ios_set_root_directory(nullptr);
         ios_set_current_working_directory(nullptr);
         fs::remove_all(top);
     }
 
     // The text of the file that fd reads; closes fd.
-    static std::string drain(int fd)
-    {
+    static std::string drain(int fd) {
         std::string text;
         char buf[64];
         ssize_t n;
@@ -67,14 +66,12 @@ struct ConfineTest : ::testing::Test {
     }
 
     // The inode of path, to compare directories opened as O_PATH.
-    static ino_t inode(const std::string &path)
-    {
+    static ino_t inode(const std::string &path) {
         struct stat st {};
         EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
         return st.st_ino;
     }
-    static ino_t inode(int fd)
-    {
+    static ino_t inode(int fd) {
         struct stat st {};
         EXPECT_EQ(fstat(fd, &st), 0);
         return st.st_ino;
@@ -89,8 +86,7 @@ struct OpenCase {
     bool host; // whether a host call was made
 };
 
-TEST_F(ConfineTest, OpensBeneathTheRootAndRefusesEveryWayOut)
-{
+TEST_F(ConfineTest, OpensBeneathTheRootAndRefusesEveryWayOut) {
     const OpenCase cases[] = {
         {"", "a", "in a", 0, true},
         {"", "/a", "in a", 0, true},
@@ -133,8 +129,7 @@ TEST_F(ConfineTest, OpensBeneathTheRootAndRefusesEveryWayOut)
     }
 }
 
-TEST_F(ConfineTest, CreatesFilesBeneathTheRoot)
-{
+TEST_F(ConfineTest, CreatesFilesBeneathTheRoot) {
     int fd = ios_confined_open("/new.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(write(fd, "x", 1), 1);
@@ -149,8 +144,7 @@ TEST_F(ConfineTest, CreatesFilesBeneathTheRoot)
     EXPECT_FALSE(fs::exists(top + "/made"));
 }
 
-TEST_F(ConfineTest, WithoutARootNamesAreUsedAsGiven)
-{
+TEST_F(ConfineTest, WithoutARootNamesAreUsedAsGiven) {
     ios_set_root_directory(nullptr);
     int fd = ios_confined_open((top + "/secret").c_str(), O_RDONLY, 0);
     ASSERT_GE(fd, 0);
@@ -178,8 +172,7 @@ struct ParentCase {
     int error;
 };
 
-TEST_F(ConfineTest, ParentDirectoryAndLastComponentForTheAtCalls)
-{
+TEST_F(ConfineTest, ParentDirectoryAndLastComponentForTheAtCalls) {
     const ParentCase cases[] = {
         {"sub/b", "sub", "b", 0},
         {"/a", "", "a", 0},
@@ -187,7 +180,7 @@ TEST_F(ConfineTest, ParentDirectoryAndLastComponentForTheAtCalls)
         {"a", "", "a", 0},
         {"sub/", "sub", ".", 0},
         {".", "", ".", 0},
-        {"in", "", "in", 0},         // a link that stays inside
+        {"in", "", "in", 0},           // a link that stays inside
         {"missing", "", "missing", 0}, // for a file to be made
         {"indir/b", "sub", "b", 0},
         {"../x", nullptr, nullptr, EACCES},
@@ -217,8 +210,7 @@ TEST_F(ConfineTest, ParentDirectoryAndLastComponentForTheAtCalls)
     }
 }
 
-TEST_F(ConfineTest, TheLexicalWayOutMakesNoHostCallForTheAtCalls)
-{
+TEST_F(ConfineTest, TheLexicalWayOutMakesNoHostCallForTheAtCalls) {
     HostRecord rec;
     char *last = nullptr;
     EXPECT_EQ(ios_confined_parent("../rx/y", &last), -1);
@@ -226,8 +218,7 @@ TEST_F(ConfineTest, TheLexicalWayOutMakesNoHostCallForTheAtCalls)
     EXPECT_TRUE(rec.calls.empty());
 }
 
-TEST_F(ConfineTest, TheAtCallsActOnTheConfinedFile)
-{
+TEST_F(ConfineTest, TheAtCallsActOnTheConfinedFile) {
     char *last = nullptr;
     int dir = ios_confined_parent("sub/b", &last);
     ASSERT_GE(dir, 0);
@@ -245,13 +236,12 @@ struct ChdirCase {
     int error;
 };
 
-TEST_F(ConfineTest, WorkingDirectoryChangesStayBeneathTheRoot)
-{
+TEST_F(ConfineTest, WorkingDirectoryChangesStayBeneathTheRoot) {
     const ChdirCase cases[] = {
         {"", "sub", "sub", 0},
         {"", "/sub", "sub", 0},
         {"sub", "..", "", 0},
-        {"", "../..", "", 0},     // a name leading out ends in the root
+        {"", "../..", "", 0}, // a name leading out ends in the root
         {"sub", "/../..", "", 0},
         {"", "indir", "indir", 0},
         {"", "outdir", nullptr, EACCES},

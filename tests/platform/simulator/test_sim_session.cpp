@@ -62,7 +62,9 @@ TEST_F(SimTest, FeaturesNameAStepperWithoutLinkOrDownload) {
   EXPECT_EQ(f.fCoverage, 1);
   EXPECT_EQ(f.fProfiling, 1);
   EXPECT_EQ(f.fCycleCounter, 1);
-  EXPECT_EQ(f.dcCallbacks, (DiUInt32T)DI_CB_MISCELLANEOUS);
+  // direct commands answer through the miscellaneous call-back, the host-I/O
+  // port through the application I/O ones
+  EXPECT_EQ(f.dcCallbacks, (DiUInt32T)(DI_CB_MISCELLANEOUS | DI_CB_APPLI_INPUT | DI_CB_APPLI_OUTPUT));
   EXPECT_EQ(f.abReserved119[0], 0);  // unlisted bytes are cleared
 }
 

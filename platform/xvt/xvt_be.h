@@ -1,0 +1,145 @@
+// The toolkit layer's inside: the window record that both back ends share,
+// and the table of window-system operations a back end supplies.
+//
+// The common layer (xvt_win.cpp, xvt_draw.cpp, ...) owns the window tree,
+// event delivery, masks, visibility, the invalid areas and the drawing
+// tools; a back end only talks to its window system. The recording back end
+// writes one log line per operation and answers from scripts; the Motif one
+// draws on an X display.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/xvt/xvt.h"
+
+struct XvtSbar {
+    int min = 0, max = 100, pos = 0, prop = 1;
+};
+
+struct XvtFont {
+    std::string family = "system";
+    unsigned long style = XVT_FS_NONE;
+    long size = 12;
+};
+
+struct XvtWindow {
+    int type;
+    WINDOW parent;
+    std::vector<WINDOW> children;  // in creation order
+    EVENT_HANDLER handler;
+    long appData;
+    EVENT_MASK mask;
+    long flags;
+    RCT rect;                       // client area in the parent's coordinates
+    std::string title, docTitle;
+    bool visible, enabled, shown;   // shown: E_SIZE/E_UPDATE have started
+    bool dead;                      // destroyed, released when no handler runs
+    int running;                    // handler calls under way
+    DRAW_CTOOLS tools;
+    XvtFont font;
+    bool clipOn;
+    RCT clip;
+    bool invalid;                   // an E_UPDATE is pending for invalidRct
+    RCT invalidRct;
+    bool scrollUpdate;              // the pending update comes from a scroll
+    bool inScrollUpdate;
+    MENU_ITEM *menu;                // the window's own copy
+    int menuBar;
+    XvtSbar sbar[2];
+    std::map<long, long> attrs;
+    PNT penPos;
+    int cursor;
+    void *native;                   // the back end's record
+};
+
+struct XvtImage {
+    int format;
+    short width, height;
+    std::vector<unsigned long> pixels;  // palette index or RGB
+    std::vector<COLOR> clut;
+};
+
+// What a back end does on its window system. Every entry is given.
+struct XvtBackEnd {
+    const char *name;
+    // Connects; false (after reporting) when there is no display.
+    bool (*open)(int argc, char **argv, const XVT_CONFIG *config);
+    // Runs until xvt_be_loop_end is set.
+    void (*run)(void);
+    // Handles what is pending without blocking.
+    void (*pending)(void);
+    void (*close)(void);
+    void (*win_create)(WINDOW win);
+    void (*win_destroy)(WINDOW win);
+    void (*win_show)(WINDOW win, bool visible);
+    void (*win_move)(WINDOW win);
+    void (*win_title)(WINDOW win);
+    void (*win_raise)(WINDOW win);
+    void (*win_enable)(WINDOW win);
+    void (*win_focus)(WINDOW win);
+    void (*win_cursor)(WINDOW win);
+    void (*trap_pointer)(WINDOW win);
+    void (*release_pointer)(void);
+    void (*beep)(void);
+    void (*menu_changed)(WINDOW win);
+    // The window's scroll bar of the type (HSCROLL, VSCROLL) changed.
+    void (*sbar_changed)(WINDOW win, int type);
+    // The chosen tag, 0 when dismissed.
+    long (*menu_popup)(const MENU_ITEM *tree, WINDOW win, PNT pos);
+    bool (*timer_start)(long id, long interval);
+    void (*timer_stop)(long id);
+    void (*clear)(WINDOW win, COLOR c);
+    void (*rect)(WINDOW win, const RCT *rct);
+    void (*line)(WINDOW win, PNT from, PNT to);
+    void (*text)(WINDOW win, int x, int y, const char *text, int len);
+    int (*text_width)(WINDOW win, const char *text, int len);
+    void (*metrics)(const XvtFont *font, int *leading, int *ascent, int *descent);
+    void (*tools_changed)(WINDOW win);
+    void (*scroll)(WINDOW win, const RCT *rct, int dh, int dv);
+    void (*image)(WINDOW win, XVT_IMAGE image, const RCT *dest, const RCT *source);
+    void (*pmap_draw)(WINDOW win, WINDOW pmap, const RCT *dest, const RCT *source);
+    // Box kinds: 0 note, 1 error, 2 message, 3 ask, 4 fatal. The answer
+    // (0..2) for ask, 0 otherwise.
+    int (*box)(int kind, const char *text, const char *b1, const char *b2, const char *b3);
+    // FL_OK with the chosen path in path (size bytes), FL_CANCEL, FL_BAD.
+    int (*file_box)(bool save, const FILE_SPEC *fs, const char *msg, char *path, size_t size);
+    bool (*cb_put)(const char *data, long size);
+    char *(*cb_get)(long *size);
+    long (*native_attr)(WINDOW win, long attr);
+};
+
+extern const XvtBackEnd xvt_be_recording;
+extern const XvtBackEnd xvt_be_motif;
+// The back end in use: the recording one until xvt_app_create opens Motif.
+extern const XvtBackEnd *xvtBe;
+// Set to end the running event loop.
+extern bool xvt_be_loop_end;
+
+// --- Services of the common layer for the back ends -----------------------------
+
+// Delivers an event the window system produced (masked, to a live window).
+long xvt_be_deliver(WINDOW win, EVENT *ev);
+// The window system exposed or the toolkit invalidated rct of win.
+void xvt_be_invalidate(WINDOW win, const RCT *rct);
+// Sends every pending E_UPDATE.
+void xvt_be_flush_updates(void);
+// The window system changed win's client area to rct (parent coordinates).
+void xvt_be_resized(WINDOW win, const RCT *rct);
+// Every live window, parents before their children.
+std::vector<WINDOW> xvt_be_windows(void);
+// Drops every window without events (a fresh recording back end).
+void xvt_be_forget_windows(void);
+WINDOW xvt_be_task_window(void);
+WINDOW xvt_be_screen_window(void);
+// A timer's tick: E_TIMER with the id to its window.
+void xvt_be_timer_tick(long id);
+// The window system asks to quit: E_QUIT asking the task window, and when
+// it allows the quit, E_QUIT telling it.
+void xvt_be_quit_query(void);
+// Calls the event hooks (attribute 703) with a native event.
+bool xvt_be_call_hook(void *nativeEvent);
+// A copy of text, cut to size bytes with its terminator.
+void xvt_be_copy_text(char *buf, long size, const char *text);
+int xvt_be_text_len(const char *text, int len);

@@ -1,0 +1,1419 @@
+// The Motif back end: windows are shells (top windows) or drawing areas
+// (child windows) on an X display, drawing goes through one GC per window,
+// menus are Motif menu bars and popup menus, boxes are Motif dialogs run in
+// a modal loop, timers are Xt time-outs and the clipboard is the CLIPBOARD
+// selection. Every widget's XmNuserData holds its toolkit window.
+//
+// X events reach the application-wide event hook through Xt's event
+// dispatchers, so the hook also sees the events of Motif's own loops.
+#include <X11/Intrinsic.h>
+#include <X11/StringDefs.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <Xm/CascadeB.h>
+#include <Xm/DrawingA.h>
+#include <Xm/FileSB.h>
+#include <Xm/Form.h>
+#include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ScrollBar.h>
+#include <Xm/Separator.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/xvt/xvt_be.h"
+
+namespace {
+
+XtAppContext app = nullptr;
+Display *dpy = nullptr;
+Widget appShell = nullptr;  // unmapped: parent of boxes, owner of the clipboard
+Atom atomDelete, atomProtocols, atomClipboard, atomTargets, atomUtf8, atomText, atomTimestamp;
+
+struct MWin {
+    Widget shell = nullptr;  // top windows
+    Widget form = nullptr;
+    Widget menubar = nullptr;
+    Widget area = nullptr;   // the client area
+    Widget sbar[2] = {};     // HSCROLL, VSCROLL
+    Pixmap pixmap = 0;       // W_PIXMAP
+    GC gc = nullptr;
+    XFontStruct *font = nullptr;
+    Time lastPress = 0;
+    unsigned lastButton = 0;
+};
+
+MWin *M(WINDOW w) { return w ? static_cast<MWin *>(w->native) : nullptr; }
+
+Drawable DrawableOf(WINDOW w) {
+    MWin *m = M(w);
+    if (!m)
+        return 0;
+    if (m->pixmap)
+        return m->pixmap;
+    return m->area && XtIsRealized(m->area) ? XtWindow(m->area) : 0;
+}
+
+long Now() {
+    using namespace std::chrono;
+    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// --- Colours and fonts -----------------------------------------------------------------
+
+unsigned long rMask, gMask, bMask;
+int rShift, gShift, bShift, rBits, gBits, bBits;
+
+void MaskInfo(unsigned long mask, int *shift, int *bits) {
+    *shift = 0;
+    *bits = 0;
+    if (!mask)
+        return;
+    while (!(mask & 1)) {
+        mask >>= 1;
+        (*shift)++;
+    }
+    while (mask & 1) {
+        mask >>= 1;
+        (*bits)++;
+    }
+}
+
+unsigned long Pixel(COLOR c) {
+    unsigned long r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    auto put = [](unsigned long v, int shift, int bits) {
+        return bits >= 8 ? (v << (bits - 8)) << shift : (v >> (8 - bits)) << shift;
+    };
+    return put(r, rShift, rBits) | put(g, gShift, gBits) | put(b, bShift, bBits);
+}
+
+unsigned long Rgb(unsigned long pixel) {
+    auto get = [](unsigned long p, unsigned long mask, int shift, int bits) {
+        unsigned long v = (p & mask) >> shift;
+        return bits >= 8 ? v >> (bits - 8) : (v << (8 - bits)) | (v >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0));
+    };
+    return (get(pixel, rMask, rShift, rBits) << 16) | (get(pixel, gMask, gShift, gBits) << 8) |
+           get(pixel, bMask, bShift, bBits);
+}
+
+std::map<std::string, XFontStruct *> fonts;
+
+XFontStruct *LoadFont(const XvtFont &f) {
+    char key[128];
+    snprintf(key, sizeof key, "%s/%lu/%ld", f.family.c_str(), f.style, f.size);
+    auto it = fonts.find(key);
+    if (it != fonts.end())
+        return it->second;
+    const char *weight = (f.style & XVT_FS_BOLD) ? "bold" : "medium";
+    const char *foundry = "adobe", *family = "helvetica";
+    if (f.family == "times")
+        family = "times";
+    else if (f.family == "courier")
+        family = "courier";
+    else if (f.family == "fixed")
+        foundry = "misc", family = "fixed";
+    char name[256];
+    XFontStruct *fs = nullptr;
+    // The 75 dpi fonts in points; the misc fixed fonts only in pixels.
+    if (f.family == "fixed")
+        snprintf(name, sizeof name, "-%s-%s-%s-r-normal--%ld-*-*-*-*-*-iso8859-1", foundry, family, weight, f.size);
+    else
+        snprintf(name, sizeof name, "-%s-%s-%s-r-normal--*-%ld-75-75-*-*-iso8859-1", foundry, family, weight,
+                 f.size * 10);
+    fs = XLoadQueryFont(dpy, name);
+    if (!fs) {
+        snprintf(name, sizeof name, "-*-%s-%s-r-*--*-%ld-*-*-*-*-iso8859-1", family, weight, f.size * 10);
+        fs = XLoadQueryFont(dpy, name);
+    }
+    if (!fs)
+        fs = XLoadQueryFont(dpy, "fixed");
+    fonts[key] = fs;
+    return fs;
+}
+
+// --- Event translation -----------------------------------------------------------------
+
+WINDOW WinOfWidget(Widget w) {
+    XtPointer data = nullptr;
+    if (!w || !XtIsWidget(w))
+        return nullptr;
+    XtVaGetValues(w, XmNuserData, &data, nullptr);
+    WINDOW win = static_cast<WINDOW>(data);
+    return xvt_win_is_valid(win) ? win : nullptr;
+}
+
+int KeyCode(KeySym ks, const char *text, int n) {
+    switch (ks) {
+    case XK_Up: return K_UP;
+    case XK_Down: return K_DOWN;
+    case XK_Right: return K_RIGHT;
+    case XK_Left: return K_LEFT;
+    case XK_Prior: return K_PREV;
+    case XK_Next: return K_NEXT;
+    case XK_Home: return K_HOME;
+    case XK_End: return K_END;
+    case XK_Begin: return K_LHOME;
+    case XK_Insert: return K_INS;
+    case XK_ISO_Left_Tab: return K_BTAB;
+    case XK_Help: return K_HELP;
+    case XK_Clear: return K_CLEAR;
+    case XK_Delete: return K_DEL;
+    default: break;
+    }
+    if (ks >= XK_F1 && ks <= XK_F15)
+        return K_F1 + (int)(ks - XK_F1);
+    if (n == 1)
+        return (unsigned char)text[0];
+    return -1;
+}
+
+int Button(unsigned b) { return b == Button3 ? XVT_BUTTON_RIGHT : b == Button2 ? XVT_BUTTON_THIRD : XVT_BUTTON_LEFT; }
+
+void AreaEvent(Widget, XtPointer client, XEvent *xe, Boolean *) {
+    WINDOW win = static_cast<WINDOW>(client);
+    if (!xvt_win_is_valid(win))
+        return;
+    MWin *m = M(win);
+    EVENT ev{};
+    switch (xe->type) {
+    case Expose: {
+        RCT r;
+        xvt_rect_set(&r, xe->xexpose.x, xe->xexpose.y, xe->xexpose.x + xe->xexpose.width,
+                     xe->xexpose.y + xe->xexpose.height);
+        xvt_be_invalidate(win, &r);
+        return;
+    }
+    case ConfigureNotify: {
+        RCT r = win->rect;
+        r.right = xvt_coord((long)r.left + xe->xconfigure.width);
+        r.bottom = xvt_coord((long)r.top + xe->xconfigure.height);
+        xvt_be_resized(win, &r);
+        return;
+    }
+    case ButtonPress: {
+        bool dbl = m->lastButton == xe->xbutton.button && xe->xbutton.time - m->lastPress < 400;
+        m->lastButton = xe->xbutton.button;
+        m->lastPress = dbl ? 0 : xe->xbutton.time;
+        if (xe->xbutton.button == Button4 || xe->xbutton.button == Button5)
+            return;
+        ev.type = dbl ? E_MOUSE_DBL : E_MOUSE_DOWN;
+        ev.v.mouse.where = PNT{xvt_coord(xe->xbutton.y), xvt_coord(xe->xbutton.x)};
+        ev.v.mouse.shift = xe->xbutton.state & ShiftMask;
+        ev.v.mouse.control = xe->xbutton.state & ControlMask;
+        ev.v.mouse.button = Button(xe->xbutton.button);
+        break;
+    }
+    case ButtonRelease:
+        if (xe->xbutton.button == Button4 || xe->xbutton.button == Button5)
+            return;
+        ev.type = E_MOUSE_UP;
+        ev.v.mouse.where = PNT{xvt_coord(xe->xbutton.y), xvt_coord(xe->xbutton.x)};
+        ev.v.mouse.shift = xe->xbutton.state & ShiftMask;
+        ev.v.mouse.control = xe->xbutton.state & ControlMask;
+        ev.v.mouse.button = Button(xe->xbutton.button);
+        break;
+    case MotionNotify:
+        ev.type = E_MOUSE_MOVE;
+        ev.v.mouse.where = PNT{xvt_coord(xe->xmotion.y), xvt_coord(xe->xmotion.x)};
+        ev.v.mouse.shift = xe->xmotion.state & ShiftMask;
+        ev.v.mouse.control = xe->xmotion.state & ControlMask;
+        break;
+    case KeyPress: {
+        char text[16];
+        KeySym ks = 0;
+        int n = XLookupString(&xe->xkey, text, sizeof text, &ks, nullptr);
+        int code = KeyCode(ks, text, n);
+        if (code < 0)
+            return;
+        ev.type = E_CHAR;
+        ev.v.chr.ch = code;
+        ev.v.chr.shift = xe->xkey.state & ShiftMask;
+        ev.v.chr.control = xe->xkey.state & ControlMask;
+        ev.v.chr.virtual_key = code > 255 || code == K_DEL;
+        break;
+    }
+    default:
+        return;
+    }
+    xvt_be_deliver(win, &ev);
+}
+
+void CloseCb(Widget, XtPointer client, XtPointer) {
+    WINDOW win = static_cast<WINDOW>(client);
+    EVENT ev{};
+    ev.type = E_CLOSE;
+    xvt_be_deliver(win, &ev);
+}
+
+// Every X event passes the hook first; the previous dispatcher does the rest.
+XtEventDispatchProc prevDispatch[LASTEvent];
+
+Boolean Dispatch(XEvent *xe) {
+    if (!xvt_be_call_hook(xe))
+        return True;
+    XtEventDispatchProc prev = xe->type < LASTEvent ? prevDispatch[xe->type] : nullptr;
+    return prev ? prev(xe) : XtDispatchEventToWidget(XtWindowToWidget(xe->xany.display, xe->xany.window), xe);
+}
+
+int XError(Display *, XErrorEvent *e) {
+    char text[128];
+    snprintf(text, sizeof text, "X protocol error %d on request %d", e->error_code, e->request_code);
+    xvt_errmsg_report(SEV_WARNING, 57000 + e->error_code, text);
+    return 0;
+}
+
+void XtWarning(String) {}
+
+// --- Life cycle -------------------------------------------------------------------------
+
+bool MotifOpen(int argc, char **argv, const XVT_CONFIG *config) {
+    if (dpy)
+        return true;
+    XtToolkitInitialize();
+    app = XtCreateApplicationContext();
+    XtAppSetWarningHandler(app, XtWarning);
+    int ac = argc > 0 ? argc : 0;
+    const char *name = config && config->base_appl_name ? config->base_appl_name : "qpk";
+    dpy = XtOpenDisplay(app, nullptr, name, "QPK", nullptr, 0, &ac, argv);
+    if (!dpy) {
+        XtDestroyApplicationContext(app);
+        app = nullptr;
+        xvt_errmsg_report(SEV_FATAL, 57001, "Cannot open the X display");
+        return false;
+    }
+    XSetErrorHandler(XError);
+    Visual *vis = DefaultVisual(dpy, DefaultScreen(dpy));
+    rMask = vis->red_mask;
+    gMask = vis->green_mask;
+    bMask = vis->blue_mask;
+    MaskInfo(rMask, &rShift, &rBits);
+    MaskInfo(gMask, &gShift, &gBits);
+    MaskInfo(bMask, &bShift, &bBits);
+    atomDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    atomProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    atomClipboard = XInternAtom(dpy, "CLIPBOARD", False);
+    atomTargets = XInternAtom(dpy, "TARGETS", False);
+    atomUtf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    atomText = XInternAtom(dpy, "TEXT", False);
+    atomTimestamp = XInternAtom(dpy, "TIMESTAMP", False);
+    appShell = XtVaAppCreateShell(name, "QPK", applicationShellWidgetClass, dpy, XmNwidth, 1, XmNheight, 1,
+                                  XmNmappedWhenManaged, False, nullptr);
+    XtRealizeWidget(appShell);
+    for (int t = 2; t < LASTEvent; t++)
+        prevDispatch[t] = XtSetEventDispatcher(dpy, t, Dispatch);
+    // Xt gives up on another client's selection after this long.
+    XtAppSetSelectionTimeout(app, 3000);
+    WINDOW screen = xvt_be_screen_window();
+    screen->rect = RCT{0, 0, (short)DisplayHeight(dpy, DefaultScreen(dpy)), (short)DisplayWidth(dpy, DefaultScreen(dpy))};
+    return true;
+}
+
+void ProcessAll() {
+    while (app && XtAppPending(app) && !xvt_be_loop_end)
+        XtAppProcessEvent(app, XtIMAll);
+}
+
+void MotifRun() {
+    while (!xvt_be_loop_end) {
+        ProcessAll();
+        xvt_be_flush_updates();
+        XFlush(dpy);
+        if (xvt_be_loop_end)
+            break;
+        XtAppProcessEvent(app, XtIMAll);
+    }
+}
+
+void MotifPending() {
+    if (!dpy)
+        return;
+    XFlush(dpy);
+    ProcessAll();
+}
+
+void MotifClose() {
+    if (dpy)
+        XFlush(dpy);
+}
+
+// --- Windows ---------------------------------------------------------------------------
+
+bool IsTop(WINDOW w) {
+    WINDOW p = w->parent;
+    return !p || p->type == W_SCREEN || p->type == W_TASK || w->type == W_DOC || w->type == W_MODAL ||
+           w->type == W_MODELESS || w->type == W_DBL || w->type == W_TASK;
+}
+
+void MakeGc(WINDOW w) {
+    MWin *m = M(w);
+    Drawable d = DrawableOf(w);
+    if (!d || m->gc)
+        return;
+    m->gc = XCreateGC(dpy, d, 0, nullptr);
+    XSetGraphicsExposures(dpy, m->gc, False);
+    xvtBe->tools_changed(w);
+}
+
+// A scroll bar reports the user's action; its slider stays where the
+// application puts it.
+void SbarCb(Widget sb, XtPointer client, XtPointer call) {
+    WINDOW win = static_cast<WINDOW>(client);
+    auto *cbs = static_cast<XmScrollBarCallbackStruct *>(call);
+    if (!xvt_win_is_valid(win) || !cbs)
+        return;
+    MWin *m = M(win);
+    int type = m && sb == m->sbar[VSCROLL] ? VSCROLL : HSCROLL;
+    EVENT ev{};
+    ev.type = type == VSCROLL ? E_VSCROLL : E_HSCROLL;
+    switch (cbs->reason) {
+    case XmCR_DECREMENT: ev.v.scroll.what = SC_LINE_UP; break;
+    case XmCR_INCREMENT: ev.v.scroll.what = SC_LINE_DOWN; break;
+    case XmCR_PAGE_DECREMENT: ev.v.scroll.what = SC_PAGE_UP; break;
+    case XmCR_PAGE_INCREMENT: ev.v.scroll.what = SC_PAGE_DOWN; break;
+    case XmCR_DRAG: ev.v.scroll.what = SC_THUMBTRACK; break;
+    case XmCR_VALUE_CHANGED:
+    case XmCR_TO_TOP:
+    case XmCR_TO_BOTTOM: ev.v.scroll.what = SC_THUMB; break;
+    default: return;
+    }
+    ev.v.scroll.pos = xvt_coord(cbs->value);
+    xvt_be_deliver(win, &ev);
+    if (xvt_win_is_valid(win) && cbs->reason != XmCR_DRAG)
+        xvtBe->sbar_changed(win, type);
+}
+
+void MakeSbar(WINDOW w, int type) {
+    MWin *m = M(w);
+    m->sbar[type] = XtVaCreateManagedWidget(type == VSCROLL ? "vbar" : "hbar", xmScrollBarWidgetClass, m->form,
+                                            XmNorientation, type == VSCROLL ? XmVERTICAL : XmHORIZONTAL,
+                                            XmNuserData, (XtPointer)w, nullptr);
+    const char *const reasons[] = {XmNdecrementCallback, XmNincrementCallback, XmNpageDecrementCallback,
+                                   XmNpageIncrementCallback, XmNdragCallback, XmNvalueChangedCallback,
+                                   XmNtoTopCallback, XmNtoBottomCallback};
+    for (const char *r : reasons)
+        XtAddCallback(m->sbar[type], r, SbarCb, (XtPointer)w);
+}
+
+// Lays the form out: menu bar on top, scroll bars right and below, the
+// client area in what is left.
+void Attach(WINDOW w) {
+    MWin *m = M(w);
+    if (!m || !m->form)
+        return;
+    auto top = [&](Widget c) {
+        if (m->menubar)
+            XtVaSetValues(c, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m->menubar, nullptr);
+        else
+            XtVaSetValues(c, XmNtopAttachment, XmATTACH_FORM, nullptr);
+    };
+    Widget v = m->sbar[VSCROLL], h = m->sbar[HSCROLL];
+    top(m->area);
+    if (v) {
+        top(v);
+        XtVaSetValues(v, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, h ? XmATTACH_WIDGET : XmATTACH_FORM,
+                      XmNbottomWidget, h, nullptr);
+        XtVaSetValues(m->area, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, v, nullptr);
+    }
+    if (h) {
+        XtVaSetValues(h, XmNleftAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment,
+                      v ? XmATTACH_WIDGET : XmATTACH_FORM, XmNrightWidget, v, nullptr);
+        XtVaSetValues(m->area, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, h, nullptr);
+    }
+}
+
+void MotifSbar(WINDOW w, int type) {
+    MWin *m = M(w);
+    if (!m || !m->sbar[type])
+        return;
+    const XvtSbar &s = w->sbar[type];
+    int size = std::max(1, std::min(s.prop, s.max - s.min + s.prop));
+    XtVaSetValues(m->sbar[type], XmNminimum, s.min, XmNmaximum, s.max + size, XmNsliderSize, size, XmNvalue, s.pos,
+                  XmNpageIncrement, size, nullptr);
+}
+
+void MotifWinCreate(WINDOW w) {
+    MWin *m = new MWin{};
+    w->native = m;
+    if (w->type == W_PIXMAP) {
+        m->pixmap = XCreatePixmap(dpy, RootWindow(dpy, DefaultScreen(dpy)), (unsigned)std::max<int>(1, w->rect.right),
+                                  (unsigned)std::max<int>(1, w->rect.bottom), (unsigned)DefaultDepth(dpy, DefaultScreen(dpy)));
+        MakeGc(w);
+        XSetForeground(dpy, m->gc, Pixel(COLOR_WHITE));
+        XFillRectangle(dpy, m->pixmap, m->gc, 0, 0, (unsigned)w->rect.right, (unsigned)w->rect.bottom);
+        xvtBe->tools_changed(w);
+        return;
+    }
+    Dimension width = (Dimension)std::max(1, w->rect.right - w->rect.left);
+    Dimension height = (Dimension)std::max(1, w->rect.bottom - w->rect.top);
+    if (IsTop(w)) {
+        m->shell = XtVaAppCreateShell("xvtWindow", "QPK", topLevelShellWidgetClass, dpy, XmNtitle,
+                                      w->title.c_str(), XmNx, (Position)w->rect.left, XmNy, (Position)w->rect.top,
+                                      XmNmappedWhenManaged, False, XmNdeleteResponse, XmDO_NOTHING,
+                                      XmNallowShellResize, True, XmNkeyboardFocusPolicy, XmPOINTER,
+                                      XmNuserData, (XtPointer)w, nullptr);
+        m->form = XtVaCreateManagedWidget("form", xmFormWidgetClass, m->shell, XmNuserData, (XtPointer)w, nullptr);
+        m->area = XtVaCreateManagedWidget("area", xmDrawingAreaWidgetClass, m->form, XmNwidth, width, XmNheight,
+                                          height, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNtopAttachment,
+                                          XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                          XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNtraversalOn, False,
+                                          XmNresizePolicy, XmRESIZE_NONE, XmNuserData, (XtPointer)w, nullptr);
+        XmAddWMProtocolCallback(m->shell, atomDelete, CloseCb, (XtPointer)w);
+        if (w->flags & WSF_VSCROLL)
+            MakeSbar(w, VSCROLL);
+        if (w->flags & WSF_HSCROLL)
+            MakeSbar(w, HSCROLL);
+        Attach(w);
+        for (int type : {HSCROLL, VSCROLL})
+            MotifSbar(w, type);
+    } else {
+        MWin *pm = M(w->parent);
+        Widget parentArea = pm && pm->area ? pm->area : appShell;
+        m->area = XtVaCreateWidget("child", xmDrawingAreaWidgetClass, parentArea, XmNx, (Position)w->rect.left,
+                                   XmNy, (Position)w->rect.top, XmNwidth, width, XmNheight, height,
+                                   XmNmarginWidth, 0, XmNmarginHeight, 0, XmNtraversalOn, False,
+                                   XmNresizePolicy, XmRESIZE_NONE, XmNuserData, (XtPointer)w, nullptr);
+    }
+    XtAddEventHandler(m->area,
+                      ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                          StructureNotifyMask,
+                      False, AreaEvent, (XtPointer)w);
+    if (m->shell)
+        XtRealizeWidget(m->shell);
+    else if (XtIsRealized(XtParent(m->area)))
+        XtRealizeWidget(m->area);
+    MakeGc(w);
+}
+
+void MotifWinDestroy(WINDOW w) {
+    MWin *m = M(w);
+    if (!m)
+        return;
+    if (m->gc)
+        XFreeGC(dpy, m->gc);
+    if (m->pixmap)
+        XFreePixmap(dpy, m->pixmap);
+    if (m->shell)
+        XtDestroyWidget(m->shell);
+    else if (m->area)
+        XtDestroyWidget(m->area);
+    delete m;
+    w->native = nullptr;
+}
+
+void MotifShow(WINDOW w, bool visible) {
+    MWin *m = M(w);
+    if (!m || m->pixmap)
+        return;
+    if (m->shell) {
+        if (visible)
+            XtMapWidget(m->shell);
+        else
+            XtUnmapWidget(m->shell);
+    } else if (m->area) {
+        if (visible)
+            XtManageChild(m->area);
+        else
+            XtUnmanageChild(m->area);
+        MakeGc(w);
+    }
+    XFlush(dpy);
+}
+
+void MotifMove(WINDOW w) {
+    MWin *m = M(w);
+    if (!m || m->pixmap)
+        return;
+    Dimension width = (Dimension)std::max(1, w->rect.right - w->rect.left);
+    Dimension height = (Dimension)std::max(1, w->rect.bottom - w->rect.top);
+    if (m->shell) {
+        XtVaSetValues(m->shell, XmNx, (Position)w->rect.left, XmNy, (Position)w->rect.top, nullptr);
+        XtVaSetValues(m->area, XmNwidth, width, XmNheight, height, nullptr);
+    } else {
+        XtVaSetValues(m->area, XmNx, (Position)w->rect.left, XmNy, (Position)w->rect.top, XmNwidth, width,
+                      XmNheight, height, nullptr);
+    }
+}
+
+void MotifTitle(WINDOW w) {
+    MWin *m = M(w);
+    if (m && m->shell)
+        XtVaSetValues(m->shell, XmNtitle, w->title.c_str(), XmNiconName, w->title.c_str(), nullptr);
+}
+
+void MotifRaise(WINDOW w) {
+    MWin *m = M(w);
+    if (m && m->shell && XtIsRealized(m->shell))
+        XRaiseWindow(dpy, XtWindow(m->shell));
+    else if (m && m->area && XtIsRealized(m->area))
+        XRaiseWindow(dpy, XtWindow(m->area));
+}
+
+void MotifEnable(WINDOW w) {
+    MWin *m = M(w);
+    if (m && m->area)
+        XtSetSensitive(m->area, w->enabled);
+}
+
+void MotifFocus(WINDOW w) {
+    Drawable d = DrawableOf(w);
+    MWin *m = M(w);
+    XWindowAttributes a{};
+    // Only a viewable window can take the focus (BadMatch otherwise).
+    if (d && m && !m->pixmap && w->visible && XGetWindowAttributes(dpy, d, &a) && a.map_state == IsViewable)
+        XSetInputFocus(dpy, d, RevertToParent, CurrentTime);
+}
+
+std::map<unsigned, Cursor> cursors;
+
+void MotifCursor(WINDOW w) {
+    Drawable d = DrawableOf(w);
+    if (!d || M(w)->pixmap)
+        return;
+    unsigned shape = XC_left_ptr;
+    switch (w->cursor) {
+    case CURSOR_IBEAM: shape = XC_xterm; break;
+    case CURSOR_CROSS: shape = XC_crosshair; break;
+    case CURSOR_PLUS: shape = XC_plus; break;
+    case CURSOR_WAIT: shape = XC_watch; break;
+    default: break;
+    }
+    Cursor &c = cursors[shape];
+    if (!c)
+        c = XCreateFontCursor(dpy, shape);
+    XDefineCursor(dpy, d, c);
+}
+
+void MotifTrap(WINDOW w) {
+    Drawable d = DrawableOf(w);
+    if (d && !M(w)->pixmap)
+        XGrabPointer(dpy, d, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime);
+}
+
+void MotifRelease() {
+    if (dpy)
+        XUngrabPointer(dpy, CurrentTime);
+}
+
+void MotifBeep() {
+    if (dpy)
+        XBell(dpy, 0);
+}
+
+// --- Menus ----------------------------------------------------------------------------
+
+void MenuActivate(Widget w, XtPointer client, XtPointer) {
+    long tag = (long)client;
+    WINDOW win = nullptr;
+    for (Widget p = w; p && !win; p = XtParent(p))
+        win = WinOfWidget(p);
+    // A check box item shows the application's mark, not the click's.
+    if (XmIsToggleButton(w))
+        XmToggleButtonSetState(w, !XmToggleButtonGetState(w), False);
+    if (!win)
+        return;
+    EVENT ev{};
+    ev.type = E_COMMAND;
+    ev.v.cmd.tag = tag;
+    xvt_be_deliver(win, &ev);
+}
+
+std::string Label(const MENU_ITEM *it) { return it->text ? it->text : ""; }
+
+void BuildItems(Widget parent, const MENU_ITEM *tree, WINDOW win, XtCallbackProc cb, bool bar) {
+    for (const MENU_ITEM *it = tree; it && it->tag != 0; it++) {
+        if (it->flags & MF_SEPARATOR) {
+            if (!bar)
+                XtVaCreateManagedWidget("sep", xmSeparatorWidgetClass, parent, XmNuserData, (XtPointer)win, nullptr);
+            continue;
+        }
+        XmString label = XmStringCreateLocalized(const_cast<char *>(Label(it).c_str()));
+        Widget item;
+        char name[32];
+        snprintf(name, sizeof name, "item%d", it->tag);
+        if (it->child || bar) {
+            Widget pull = nullptr;
+            if (it->child) {
+                pull = XmCreatePulldownMenu(parent, name, nullptr, 0);
+                XtVaSetValues(pull, XmNuserData, (XtPointer)win, nullptr);
+                BuildItems(pull, it->child, win, cb, false);
+            }
+            item = XtVaCreateManagedWidget(name, xmCascadeButtonWidgetClass, parent, XmNlabelString, label,
+                                           XmNsubMenuId, pull, XmNuserData, (XtPointer)win, nullptr);
+            if (!it->child)
+                XtAddCallback(item, XmNactivateCallback, cb, (XtPointer)(long)it->tag);
+        } else if (it->flags & MF_CHECKABLE) {
+            item = XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, parent, XmNlabelString, label,
+                                           XmNset, (it->flags & MF_CHECKED) ? XmSET : XmUNSET,
+                                           XmNvisibleWhenOff, True, XmNuserData, (XtPointer)win, nullptr);
+            XtAddCallback(item, XmNvalueChangedCallback, cb, (XtPointer)(long)it->tag);
+        } else {
+            item = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNlabelString, label,
+                                           XmNuserData, (XtPointer)win, nullptr);
+            XtAddCallback(item, XmNactivateCallback, cb, (XtPointer)(long)it->tag);
+        }
+        if (it->mkey > 0 && it->mkey < 128)
+            XtVaSetValues(item, XmNmnemonic, (KeySym)it->mkey, nullptr);
+        XtSetSensitive(item, (it->flags & MF_ENABLED) != 0);
+        XmStringFree(label);
+    }
+}
+
+void MotifMenuChanged(WINDOW w) {
+    MWin *m = M(w);
+    if (!m || !m->form)
+        return;
+    if (m->menubar) {
+        XtDestroyWidget(m->menubar);
+        m->menubar = nullptr;
+    }
+    if (w->menu) {
+        m->menubar = XmCreateMenuBar(m->form, const_cast<char *>("menubar"), nullptr, 0);
+        XtVaSetValues(m->menubar, XmNuserData, (XtPointer)w, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                      XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+        BuildItems(m->menubar, w->menu, w, MenuActivate, true);
+        XtManageChild(m->menubar);
+    }
+    Attach(w);
+}
+
+// Modal loops end when done is set, or when the test watchdog runs out.
+long watchdogMs = 0;
+bool watchdogFired = false;
+
+void WatchdogCb(XtPointer client, XtIntervalId *) { *static_cast<bool *>(client) = true; }
+
+template <typename Done>
+void ModalLoop(Done done) {
+    bool fired = false;
+    XtIntervalId wd = 0;
+    if (watchdogMs > 0)
+        wd = XtAppAddTimeOut(app, (unsigned long)watchdogMs, WatchdogCb, &fired);
+    while (!done() && !fired)
+        XtAppProcessEvent(app, XtIMAll);
+    if (fired)
+        watchdogFired = true;
+    else if (wd)
+        XtRemoveTimeOut(wd);
+}
+
+long popupChoice = 0;
+bool popupDone = false;
+
+void PopupActivate(Widget w, XtPointer client, XtPointer) {
+    popupChoice = (long)client;
+    popupDone = true;
+    if (XmIsToggleButton(w))
+        XmToggleButtonSetState(w, !XmToggleButtonGetState(w), False);
+}
+
+void PopupUnmap(Widget, XtPointer client, XtPointer) { *static_cast<bool *>(client) = true; }
+
+long MotifPopup(const MENU_ITEM *tree, WINDOW w, PNT pos) {
+    MWin *m = M(w);
+    if (!m || !m->area || !XtIsRealized(m->area))
+        return 0;
+    Widget menu = XmCreatePopupMenu(m->area, const_cast<char *>("popup"), nullptr, 0);
+    XtVaSetValues(menu, XmNuserData, (XtPointer)w, nullptr);
+    BuildItems(menu, tree, w, PopupActivate, false);
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(dpy, XtWindow(m->area), RootWindow(dpy, DefaultScreen(dpy)), pos.h, pos.v, &rx, &ry, &child);
+    XButtonPressedEvent be{};
+    be.type = ButtonPress;
+    be.x_root = rx;
+    be.y_root = ry;
+    be.button = Button3;
+    XmMenuPosition(menu, &be);
+    popupChoice = 0;
+    popupDone = false;
+    bool unmapped = false;
+    XtAddCallback(XtParent(menu), XmNpopdownCallback, PopupUnmap, &unmapped);
+    XtManageChild(menu);
+    ModalLoop([&] { return popupDone || unmapped; });
+    // The item's activation may follow the menu's popdown.
+    if (!popupDone) {
+        XSync(dpy, False);
+        ProcessAll();
+    }
+    XtRemoveCallback(XtParent(menu), XmNpopdownCallback, PopupUnmap, &unmapped);
+    if (!unmapped)
+        XtUnmanageChild(menu);
+    XtDestroyWidget(menu);
+    return popupDone ? popupChoice : 0;
+}
+
+// --- Timers ---------------------------------------------------------------------------
+
+struct MTimer {
+    long interval;
+    XtIntervalId xt;
+};
+std::map<long, MTimer> mtimers;
+
+void TimerCb(XtPointer client, XtIntervalId *) {
+    long id = (long)client;
+    auto it = mtimers.find(id);
+    if (it == mtimers.end())
+        return;
+    it->second.xt = XtAppAddTimeOut(app, (unsigned long)it->second.interval, TimerCb, client);
+    xvt_be_timer_tick(id);
+}
+
+bool MotifTimerStart(long id, long interval) {
+    if (!app)
+        return false;
+    mtimers[id] = MTimer{interval, XtAppAddTimeOut(app, (unsigned long)interval, TimerCb, (XtPointer)id)};
+    return true;
+}
+
+void MotifTimerStop(long id) {
+    auto it = mtimers.find(id);
+    if (it == mtimers.end())
+        return;
+    XtRemoveTimeOut(it->second.xt);
+    mtimers.erase(it);
+}
+
+// --- Drawing ---------------------------------------------------------------------------
+
+void MotifTools(WINDOW w) {
+    MWin *m = M(w);
+    if (!m || !m->gc)
+        return;
+    const DRAW_CTOOLS &t = w->tools;
+    XSetFunction(dpy, m->gc, t.mode == M_XOR ? GXxor : GXcopy);
+    XSetLineAttributes(dpy, m->gc, (unsigned)std::max<short>(0, t.pen.width), t.pen.style == P_SOLID ? LineSolid : LineOnOffDash,
+                       CapButt, JoinMiter);
+    if (w->clipOn) {
+        XRectangle r{w->clip.left, w->clip.top, (unsigned short)std::max(0, w->clip.right - w->clip.left),
+                     (unsigned short)std::max(0, w->clip.bottom - w->clip.top)};
+        XSetClipRectangles(dpy, m->gc, 0, 0, &r, 1, Unsorted);
+    } else {
+        XSetClipMask(dpy, m->gc, None);
+    }
+    XFontStruct *f = LoadFont(w->font);
+    if (f && f != m->font) {
+        m->font = f;
+        XSetFont(dpy, m->gc, f->fid);
+    }
+}
+
+// The pixel drawn for colour c: in XOR mode the one that turns the window's
+// inverting background (attribute 13009) into c and back.
+unsigned long Ink(WINDOW w, COLOR c) {
+    if (w->tools.mode != M_XOR)
+        return Pixel(c);
+    return Pixel(c) ^ Pixel((COLOR)xvt_vobj_get_attr(w, ATTR_XOR_BACK_COLOR));
+}
+
+void MotifClear(WINDOW w, COLOR c) {
+    MWin *m = M(w);
+    Drawable d = DrawableOf(w);
+    if (!d || !m->gc)
+        return;
+    XSetFunction(dpy, m->gc, GXcopy);
+    XSetForeground(dpy, m->gc, Pixel(c));
+    XFillRectangle(dpy, d, m->gc, 0, 0, (unsigned)(w->rect.right - w->rect.left), (unsigned)(w->rect.bottom - w->rect.top));
+    MotifTools(w);
+}
+
+void MotifRect(WINDOW w, const RCT *r) {
+    MWin *m = M(w);
+    Drawable d = DrawableOf(w);
+    if (!d || !m->gc)
+        return;
+    unsigned width = (unsigned)(r->right - r->left), height = (unsigned)(r->bottom - r->top);
+    if (w->tools.brush.pat == PAT_SOLID) {
+        XSetForeground(dpy, m->gc, Ink(w, w->tools.brush.color));
+        XFillRectangle(dpy, d, m->gc, r->left, r->top, width, height);
+    }
+    if (w->tools.pen.pat != PAT_HOLLOW && w->tools.pen.pat != PAT_NONE && w->tools.pen.width > 0 &&
+        !(w->tools.mode == M_XOR && w->tools.brush.pat == PAT_SOLID)) {
+        XSetForeground(dpy, m->gc, Ink(w, w->tools.pen.color));
+        XDrawRectangle(dpy, d, m->gc, r->left, r->top, width - 1, height - 1);
+    }
+}
+
+void MotifLine(WINDOW w, PNT a, PNT b) {
+    MWin *m = M(w);
+    Drawable d = DrawableOf(w);
+    if (!d || !m->gc || w->tools.pen.pat == PAT_HOLLOW || w->tools.pen.pat == PAT_NONE)
+        return;
+    XSetForeground(dpy, m->gc, Ink(w, w->tools.pen.color));
+    XDrawLine(dpy, d, m->gc, a.h, a.v, b.h, b.v);
+}
+
+void MotifText(WINDOW w, int x, int y, const char *text, int len) {
+    MWin *m = M(w);
+    Drawable d = DrawableOf(w);
+    if (!d || !m->gc)
+        return;
+    XSetForeground(dpy, m->gc, Ink(w, w->tools.fore_color));
+    if (w->tools.opaque_text && w->tools.mode == M_COPY) {
+        XSetBackground(dpy, m->gc, Pixel(w->tools.back_color));
+        XDrawImageString(dpy, d, m->gc, x, y, text, len);
+    } else {
+        XDrawString(dpy, d, m->gc, x, y, text, len);
+    }
+}
+
+int MotifTextWidth(WINDOW w, const char *text, int len) {
+    XFontStruct *f = LoadFont(w->font);
+    return f ? XTextWidth(f, text, len) : len * 8;
+}
+
+void MotifMetrics(const XvtFont *font, int *leading, int *ascent, int *descent) {
+    XFontStruct *f = dpy ? LoadFont(*font) : nullptr;
+    *leading = 0;
+    *ascent = f ? f->ascent : 10;
+    *descent = f ? f->descent : 3;
+}
+
+void MotifScroll(WINDOW w, const RCT *r, int dh, int dv) {
+    MWin *m = M(w);
+    Drawable d = DrawableOf(w);
+    if (!d || !m->gc)
+        return;
+    XSetFunction(dpy, m->gc, GXcopy);
+    XSetClipMask(dpy, m->gc, None);
+    int sx = r->left + std::max(0, -dh), sy = r->top + std::max(0, -dv);
+    int width = r->right - r->left - std::abs(dh), height = r->bottom - r->top - std::abs(dv);
+    if (width > 0 && height > 0)
+        XCopyArea(dpy, d, d, m->gc, sx, sy, (unsigned)width, (unsigned)height, sx + dh, sy + dv);
+    MotifTools(w);
+}
+
+void MotifImage(WINDOW w, XVT_IMAGE im, const RCT *dr, const RCT *sr) {
+    MWin *m = M(w);
+    Drawable d = DrawableOf(w);
+    if (!d || !m->gc)
+        return;
+    int width = std::min(dr->right - dr->left, sr->right - sr->left);
+    int height = std::min(dr->bottom - dr->top, sr->bottom - sr->top);
+    if (width <= 0 || height <= 0)
+        return;
+    Visual *vis = DefaultVisual(dpy, DefaultScreen(dpy));
+    int depth = DefaultDepth(dpy, DefaultScreen(dpy));
+    XImage *xi = XCreateImage(dpy, vis, (unsigned)depth, ZPixmap, 0, nullptr, (unsigned)width, (unsigned)height, 32, 0);
+    if (!xi)
+        return;
+    xi->data = static_cast<char *>(calloc((size_t)xi->bytes_per_line, (size_t)height));
+    if (!xi->data) {
+        XDestroyImage(xi);
+        return;
+    }
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            PNT p{(short)(sr->top + y), (short)(sr->left + x)};
+            COLOR c = xvt_image_get_pixel(im, p);
+            if (im->format == XVT_IMAGE_CL8)
+                c = xvt_image_get_clut(im, (short)c);
+            XPutPixel(xi, x, y, Pixel(c));
+        }
+    XSetFunction(dpy, m->gc, GXcopy);
+    XPutImage(dpy, d, m->gc, xi, 0, 0, dr->left, dr->top, (unsigned)width, (unsigned)height);
+    XDestroyImage(xi);
+    MotifTools(w);
+}
+
+void MotifPmapDraw(WINDOW w, WINDOW p, const RCT *dr, const RCT *sr) {
+    MWin *m = M(w);
+    Drawable d = DrawableOf(w), s = DrawableOf(p);
+    if (!d || !s || !m->gc)
+        return;
+    int width = std::min(dr->right - dr->left, sr->right - sr->left);
+    int height = std::min(dr->bottom - dr->top, sr->bottom - sr->top);
+    if (width > 0 && height > 0)
+        XCopyArea(dpy, s, d, m->gc, sr->left, sr->top, (unsigned)width, (unsigned)height, dr->left, dr->top);
+}
+
+// --- Boxes -----------------------------------------------------------------------------
+
+int pressButton = -1;
+int boxAnswer = -1;
+
+void BoxButton(Widget, XtPointer client, XtPointer) { boxAnswer = (int)(long)client; }
+
+struct BoxPress {
+    Widget box;
+    int button;
+    bool fired;
+};
+
+void PressCb(XtPointer client, XtIntervalId *) {
+    BoxPress *bp = static_cast<BoxPress *>(client);
+    bp->fired = true;
+    static const unsigned char children[] = {XmDIALOG_OK_BUTTON, XmDIALOG_CANCEL_BUTTON, XmDIALOG_HELP_BUTTON};
+    Widget b = XmMessageBoxGetChild(bp->box, children[bp->button]);
+    if (b && XtIsManaged(b)) {
+        XmPushButtonCallbackStruct cbs{};
+        cbs.reason = XmCR_ACTIVATE;
+        XtCallCallbacks(b, XmNactivateCallback, &cbs);
+    }
+}
+
+Widget BoxParent() {
+    WINDOW task = xvt_be_task_window();
+    MWin *m = M(task);
+    return m && m->shell ? m->shell : appShell;
+}
+
+int MotifBox(int kind, const char *text, const char *b1, const char *b2, const char *b3) {
+    if (!dpy)
+        return xvt_be_recording.box(kind, text, b1, b2, b3);
+    static const char *const titles[] = {"Note", "Error", "Message", "Question", "Fatal Error"};
+    Arg args[4];
+    int n = 0;
+    XmString msg = XmStringCreateLtoR(const_cast<char *>(text), const_cast<char *>(XmFONTLIST_DEFAULT_TAG));
+    XtSetArg(args[n], XmNmessageString, msg);
+    n++;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    n++;
+    XtSetArg(args[n], XmNuserData, (XtPointer) nullptr);
+    n++;
+    Widget box;
+    char *name = const_cast<char *>(titles[kind]);
+    if (kind == 1 || kind == 4)
+        box = XmCreateErrorDialog(BoxParent(), name, args, (Cardinal)n);
+    else if (kind == 3)
+        box = XmCreateQuestionDialog(BoxParent(), name, args, (Cardinal)n);
+    else
+        box = XmCreateInformationDialog(BoxParent(), name, args, (Cardinal)n);
+    XmStringFree(msg);
+    XtVaSetValues(XtParent(box), XmNtitle, titles[kind], nullptr);
+    const char *labels[3] = {kind == 3 ? b1 : "OK", kind == 3 ? b2 : nullptr, kind == 3 ? b3 : nullptr};
+    if (kind == 3 && !labels[0])
+        labels[0] = "OK";
+    static const unsigned char children[] = {XmDIALOG_OK_BUTTON, XmDIALOG_CANCEL_BUTTON, XmDIALOG_HELP_BUTTON};
+    for (int i = 0; i < 3; i++) {
+        Widget b = XmMessageBoxGetChild(box, children[i]);
+        if (!labels[i]) {
+            XtUnmanageChild(b);
+            continue;
+        }
+        XmString l = XmStringCreateLocalized(const_cast<char *>(labels[i]));
+        XtVaSetValues(b, XmNlabelString, l, nullptr);
+        XmStringFree(l);
+        XtAddCallback(b, XmNactivateCallback, BoxButton, (XtPointer)(long)i);
+    }
+    boxAnswer = -1;
+    XtManageChild(box);
+    BoxPress bp{box, pressButton, false};
+    XtIntervalId press = 0;
+    if (pressButton >= 0) {
+        press = XtAppAddTimeOut(app, 20, PressCb, &bp);
+        pressButton = -1;
+    }
+    ModalLoop([&] { return boxAnswer >= 0 || !XtIsManaged(box); });
+    if (press && !bp.fired)
+        XtRemoveTimeOut(press);
+    XtDestroyWidget(XtParent(box));
+    XSync(dpy, False);
+    if (kind == 4)
+        fprintf(stderr, "%s\n", text);
+    return boxAnswer >= 0 ? boxAnswer : RESP_DEFAULT;
+}
+
+int fileStatus = -1;
+std::string filePath;
+
+void FileCb(Widget, XtPointer client, XtPointer call) {
+    auto *cbs = static_cast<XmFileSelectionBoxCallbackStruct *>(call);
+    if ((long)client == 0) {
+        char *p = nullptr;
+        if (cbs && cbs->value && XmStringGetLtoR(cbs->value, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &p) && p) {
+            filePath = p;
+            XtFree(p);
+            fileStatus = FL_OK;
+        } else {
+            fileStatus = FL_BAD;
+        }
+    } else {
+        fileStatus = FL_CANCEL;
+    }
+}
+
+int MotifFileBox(bool save, const FILE_SPEC *fs, const char *msg, char *path, size_t size) {
+    if (!dpy)
+        return xvt_be_recording.file_box(save, fs, msg, path, size);
+    Widget box = XmCreateFileSelectionDialog(BoxParent(), const_cast<char *>(save ? "save" : "open"), nullptr, 0);
+    XtVaSetValues(XtParent(box), XmNtitle, msg, nullptr);
+    XtVaSetValues(box, XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, nullptr);
+    if (fs->dir.path[0]) {
+        XmString dir = XmStringCreateLocalized(const_cast<char *>(fs->dir.path));
+        XtVaSetValues(box, XmNdirectory, dir, nullptr);
+        XmStringFree(dir);
+    }
+    XtUnmanageChild(XmFileSelectionBoxGetChild(box, XmDIALOG_HELP_BUTTON));
+    XtAddCallback(box, XmNokCallback, FileCb, (XtPointer)0);
+    XtAddCallback(box, XmNcancelCallback, FileCb, (XtPointer)1);
+    fileStatus = -1;
+    XtManageChild(box);
+    ModalLoop([&] { return fileStatus >= 0 || !XtIsManaged(box); });
+    XtDestroyWidget(XtParent(box));
+    if (fileStatus != FL_OK)
+        return fileStatus == FL_BAD ? FL_BAD : FL_CANCEL;
+    if (filePath.size() >= size)
+        return FL_BAD;
+    memcpy(path, filePath.c_str(), filePath.size() + 1);
+    return FL_OK;
+}
+
+// --- Clipboard -----------------------------------------------------------------------
+
+std::string owned;
+bool owning = false;
+
+Boolean ConvertCb(Widget, Atom *, Atom *target, Atom *type, XtPointer *value, unsigned long *length, int *format) {
+    if (*target == atomTargets) {
+        Atom *t = reinterpret_cast<Atom *>(XtMalloc(4 * sizeof(Atom)));
+        t[0] = atomTargets;
+        t[1] = XA_STRING;
+        t[2] = atomUtf8;
+        t[3] = atomText;
+        *type = XA_ATOM;
+        *value = t;
+        *length = 4;
+        *format = 32;
+        return True;
+    }
+    if (*target != XA_STRING && *target != atomUtf8 && *target != atomText)
+        return False;
+    char *copy = XtMalloc((Cardinal)owned.size() + 1);
+    memcpy(copy, owned.data(), owned.size());
+    *type = *target == atomText ? XA_STRING : *target;
+    *value = copy;
+    *length = owned.size();
+    *format = 8;
+    return True;
+}
+
+void LoseCb(Widget, Atom *) {
+    owning = false;
+    owned.clear();
+}
+
+void StampCb(Widget, XtPointer client, XEvent *xe, Boolean *) {
+    if (xe->type == PropertyNotify)
+        *static_cast<Time *>(client) = xe->xproperty.time;
+}
+
+// A server time stamp, from a property change on our own window.
+Time ServerTime() {
+    Time t = CurrentTime;
+    XtAddEventHandler(appShell, PropertyChangeMask, False, StampCb, &t);
+    unsigned char none = 0;
+    XChangeProperty(dpy, XtWindow(appShell), atomTimestamp, XA_INTEGER, 8, PropModeAppend, &none, 0);
+    long until = Now() + 1000;
+    while (t == CurrentTime && Now() < until) {
+        XSync(dpy, False);
+        XEvent xe;
+        if (XCheckTypedWindowEvent(dpy, XtWindow(appShell), PropertyNotify, &xe))
+            XtDispatchEvent(&xe);
+    }
+    XtRemoveEventHandler(appShell, PropertyChangeMask, False, StampCb, &t);
+    return t;
+}
+
+bool MotifCbPut(const char *data, long size) {
+    if (!dpy)
+        return xvt_be_recording.cb_put(data, size);
+    owned.assign(data, (size_t)size);
+    owning = XtOwnSelection(appShell, atomClipboard, ServerTime(), ConvertCb, LoseCb, nullptr);
+    return owning;
+}
+
+struct Fetch {
+    bool done = false;
+    std::string text;
+    bool ok = false;
+};
+Fetch *fetch = nullptr;
+
+void GotCb(Widget, XtPointer, Atom *, Atom *type, XtPointer value, unsigned long *length, int *format) {
+    if (fetch && !fetch->done) {
+        fetch->done = true;
+        if (value && *type != XT_CONVERT_FAIL && *type != None && *format == 8) {
+            fetch->text.assign(static_cast<char *>(value), *length);
+            fetch->ok = true;
+        }
+    }
+    XtFree(static_cast<char *>(value));
+}
+
+char *MotifCbGet(long *size) {
+    if (!dpy)
+        return xvt_be_recording.cb_get(size);
+    std::string text;
+    // Another client may have taken the selection since: Xt must hear of it
+    // first, or it answers from its own record of the owner.
+    XSync(dpy, False);
+    XEvent clear;
+    while (XCheckTypedEvent(dpy, SelectionClear, &clear))
+        XtDispatchEvent(&clear);
+    if (owning && XGetSelectionOwner(dpy, atomClipboard) == XtWindow(appShell)) {
+        text = owned;
+    } else {
+        Fetch f;
+        fetch = &f;
+        XtGetSelectionValue(appShell, atomClipboard, XA_STRING, GotCb, nullptr, ServerTime());
+        // Bounded: a client that never answers costs at most this long.
+        long until = Now() + 3000;
+        while (!f.done && Now() < until) {
+            if (XtAppPending(app))
+                XtAppProcessEvent(app, XtIMAll);
+            else {
+                XFlush(dpy);
+                struct timespec ts{0, 2000000};
+                nanosleep(&ts, nullptr);
+            }
+        }
+        fetch = nullptr;
+        if (!f.ok)
+            return nullptr;
+        text.swap(f.text);
+    }
+    char *copy = static_cast<char *>(malloc(text.size() + 1));
+    if (!copy)
+        return nullptr;
+    memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    *size = (long)text.size();
+    return copy;
+}
+
+long MotifNativeAttr(WINDOW w, long attr) {
+    switch (attr) {
+    case ATTR_X_DISPLAY:
+        return (long)dpy;
+    case ATTR_NATIVE_WINDOW:
+        return w ? (long)DrawableOf(w) : 0;
+    case ATTR_X_WIDGET:
+        return w && M(w) ? (long)(M(w)->area ? M(w)->area : M(w)->shell) : (long)appShell;
+    case ATTR_DISPLAY_TYPE:
+        return dpy ? 5 : 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+const XvtBackEnd xvt_be_motif = {
+    "motif", MotifOpen, MotifRun, MotifPending, MotifClose, MotifWinCreate, MotifWinDestroy, MotifShow,
+    MotifMove, MotifTitle, MotifRaise, MotifEnable, MotifFocus, MotifCursor, MotifTrap, MotifRelease,
+    MotifBeep, MotifMenuChanged, MotifSbar, MotifPopup, MotifTimerStart, MotifTimerStop, MotifClear, MotifRect,
+    MotifLine, MotifText, MotifTextWidth, MotifMetrics, MotifTools, MotifScroll, MotifImage, MotifPmapDraw,
+    MotifBox, MotifFileBox, MotifCbPut, MotifCbGet, MotifNativeAttr,
+};
+
+// --- The test seam on Motif ---------------------------------------------------------------
+
+extern bool xvtKeepRecording;
+void xvt_rec_press_box_button(int n);
+
+void xvt_test_set_watchdog(long ms) { watchdogMs = ms > 0 ? ms : 0; }
+
+void xvt_test_press_box_button(int n) {
+    if (xvtBe == &xvt_be_motif && dpy)
+        pressButton = n;
+    else
+        xvt_rec_press_box_button(n);
+}
+
+bool xvt_test_open_motif(void) {
+    xvtKeepRecording = false;
+    char name[] = "qpk-test";
+    char *argv[] = {name, nullptr};
+    if (!MotifOpen(1, argv, nullptr))
+        return false;
+    xvtBe = &xvt_be_motif;
+    return true;
+}
+
+void xvt_test_run_for(long ms) {
+    if (!dpy)
+        return;
+    long until = Now() + ms;
+    while (Now() < until) {
+        XFlush(dpy);
+        if (XtAppPending(app)) {
+            XtAppProcessEvent(app, XtIMAll);
+            continue;
+        }
+        xvt_be_flush_updates();
+        if (XtAppPending(app))
+            continue;
+        struct timespec ts{0, 1000000};
+        nanosleep(&ts, nullptr);
+    }
+    xvt_be_flush_updates();
+    XSync(dpy, False);
+    ProcessAll();
+}
+
+static void PointerTo(WINDOW win, PNT p) {
+    Drawable d = DrawableOf(win);
+    if (!d)
+        return;
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(dpy, d, RootWindow(dpy, DefaultScreen(dpy)), p.h, p.v, &rx, &ry, &child);
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rx, ry, CurrentTime);
+    XSync(dpy, False);
+}
+
+void xvt_test_x_key(WINDOW win, unsigned long keysym) {
+    if (!dpy || !xvt_win_is_valid(win))
+        return;
+    PointerTo(win, PNT{(short)((win->rect.bottom - win->rect.top) / 2), (short)((win->rect.right - win->rect.left) / 2)});
+    xvt_test_run_for(20);
+    ::KeyCode kc = XKeysymToKeycode(dpy, keysym);
+    XTestFakeKeyEvent(dpy, kc, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, kc, False, CurrentTime);
+    XSync(dpy, False);
+}
+
+void xvt_test_x_click(WINDOW win, PNT p, int button, bool dbl) {
+    if (!dpy || !xvt_win_is_valid(win))
+        return;
+    PointerTo(win, p);
+    unsigned b = button == XVT_BUTTON_RIGHT ? 3 : button == XVT_BUTTON_THIRD ? 2 : 1;
+    for (int i = 0; i < (dbl ? 2 : 1); i++) {
+        XTestFakeButtonEvent(dpy, b, True, CurrentTime);
+        XTestFakeButtonEvent(dpy, b, False, CurrentTime);
+        XSync(dpy, False);
+    }
+}
+
+void xvt_test_x_delete_window(WINDOW win) {
+    MWin *m = xvt_win_is_valid(win) ? M(win) : nullptr;
+    if (!dpy || !m || !m->shell)
+        return;
+    XEvent xe{};
+    xe.xclient.type = ClientMessage;
+    xe.xclient.window = XtWindow(m->shell);
+    xe.xclient.message_type = atomProtocols;
+    xe.xclient.format = 32;
+    xe.xclient.data.l[0] = (long)atomDelete;
+    xe.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, XtWindow(m->shell), False, NoEventMask, &xe);
+    XSync(dpy, False);
+}
+
+static Widget FindItem(Widget parent, const char *name) {
+    if (!parent || !XtIsComposite(parent))
+        return nullptr;
+    WidgetList kids = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(parent, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+    for (Cardinal i = 0; i < n; i++) {
+        if (strcmp(XtName(kids[i]), name) == 0)
+            return kids[i];
+        Widget sub = nullptr;
+        if (XmIsCascadeButton(kids[i]))
+            XtVaGetValues(kids[i], XmNsubMenuId, &sub, nullptr);
+        if (Widget found = FindItem(sub, name))
+            return found;
+    }
+    return nullptr;
+}
+
+static void ClickWidget(Widget w) {
+    Window child;
+    int rx = 0, ry = 0;
+    Dimension wd = 0, ht = 0;
+    XtVaGetValues(w, XmNwidth, &wd, XmNheight, &ht, nullptr);
+    XTranslateCoordinates(dpy, XtWindow(w), RootWindow(dpy, DefaultScreen(dpy)), wd / 2, ht / 2, &rx, &ry, &child);
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rx, ry, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XSync(dpy, False);
+}
+
+void xvt_test_x_menu_activate(WINDOW win, short tag) {
+    MWin *m = xvt_win_is_valid(win) ? M(win) : nullptr;
+    if (!dpy || !m || !m->menubar)
+        return;
+    char name[32];
+    snprintf(name, sizeof name, "item%d", tag);
+    Widget item = FindItem(m->menubar, name);
+    if (!item)
+        return;
+    // The cascade that holds the item: its pulldown's posting button.
+    Widget pull = XtParent(item);
+    Widget cascade = nullptr;
+    if (pull != m->menubar) {
+        WidgetList kids = nullptr;
+        Cardinal n = 0;
+        XtVaGetValues(m->menubar, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+        for (Cardinal i = 0; i < n && !cascade; i++) {
+            Widget sub = nullptr;
+            if (XmIsCascadeButton(kids[i]))
+                XtVaGetValues(kids[i], XmNsubMenuId, &sub, nullptr);
+            if (sub == pull)
+                cascade = kids[i];
+        }
+    }
+    if (cascade) {
+        ClickWidget(cascade);
+        xvt_test_run_for(150);
+    }
+    if (XtIsRealized(item) && XtIsManaged(item)) {
+        ClickWidget(item);
+        xvt_test_run_for(150);
+    }
+    // A menu still posted (the item could not be chosen) is taken down.
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), True, CurrentTime);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), False, CurrentTime);
+    XSync(dpy, False);
+    xvt_test_run_for(50);
+}
+
+unsigned long xvt_test_x_pixel(WINDOW win, PNT p) {
+    Drawable d = xvt_win_is_valid(win) ? DrawableOf(win) : 0;
+    if (!dpy || !d)
+        return 0;
+    XSync(dpy, False);
+    XImage *xi = XGetImage(dpy, d, p.h, p.v, 1, 1, AllPlanes, ZPixmap);
+    if (!xi)
+        return 0;
+    unsigned long pixel = XGetPixel(xi, 0, 0);
+    XDestroyImage(xi);
+    return Rgb(pixel);
+}
+
+std::string xvt_test_x_wm_title(WINDOW win) {
+    MWin *m = xvt_win_is_valid(win) ? M(win) : nullptr;
+    if (!dpy || !m || !m->shell)
+        return "";
+    XTextProperty tp{};
+    std::string title;
+    if (XGetWMName(dpy, XtWindow(m->shell), &tp) && tp.value) {
+        title.assign(reinterpret_cast<char *>(tp.value), tp.nitems);
+        XFree(tp.value);
+    }
+    return title;
+}
+
+bool xvt_test_x_is_mapped(WINDOW win) {
+    Drawable d = xvt_win_is_valid(win) ? DrawableOf(win) : 0;
+    if (!dpy || !d)
+        return false;
+    XSync(dpy, False);
+    XWindowAttributes a{};
+    return XGetWindowAttributes(dpy, d, &a) && a.map_state == IsViewable;
+}

@@ -1,0 +1,519 @@
+// The toolkit layer on Motif, under the tests' Xvfb: windows map with their
+// titles, drawing puts the right pixels where it should, input that goes
+// through the X server arrives as toolkit events, timers tick, and the
+// clipboard is the X CLIPBOARD selection that other clients share.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_test.h"
+
+// The X libraries keep allocations for the life of the process (Xt's and
+// Motif's class records, resource databases, font caches); leak checking
+// leaves them alone.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libX11.so\nleak:libXt.so\nleak:libXm.so\nleak:libMrm.so\n";
+}
+
+namespace {
+
+std::string DisplayName() {
+    std::ifstream in(std::string(QPK_XVFB_DIR) + "/display");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+std::vector<EVENT> got;
+
+long Keep(WINDOW, EVENT *ev) {
+    if (ev->type != E_UPDATE && ev->type != E_MOUSE_MOVE)
+        got.push_back(*ev);
+    return 0;
+}
+
+int Count(int type) {
+    int n = 0;
+    for (const EVENT &e : got)
+        n += e.type == type;
+    return n;
+}
+
+long Ms() {
+    using namespace std::chrono;
+    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+class XvtMotif : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = DisplayName();
+        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
+        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvt_test_open_motif());
+        xvt_test_set_watchdog(3000);
+        got.clear();
+    }
+    void TearDown() override {
+        for (WINDOW w : made)
+            xvt_vobj_destroy(w);
+        xvt_test_run_for(10);
+    }
+
+    WINDOW Open(const char *title, int left, int top, int right, int bottom) {
+        RCT r;
+        xvt_rect_set(&r, left, top, right, bottom);
+        WINDOW w = xvt_win_create(W_DOC, &r, title, 0, nullptr, 0, EM_ALL, Keep, 0);
+        made.push_back(w);
+        long until = Ms() + 3000;
+        while (!xvt_test_x_is_mapped(w) && Ms() < until)
+            xvt_test_run_for(10);
+        xvt_test_run_for(50);
+        return w;
+    }
+    std::vector<WINDOW> made;
+};
+
+TEST_F(XvtMotif, WindowMapsTitledAndDrawsItsPixels) {
+    WINDOW w = Open("Paint Test", 20, 20, 260, 200);
+    ASSERT_TRUE(xvt_test_x_is_mapped(w));
+    EXPECT_EQ(xvt_test_x_wm_title(w), "Paint Test");
+
+    xvt_dwin_clear(w, COLOR_WHITE);
+    DRAW_CTOOLS t;
+    xvt_app_get_default_ctools(&t);
+    t.pen.pat = PAT_HOLLOW;
+    t.brush = CBRUSH{PAT_SOLID, COLOR_RED};
+    xvt_dwin_set_draw_ctools(w, &t);
+    RCT r;
+    xvt_rect_set(&r, 20, 20, 60, 60);
+    xvt_dwin_draw_rect(w, &r);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{40, 40}), 0xff0000u);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{20, 20}), 0xff0000u);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{60, 60}), 0xffffffu);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{10, 10}), 0xffffffu);
+
+    // Clipping holds.
+    RCT clip;
+    xvt_rect_set(&clip, 100, 20, 120, 40);
+    xvt_dwin_set_clip(w, &clip);
+    t.brush.color = COLOR_BLUE;
+    xvt_dwin_set_draw_ctools(w, &t);
+    xvt_rect_set(&r, 80, 0, 150, 80);
+    xvt_dwin_draw_rect(w, &r);
+    xvt_dwin_set_clip(w, nullptr);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{30, 110}), 0x0000ffu);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{30, 90}), 0xffffffu);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{50, 110}), 0xffffffu);
+
+    // Ink of a text stays within its width and ascent above the baseline.
+    xvt_dwin_clear(w, COLOR_WHITE);
+    xvt_dwin_set_font_family(w, "helvetica");
+    xvt_dwin_set_font_size(w, 14);
+    const char *text = "MHWM";
+    int width = xvt_dwin_get_text_width(w, text, -1);
+    int leading, ascent, descent;
+    xvt_dwin_get_font_metrics(w, &leading, &ascent, &descent);
+    ASSERT_GT(width, 0);
+    ASSERT_GT(ascent, 0);
+    const int x0 = 30, base = 100;
+    xvt_dwin_draw_text(w, x0, base, text, -1);
+    int inside = 0, outside = 0;
+    for (int y = base - ascent - 6; y < base + descent + 6; y++)
+        for (int x = x0 - 6; x < x0 + width + 6; x++) {
+            bool ink = xvt_test_x_pixel(w, PNT{(short)y, (short)x}) != 0xffffffu;
+            bool within = x >= x0 && x < x0 + width && y >= base - ascent && y < base;
+            (within ? inside : outside) += ink;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+
+    // XOR drawn twice leaves the picture as it was.
+    xvt_dwin_clear(w, COLOR_WHITE);
+    t.brush.color = COLOR_GREEN;
+    xvt_dwin_set_draw_ctools(w, &t);
+    xvt_rect_set(&r, 10, 10, 50, 50);
+    xvt_dwin_draw_rect(w, &r);
+    const PNT probes[] = {{20, 20}, {45, 45}, {70, 70}};
+    unsigned long before[3];
+    for (int i = 0; i < 3; i++)
+        before[i] = xvt_test_x_pixel(w, probes[i]);
+    t.mode = M_XOR;
+    t.brush.color = COLOR_BLACK;
+    xvt_dwin_set_draw_ctools(w, &t);
+    xvt_rect_set(&r, 40, 40, 80, 80);
+    xvt_dwin_draw_rect(w, &r);
+    EXPECT_NE(xvt_test_x_pixel(w, probes[1]), before[1]);
+    EXPECT_NE(xvt_test_x_pixel(w, probes[2]), before[2]);
+    xvt_dwin_draw_rect(w, &r);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(xvt_test_x_pixel(w, probes[i]), before[i]) << i;
+}
+
+std::vector<RCT> updates;
+long KeepUpdates(WINDOW win, EVENT *ev) {
+    if (ev->type == E_UPDATE)
+        updates.push_back(ev->v.update.rct);
+    return Keep(win, ev);
+}
+
+TEST_F(XvtMotif, PixmapsImagesAndScrollsPutPixelsWhereTheyBelong) {
+    RCT r;
+    xvt_rect_set(&r, 20, 460, 220, 660);
+    WINDOW w = xvt_win_create(W_DOC, &r, "Copy Test", 0, nullptr, 0, EM_ALL, KeepUpdates, 0);
+    made.push_back(w);
+    long until = Ms() + 3000;
+    while (!xvt_test_x_is_mapped(w) && Ms() < until)
+        xvt_test_run_for(10);
+    xvt_test_run_for(50);
+    xvt_dwin_clear(w, COLOR_WHITE);
+
+    XVT_PIXMAP pm = xvt_pmap_create(w, W_PIXMAP, 40, 30, 0);
+    ASSERT_NE(pm, nullptr);
+    DRAW_CTOOLS t;
+    xvt_app_get_default_ctools(&t);
+    t.pen.pat = PAT_HOLLOW;
+    t.brush = CBRUSH{PAT_SOLID, COLOR_RED};
+    xvt_dwin_set_draw_ctools(pm, &t);
+    xvt_rect_set(&r, 10, 10, 20, 20);
+    xvt_dwin_draw_rect(pm, &r);
+    RCT dest;
+    xvt_rect_set(&dest, 100, 100, 140, 130);
+    xvt_dwin_draw_pmap(w, pm, &dest, nullptr);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{115, 115}), 0xff0000u);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{105, 105}), 0xffffffu);
+    xvt_pmap_destroy(pm);
+
+    XVT_IMAGE im = xvt_image_create(XVT_IMAGE_CL8, 4, 4, 0);
+    xvt_image_set_ncolors(im, 2);
+    xvt_image_set_clut(im, 0, COLOR_WHITE);
+    xvt_image_set_clut(im, 1, COLOR_BLUE);
+    xvt_image_set_pixel(im, PNT{1, 2}, 1);
+    xvt_rect_set(&dest, 10, 10, 14, 14);
+    xvt_dwin_draw_image(w, im, &dest, nullptr);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{11, 12}), 0x0000ffu);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{12, 12}), 0xffffffu);
+    xvt_image_destroy(im);
+
+    // A band at rows 60..69 scrolled up by 20 lies at rows 40..49; the
+    // uncovered strip at the bottom is repainted.
+    xvt_dwin_clear(w, COLOR_WHITE);
+    t.brush.color = COLOR_GREEN;
+    xvt_dwin_set_draw_ctools(w, &t);
+    xvt_rect_set(&r, 0, 60, 200, 70);
+    xvt_dwin_draw_rect(w, &r);
+    xvt_test_run_for(20);
+    updates.clear();
+    RCT client;
+    xvt_vobj_get_client_rect(w, &client);
+    xvt_dwin_scroll_rect(w, &client, 0, -20);
+    xvt_dwin_update(w);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{45, 50}), 0x00ff00u);
+    EXPECT_EQ(xvt_test_x_pixel(w, PNT{65, 50}), 0xffffffu);
+    ASSERT_FALSE(updates.empty());
+    EXPECT_EQ(updates[0].top, client.bottom - 20);
+    EXPECT_EQ(updates[0].bottom, client.bottom);
+}
+
+int hooked;
+bool CountHook(void *) {
+    hooked++;
+    return true;
+}
+
+TEST_F(XvtMotif, MenuItemsActivateOnceAndDisabledOnesNever) {
+    WINDOW w = Open("Menu Test", 300, 20, 560, 200);
+    MENU_ITEM sub[3] = {};
+    sub[0] = MENU_ITEM{1210, const_cast<char *>("Open"), 'O', MF_ENABLED, nullptr};
+    sub[1] = MENU_ITEM{1211, const_cast<char *>("Close"), 'C', 0, nullptr};
+    MENU_ITEM bar[2] = {};
+    bar[0] = MENU_ITEM{100, const_cast<char *>("File"), 'F', MF_ENABLED, sub};
+    xvt_menu_set_tree(w, bar);
+    xvt_test_run_for(100);
+    got.clear();
+    // The application-wide hook sees the X events of Motif's menu loop too.
+    xvt_vobj_set_attr(nullptr, ATTR_EVENT_HOOK, (long)CountHook);
+    hooked = 0;
+    xvt_test_x_menu_activate(w, 1210);
+    xvt_vobj_set_attr(nullptr, ATTR_EVENT_HOOK, 0);
+    EXPECT_GT(hooked, 0);
+    ASSERT_EQ(Count(E_COMMAND), 1);
+    for (const EVENT &e : got) {
+        if (e.type == E_COMMAND) {
+            EXPECT_EQ(e.v.cmd.tag, 1210);
+        }
+    }
+    got.clear();
+    xvt_test_x_menu_activate(w, 1211);
+    EXPECT_EQ(Count(E_COMMAND), 0);
+}
+
+TEST_F(XvtMotif, KeysClicksAndTheWindowManagerArriveAsEvents) {
+    WINDOW w = Open("Input Test", 20, 240, 260, 420);
+    got.clear();
+    xvt_test_x_key(w, XK_Up);
+    xvt_test_run_for(100);
+    ASSERT_EQ(Count(E_CHAR), 1);
+    for (const EVENT &e : got)
+        if (e.type == E_CHAR) {
+            EXPECT_EQ(e.v.chr.ch, K_UP);
+            EXPECT_TRUE(e.v.chr.virtual_key);
+        }
+
+    got.clear();
+    xvt_test_x_click(w, PNT{50, 60}, XVT_BUTTON_LEFT, true);
+    xvt_test_run_for(100);
+    ASSERT_EQ(Count(E_MOUSE_DBL), 1);
+    for (const EVENT &e : got)
+        if (e.type == E_MOUSE_DBL) {
+            EXPECT_EQ(e.v.mouse.where.h, 60);
+            EXPECT_EQ(e.v.mouse.where.v, 50);
+        }
+
+    got.clear();
+    xvt_test_x_delete_window(w);
+    xvt_test_run_for(100);
+    EXPECT_EQ(Count(E_CLOSE), 1);
+    EXPECT_TRUE(xvt_win_is_valid(w));  // closing is the application's choice
+}
+
+TEST_F(XvtMotif, ScrollBarArrowsReportLinesAndKeepTheApplicationsPosition) {
+    RCT r;
+    xvt_rect_set(&r, 600, 240, 800, 400);
+    WINDOW w = xvt_win_create(W_DOC, &r, "Scroll Test", 0, nullptr, WSF_VSCROLL, EM_ALL, Keep, 0);
+    made.push_back(w);
+    xvt_sbar_set_range(w, VSCROLL, 0, 50);
+    xvt_sbar_set_proportion(w, VSCROLL, 10);
+    xvt_sbar_set_pos(w, VSCROLL, 20);
+    long until = Ms() + 3000;
+    while (!xvt_test_x_is_mapped(w) && Ms() < until)
+        xvt_test_run_for(10);
+    xvt_test_run_for(50);
+    got.clear();
+    // The bar lies right of the client area: its lower arrow, then its upper.
+    xvt_test_x_click(w, PNT{155, 205}, XVT_BUTTON_LEFT, false);
+    xvt_test_run_for(100);
+    xvt_test_x_click(w, PNT{4, 205}, XVT_BUTTON_LEFT, false);
+    xvt_test_run_for(100);
+    std::vector<int> actions;
+    for (const EVENT &e : got) {
+        if (e.type == E_VSCROLL)
+            actions.push_back(e.v.scroll.what);
+    }
+    EXPECT_EQ(actions, (std::vector<int>{SC_LINE_DOWN, SC_LINE_UP}));
+    EXPECT_EQ(xvt_sbar_get_pos(w, VSCROLL), 20);
+}
+
+TEST_F(XvtMotif, TenMillisecondTimerTicksFiveTimesInATenthOfASecond) {
+    WINDOW w = Open("Timer Test", 300, 240, 400, 300);
+    long id = xvt_timer_create(w, 10);
+    ASSERT_GT(id, 0);
+    got.clear();
+    xvt_test_run_for(100);
+    int ticks = Count(E_TIMER);
+    EXPECT_GE(ticks, 5);
+    EXPECT_LE(ticks, 10);
+    for (const EVENT &e : got) {
+        if (e.type == E_TIMER) {
+            EXPECT_EQ(e.v.timer.id, id);
+        }
+    }
+    xvt_timer_destroy(id);
+    got.clear();
+    xvt_test_run_for(50);
+    EXPECT_EQ(Count(E_TIMER), 0);
+}
+
+TEST_F(XvtMotif, BoxesAnswerThePressedButtonAndTheWatchdogEndsTheRest) {
+    xvt_test_press_box_button(1);
+    EXPECT_EQ(xvt_dm_post_ask("Yes", "No", "Cancel", "Keep %s?", "it"), 1);
+    xvt_test_press_box_button(2);
+    EXPECT_EQ(xvt_dm_post_ask("Yes", "No", "Cancel", "Again?"), 2);
+    xvt_test_set_watchdog(300);
+    long start = Ms();
+    xvt_dm_post_note("nobody reads this");
+    EXPECT_LT(Ms() - start, 2000);
+}
+
+// A second client of the same server, as another program would be.
+struct OtherClient {
+    Display *dpy = XOpenDisplay(nullptr);
+    Window win = dpy ? XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0) : 0;
+    ~OtherClient() {
+        if (dpy)
+            XCloseDisplay(dpy);
+    }
+
+    // Waits for an event of the type on our window while the toolkit runs.
+    bool Wait(int type, XEvent *xe, long ms) {
+        long until = Ms() + ms;
+        while (Ms() < until) {
+            if (XCheckTypedWindowEvent(dpy, win, type, xe))
+                return true;
+            xvt_test_run_for(2);
+        }
+        return false;
+    }
+
+    // The CLIPBOARD's text, read with the incremental protocol when the
+    // owner uses it.
+    bool Read(std::string *text) {
+        Atom clip = XInternAtom(dpy, "CLIPBOARD", False), prop = XInternAtom(dpy, "QPK_TEST", False);
+        Atom incr = XInternAtom(dpy, "INCR", False);
+        XSelectInput(dpy, win, PropertyChangeMask);
+        XConvertSelection(dpy, clip, XA_STRING, prop, win, CurrentTime);
+        XFlush(dpy);
+        XEvent xe;
+        if (!Wait(SelectionNotify, &xe, 3000) || xe.xselection.property == None)
+            return false;
+        Atom type;
+        int format;
+        unsigned long n, left;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(dpy, win, prop, 0, 0x7fffffff, True, AnyPropertyType, &type, &format, &n, &left, &data);
+        if (type != incr) {
+            text->assign(reinterpret_cast<char *>(data), n);
+            XFree(data);
+            return true;
+        }
+        XFree(data);
+        text->clear();
+        for (;;) {
+            do {
+                if (!Wait(PropertyNotify, &xe, 3000))
+                    return false;
+            } while (xe.xproperty.state != PropertyNewValue);
+            XGetWindowProperty(dpy, win, prop, 0, 0x7fffffff, True, AnyPropertyType, &type, &format, &n, &left,
+                               &data);
+            if (type == None) {
+                XFree(data);
+                continue;  // the notice of a value read already
+            }
+            if (n == 0) {
+                XFree(data);
+                return true;
+            }
+            text->append(reinterpret_cast<char *>(data), n);
+            XFree(data);
+        }
+    }
+};
+
+bool Put(const std::string &text) {
+    if (!xvt_cb_open(true))
+        return false;
+    char *buf = xvt_cb_alloc_data((long)text.size());
+    memcpy(buf, text.data(), text.size());
+    bool ok = xvt_cb_put_data(CB_TEXT, nullptr, (long)text.size(), buf);
+    xvt_cb_close();
+    return ok;
+}
+
+TEST_F(XvtMotif, AnotherClientReadsTheClipboardExactly) {
+    OtherClient other;
+    ASSERT_NE(other.dpy, nullptr);
+    ASSERT_TRUE(Put("hello clipboard"));
+    std::string text;
+    ASSERT_TRUE(other.Read(&text));
+    EXPECT_EQ(text, "hello clipboard");
+
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); i++)
+        big[i] = (char)('a' + i * 7 % 26);
+    ASSERT_TRUE(Put(big));
+    ASSERT_TRUE(other.Read(&text));
+    EXPECT_EQ(text.size(), big.size());
+    EXPECT_TRUE(text == big);
+
+    // Our own clipboard comes back without a trip through the server.
+    ASSERT_TRUE(xvt_cb_open(false));
+    long size = 0;
+    char *back = xvt_cb_get_data(CB_TEXT, nullptr, &size);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(size, (long)big.size());
+    xvt_cb_close();
+}
+
+TEST_F(XvtMotif, ReadingASilentOwnersClipboardGivesUpInTime) {
+    OtherClient other;
+    ASSERT_NE(other.dpy, nullptr);
+    XSetSelectionOwner(other.dpy, XInternAtom(other.dpy, "CLIPBOARD", False), other.win, CurrentTime);
+    XSync(other.dpy, False);
+    ASSERT_TRUE(xvt_cb_open(false));
+    long start = Ms(), size = 1;
+    EXPECT_EQ(xvt_cb_get_data(CB_TEXT, nullptr, &size), nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_LT(Ms() - start, 5000);
+    xvt_cb_close();
+}
+
+bool sawFatal;
+bool NoteFatal(XVT_ERRMSG msg, void *) {
+    sawFatal = xvt_errmsg_get_sev_id(msg) == SEV_FATAL;
+    return true;
+}
+bool taskCreated;
+long Task(WINDOW, EVENT *ev) {
+    taskCreated |= ev->type == E_CREATE;
+    return 0;
+}
+
+TEST(XvtMotifNoDisplay, AppCreateReportsThroughTheHandlerAndFails) {
+    if (strcmp(xvt_test_back_end(), "motif") == 0)
+        GTEST_SKIP() << "this process has a display open already";
+    setenv("DISPLAY", ":4999", 1);
+    xvt_vobj_set_attr(nullptr, ATTR_ERRMSG_HANDLER, (long)NoteFatal);
+    char name[] = "qpk";
+    char *argv[] = {name, nullptr};
+    XVT_CONFIG config{100, 1001, "qpk", "qpk", "QPK"};
+    xvt_app_create(1, argv, 0, Task, &config);
+    EXPECT_TRUE(sawFatal);
+    EXPECT_FALSE(taskCreated);
+    EXPECT_STREQ(xvt_test_back_end(), "recording");
+    xvt_vobj_set_attr(nullptr, ATTR_ERRMSG_HANDLER, 0);
+}
+
+#ifdef QPK_XVT_DEMO
+TEST(XvtMotifDemo, ChoosingQuitWithXdotoolEndsTheDemoWithStatusZero) {
+    std::string name = DisplayName();
+    ASSERT_FALSE(name.empty());
+    setenv("DISPLAY", name.c_str(), 1);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(QPK_XVT_DEMO, QPK_XVT_DEMO, (char *)nullptr);
+        _exit(127);
+    }
+    // The demo's window, a click on its File menu, a click on Quit below it.
+    int rc = system("xdotool search --sync --onlyvisible --name '^XVT Demo$' "
+                    "mousemove --window %1 20 12 click 1 sleep 0.4 mousemove --window %1 25 42 click 1");
+    EXPECT_EQ(rc, 0);
+    int status = -1;
+    long until = Ms() + 5000;
+    while (waitpid(pid, &status, WNOHANG) == 0 && Ms() < until)
+        usleep(20000);
+    if (Ms() >= until) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the demo did not quit";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
+
+}  // namespace
