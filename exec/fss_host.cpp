@@ -14,6 +14,7 @@
 
 #include "cmd/os.h"
 #include "exec/ios_confine.h"
+#include "gui/datawin/datawin.h"
 #include "exec/ios_host.h"
 #include "exec/sio.h"
 
@@ -149,9 +150,12 @@ bool fss_getcwd(std::string *dir, int *err)
     return true;
 }
 
-// The terminal windows cannot be asked for their keyboard input yet: a
-// stream without a window and one with a window both answer none.
-long fss_keyboard_bytes(const char *)
+long fss_keyboard_bytes(const char *terminal)
 {
-    return -1;
+    if (!terminal || !*terminal)
+        return -1;
+    WINDOW win{};
+    int error = 0;
+    openTerminalWindow(terminal, &win, &error);
+    return error ? -1 : vio_get_kbd_buffer_size(win);
 }

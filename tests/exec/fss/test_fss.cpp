@@ -20,6 +20,7 @@
 #include "exec/fss_host.h"
 #include "exec/ios.h"
 #include "exec/sio.h"
+#include "gui/datawin/datawin.h"
 #include "expr/se.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
@@ -416,6 +417,22 @@ TEST_F(FssTest, EveryRequestHasItsLogLine)
                      "FSS: rename(f,g); retval=0 errno=0\n"
                      "FSS: -1 = insize(0); errno=9 \n");
     EXPECT_TRUE(fs::exists(root + "/g"));
+}
+
+TEST_F(FssTest, TheKeyboardInputSizeIsTheTerminalWindows)
+{
+    Activate();
+    int w = Result(Req({1, 0}, "FSS_window:kbd")).first;
+    ASSERT_GE(w, 0);
+    terminal_feed("kbd", "abc", 3);
+    Serve(Req({14, (uint32_t)w}));
+    EXPECT_EQ((std::vector<uint32_t>{Unit(1), Unit(2), Unit(3), Unit(4)}), (std::vector<uint32_t>{0, 0, 3, 0}));
+    // Without a window: -1, a 32-bit value in the long (0xFFFFFFFF).
+    int f = OpenStream("a", 0);
+    Serve(Req({14, (uint32_t)f}));
+    EXPECT_EQ((std::vector<uint32_t>{Unit(1), Unit(2), Unit(3), Unit(4)}),
+              (std::vector<uint32_t>{kAllOnes, 5, kAllOnes, 0xFF}));
+    terminal_close_all();
 }
 
 TEST_F(FssTest, AResetClosesEveryStreamTheTargetOpened)
