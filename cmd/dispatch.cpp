@@ -194,6 +194,7 @@ const CmdWord vrgCmdWord[] = {
     {"pe", CmdProfilingOn},
     {"pd", CmdProfilingOff},
     {"proinfo", CmdProfileInfo},
+    {"sio", CmdSio},
     {nullptr, nullptr},
 };
 

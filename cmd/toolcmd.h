@@ -5,6 +5,7 @@
 
 struct CmdArgs;
 
+void CmdSio(CmdArgs *cmd);            // "sio"
 void CmdTraceSetup(CmdArgs *cmd);     // "ct"
 void CmdTraceOn(CmdArgs *cmd);        // "te"
 void CmdTraceOff(CmdArgs *cmd);       // "td"
