@@ -6,8 +6,8 @@
 // plain write and read calls of 768 bytes on the host; the instrument's
 // memory calls per request show what the block cache saves.
 //
-// The streams are the tests' fakes over the confined resolver (the stream
-// layer's own transfer comes later); the file lives in a temporary root.
+// The streams are the stream layer's own; the file lives in a temporary
+// root.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -40,7 +40,6 @@
 #include "target/reg.h"
 #include "target/target.h"
 #include "target/val.h"
-#include "tests/exec/fss/fake_streams.h"
 
 namespace {
 
@@ -67,6 +66,17 @@ DiReturnT CountWrite(DiAddrT a, DiMemValueT *u, DiUInt32T n)
 }
 
 char g_top[] = "/tmp/qpk_bench_fss_XXXXXX";
+
+// The temporary root and its file go when the program ends.
+struct RemoveRoot {
+    ~RemoveRoot()
+    {
+        if (strchr(g_top, 'X'))
+            return;
+        unlink((std::string(g_top) + "/data").c_str());
+        rmdir(g_top);
+    }
+} g_removeRoot;
 
 bool Setup(std::string &why)
 {
@@ -110,8 +120,7 @@ bool Setup(std::string &why)
         why = reason = "no temporary root";
         return false;
     }
-    ios_set_root_directory(g_top);
-    ios_set_current_working_directory(g_top);
+    ios_init_admin(g_top);
     SetFssStatus(1, 0, 0);
     ReloadFssAdmin();
     g_read = DigdiEntryTable.DiMemoryRead;

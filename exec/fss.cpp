@@ -327,7 +327,7 @@ void Read(const Geometry &g, uint32_t callId)
         units = (result + g.B - 1) / g.B;
     if (Logs(result < 0))
         Xprintf("FSS: read(%d, buffer, %d); retval=%d errno=%d\n", stream, (int)count, units, err);
-    if (terminal && *terminal && result <= 0 && halt_requested()) {
+    if (terminal && *terminal && result <= 0 && (halt_requested() || InterruptPending())) {
         // Interrupted while it waited for keyboard input: served again
         // before the target next runs. Bytes that did come are answered,
         // or they would be lost.
@@ -718,7 +718,9 @@ void DoFss(int *cont)
                 c = 0;
             }
         }
-        if (halt_requested_and_clear_flag())
+        // A halt or a Ctrl-C during the service keeps the target stopped; the
+        // command loop acts on the Ctrl-C.
+        if (halt_requested_and_clear_flag() || InterruptPending())
             c = 0;
     }
     if (cont)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,20 +15,26 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cmd/error.h"
 #include "cmd/os.h"
 #include "exec/fss.h"
 #include "exec/fss_host.h"
 #include "exec/ios.h"
+#include "exec/ios_host.h"
+#include "exec/run.h"
 #include "exec/sio.h"
 #include "gui/datawin/datawin.h"
+#include "instrument/memcache.h"
+#include "instrument/run.h"
 #include "expr/se.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "target/frame.h"
+#include "target/glue.h"
 #include "target/target.h"
-#include "tests/exec/fss/fake_streams.h"
 #include "tests/exec/ios/host_record.h"
 #include "tests/exec/sio/program_sim.h"
 
@@ -73,7 +81,6 @@ struct FssTest : ProgramTest {
     void SetUp() override
     {
         BpTest::SetUp();
-        fakeio::Reset();
         char tmpl[] = "/tmp/qpk_fss_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         top = tmpl;
@@ -84,14 +91,20 @@ struct FssTest : ProgramTest {
         Spit(top + "/victim", "victim");
         Spit(top + "/outside/secret", "secret");
         fs::create_symlink(top + "/outside", root + "/link");
-        ios_set_root_directory(root.c_str());
-        ios_set_current_working_directory(root.c_str());
+        ios_init_admin(root.c_str());
+        // A stream's mapping and state are kept per application: each test
+        // is an application of its own.
+        SetRes("load_application_file", top.c_str());
         SetFssStatus(1, 0, 0);
     }
     void TearDown() override
     {
-        fakeio::Reset();
+        ios_free_all();
+        DeleteRes("load_application_file");
+        terminal_close_all();
+        reset_halt_request(0);
         ProgramTest::TearDown();
+        ios_init_admin(nullptr);
         ios_set_root_directory(nullptr);
         ios_set_current_working_directory(nullptr);
         SetFssStatus(1, 0, 0);
@@ -110,6 +123,13 @@ struct FssTest : ProgramTest {
         SER se{};
         EXPECT_EQ(sym_search_global(v, "_fss_buffer", &se), 1);
         return AdrtAddOffset(se.adr, (int32_t)unit);
+    }
+    // Where the target stops for a request.
+    ADRT BreakRoutine()
+    {
+        SymProcedure *pd = sym_search_function_by_name(v, "_fss_break");
+        EXPECT_NE(pd, nullptr);
+        return pd ? AdrFPreamble(sym_function_start_address(pd)) : ADRT_NONE;
     }
     ADRT Scratch(uint32_t unit = 0) { return AdrtAddOffset(Label("Fscratch"), (int32_t)unit); }
     uint32_t Unit(uint32_t k) { return Word(Buffer(k)); }
@@ -146,6 +166,21 @@ struct FssTest : ProgramTest {
         auto [r, e] = Result(Req({1, flags}, name));
         EXPECT_GE(r, 0) << name << " errno " << e;
         return r;
+    }
+    // The go command from where the target stopped; 1 when it started.
+    int Go()
+    {
+        mem_flush_cache();
+        mem_invalidate_cache();
+        ReadState();
+        int stopped = 0;
+        int started = RunProcess(RR_CONTINUE, ADRT_NONE, 0, &stopped, nullptr);
+        if (started)
+            GdiWaiter(4, v->pid, FSteppingOffBp(), nullptr);
+        mem_flush_cache();
+        mem_invalidate_cache();
+        ReadState();
+        return started;
     }
     void Close(int stream) { EXPECT_EQ(Result(Req({2, (uint32_t)stream})), std::make_pair(0, 0)); }
 };
@@ -305,13 +340,16 @@ TEST_F(FssTest, SeekAndAccessAnswerAsTheHostDoes)
 TEST_F(FssTest, WindowNamesAndOpenFlags)
 {
     Activate();
-    EXPECT_GE(Result(Req({1, 0}, "FSS_window3")).first, 0);
-    EXPECT_GE(Result(Req({1, 0}, "FSS_window:con")).first, 0);
-    EXPECT_GE(Result(Req({1, 0}, "FSS_window")).first, 0);
-    EXPECT_EQ(fakeio::windows, (std::vector<std::string>{"FSS 3", "con", "FSS 0"}));
+    std::vector<std::string> windows;
+    for (const char *name : {"FSS_window3", "FSS_window:con", "FSS_window"}) {
+        int w = Result(Req({1, 0}, name)).first;
+        const char *terminal = ios_get_terminal(w, IOS_FSS);
+        windows.push_back(terminal ? terminal : "(none)");
+    }
+    EXPECT_EQ(windows, (std::vector<std::string>{"FSS 3", "con", "FSS 0"}));
 
     int s = OpenStream("a", 3 | 0x1000);
-    EXPECT_EQ(fakeio::openFlags, 2);
+    EXPECT_EQ(fcntl(ios_get_host_file_descr(s, IOS_FSS), F_GETFL) & O_ACCMODE, O_RDWR);
     EXPECT_EQ(fss_translate_open_flags(0xFFFF), 0xCF9C | 2);
     EXPECT_EQ(Result(Req({6, (uint32_t)s, 'A'})), std::make_pair(1, 0));
     EXPECT_EQ(Result(Req({9, (uint32_t)s, 0, 0, 0})), std::make_pair(0, 0));
@@ -363,8 +401,8 @@ TEST_F(FssTest, LogLinesFollowTheLoggingChoice)
     SetFssStatus(1, 1, 1);
     Activate();
     Result(Req({1, 0x100 | 1}, "new"));
-    ASSERT_EQ(fakeio::streams.size(), 1u);
-    std::string fd = std::to_string(fakeio::streams[0].fd);
+    ASSERT_TRUE(ios_stream_is_created(0, IOS_FSS));
+    std::string fd = std::to_string(ios_get_host_file_descr(0, IOS_FSS));
     Result(Req({2, 0}));
     Result(Req({3}, "new"));
     Result(Req({3}, "new"));
@@ -441,7 +479,7 @@ TEST_F(FssTest, AResetClosesEveryStreamTheTargetOpened)
     Activate();
     int a = OpenStream("a", 0);
     int w = Result(Req({1, 0}, "FSS_window2")).first;
-    std::string fd = std::to_string(fakeio::streams[(size_t)a].fd);
+    std::string fd = std::to_string(ios_get_host_file_descr(a, IOS_FSS));
     bptest::printed.clear();
     ResetFss();
     EXPECT_FALSE(ios_stream_is_created(a, IOS_FSS));
@@ -493,52 +531,93 @@ TEST_F(FssTest, AnUnknownCallIdIsAnErrorReply)
 
 // ---- halts ----------------------------------------------------------------------------
 
+// Ctrl-C as the terminal delivers it, to the debugger's thread while it
+// lives: at once, or from another thread after a pause (while a request
+// waits for the keyboard).
+struct CtrlC {
+    SigHandler saved;
+    std::thread later;
+    CtrlC() : saved(set_signal(SIGINT, Fixer)) {}
+    void After(int ms)
+    {
+        pthread_t self = pthread_self();
+        later = std::thread([self, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            pthread_kill(self, SIGINT);
+        });
+    }
+    ~CtrlC()
+    {
+        if (later.joinable())
+            later.join();
+        set_signal(SIGINT, saved);
+        // What the command loop does with it before the next command.
+        ServiceInterruptRequest();
+    }
+};
+
 TEST_F(FssTest, CtrlCInATerminalReadLeavesTheRequestForTheNextRun)
 {
     Activate();
     int s = Result(Req({1, 0}, "FSS_window1")).first;
     ASSERT_GE(s, 0);
-    fakeio::haltInRead = true;
     std::vector<uint32_t> req = Req({4, (uint32_t)s, 5});
-    Serve(req);
-    EXPECT_TRUE(fakeio::restart);
-    // Unanswered: the size is still the request's.
+    {
+        CtrlC ctrlC;
+        ctrlC.After(200);
+        Serve(req);
+    }
+    EXPECT_TRUE(ios_have_to_restart_aborted_ios_call(IOS_FSS));
+    // Unanswered: the size is still the request's, the target stopped at
+    // the break routine.
     EXPECT_EQ(Unit(0), req[0]);
     EXPECT_EQ(Unit(1), 4u);
-    EXPECT_FALSE(IsExitAddress(v->adrPC, 1));
-    // The request served again completes with the keyboard's bytes.
-    fakeio::haltInRead = false;
-    fakeio::keyboard = "ok";
-    int cont = -1;
-    DoFss(&cont);
-    EXPECT_EQ(cont, 1);
-    EXPECT_FALSE(fakeio::restart);
+    ReadState();
+    EXPECT_EQ(v->adrPC, BreakRoutine());
+    // The next go serves it first, with what was typed meanwhile, and the
+    // program runs on to its end.
+    terminal_feed("FSS 1", "ok", 2);
+    EXPECT_EQ(Go(), 1);
+    EXPECT_FALSE(ios_have_to_restart_aborted_ios_call(IOS_FSS));
+    EXPECT_TRUE(IsExitAddress(v->adrPC, 1));
     EXPECT_EQ((std::vector<uint32_t>{Unit(0), Unit(1), Unit(3), Unit(4)}),
               (std::vector<uint32_t>{0xFFFF, 2, 'o', 'k'}));
 }
 
-TEST_F(FssTest, CtrlCAfterKeysWereTypedAnswersThemAndStops)
+TEST_F(FssTest, AHaltAfterKeysWereTypedAnswersThemAndStops)
 {
     Activate();
     int s = Result(Req({1, 0}, "FSS_window1")).first;
     ASSERT_GE(s, 0);
-    fakeio::haltInRead = true;
-    fakeio::keyboard = "k";
+    terminal_feed("FSS 1", "k", 1);
+    flag_halt_request(1);
     Serve(Req({4, (uint32_t)s, 5}));
-    EXPECT_FALSE(fakeio::restart);
+    EXPECT_FALSE(halt_requested());
+    EXPECT_FALSE(ios_have_to_restart_aborted_ios_call(IOS_FSS));
     EXPECT_EQ((std::vector<uint32_t>{Unit(0), Unit(1), Unit(3)}), (std::vector<uint32_t>{0xFFFF, 1, 'k'}));
-    EXPECT_FALSE(IsExitAddress(v->adrPC, 1));
+    ReadState();
+    EXPECT_EQ(v->adrPC, BreakRoutine());
 }
 
 TEST_F(FssTest, CtrlCInAnyOtherRequestStopsTheTargetAfterTheReply)
 {
     Activate();
     int s = OpenStream("w", 0x100 | 1);
-    fakeio::haltInWrite = true;
-    Serve(Req({6, (uint32_t)s, 'z'}));
+    static ssize_t (*hostWrite)(int, const void *, size_t);
+    hostWrite = vIosHost.write;
+    vIosHost.write = [](int fd, const void *buf, size_t count) -> ssize_t {
+        raise(SIGINT);
+        return hostWrite(fd, buf, count);
+    };
+    {
+        CtrlC ctrlC;
+        Serve(Req({6, (uint32_t)s, 'z'}));
+        vIosHost.write = hostWrite;
+    }
     EXPECT_EQ(Unit(0), 0xFFFFu);
     EXPECT_EQ(Unit(1), 1u);
-    EXPECT_FALSE(IsExitAddress(v->adrPC, 1));
+    ReadState();
+    EXPECT_EQ(v->adrPC, BreakRoutine());
     EXPECT_EQ(Slurp(root + "/w"), "z");
 }
 
@@ -562,7 +641,7 @@ TEST_F(FssTest, ClosedStreamsAndCountsBeyondTheirSpaceAreRefused)
         EXPECT_EQ(Result(c.req), std::make_pair(-1, 5)) << c.req[1];
     // A stream that is open but disabled moves nothing either.
     s = OpenStream("big", 2);
-    fakeio::streams[(size_t)s].enabled = false;
+    ios_stream_set_enabled(s, IOS_FSS, 0);
     EXPECT_EQ(Result(Req({4, (uint32_t)s, 1})), std::make_pair(-1, 5));
     EXPECT_EQ(Result(Req({6, (uint32_t)s, 'x'})), std::make_pair(-1, 5));
     EXPECT_EQ(Slurp(root + "/big"), std::string(600, 'b'));

@@ -11,59 +11,17 @@
 
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
+#include "exec/ios.h"
 #include "exec/sio.h"
+#include "gui/datawin/datawin.h"
+#include "support/res.h"
 #include "symbols/symbols.h"
-#include "exec/bp_qpk.h"
 #include "target/frame.h"
 #include "target/reg.h"
 #include "target/target.h"
 #include "tests/exec/sio/program_sim.h"
 
 #ifdef SIM_LIBRARY
-
-// The terminal window "SIO" of screen streams: what was written to it, and
-// the keyboard input it has.
-namespace screen {
-std::vector<std::string> pieces;
-std::string typed;
-int opened;
-}  // namespace screen
-
-int ios_wopen(int, const char *name)
-{
-    if (!name || strcmp(name, "SIO") != 0)
-        return -1;
-    screen::opened++;
-    return 3;
-}
-int ios_stream_is_created(int n, int) { return n == 3 && screen::opened > 0; }
-int ios_close(int, int, int *fd, int *err)
-{
-    screen::opened--;
-    if (fd)
-        *fd = -1;
-    if (err)
-        *err = 0;
-    return 0;
-}
-int ios_write(int n, int, int *count, const void *buffer, int *err)
-{
-    if (n != 3)
-        return *err = 9, -1;
-    screen::pieces.emplace_back((const char *)buffer, (size_t)*count);
-    *err = 0;
-    return *count;
-}
-int ios_read(int n, int, int *count, void *buffer, int *err)
-{
-    if (n != 3)
-        return *err = 9, -1;
-    int k = (int)screen::typed.size() < *count ? (int)screen::typed.size() : *count;
-    memcpy(buffer, screen::typed.data(), (size_t)k);
-    screen::typed.erase(0, (size_t)k);
-    *err = 0;
-    return k;
-}
 
 namespace {
 
@@ -86,23 +44,38 @@ struct SioTest : ProgramTest {
     void SetUp() override
     {
         BpTest::SetUp();
-        screen::pieces.clear();
-        screen::typed.clear();
-        screen::opened = 0;
         // The file-system simulation has nothing to say about these programs.
         SetFssStatus(0, 0, 0);
         char tmpl[] = "/tmp/qpk_sio_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
+        ios_init_admin(nullptr);
+        // A stream's mapping is kept per application: each test is one of
+        // its own.
+        SetRes("load_application_file", dir.c_str());
     }
     void TearDown() override
     {
         DeleteAllSIO();
+        ios_free_all();
+        terminal_close_all();
+        DeleteRes("load_application_file");
         ProgramTest::TearDown();
+        ios_init_admin(nullptr);
         std::string rm = "rm -rf '" + dir + "'";
         EXPECT_EQ(system(rm.c_str()), 0);
     }
     std::string File(const char *name) { return dir + "/" + name; }
+    // What the screen streams' terminal window "SIO" showed since the last
+    // call.
+    std::string Shown()
+    {
+        std::string all = terminal_output("SIO");
+        std::string fresh = all.substr(shown < all.size() ? shown : all.size());
+        shown = all.size();
+        return fresh;
+    }
+    size_t shown = 0;
     std::string Set(unsigned n, const std::string &name, int input, int format = 0)
     {
         return Raised([&] { SetSIO(n, name.c_str(), input, format); });
@@ -254,7 +227,7 @@ TEST_F(SioTest, HexadecimalAndOctalFormatsConvertBothWays)
               (std::vector<uint32_t>{0x41, 0x0A, 0, 0, 0x55}));
 }
 
-TEST_F(SioTest, ScreenOutputIsWrittenInLinePieces)
+TEST_F(SioTest, ScreenOutputShowsLinesAndHexUnits)
 {
     Open(ProgramPath("sio.abs"));
     ASSERT_EQ(Set(1, "screen", 0), "");
@@ -262,18 +235,17 @@ TEST_F(SioTest, ScreenOutputIsWrittenInLinePieces)
     struct {
         unsigned stream;
         std::vector<uint32_t> bytes;
-        std::vector<std::string> pieces;
+        std::string shown;
     } cases[] = {
-        {1, {'a', '\r', '\n', 'b'}, {"a\n", "\n", "b"}},
-        {1, {'t', '\t', 1, 0x7f, 7, '\n'}, {"t\t   \n"}},
-        {2, {0x41, 0x0A}, {"41 0a "}},
+        {1, {'a', '\r', '\n', 'b'}, "a\n\nb"},
+        {1, {'t', '\t', 1, 0x7f, 7, '\n'}, "t\t   \n"},
+        {2, {0x41, 0x0A}, "41 0a "},
     };
     for (const auto &c : cases) {
-        screen::pieces.clear();
         for (size_t k = 0; k < c.bytes.size(); k++)
             Poke(Line((int)k), c.bytes[k]);
         Once(false, c.stream, Line(), (uint32_t)c.bytes.size());
-        EXPECT_EQ(screen::pieces, c.pieces) << c.stream;
+        EXPECT_EQ(Shown(), c.shown) << c.stream;
     }
 }
 
@@ -281,12 +253,12 @@ TEST_F(SioTest, ScreenInputEndsTheLineTheUserTyped)
 {
     Open(ProgramPath("sio.abs"));
     ASSERT_EQ(Set(0, "screen", 1), "");
-    screen::typed = "hi\n";
+    terminal_feed("SIO", "hi\n", 3);
     PutBytes({0x55, 0x55, 0x55, 0x55});
     Once(true, 0, Line(), 8);
     EXPECT_EQ((std::vector<uint32_t>{Word(Line(0)), Word(Line(1)), Word(Line(2)), Word(Line(3))}),
               (std::vector<uint32_t>{'h', 'i', 0, 0x55}));
-    EXPECT_EQ(screen::pieces, std::vector<std::string>{"\n"});
+    EXPECT_EQ(Shown(), "\n");
 }
 
 TEST_F(SioTest, ARequestOverFiveHundredTwelveBytesIsRefused)
