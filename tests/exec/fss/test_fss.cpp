@@ -590,8 +590,16 @@ TEST_F(FssTest, AHaltAfterKeysWereTypedAnswersThemAndStops)
     int s = Result(Req({1, 0}, "FSS_window1")).first;
     ASSERT_GE(s, 0);
     terminal_feed("FSS 1", "k", 1);
-    flag_halt_request(1);
+    // The Halt comes while the read is served, once the target has stopped
+    // at the break: set before the run, it could stop the run short of it.
+    static void *(*hostAlloc)(size_t);
+    hostAlloc = fss_host.alloc;
+    fss_host.alloc = [](size_t bytes) -> void * {
+        flag_halt_request(1);
+        return hostAlloc(bytes);
+    };
     Serve(Req({4, (uint32_t)s, 5}));
+    fss_host.alloc = hostAlloc;
     EXPECT_FALSE(halt_requested());
     EXPECT_FALSE(ios_have_to_restart_aborted_ios_call(IOS_FSS));
     EXPECT_EQ((std::vector<uint32_t>{Unit(0), Unit(1), Unit(3)}), (std::vector<uint32_t>{0xFFFF, 1, 'k'}));
