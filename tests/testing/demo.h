@@ -49,13 +49,13 @@ inline bool LoadDemo(std::string &why)
     return true;
 }
 
-// Writes the load records of demo.abs into the instrument (GdiPutBlock),
+// Writes the load records of an absolute file into the instrument (GdiPutBlock),
 // 24-bit units of three bytes, most significant first.
-inline bool PutDemoImage(std::string &why)
+inline bool PutAbsImage(const std::string &abs, std::string &why)
 {
-    FILE *fp = fopen(DemoAbsPath().c_str(), "rb");
+    FILE *fp = fopen(abs.c_str(), "rb");
     if (!fp) {
-        why = "cannot open demo.abs";
+        why = "cannot open " + abs;
         return false;
     }
     PRR reader{};
@@ -88,4 +88,9 @@ inline bool PutDemoImage(std::string &why)
     if (!ok || records == 0)
         why = "the load records could not be written";
     return ok && records > 0;
+}
+
+inline bool PutDemoImage(std::string &why)
+{
+    return PutAbsImage(DemoAbsPath(), why);
 }

@@ -1,5 +1,6 @@
 // The program fixture of program_sim.h.
 #include "tests/exec/sio/program_sim.h"
+#include "tests/testing/demo.h"
 
 #ifdef SIM_LIBRARY
 
@@ -49,41 +50,11 @@ std::string ProgramPath(const char *name)
 
 namespace {
 
-// The load records of the absolute file written into the instrument, 24-bit
-// units of three bytes, most significant first.
+// The load records of the absolute file written into the instrument.
 bool PutImage(const std::string &abs)
 {
-    FILE *fp = fopen(abs.c_str(), "rb");
-    if (!fp)
-        return false;
-    PRR reader{};
-    reader.fpAbs = fp;
-    PRR *saved = v;
-    v = &reader;
-    ieee_rd_init(0);
-    bool ok = true;
-    int records = 0;
-    try {
-        RecoveryPoint rp;
-        ok = InitIeeeDownload(1, nullptr, nullptr) == 1;
-        uint8_t *data = nullptr;
-        ADRT at = 0;
-        for (int n; ok && (n = GetIeeeLoadRecord(0, &data, &at)) > 0; records++) {
-            std::vector<DiMemValueT> units((size_t)n / 3);
-            for (size_t i = 0; i < units.size(); i++) {
-                units[i] = DiMemValueT{};
-                for (int k = 0; k < 3; k++)
-                    units[i].dvValue.b[5 + k] = data[3 * i + (size_t)k];
-            }
-            ok = GdiPutBlock(at, units.data(), (int)units.size()) == DI_OK;
-        }
-    } catch (const QpkUnwind &) {
-        ok = false;
-    }
-    v = saved;
-    ieee_rd_init(0);
-    fclose(fp);
-    return ok && records > 0;
+    std::string why;
+    return PutAbsImage(abs, why);
 }
 
 }  // namespace
