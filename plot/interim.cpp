@@ -27,3 +27,13 @@ QPK_INTERIM int qel_graph_window_set_debug_mode(const char *) { return not_built
 QPK_INTERIM int qel_graph_window_set_screen_script(const char *, const char *, char **, int, int) {
     return not_built();
 }
+
+#include "plot/qel_graph.h"
+
+// No graph-window data exists yet: a run has nowhere to leave its results.
+QPK_INTERIM int qel_add_data_pair(qel_eval_context *, double, double) { return 0; }
+QPK_INTERIM int qel_script_append(qel_eval_context *, const char *) { return 0; }
+QPK_INTERIM int qel_get_attribute(qel_eval_context *, const char *, long *) { return 0; }
+QPK_INTERIM int qel_get_text_attribute(qel_eval_context *, const char *, const char *, long *) {
+    return 0;
+}
