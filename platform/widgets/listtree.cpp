@@ -501,7 +501,7 @@ int ByText(const void *a, const void *b) {
 }
 
 int Order(ListTreeWidget t, ListTreeItem *item, int (*compare)(const void *, const void *)) {
-    if (item && !Member(t, item))
+    if ((item && !Member(t, item)) || t->list.priv->sorting)
         return 0;
     ListTreeItem **slot = FirstSlot(t, item);
     std::vector<ListTreeItem *> kids;
@@ -537,7 +537,8 @@ bool vfUserSort = false;  // a user-ordered sort is running somewhere in the pro
 
 ListTreeItem *ListTreeAdd(Widget w, ListTreeItem *parent, const char *text) {
     ListTreeWidget t = Tree(w);
-    if (!t || (parent && !Member(t, parent)))
+    // While its children are being sorted the tree's links are not to change.
+    if (!t || (parent && !Member(t, parent)) || t->list.priv->sorting)
         return nullptr;
     ListTreeItem *it = static_cast<ListTreeItem *>(calloc(1, sizeof(ListTreeItem)));
     char *copy = strdup(text ? text : "");

@@ -62,9 +62,11 @@ typedef struct {
 } ListTreeActivateStruct;
 
 // Appends a new item with a copy of text as the last child of parent (a root
-// item for NULL). NULL for a widget that is no ListTree or no memory.
+// item for NULL). NULL for a widget that is no ListTree, a parent of another
+// tree, no memory, or while the tree's children are being sorted.
 ListTreeItem *ListTreeAdd(Widget w, ListTreeItem *parent, const char *text);
-// Deletes item with its subtree; 1, or 0 when item is not in this tree.
+// Deletes item with its subtree; 1, or 0 when item is not in this tree or
+// the tree's children are being sorted.
 int ListTreeDelete(Widget w, ListTreeItem *item);
 // Replaces the item's text with a copy of text; 1, or 0 when not in this tree.
 int ListTreeRenameItem(Widget w, ListTreeItem *item, const char *text);
@@ -86,6 +88,8 @@ void ListTreeEnsureVisible(Widget w, ListTreeItem *item);
 // bad widget or item.
 int ListTreeOrderChildren(Widget w, ListTreeItem *item);
 // The same with compare(&item pointer, &item pointer) as for qsort. Refused
-// (0) while another user-ordered sort runs, so a compare function that sorts
-// again cannot disturb the sort in progress.
+// (0) while another user-ordered sort runs anywhere, so a compare function
+// that sorts again cannot disturb the sort in progress (nor the caller's
+// state that compare reads); adding, deleting and sorting on the tree being
+// sorted are refused too. Whatever compare answers, every child stays.
 int ListTreeUserOrderChildren(Widget w, ListTreeItem *item, int (*compare)(const void *, const void *));

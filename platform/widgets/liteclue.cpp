@@ -113,7 +113,7 @@ void Show(XcgLiteClueWidget c, const Entry &e) {
     Window root, child;
     int rx = 0, ry = 0, wx, wy;
     unsigned mask;
-    XQueryPointer(dpy, XtWindow(e.widget), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    XQueryPointer(dpy, RootWindowOfScreen(XtScreen(shell)), &root, &child, &rx, &ry, &wx, &wy, &mask);
     Screen *scr = XtScreen(shell);
     int x = rx + 8, y = ry + 20;
     x = std::max(0, std::min(x, WidthOfScreen(scr) - width - 2));
@@ -174,11 +174,14 @@ void Gone(Widget w, XtPointer client, XtPointer) {
     v.erase(std::remove_if(v.begin(), v.end(), [w](const Entry &e) { return e.widget == w; }), v.end());
 }
 
+// Gadgets have no window of their own: they keep an entry (and its
+// sensitivity) but never show a tip.
 void Unwatch(XcgLiteClueWidget c, Widget w) {
-    if (!w->core.being_destroyed) {
+    if (w->core.being_destroyed)
+        return;
+    if (XtIsWidget(w))
         XtRemoveEventHandler(w, kWatch, False, Watch, c);
-        XtRemoveCallback(w, XtNdestroyCallback, Gone, c);
-    }
+    XtRemoveCallback(w, XtNdestroyCallback, Gone, c);
 }
 
 // --- Class methods ----------------------------------------------------------------------
@@ -308,7 +311,8 @@ void XcgLiteClueAddWidget(Widget shell, Widget w, const char *text, int size, in
         return;
     }
     c->clue.priv->entries.push_back(Entry{w, std::move(t), true});
-    XtAddEventHandler(w, kWatch, False, Watch, c);
+    if (XtIsWidget(w))
+        XtAddEventHandler(w, kWatch, False, Watch, c);
     XtAddCallback(w, XtNdestroyCallback, Gone, c);
 }
 

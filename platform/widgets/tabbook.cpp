@@ -177,8 +177,6 @@ void InsertChild(Widget child) {
 
 void DeleteChild(Widget child) {
     XcgTabBookWidget b = Book(XtParent(child));
-    if (IsTab(child))
-        XtRemoveCallback(child, XmNactivateCallback, TabPressed, XtParent(child));
     xmManagerClassRec.composite_class.delete_child(child);
     if (b && !b->core.being_destroyed) {
         b->book.active = std::max(1, std::min(b->book.active, Count(b)));

@@ -281,12 +281,16 @@ TEST_F(Tree, ChildrenSortByTextOrByTheCallersOrder) {
     EXPECT_LT(root->firstchild->y, root->firstchild->nextsibling->y);
 }
 
-Widget vOtherTree;
+Widget vOtherTree, vSortedTree;
 int vNestedResult = -1;
+bool vChangeRefused = false;
 
 int NestingCompare(const void *a, const void *b) {
-    // A compare function that sorts again is refused, not obeyed.
+    // A compare function that sorts again, or changes the tree, is refused.
     vNestedResult = ListTreeUserOrderChildren(vOtherTree, nullptr, Descending);
+    ListTreeItem *it = *static_cast<ListTreeItem *const *>(a);
+    vChangeRefused = !ListTreeAdd(vSortedTree, it->parent, "intruder") && !ListTreeDelete(vSortedTree, it) &&
+                     !ListTreeOrderChildren(vSortedTree, it->parent);
     return strcmp((*static_cast<ListTreeItem *const *>(a))->text, (*static_cast<ListTreeItem *const *>(b))->text);
 }
 
@@ -296,8 +300,10 @@ TEST_F(Tree, AUserSortRefusesANestedSortAndStaysWhole) {
     vOtherTree = XtVaCreateWidget("other", listtreeWidgetClass, shell, nullptr);
     ListTreeAdd(vOtherTree, nullptr, "a");
     ListTreeAdd(vOtherTree, nullptr, "b");
+    vSortedTree = tree;
     EXPECT_EQ(ListTreeUserOrderChildren(tree, root, NestingCompare), 1);
     EXPECT_EQ(vNestedResult, 0);
+    EXPECT_TRUE(vChangeRefused);
     EXPECT_EQ(Texts(root), (std::vector<std::string>{"alpha", "bravo", "charlie"}));
     EXPECT_STREQ(ListTreeFirstItem(vOtherTree)->text, "a");
     // The refusal ended with the sort: the next one runs.
@@ -328,6 +334,12 @@ TEST_F(Tree, DeletingTheRootRemovesItsSubtree) {
     EXPECT_EQ(ListTreeDelete(tree, nullptr), 0);
     EXPECT_EQ(ListTreeGetItem(tree, 5), nullptr);
     EXPECT_EQ(ListTreeAdd(shell, nullptr, "not a tree"), nullptr);
+    // A deep chain goes without recursion.
+    ListTreeItem *top = ListTreeAdd(tree, nullptr, "top"), *it = top;
+    for (int i = 0; i < 100000; i++)
+        it = ListTreeAdd(tree, it, "deeper");
+    EXPECT_EQ(ListTreeDelete(tree, top), 1);
+    EXPECT_EQ(ListTreeFirstItem(tree), nullptr);
 }
 
 TEST_F(Tree, AnImageIsDrawnOnlyWhenBothPixmapsAreSet) {
