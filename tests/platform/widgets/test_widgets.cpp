@@ -394,6 +394,16 @@ TEST_F(Tree, NothingIsLaidOutWhileRefreshIsOff) {
     EXPECT_GT(late->y, kids[2]->y);
 }
 
+TEST_F(Tree, ATreeWithoutAFontStillLaysOutAndDraws) {
+    XtVaSetValues(tree, XtNfont, nullptr, nullptr);
+    ListTreeRenameItem(tree, kids[0], "a much longer name than before");
+    ListTreeRefresh(tree);
+    Show(tree);
+    EXPECT_GT(kids[0]->width, kids[1]->width);
+    EXPECT_EQ(ListTreeGetItem(tree, kids[1]->y + 1), kids[1]);
+    EXPECT_EQ(ListTreeRenameItem(tree, kids[0], nullptr), 0);
+}
+
 TEST_F(Tree, EnsureVisibleScrollsAndOpensTheWayDown) {
     XtDestroyWidget(tree);
     Widget sw = XtVaCreateManagedWidget("sw", xmScrolledWindowWidgetClass, shell, XmNscrollingPolicy, XmAUTOMATIC,
