@@ -14,6 +14,7 @@
 #include <Xm/BulletinB.h>
 #include <Xm/Form.h>
 #include <Xm/PushB.h>
+#include <Xm/PushBG.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 
@@ -76,7 +77,11 @@ bool Viewable(Widget w) {
 void MoveTo(Widget w, int x, int y) {
     int rx, ry;
     Window child;
-    XTranslateCoordinates(dpy, XtWindow(w), DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+    if (!XtIsWidget(w)) {  // a gadget: coordinates in its parent's window
+        x += w->core.x;
+        y += w->core.y;
+    }
+    XTranslateCoordinates(dpy, XtWindowOfObject(w), DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
     XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
     XFlush(dpy);
 }
@@ -616,6 +621,14 @@ TEST_F(Clue, AnInsensitiveOrDeletedTipShowsNothing) {
     // Calls on what is no LiteClue are ignored.
     XcgLiteClueAddWidget(form, button, "tip", 0, 0);
     EXPECT_FALSE(XcgLiteClueGetSensitive(form, button));
+    // A gadget, having no window, keeps its entry but never shows a tip.
+    Widget gadget = XtVaCreateManagedWidget("gadget", xmPushButtonGadgetClass, form, XmNx, 200, XmNy, 100, nullptr);
+    XcgLiteClueAddWidget(clue, gadget, "gadget tip", 0, 0);
+    EXPECT_TRUE(XcgLiteClueGetSensitive(clue, gadget));
+    EXPECT_FALSE(Rest(gadget, 300));
+    XtDestroyWidget(gadget);
+    Pump(5);
+    EXPECT_FALSE(XcgLiteClueGetSensitive(clue, gadget));
 }
 
 TEST_F(Clue, EitherSideMayBeDestroyedFirst) {
