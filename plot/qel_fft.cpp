@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "plot/qel_fft.h"
 #include "plot/qel_window.h"
@@ -20,23 +23,54 @@ int qel_fft_length(long count) {
     return N;
 }
 
+static inline void fft_swap(double *real, double *imag, unsigned i, unsigned j) {
+    double t = real[i];
+    real[i] = real[j];
+    real[j] = t;
+    t = imag[i];
+    imag[i] = imag[j];
+    imag[j] = t;
+}
+
+static unsigned fft_reverse_bits(unsigned x, int bits) {
+    unsigned r = 0;
+    for (int b = 0; b < bits; b++, x >>= 1)
+        r = (r << 1) | (x & 1);
+    return r;
+}
+
+// The bit-reversal permutation: element i changes places with element
+// rev(i). An index is split into high, middle and low parts of 3, n - 6 and
+// 3 bits; rev maps tile (., b, .) onto tile (., rev b, .) with the outer
+// parts reversed and exchanged, so swapping tile against tile touches 8
+// cache lines on each side instead of one line per element.
 static void fft_bit_reverse(double *real, double *imag, int N) {
-    int j = 0;
-    for (int i = 0; i < N; i++) {
-        if (i < j) {
-            double t = real[i];
-            real[i] = real[j];
-            real[j] = t;
-            t = imag[i];
-            imag[i] = imag[j];
-            imag[j] = t;
+    int n = __builtin_ctz((unsigned)N);
+    const int q = 3, Q = 1 << q;
+    if (n < 2 * q) {
+        for (unsigned i = 0; i < (unsigned)N; i++) {
+            unsigned j = fft_reverse_bits(i, n);
+            if (i < j)
+                fft_swap(real, imag, i, j);
         }
-        int bit = N >> 1;
-        while (bit >= 1 && (j & bit)) {
-            j ^= bit;
-            bit >>= 1;
-        }
-        j |= bit;
+        return;
+    }
+    int mid = n - 2 * q;
+    unsigned rq[Q];
+    for (unsigned c = 0; c < (unsigned)Q; c++)
+        rq[c] = fft_reverse_bits(c, q);
+    for (unsigned b = 0; b < (1u << mid); b++) {
+        unsigned rb = fft_reverse_bits(b, mid);
+        if (rb < b)
+            continue; // done with tile rb
+        for (unsigned a = 0; a < (unsigned)Q; a++)
+            for (unsigned c = 0; c < (unsigned)Q; c++) {
+                unsigned i = (a << (n - q)) | (b << q) | c;
+                unsigned j = (rq[c] << (n - q)) | (rb << q) | rq[a];
+                // Within a tile of its own reverse each pair comes twice.
+                if (rb != b || i < j)
+                    fft_swap(real, imag, i, j);
+            }
     }
 }
 
@@ -60,6 +94,32 @@ static void fft_stages_plain(double *real, double *imag, int N) {
         }
 }
 
+// One stage of butterflies over the contiguous twiddles of the stage. SSE2
+// does two butterflies at once with the same IEEE operations, so the result
+// does not change.
+static void fft_stage(double *__restrict real, double *__restrict imag, int N, int L,
+                      const double *__restrict wr, const double *__restrict wi) {
+    for (int block = 0; block < N; block += 2 * L) {
+        double *ar = real + block, *ai = imag + block, *br = ar + L, *bi = ai + L;
+        int m = 0;
+#ifdef __SSE2__
+        for (; m + 2 <= L; m += 2) {
+            __m128d c = _mm_loadu_pd(wr + m), s = _mm_loadu_pd(wi + m);
+            __m128d xr = _mm_loadu_pd(br + m), xi = _mm_loadu_pd(bi + m);
+            __m128d tr = _mm_sub_pd(_mm_mul_pd(c, xr), _mm_mul_pd(s, xi));
+            __m128d ti = _mm_add_pd(_mm_mul_pd(c, xi), _mm_mul_pd(s, xr));
+            __m128d yr = _mm_loadu_pd(ar + m), yi = _mm_loadu_pd(ai + m);
+            _mm_storeu_pd(br + m, _mm_sub_pd(yr, tr));
+            _mm_storeu_pd(bi + m, _mm_sub_pd(yi, ti));
+            _mm_storeu_pd(ar + m, _mm_add_pd(yr, tr));
+            _mm_storeu_pd(ai + m, _mm_add_pd(yi, ti));
+        }
+#endif
+        for (; m < L; m++)
+            fft_butterfly(real, imag, block + m, L, wr[m], wi[m]);
+    }
+}
+
 void qel_fft(double *real, double *imag, int N) {
     if (N < 2)
         return;
@@ -68,22 +128,30 @@ void qel_fft(double *real, double *imag, int N) {
     // rounds exactly as (m pi) / L does, doubling being exact, so stage L
     // takes every (N/2L)-th entry and the library is asked for each angle once.
     int half = N / 2;
-    double *table = (double *)malloc(sizeof(double) * (size_t)N);
+    double *table = (double *)malloc(sizeof(double) * 2 * (size_t)N);
     if (!table) {
         fft_stages_plain(real, imag, N);
         return;
     }
     double *tw_re = table, *tw_im = table + half;
+    double *stage_re = table + N, *stage_im = stage_re + half;
     for (int m = 0; m < half; m++) {
         double theta = m * QEL_PI / half;
         tw_re[m] = cos(theta);
         tw_im[m] = sin(theta);
     }
     for (int L = 1; L < N; L *= 2) {
-        int stride = half / L;
-        for (int block = 0; block < N; block += 2 * L)
-            for (int m = 0; m < L; m++)
-                fft_butterfly(real, imag, block + m, L, tw_re[m * stride], tw_im[m * stride]);
+        const double *wr = tw_re, *wi = tw_im;
+        if (L < half) {
+            int stride = half / L;
+            for (int m = 0; m < L; m++) {
+                stage_re[m] = tw_re[m * stride];
+                stage_im[m] = tw_im[m * stride];
+            }
+            wr = stage_re;
+            wi = stage_im;
+        }
+        fft_stage(real, imag, N, L, wr, wi);
     }
     free(table);
 }

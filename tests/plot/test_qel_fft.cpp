@@ -141,6 +141,11 @@ TEST(QelWindow, KindOfAScriptNumber)
         EXPECT_EQ(qel_window_kind_of(c.number), c.kind) << c.number;
 }
 
+// The library's own cos and sin, called apart (the compiler may not merge
+// them into one sincos here).
+double (*volatile library_cos)(double) = cos;
+double (*volatile library_sin)(double) = sin;
+
 // The transform in the textbook order: m outer, j inner, the twiddle of
 // every (L, m) from the library.
 void textbook_fft(double *re, double *im, int N)
@@ -158,7 +163,7 @@ void textbook_fft(double *re, double *im, int N)
     for (int L = 1; L < N; L *= 2)
         for (int m = 0; m < L; m++) {
             double theta = m * QEL_PI / L;
-            double wr = cos(theta), wi = sin(theta);
+            double wr = library_cos(theta), wi = library_sin(theta);
             for (int j = m; j < N; j += 2 * L) {
                 double tr = wr * re[j + L] - wi * im[j + L];
                 double ti = wr * im[j + L] + wi * re[j + L];
@@ -174,7 +179,7 @@ TEST(QelFft, BitForBitTheTextbookOrder)
 {
     std::mt19937_64 rng(56);
     std::uniform_real_distribution<double> u(-1, 1);
-    for (int N = 2; N <= 65536; N *= 2) {
+    for (int N = 1; N <= 65536; N *= 2) {
         std::vector<double> re(N), im(N);
         for (int i = 0; i < N; i++) {
             re[i] = u(rng);
