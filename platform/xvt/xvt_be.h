@@ -143,3 +143,14 @@ bool xvt_be_call_hook(void *nativeEvent);
 // A copy of text, cut to size bytes with its terminator.
 void xvt_be_copy_text(char *buf, long size, const char *text);
 int xvt_be_text_len(const char *text, int len);
+
+// The Motif back end's X display and Xt application context (XtAppContext),
+// null while it is not open.
+void *xvt_motif_display(void);
+void *xvt_motif_app_context(void);
+// The resource file's base name (the file is the name and ".uid"); the
+// application registers it at start.
+void xvt_res_register_base_name(const char *name);
+// Keeps the resource file open between reads (the default), or opens and
+// closes it for every read.
+void xvt_res_keep_open(bool keep);

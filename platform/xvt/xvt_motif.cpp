@@ -1220,6 +1220,9 @@ const XvtBackEnd xvt_be_motif = {
     MotifBox, MotifFileBox, MotifCbPut, MotifCbGet, MotifNativeAttr,
 };
 
+void *xvt_motif_display(void) { return dpy; }
+void *xvt_motif_app_context(void) { return app; }
+
 // --- The test seam on Motif ---------------------------------------------------------------
 
 extern bool xvtKeepRecording;
