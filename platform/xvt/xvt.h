@@ -600,6 +600,7 @@ int xvt_list_get_first_visible(WINDOW ctl);
 // rect, title, CTL_FLAG_ flags) in the file's order, ended by type W_NONE.
 // Callers may change rect, type and flags before they create from it.
 struct WIN_DEF {
+    long rid;  // element 0: the resource id read (0 for a definition made in code)
     int wtype;
     RCT rct;
     char *text;  // malloc'ed, never null
@@ -614,6 +615,7 @@ enum : unsigned long {
     XVT_MSG_RES_SKIPPED = 58002,   // a control of a class the reader does not know
     XVT_MSG_RES_REPEATED = 58003,  // a control id given twice in one definition
     XVT_MSG_RES_FILE = 58004,      // the file cannot be opened (or no X display)
+    XVT_MSG_MODAL_LEFT_OPEN = 58005,  // a modal dialog nothing could end (it is destroyed)
 };
 
 // The definition of window rid or dialog rid; null (after a message) when

@@ -67,6 +67,7 @@
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -371,7 +372,7 @@ void WalkChildren(Walk &wk, Widget parent, int dx, int dy, const RCT *wrap) {
     }
 }
 
-WIN_DEF *ToRecords(const std::vector<Element> &elts) {
+WIN_DEF *ToRecords(const std::vector<Element> &elts, long rid) {
     WIN_DEF *def = static_cast<WIN_DEF *>(calloc(elts.size() + 1, sizeof(WIN_DEF)));
     if (!def)
         return nullptr;
@@ -389,6 +390,7 @@ WIN_DEF *ToRecords(const std::vector<Element> &elts) {
         def[i].ctl_id = e.id;
     }
     def[elts.size()].wtype = W_NONE;
+    def[0].rid = rid;
     return def;
 }
 
@@ -422,7 +424,7 @@ WIN_DEF *ReadDef(const char *prefix, long rid, int defType, long defFlags) {
     wk.elts.push_back(win);
     WalkChildren(wk, top, 0, 0, nullptr);
     XtDestroyWidget(top);
-    return ToRecords(wk.elts);
+    return ToRecords(wk.elts, rid);
 }
 
 // --- Menus -------------------------------------------------------------------------
@@ -511,6 +513,17 @@ void xvt_res_register_base_name(const char *name) {
         Close();
     }
 }
+
+// Windows get their menu bars from the file on Motif; on the recording back
+// end only once the file is open anyway, so that the debugger without a
+// display never opens one for a menu.
+MENU_ITEM *xvt_be_menu_for_window(long rid) {
+    if (rid <= 0 || (xvtBe != &xvt_be_motif && !xvt_res_is_open()))
+        return nullptr;
+    return xvt_res_get_menu(rid);
+}
+
+bool xvt_res_is_open(void) { return rd.hier != nullptr; }
 
 void xvt_res_keep_open(bool keep) {
     keepOpen = keep;
@@ -607,6 +620,8 @@ XVT_FNTID xvt_res_get_font(long rid) {
     }
     if (xlfd.empty())
         return nullptr;
+    for (char &ch : xlfd)
+        ch = (char)tolower((unsigned char)ch);
     // -foundry-family-weight-slant-width-style-pixels-points-...
     std::vector<std::string> fields;
     size_t at = 0;

@@ -40,7 +40,7 @@ int CountMsgs(unsigned long id) {
 }
 
 std::vector<EVENT> got;
-[[maybe_unused]] long Keep(WINDOW, EVENT *ev) {
+long Keep(WINDOW, EVENT *ev) {
     got.push_back(*ev);
     return 0;
 }
@@ -169,6 +169,124 @@ TEST_F(XvtRes, ReopeningPerReadGivesTheSameRecords) {
         xvt_res_free_win_def(def);
     }
     xvt_res_keep_open(true);
+}
+
+TEST_F(XvtRes, ChangedRectAndInvisibleFlagGiveAHiddenWindowThere) {
+    WIN_DEF *def = xvt_res_get_win_def(9101);
+    ASSERT_NE(def, nullptr);
+    RCT r;
+    xvt_rect_set(&r, 300, 200, 700, 500);
+    def[0].rct = r;
+    def[0].flags |= WSF_INVISIBLE;
+    def[0].flags &= ~WSF_ICONIZED;
+    WINDOW w = xvt_win_create_def(def, nullptr, EM_ALL, Keep, 77);
+    xvt_res_free_win_def(def);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(xvt_vobj_is_visible(w));
+    RCT out;
+    xvt_vobj_get_outer_rect(w, &out);
+    EXPECT_EQ(out.left, 300);
+    EXPECT_EQ(out.bottom, 500);
+    EXPECT_EQ(xvt_vobj_get_parent(w), (WINDOW)xvt_vobj_get_attr(nullptr, ATTR_TASK_WINDOW));
+    // The definition is gone; the window and its control work on.
+    WINDOW go = xvt_win_get_ctl(w, 5);
+    ASSERT_NE(go, nullptr);
+    char title[16];
+    EXPECT_STREQ(xvt_vobj_get_title(go, title, sizeof title), "Go");
+    EXPECT_STREQ(xvt_vobj_get_title(w, title, sizeof title), "Fixture window");
+    got.clear();
+    xvt_be_ctl_pressed(go);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].v.ctl.id, 5);
+    EXPECT_EQ(xvt_vobj_get_data(w), 77);
+    // Its menu bar came from the file too.
+    MENU_ITEM *menu = xvt_menu_get_tree(w);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu[0].tag, 9210);
+    xvt_res_free_menu_tree(menu);
+    xvt_vobj_set_visible(w, true);
+    EXPECT_TRUE(xvt_vobj_is_visible(w));
+    xvt_vobj_destroy(w);
+}
+
+TEST_F(XvtRes, DialogByResourceIdEndsByItsScript) {
+    WIN_DEF *def = xvt_res_get_dlg_def(9001);
+    ASSERT_NE(def, nullptr);
+    xvt_test_script_dialog(9001, 1);
+    struct Seen {
+        static long Handler(WINDOW dlg, EVENT *ev) {
+            got.push_back(*ev);
+            if (ev->type == E_CONTROL && ev->v.ctl.id == 1)
+                xvt_vobj_destroy(dlg);
+            return 0;
+        }
+    };
+    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, Seen::Handler, 0);
+    xvt_res_free_win_def(def);
+    EXPECT_NE(dlg, nullptr);
+    EXPECT_FALSE(xvt_win_is_valid(dlg));
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got.front().type, E_CREATE);
+    EXPECT_EQ(got.back().type, E_DESTROY);
+    EXPECT_EQ(CountMsgs(XVT_MSG_MODAL_LEFT_OPEN), 0);
+}
+
+TEST_F(XvtRes, WindowByResourceIdAndUnknownIdGivesNull) {
+    WINDOW w = xvt_win_create_res(9101, nullptr, EM_ALL, Keep, 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(xvt_win_get_ctl(w, 5), nullptr);
+    xvt_vobj_destroy(w);
+    EXPECT_EQ(xvt_win_create_res(4242, nullptr, EM_ALL, Keep, 0), nullptr);
+    EXPECT_EQ(CountMsgs(XVT_MSG_RES_MISSING), 1);
+}
+
+TEST_F(XvtRes, MenuBarIsAFreshTreeWithItsItems) {
+    MENU_ITEM *bar = xvt_res_get_menu(9201);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar[0].tag, 9210);
+    EXPECT_STREQ(bar[0].text, "File");
+    EXPECT_EQ(bar[0].mkey, 'F');
+    EXPECT_EQ(bar[1].tag, 9220);
+    EXPECT_EQ(bar[2].tag, 0);
+    const MENU_ITEM *file = bar[0].child;
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file[0].tag, 9211);
+    EXPECT_EQ(file[0].flags, MF_ENABLED);
+    EXPECT_TRUE(file[1].flags & MF_SEPARATOR);
+    EXPECT_EQ(file[2].tag, 9212);
+    EXPECT_EQ(file[2].flags, MF_ENABLED | MF_CHECKABLE | MF_CHECKED);
+    ASSERT_NE(file[3].child, nullptr);
+    EXPECT_EQ(file[3].child[0].tag, 9214);
+    EXPECT_EQ(file[3].child[0].flags, 0);
+    EXPECT_EQ(file[4].tag, 0);
+    MENU_ITEM *again = xvt_res_get_menu(9201);
+    EXPECT_NE(again, bar);
+    xvt_res_free_menu_tree(bar);
+    xvt_res_free_menu_tree(again);
+}
+
+TEST_F(XvtRes, ImageAndMaskAndFont) {
+    XVT_IMAGE im = xvt_res_get_image(9301);
+    ASSERT_NE(im, nullptr);
+    short w = 0, h = 0;
+    xvt_image_get_dimensions(im, &w, &h);
+    EXPECT_EQ(w, 6);
+    EXPECT_EQ(h, 5);
+    EXPECT_EQ(XVT_COLOR_RGB(xvt_image_get_pixel(im, PNT{2, 2})), 0x000000UL);
+    EXPECT_EQ(XVT_COLOR_RGB(xvt_image_get_pixel(im, PNT{1, 1})), 0xFF0000UL);
+    EXPECT_EQ(XVT_COLOR_RGB(xvt_image_get_pixel(im, PNT{0, 0})), 0xFFFFFFUL);  // the background
+    xvt_image_destroy(im);
+    XVT_IMAGE mask = xvt_res_get_image(9302);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(XVT_COLOR_RGB(xvt_image_get_pixel(mask, PNT{2, 2})), 0xFFFFFFUL);
+    xvt_image_destroy(mask);
+    XVT_FNTID font = xvt_res_get_font(9401);
+    ASSERT_NE(font, nullptr);
+    char family[32];
+    xvt_font_get_family(font, family, sizeof family);
+    EXPECT_STREQ(family, "fixed");
+    EXPECT_GT(xvt_font_get_size(font), 0);
+    xvt_font_destroy(font);
 }
 
 }  // namespace
