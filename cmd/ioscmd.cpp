@@ -245,7 +245,7 @@ int IosReadToMemory(int stream, ADRT adr, int32_t count, int fHex) {
     int bytesPerMau = bytes_per_mau(adr);
     int binary = ios_is_binary(stream, IOS_FIO);
     if (ios_stream_is_created(stream, IOS_FIO) && !ios_stream_is_enabled(stream, IOS_FIO)) {
-        WriteMsg("FIO stream %d is disabled.\n", stream);
+        Xprintf("FIO stream %d is disabled.\n", stream);
         return -1;
     }
     int charsPerMau = (fHex ? 2 : 1) * (binary ? bytesPerMau : 1);
@@ -267,6 +267,8 @@ int IosReadToMemory(int stream, ADRT adr, int32_t count, int fHex) {
             // the GUI: a halt request ends the wait as it ends the read.
             while (ios_stream_progress_is_halted(stream, IOS_FIO) && !halt_pending())
                 EventsZRN();
+            if (halt_pending())
+                UError("ios_read aborted");
             EventsZRN();
             int got = carry;
             while (got < room) {
@@ -313,7 +315,11 @@ int IosReadToMemory(int stream, ADRT adr, int32_t count, int fHex) {
             ios_stream_progress_update_window(stream, IOS_FIO);
             wanted -= fresh;
         }
-    } catch (const QpkUnwind &) {
+    } catch (const QpkUnwind &u) {
+        // A Ctrl-C served by the event pump ends the transfer as one seen
+        // between the reads does.
+        if (u.code == UNWIND_INTERRUPT)
+            Xprintf("ios_read aborted\n");
         result = -1;
     }
     SetCmdInterpreterRdy();

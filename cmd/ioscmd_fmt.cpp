@@ -303,7 +303,7 @@ void IosPrintFormat(int stream, const char *format, char **argv, int argc) {
         }
     }
     if (out.cut)
-        WriteMsg("ios_writef: output cut to %d bytes.\n", IOS_WRITEF_BYTES);
+        Xprintf("ios_writef: output cut to %d bytes.\n", IOS_WRITEF_BYTES);
     if (out.text.empty())
         return;
     int n = (int)out.text.size(), err = 0;
