@@ -48,3 +48,11 @@ void terminal_feed(const char *name, const char *bytes, int count);
 const char *terminal_output(const char *name);
 const char *terminal_notices(void);
 void terminal_close_all(void);
+
+// --- Capture of a value display -----------------------------------------------------
+struct SER;
+struct DisplayMode;
+// What displaying the value in the mode (null: its default format) would
+// print, as a new text the caller frees (its length in *length when given);
+// null when nothing was printed.
+char *catch_DisplaySe_output(SER *se, const DisplayMode *mode, int *length);
