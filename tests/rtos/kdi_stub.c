@@ -7,7 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-static KdiStub stub = {.version = "1.2.0", .failRegister = KDISTUB_NO_REGISTER, .failCallback = KDISTUB_NO_REGISTER};
+static KdiStub stub = {.version = "1.2.0", .failRegister = KDISTUB_NO_REGISTER, .failCallback = KDISTUB_NO_REGISTER,
+                       .forwardRegisters = 1};
 
 /* One line to the file of KDISTUB_EVENTS, when it is set. */
 static void trace(const char *what, uint32_t n) {
@@ -117,6 +118,8 @@ void KdiEventOccurred(uint32_t event) {
 
 uint32_t KdiTaskRegisterRead(uint32_t reg, KdiRegisterValue *value) {
     record("KdiTaskRegisterRead", reg, 0, 0, value);
+    if (stub.forwardRegisters && stub.callbacks[KDI_CB_READ_REGISTER])
+        return ((uint32_t(*)(uint32_t, KdiRegisterValue *))stub.callbacks[KDI_CB_READ_REGISTER])(reg, value);
     if (reg == stub.failRegister)
         return 1;
     memcpy(value->dvValue.b, stub.regValue, sizeof stub.regValue);
@@ -127,6 +130,9 @@ uint32_t KdiTaskRegisterRead(uint32_t reg, KdiRegisterValue *value) {
 uint32_t KdiTaskRegisterWrite(uint32_t reg, KdiRegisterValue value) {
     KdiStubCall *call = record("KdiTaskRegisterWrite", reg, 0, 0, 0);
     call->value = value;
+    if (stub.forwardRegisters && stub.callbacks[KDI_CB_WRITE_REGISTER])
+        return ((uint32_t(*)(uint32_t, const KdiRegisterValue *))stub.callbacks[KDI_CB_WRITE_REGISTER])(reg,
+                                                                                                 &value);
     /* A copy: changing it must not reach the caller. */
     memset(&value, 0xee, sizeof value);
     return reg == stub.failRegister ? 1 : stub.answer;

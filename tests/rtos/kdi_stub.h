@@ -44,6 +44,8 @@ typedef struct KdiStub {
     uint32_t failCallback;     /* KdiSetCallback answers 1 for this number */
     KdiStubEventHook eventHook;
     void *eventHookData;
+    int forwardRegisters;      /* 1 (the start): with call-backs 41 and 42
+                                * registered, task registers are the CPU's */
     uint32_t menuCount;        /* KdiAddMenuItems gives these items */
     KdiMenuItem *menuItems;
     /* records */
