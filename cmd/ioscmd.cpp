@@ -40,7 +40,8 @@ void no_prefix(int16_t fCount, const char *command) {
         UError("Cannot prefix anything to %s command", command);
 }
 
-int at_end(void) { return !vsbCmd || *vsbCmd == '\0'; }
+// The end of the command: its text ends or the next command follows.
+int at_end(void) { return !vsbCmd || *vsbCmd == '\0' || *vsbCmd == ';'; }
 
 // The value of an expression text as a 32-bit number; 0 when it has none.
 int parse_int32(const char *text, int32_t *out) {
@@ -158,7 +159,10 @@ int IosStreamArg(const char *delims) {
         SbFQuotedArg(text, (int)sizeof text);
         n = ios_get_stream_number_from_file(text);
     } else {
-        SbFArgWord(text, (int)sizeof text, delims);
+        // No stream expression holds a ";": the next command starts there.
+        char stops[16];
+        snprintf(stops, sizeof stops, "%.14s;", delims);
+        SbFArgWord(text, (int)sizeof text, stops);
         SkipBlanks();
         if (!parse_int32(text, &n))
             UError("Invalid stream number specified.");
@@ -176,7 +180,7 @@ ADRT IosAddressArg(void) {
         UError("IOS address is missing.");
     SkipBlanks();
     char text[CB_STREAM_TEXT];
-    SbFArgWord(text, (int)sizeof text, ",");
+    SbFArgWord(text, (int)sizeof text, ",;");
     SkipBlanks();
     char expr[CB_STREAM_TEXT + 16];
     snprintf(expr, sizeof expr, "((int *)%s)", text);
