@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "cmd/args.h"
@@ -341,7 +342,12 @@ int IosWriteFromMemory(int stream, ADRT adr, int32_t count, int fHex) {
     int64_t total = (int64_t)count * bytesKept * (fHex ? 2 : 1);
     if (total > INT32_MAX)
         UError("Too many MAU's for one ios_write");
-    std::vector<unsigned char> data((size_t)count * (size_t)bytesKept);
+    std::vector<unsigned char> data;
+    try {
+        data.resize((size_t)count * (size_t)bytesKept);
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
     {
         CacheRange cache(adr, (uint32_t)count);
         for (int32_t k = 0; k < count; k++) {
@@ -358,7 +364,11 @@ int IosWriteFromMemory(int stream, ADRT adr, int32_t count, int fHex) {
     int n = (int)data.size();
     if (fHex) {
         static const char kDigits[] = "0123456789ABCDEF";
-        hex.resize(data.size() * 2);
+        try {
+            hex.resize(data.size() * 2);
+        } catch (const std::bad_alloc &) {
+            return -1;
+        }
         for (size_t i = 0; i < data.size(); i++) {
             hex[2 * i] = (unsigned char)kDigits[data[i] >> 4];
             hex[2 * i + 1] = (unsigned char)kDigits[data[i] & 0xF];

@@ -21,7 +21,10 @@
 #include "exec/fss.h"
 #include "exec/fss_redir.h"
 #include "exec/ios.h"
+#include "cmd/output.h"
 #include "exec/process.h"
+#include "expr/display.h"
+#include "gui/datawin/datawin.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/special.h"
@@ -198,6 +201,41 @@ TEST_F(IosSim, WritefPrintsTheValuesByTheirFormat) {
     EXPECT_EQ(Run("ios_writef $s, \"x=%d\\n\\t%x|%d\", g_pt.x, g_pt.x"), "");
     EXPECT_EQ(Run("ios_close $s").substr(0, 10), "FIO stream");
     EXPECT_EQ(Slurp("out.txt"), "x=5\n    0x000005|");
+}
+
+const char *DiscardText(const char *text, void *) { return text; }
+
+TEST_F(IosSim, ACapturedDisplayIsTheValueAloneAndTheHookIsBackAfterIt) {
+    PutTargetWord(X(0x10), 42);
+    SER se = *vseInit;
+    ASSERT_EQ(ParseExpr("g_pt.x", &se, 1), 1);
+    DisplayMode mode{};
+    SetMode(&mode, "x", 1);
+    PrintHookFn savedFn = print_hook;
+    void *savedData = print_hook_data;
+    int length = -1;
+    char *text = catch_DisplaySe_output(&se, &mode, &length);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "0x00002a");
+    EXPECT_EQ(length, 8);
+    free(text);
+    EXPECT_EQ(print_hook, savedFn);
+    EXPECT_EQ(print_hook_data, savedData);
+
+    // An error of the display unwinds through the capture: the hook is back
+    // all the same.
+    print_hook = DiscardText;
+    SER bad = *vseInit;
+    bad.name = "no_such_symbol";
+    SetSymTypeSe(&bad, stUnresolved);
+    try {
+        RecoveryPoint rp;
+        free(catch_DisplaySe_output(&bad, &mode, nullptr));
+    } catch (const QpkUnwind &) {
+    }
+    EXPECT_EQ(print_hook, DiscardText);
+    print_hook = savedFn;
+    Output();
 }
 
 // --- The stdio redirection of the file-system simulation ---------------------------
