@@ -627,6 +627,26 @@ void MotifCtlChanged(WINDOW w, int what) {
         SetItems(m->ctl, c.items);
         ShowSelection(w);
         break;
+    case XVT_CHG_ITEM_ADDED:
+    case XVT_CHG_ITEM_REMOVED: {
+        int pos = c.changedIndex + 1;
+        if (pos < 1)
+            break;
+        if (what == XVT_CHG_ITEM_REMOVED) {
+            if (w->type == WC_LBOX)
+                XmListDeletePos(m->ctl, pos);
+            else
+                XmComboBoxDeletePos(m->ctl, pos);
+            break;
+        }
+        XmString x = XmStringCreateLocalized(const_cast<char *>(c.items[(size_t)c.changedIndex].c_str()));
+        if (w->type == WC_LBOX)
+            XmListAddItemUnselected(m->ctl, x, pos);
+        else
+            XmComboBoxAddItem(m->ctl, x, pos, False);
+        XmStringFree(x);
+        break;
+    }
     case XVT_CHG_SEL:
         ShowSelection(w);
         if (m->text && w->type == WC_LISTEDIT)
