@@ -141,6 +141,11 @@ int xvtcm_get_id(WINDOW ctl) {
     return c ? c->id : 0;
 }
 
+const char *xvtcm_get_kind(WINDOW ctl) {
+    Ctl *c = Find(ctl);
+    return c ? c->kind.c_str() : nullptr;
+}
+
 const XvtProps *xvtcm_get_props(WINDOW ctl) {
     static const XvtProps none;
     Ctl *c = Find(ctl);
