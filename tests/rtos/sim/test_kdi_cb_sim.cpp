@@ -3,10 +3,16 @@
 // texts and register classes; each recovers from an error inside it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "calllog/gdilog.h"
+#include "cmd/cmd.h"
 #include "cmd/error.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
@@ -41,6 +47,15 @@ KdiAddress Address(uint32_t space, uint64_t offset) {
     a.dnMemSpace = space;
     a.dvOffset = Value(offset);
     return a;
+}
+
+// The calls of an entry point in a call log: its before-call lines.
+int LoggedCalls(const std::string &path, const std::string &entry) {
+    std::ifstream in(path);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.rfind(entry + "(", 0) == 0 || line.find("> " + entry + "(") != std::string::npos;
+    return n;
 }
 
 struct KdiCallbacksSim : ExprSim {
@@ -126,8 +141,18 @@ TEST_F(KdiCallbacksSim, ABlockReadIsThatManyValueReadsInOneInstrumentRead) {
         KdiValue values[n];
         uint32_t statuses[n];
         long reads = countmem::reads;
+        std::string log = std::filesystem::temp_directory_path() / ("kdi_block_" + std::to_string(getpid()));
+        gdilog_start_logging(log.c_str());
         ASSERT_EQ(kdi_cb_read_memory_block(&table, 1, bits, n, values, statuses), 0u);
-        EXPECT_LE(countmem::reads - reads, 1);
+        gdilog_stop_logging();
+        EXPECT_EQ(countmem::reads - reads, 1);
+        EXPECT_EQ(LoggedCalls(log, "DiMemoryRead"), 1) << log;
+        // The log counts what it should: one value is one read.
+        gdilog_start_logging(log.c_str());
+        Read(table, bits);
+        gdilog_stop_logging();
+        EXPECT_EQ(LoggedCalls(log, "DiMemoryRead"), 1) << log;
+        std::filesystem::remove(log);
         for (uint32_t i = 0; i < n; i++) {
             KdiValue single{};
             uint32_t st = 0;
@@ -302,6 +327,26 @@ TEST_F(KdiCallbacksSim, CommandLinesAndScopes) {
     // A memory-window request without a window to open.
     EXPECT_EQ(kdi_cb_evaluate("##launch_memory_window name=m;", &r, 1), 2u);
     EXPECT_EQ(r.dnKind, 0u);
+}
+
+TEST_F(KdiCallbacksSim, CommandLinesWaitWhileACommandRunsOrTheInstrumentIsHeld) {
+    KdiEvalResult r{};
+    SetCmdInterpreterBusy();
+    EXPECT_EQ(kdi_cb_evaluate("#echo first", &r, 1), 2u);
+    SetCmdInterpreterRdy();
+    EXPECT_EQ(Output(), "");
+    // Held by an instrument call: queued, and counted as done.
+    ASSERT_EQ(gdi_GotInterfaceAccess(), 1);
+    EXPECT_EQ(kdi_cb_evaluate("#echo second", &r, 1), 0u);
+    gdi_ReleaseInterfaceLock();
+    EXPECT_EQ(Output(), "");
+    // The queued lines run first, in order.
+    EXPECT_EQ(kdi_cb_evaluate("#echo third", &r, 1), 0u);
+    std::string out = Output();
+    size_t first = out.find("first"), second = out.find("second"), third = out.find("third");
+    ASSERT_NE(third, std::string::npos) << out;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
 }
 
 TEST_F(KdiCallbacksSim, ResultKinds) {
