@@ -3,6 +3,7 @@
 // texts and register classes; each recovers from an error inside it.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "calllog/gdilog.h"
 #include "cmd/cmd.h"
 #include "cmd/error.h"
+#include "gui/shell/cmdqueue.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
@@ -23,6 +25,7 @@
 #include "target/adr.h"
 #include "target/dsp563xx_regs.h"
 #include "tests/expr/sim/expr_sim_testing.h"
+#include "tests/rtos/kdi_stub.h"
 #include "tests/testing/countmem.h"
 #include "tests/testing/demo.h"
 
@@ -380,6 +383,59 @@ TEST_F(KdiCallbacksSim, ResultKinds) {
     untouched.dnKind = 42;
     EXPECT_EQ(kdi_cb_evaluate("no_such_name", &untouched, 0), 2u);
     EXPECT_EQ(untouched.dnKind, 42u);
+}
+
+// The tests' library opened on the simulator; from inside the step's event
+// it reads the target and hands the debugger a command line.
+struct InsideEvent {
+    KdiAddress at;
+    uint32_t readRc = 99, value = 0, commandRc = 99;
+    int events = 0;
+};
+
+void ReadFromInsideTheStep(uint32_t event, KdiCallbackFn *callbacks, void *data) {
+    auto *inside = static_cast<InsideEvent *>(data);
+    inside->events++;
+    if (event != KDI_EVENT_STEP)
+        return;
+    auto read = reinterpret_cast<decltype(&kdi_cb_read_memory)>(callbacks[KDI_CB_READ_MEMORY]);
+    KdiValue value{};
+    uint32_t status = 9;
+    inside->readRc = read(&inside->at, 0, 24, &value, &status);
+    inside->value = (uint32_t)Number(value);
+    auto evaluate = reinterpret_cast<decltype(&kdi_cb_evaluate)>(callbacks[KDI_CB_EVALUATE]);
+    KdiEvalResult r{};
+    inside->commandRc = evaluate("#echo queued", &r, 1);
+}
+
+TEST_F(KdiCallbacksSim, TheLibraryReadsTheTargetFromInsideAnEvent) {
+    void *pin = dlopen(KDISTUB_FULL, RTLD_NOW);
+    ASSERT_NE(pin, nullptr);
+    KdiStub *stub = reinterpret_cast<KdiStubControlFn>(dlsym(pin, "kdistub_control"))();
+    InsideEvent inside;
+    inside.at = AddressOf("&g_pt");
+    stub->eventHook = ReadFromInsideTheStep;
+    stub->eventHookData = &inside;
+    kdi_open_library(KDISTUB_FULL);
+    ASSERT_EQ(KdiDllLoaded(), 1);
+    SymModule *demo = sym_search_module_by_name(v, "demo.c");
+    ASSERT_NE(demo, nullptr);
+    RunProgramTo(sym_get_adrs_of_src_line_in_srcfile(v, demo, "demo.c", 17));
+    Output();
+    // The step runs as a command of its own: the library's line waits.
+    EXPECT_EQ(HandleWinCmdInput(nullptr, "si"), 1) << Output();
+    EXPECT_EQ(inside.events, 2);
+    EXPECT_EQ(inside.readRc, 0u);
+    EXPECT_EQ(inside.value, 1u);
+    EXPECT_EQ(inside.commandRc, 2u);
+    EXPECT_EQ(Output().find("queued"), std::string::npos);
+    EXPECT_EQ(HandleWinCmdInput(nullptr, "echo next"), 1);
+    std::string out = Output();
+    EXPECT_LT(out.find("queued"), out.find("next")) << out;
+    stub->eventHook = nullptr;
+    CloseKdi();
+    EXPECT_EQ(KdiDllLoaded(), 0);
+    dlclose(pin);
 }
 
 }  // namespace
