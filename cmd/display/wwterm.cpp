@@ -20,6 +20,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/ww.h"
+#include "platform/xvt/xvt.h"
 
 namespace {
 
@@ -167,6 +168,9 @@ int TermGetStr(WW ww, const char *prompt, char *buf, int size, int fColor, int f
         return WW_KEY_STOP;
     }
     buf[0] = '\0';
+    // What the last command posted to windows is applied before the next
+    // line is read, typed or piped.
+    xvt_app_process_pending_events();
     if (*prompt || !fPromptShown)
         show_prompt(prompt);
     if (fWriteFailed || fInputGone)
