@@ -118,6 +118,20 @@ int read_line(char *buf, int size) {
     }
 }
 
+// What the last command posted to windows is applied before the prompt of
+// the next line, typed or piped, so its output comes first. Output from it
+// may end a prompt line, which comes back here: no second pump then.
+void apply_posted(void) {
+    static int fApplying;
+    if (fApplying)
+        return;
+    struct Applying {
+        Applying() { fApplying = 1; }
+        ~Applying() { fApplying = 0; }
+    } applying;
+    xvt_app_process_pending_events();
+}
+
 int TermInit(void) {
     wwCmd = nullptr;
     fPromptShown = 0;
@@ -161,16 +175,16 @@ int TermGetStr(WW ww, const char *prompt, char *buf, int size, int fColor, int f
         prompt = "";
     if (!buf || size <= 0) {
         // Only the prompt: shown, or its line ended when the prompt is empty.
-        if (*prompt)
+        if (*prompt) {
+            apply_posted();
             show_prompt(prompt);
+        }
         else
             end_prompt_line();
         return WW_KEY_STOP;
     }
     buf[0] = '\0';
-    // What the last command posted to windows is applied before the next
-    // line is read, typed or piped.
-    xvt_app_process_pending_events();
+    apply_posted();
     if (*prompt || !fPromptShown)
         show_prompt(prompt);
     if (fWriteFailed || fInputGone)
