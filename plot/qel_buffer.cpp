@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "cmd/error.h"
 #include "cmd/output.h"
@@ -171,29 +172,44 @@ void qel_buffer_print(const qel_buffer *buffer)
 
 // ---- evaluations ------------------------------------------------------------
 
+namespace {
+
+// ParseExpr under a recovery point of its own: a Ctrl-C during the
+// evaluation fails it and is handed on to the next safe point, so that no
+// caller (a script run among them) is unwound halfway.
+int evaluate(const char *text, SER *se, const SER *coerce_to)
+{
+    if (!text)
+        return 0;
+    int ok = 0;
+    try {
+        RecoveryPoint rp;
+        ok = ParseExpr(text, se, 1);
+        if (ok && coerce_to)
+            Coerce(coerce_to, se);
+    } catch (const QpkUnwind &u) {
+        if (u.code == UNWIND_INTERRUPT)
+            PostInterruptRequest();
+        ok = 0;
+    }
+    return ok;
+}
+
+} // namespace
+
 int qel_eval_integer(const char *text, int32_t *value)
 {
     SER se = *vseInit;
-    if (!text || !ParseExpr(text, &se, 1))
+    if (!evaluate(text, &se, vseCnLong))
         return 0;
-    int ok = 1;
-    try {
-        RecoveryPoint rp;
-        Coerce(vseCnLong, &se);
-    } catch (const QpkUnwind &u) {
-        if (u.code == UNWIND_INTERRUPT && venv)
-            throw;
-        ok = 0;
-    }
-    if (ok)
-        *value = Int32FNht(se.val);
-    return ok;
+    *value = Int32FNht(se.val);
+    return 1;
 }
 
 int qel_eval_floating(const char *text, double *value)
 {
     SER se = *vseInit;
-    if (!text || !ParseExpr(text, &se, 1))
+    if (!evaluate(text, &se, nullptr))
         return 0;
     *value = DoubleFSe(&se);
     return 1;
@@ -205,7 +221,7 @@ int qel_eval_address_of(const char *text, ADRT *address)
     if (!expression)
         return 0;
     SER se = *vseInit;
-    int ok = ParseExpr(expression, &se, 1);
+    int ok = evaluate(expression, &se, nullptr);
     free(expression);
     if (ok)
         *address = AdrFValueSe(&se);
@@ -329,12 +345,10 @@ int qel_buffer_raw_memory_get(const char *address, const char *type, const char 
     qel_buffer *b = buffer_of_count(count_text, name, &count);
     if (!b)
         return 0;
-    const char *a = address ? address : "", *t = type ? type : "";
-    int n = snprintf(nullptr, 0, "((%s []) %s)[$i]", t, a);
-    char *expression = n < 0 ? nullptr : static_cast<char *>(malloc((size_t)n + 1));
-    if (!expression)
-        return 0;
-    snprintf(expression, (size_t)n + 1, "((%s []) %s)[$i]", t, a);
+    // The address cast to an array of the type, indexed by "$i".
+    const std::string built = std::string("((") + (type ? type : "") + " []) " +
+                              (address ? address : "") + ")[$i]";
+    const char *expression = built.c_str();
     int ok = 1;
     int32_t stride = 0;
     if (interleave) {
@@ -356,7 +370,6 @@ int qel_buffer_raw_memory_get(const char *address, const char *type, const char 
         ok = ok && qel_buffer_read_elements(plan.first_text, b, (uint32_t)count, plan.first,
                                             plan.second, plan.size);
     }
-    free(expression);
     if (echoing())
         qel_buffer_print(qel_buffer_find(name));
     return ok;
