@@ -65,6 +65,10 @@ TEST_F(SysFn, ArgumentNumbersOutOfBoundsStopTheScript)
     EXPECT_EQ(o.substr(0, 1), "1");
     EXPECT_NE(o.find("<WARN> is_double_arg(0): out of bounds\n"), std::string::npos) << o;
     EXPECT_EQ(o.find('9'), std::string::npos) << o;
+    o = Transform("{ outd(is_double_arg(n_args + 1)); outd(9); }", {"2", "\"s"}, &ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_NE(o.find("<WARN> is_double_arg(3): out of bounds\n"), std::string::npos) << o;
+    EXPECT_EQ(o.find('9'), std::string::npos) << o;
     o = Transform("{ outd(get_string_arg(n_args + 1)); }", {"2", "\"s"}, &ok);
     EXPECT_EQ(ok, 0);
     EXPECT_NE(o.find("<WARN> get_string_arg(3): out of bounds\n"), std::string::npos) << o;
