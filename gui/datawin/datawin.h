@@ -56,3 +56,8 @@ struct DisplayMode;
 // print, as a new text the caller frees (its length in *length when given);
 // null when nothing was printed.
 char *catch_DisplaySe_output(SER *se, const DisplayMode *mode, int *length);
+
+// A memory window request: "launch_memory_window" and its name=value
+// settings, each ended by ';', open a memory window (nonzero); any other
+// first word gives 0; a text without a blank gives 1 and does nothing.
+int handle_launch_memory_window_by_command(const char *text);
