@@ -24,6 +24,7 @@
 #include "cmd/filecmd.h"
 #include "cmd/files.h"
 #include "cmd/gotocmd.h"
+#include "cmd/ioscmd.h"
 #include "cmd/loadcmd.h"
 #include "cmd/memcmd.h"
 #include "cmd/navcmd.h"
@@ -195,6 +196,17 @@ const CmdWord vrgCmdWord[] = {
     {"pd", CmdProfilingOff},
     {"proinfo", CmdProfileInfo},
     {"sio", CmdSio},
+    {"ios_open", CmdIosOpen},
+    {"ios_wopen", CmdIosWopen},
+    {"ios_close", CmdIosClose},
+    {"ios_read", CmdIosRead},
+    {"ios_readf", CmdIosReadf},
+    {"ios_rewind", CmdIosRewind},
+    {"ios_write", CmdIosWrite},
+    {"ios_writef", CmdIosWritef},
+    {"FSS", CmdFss},
+    {"FSS_stdio_open", CmdFssStdioOpen},
+    {"FSS_stdio_close", CmdFssStdioClose},
     {nullptr, nullptr},
 };
 

@@ -43,21 +43,3 @@ QPK_INTERIM int32_t ClampLine(const SymModule *module, int32_t line) {
         line = module->cLines - 1;
     return line;
 }
-
-// --- The command line's stdio redirection of the file-system simulation ------------
-
-#include "exec/fss.h"
-
-// No redirection commands yet: no stream number is redirected, and a
-// redirected transfer has no file behind it.
-QPK_INTERIM int is_redirected(int) { return 0; }
-QPK_INTERIM int redirected_read_from_file(int, void *, size_t)
-{
-    errno = EBADF;
-    return -1;
-}
-QPK_INTERIM int redirected_write_to_file(int, const void *, size_t)
-{
-    errno = EBADF;
-    return -1;
-}

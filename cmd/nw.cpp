@@ -17,6 +17,7 @@
 #include "cmd/display/ww.h"
 #include "cmd/display/wwterm.h"
 #include "instrument/session.h"
+#include "rtos/kdi.h"
 #include "support/res.h"
 
 namespace {
@@ -73,6 +74,7 @@ void nw_start_core(int argc, char **argv) {
     print_hook_data = savedData;
     nw_check_target();
     InitZrnResDep();
+    KdiFinalizeInit();
 }
 
 void nw_main(int argc, char **argv) {

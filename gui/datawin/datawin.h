@@ -48,3 +48,16 @@ void terminal_feed(const char *name, const char *bytes, int count);
 const char *terminal_output(const char *name);
 const char *terminal_notices(void);
 void terminal_close_all(void);
+
+// --- Capture of a value display -----------------------------------------------------
+struct SER;
+struct DisplayMode;
+// What displaying the value in the mode (null: its default format) would
+// print, as a new text the caller frees (its length in *length when given);
+// null when nothing was printed.
+char *catch_DisplaySe_output(SER *se, const DisplayMode *mode, int *length);
+
+// A memory window request: "launch_memory_window" and its name=value
+// settings, each ended by ';', open a memory window (nonzero); any other
+// first word gives 0; a text without a blank gives 1 and does nothing.
+int handle_launch_memory_window_by_command(const char *text);

@@ -12,6 +12,11 @@
 #include "exec/ios.h"
 
 QPK_INTERIM void InvalidateShowWindow(void) {}
+// No memory window can be opened: only a text without a blank (which asks
+// for nothing) succeeds.
+QPK_INTERIM int handle_launch_memory_window_by_command(const char *text) {
+    return text && !std::strchr(text, ' ');
+}
 QPK_INTERIM void refresh_all_data_windows(int) {}
 QPK_INTERIM void first_memory_search_hit(long, ADRT) {}
 // No terminal windows yet: none to reset.

@@ -3,6 +3,8 @@
 // pointer of a running command.
 #pragma once
 
+#include "platform/xvt/xvt.h"
+
 // Called with status 0 when a queued line starts (before) and with 0 on
 // success or 1 on failure when it ends (after); a flush of the queue calls
 // both with 2.
@@ -20,3 +22,10 @@ void cmd_queue_flush(void);
 // The busy pointer while a command runs, and the normal one.
 void mouse_pointer_suspended(void);
 void mouse_pointer_activated(void);
+
+// Runs a command line of a window (or of none): queued while the interpreter
+// is busy (0; the note "Internal error" when even that fails); otherwise,
+// with the instrument interface taken, the queued lines and then this one
+// run (1 when it ran to its end, 0 after an error), or with the interface
+// held the line is queued (1). Then the window's controls are re-evaluated.
+int HandleWinCmdInput(WINDOW win, const char *text);

@@ -6,7 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -158,6 +160,8 @@ QPK_INTERIM WINDOW XvtWinHandleFAbstractWinId(int) { return nullptr; }
 QPK_INTERIM void DisplayWindow(WINDOW, int) {}
 QPK_INTERIM void send_user_event2abstract_window(int, int) {}
 QPK_INTERIM void send_user_event2xvt_window(WINDOW, int) {}
+// No cell window is ever open.
+QPK_INTERIM void cell_for_all_class_windows(const char *, void (*)(WINDOW, void *), void *) {}
 
 // --- The command queue and the busy pointer --------------------------------
 // Without the GUI's timer the queue is a plain FIFO that whoever owns the
@@ -221,6 +225,32 @@ QPK_INTERIM void cmd_queue_flush(void) {
     }
 }
 
+// A command line of a window: queued while a command runs, else run after
+// the lines queued before it.
+QPK_INTERIM int HandleWinCmdInput(WINDOW win, const char *text) {
+    if (CmdInterpreterBusy()) {
+        if (!cmd_queue_append_entry(text, nullptr, nullptr, nullptr)) {
+            notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Internal error");
+        }
+        return 0;
+    }
+    while (cmd_queue_handle_entry()) {
+    }
+    SetCmdInterpreterBusy();
+    int rc;
+    if (gdi_GotInterfaceAccess()) {
+        struct Held {
+            ~Held() { gdi_ReleaseInterfaceLock(); }
+        } held;
+        rc = HandleCmdInputWoLockingGdi(text);
+    } else {
+        rc = cmd_queue_append_entry(text, nullptr, nullptr, nullptr) ? 1 : 0;
+    }
+    SetCmdInterpreterRdy();
+    UpdateControls(win);
+    return rc;
+}
+
 QPK_INTERIM void mouse_pointer_suspended(void) {}
 QPK_INTERIM void mouse_pointer_activated(void) {}
 
@@ -277,7 +307,28 @@ QPK_INTERIM void SetScreenRctRes(void) {}
 QPK_INTERIM WINDOW bar_container = nullptr;
 QPK_INTERIM WINDOW TOOLBOX_DLG = nullptr;
 QPK_INTERIM void UpdateToolbarControls(WINDOW) {}
-QPK_INTERIM void RemoveMenuItems(int) {}
+
+// The kernel-awareness library's menu items, kept for the menu bars to come.
+namespace {
+std::vector<KdiMenuItem> &KdiMenuItems() {
+    static std::vector<KdiMenuItem> items;
+    return items;
+}
+}  // namespace
+
+QPK_INTERIM void AddKdiMenuItems(int count, const KdiMenuItem *items) {
+    if (!items || count <= 0)
+        return;
+    try {
+        KdiMenuItems().insert(KdiMenuItems().end(), items, items + count);
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+QPK_INTERIM void RemoveMenuItems(int kind) {
+    if (kind == MENU_ITEMS_KERNEL)
+        KdiMenuItems().clear();
+}
 // No toolbar to animate steps from.
 QPK_INTERIM int AnimateMode(void) { return 0; }
 QPK_INTERIM void ClrAnimateMode(void) {}

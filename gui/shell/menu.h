@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/xvt/xvt.h"
+#include "rtos/kdi_api.h"
 
 // Re-evaluates the enabled states of the toolbar buttons and menu items of
 // the window (null: of all windows).
@@ -20,6 +21,10 @@ void UpdateToolbarControls(WINDOW container);
 enum { MENU_ITEMS_INSTRUMENT = 4, MENU_ITEMS_KERNEL = 5 };
 // Removes the run-time menu items of the kind from every menu bar.
 void RemoveMenuItems(int kind);
+// Adds the kernel-awareness library's items as run-time menu items of kind 5
+// to every menu bar; choosing one runs DoKdiMenuItem with its function and
+// data. The array stays the library's.
+void AddKdiMenuItems(int count, const KdiMenuItem *items);
 // Shows the text in the status bar.
 void StatbarMessage(const char *text);
 // The tool-box dialog, null while it is closed.

@@ -92,3 +92,8 @@ void GetWindowRct(WINDOW win, RCT *rct);
 void SetRctRes(const char *name, const RCT *rct);
 // Stores the screen's size under "screen_window.rectangle".
 void SetScreenRctRes(void);
+
+// Calls fn(window, data) for every live cell window of the class (every cell
+// window when cls is null), in ascending window id order; each step looks up
+// the next id afresh, so fn may open and close windows.
+void cell_for_all_class_windows(const char *cls, void (*fn)(WINDOW win, void *data), void *data);

@@ -80,6 +80,29 @@ enum SCROLL_CONTROL {
 };
 enum SCROLL_TYPE { HSCROLL = 0, VSCROLL = 1 };
 
+// What a control's E_CONTROL tells beside its id: the control's kind and
+// window, and per kind: a list (list box, list button, list edit) whether
+// the selection changed (dbl_click false) or an item was double-clicked; a
+// scroll bar the action (SCROLL_CONTROL) and the position; an edit field or
+// list edit whether the focus changed (active: gained) or the text did.
+struct CONTROL_INFO {
+    int type;  // WIN_TYPE of the control
+    WINDOW win;
+    union {
+        struct {
+            bool dbl_click;
+        } lbox;
+        struct {
+            int what;
+            short pos;
+        } scroll;
+        struct {
+            bool focus_change;
+            bool active;
+        } edit;
+    } v;
+};
+
 // Key codes above 255 that E_CHAR carries (virtual keys).
 enum {
     K_DEL = 127,
@@ -126,6 +149,7 @@ struct EVENT {
         struct {
             int id;
             WINDOW win;
+            CONTROL_INFO ci;
         } ctl;
         struct {
             WINDOW obj;
@@ -152,7 +176,10 @@ enum WIN_TYPE {
     W_NO_BORDER = 7, W_PIXMAP = 8, W_MODAL = 9, W_MODELESS = 10,
     WC_PUSHBUTTON = 12, WC_RADIOBUTTON = 13, WC_CHECKBOX = 14, WC_HSCROLL = 15,
     WC_VSCROLL = 16, WC_EDIT = 17, WC_TEXT = 18, WC_LBOX = 19, WC_LISTBUTTON = 20,
-    WC_LISTEDIT = 21, WC_GROUPBOX = 22
+    WC_LISTEDIT = 21, WC_GROUPBOX = 22,
+    // A text-edit pane of a definition: recorded with its id and rectangle,
+    // made by the text-edit layer, not by the control calls.
+    WO_TE = 25
 };
 
 // Window flags of xvt_win_create.
@@ -166,14 +193,15 @@ enum : long {
 // toolkit answers itself: the screen and task windows, the X display, a
 // window's X window (602) and Motif widget (13002), and the display type (5: true colour; 0 without a
 // display). The others are kept per window (or for all, on no window):
-// background (100, white by default), the colour that XOR drawing inverts
+// background (100, white by default), the resource id of the default font
+// (719, 0 for none until the application sets one), the colour that XOR drawing inverts
 // against (13009, the window's back colour by default), the Motif setting
 // 13004 (kept, no effect) and 13006, whether the task window shows itself
 // when the application starts (yes unless set to 0).
 enum : long {
     ATTR_BACK_COLOR = 100, ATTR_DISPLAY_TYPE = 105, ATTR_SCREEN_WINDOW = 300,
     ATTR_TASK_WINDOW = 301, ATTR_NATIVE_WINDOW = 602, ATTR_EVENT_HOOK = 703,
-    ATTR_SUPPRESS_UPDATE_CHECK = 704, ATTR_ERRMSG_HANDLER = 706, ATTR_X_DISPLAY = 13001,
+    ATTR_SUPPRESS_UPDATE_CHECK = 704, ATTR_ERRMSG_HANDLER = 706, ATTR_DEFAULT_FONT_RID = 719, ATTR_X_DISPLAY = 13001,
     ATTR_X_WIDGET = 13002, ATTR_X_MOTIF_13004 = 13004, ATTR_X_SHOW_TASK_WINDOW = 13006, ATTR_XOR_BACK_COLOR = 13009
 };
 
@@ -490,3 +518,126 @@ bool xvt_cb_put_data(int format, const char *name, long size, char *data);
 // selection is waited for at most a few seconds.
 char *xvt_cb_get_data(int format, const char *name, long *size);
 void xvt_cb_free_data(void);
+
+// --- Controls ------------------------------------------------------------------
+
+// Control flags (WIN_DEF flags and xvt_ctl_create): 0x10 created hidden,
+// 0x20 disabled, 0x200 a list box that selects several items.
+enum : long { CTL_FLAG_INVISIBLE = 0x10, CTL_FLAG_DISABLED = 0x20, CTL_FLAG_MULTIPLE = 0x200 };
+
+// A control of the kind (WC_PUSHBUTTON ... WC_GROUPBOX) at rct in the
+// parent's client area, with the id its E_CONTROL events carry to the
+// parent. Null for another kind, no parent, or an id the parent already
+// has. Controls have no handler of their own.
+WINDOW xvt_ctl_create(int type, const RCT *rct, const char *title, WINDOW parent, long flags, long appData,
+                      int id);
+// The parent's control with that id (null: none).
+WINDOW xvt_win_get_ctl(WINDOW win, int id);
+// The control's id; -1 for a window that is no control.
+int xvt_ctl_get_id(WINDOW ctl);
+// Check boxes and radio buttons.
+void xvt_ctl_set_checked(WINDOW ctl, bool checked);
+bool xvt_ctl_is_checked(WINDOW ctl);
+// Checks ctl and clears the other buttons of the group (ctls[0..count-1]).
+void xvt_ctl_check_radio_button(WINDOW ctl, WINDOW *ctls, int count);
+// Texts of controls are xvt_vobj_get_title / xvt_vobj_set_title, at most
+// XVT_CTL_TEXT_MAX - 1 characters kept.
+enum { XVT_CTL_TEXT_MAX = 1024 };
+// Selects characters first..last-1 of an edit field or list edit (0, 32767:
+// all); first and last are clamped to the text.
+void xvt_ctl_set_text_sel(WINDOW ctl, int first, int last);
+void xvt_ctl_get_text_sel(WINDOW ctl, int *first, int *last);
+// Colours of a control: components 2 (foreground), 4 (background), 8
+// (blend), given as pairs ended by type 0.
+enum { XVT_COLOR_FORE = 2, XVT_COLOR_BACK = 4, XVT_COLOR_BLEND = 8 };
+struct XVT_COLOR_COMPONENT {
+    int type;
+    COLOR color;
+};
+void xvt_ctl_set_colors(WINDOW ctl, const XVT_COLOR_COMPONENT *colors);
+// The control's colour of that component (0 when none was set).
+COLOR xvt_ctl_get_color(WINDOW ctl, int type);
+void xvt_ctl_set_font(WINDOW ctl, XVT_FNTID font);
+// A copy of the control's font (null: the default); the caller destroys it.
+XVT_FNTID xvt_ctl_get_font(WINDOW ctl);
+// Scroll-bar controls: the xvt_sbar_* calls with the control and the type
+// HVSCROLL.
+enum { HVSCROLL = 2 };
+
+// --- Lists: list boxes, list buttons, list edits ---------------------------------
+
+// Adds a copy of text at index (-1: the end); false when ctl is no list.
+bool xvt_list_add(WINDOW ctl, int index, const char *text);
+// Removes the item at index (-1: all); false when there is none.
+bool xvt_list_rem(WINDOW ctl, int index);
+void xvt_list_clear(WINDOW ctl);
+int xvt_list_count_all(WINDOW ctl);
+int xvt_list_count_sel(WINDOW ctl);
+// The item's text into buf (cut, terminated); null past the end.
+char *xvt_list_get_elt(WINDOW ctl, int index, char *buf, int size);
+// The selected items' texts in order: a new list the caller destroys
+// (empty when none is selected; null when ctl is no list).
+SLIST xvt_list_get_sel(WINDOW ctl);
+// The first selected index, -1 when none.
+int xvt_list_get_sel_index(WINDOW ctl);
+// Selects (or deselects) the item at index, -1: every item. A single
+// selection list keeps one selected item at most.
+void xvt_list_set_sel(WINDOW ctl, int index, bool select);
+void xvt_list_set_all_sel(WINDOW ctl, bool select);
+// Between suspend and resume the list changes without drawing; resume shows
+// the result once.
+void xvt_list_suspend(WINDOW ctl);
+void xvt_list_resume(WINDOW ctl);
+bool xvt_list_is_suspended(WINDOW ctl);
+// Scrolls the item at index into view; the first item shown.
+void xvt_list_set_first_visible(WINDOW ctl, int index);
+int xvt_list_get_first_visible(WINDOW ctl);
+
+// --- Definitions from the resource file ----------------------------------------
+
+// A window's or dialog's definition: element 0 the window (type, rect,
+// title, WSF_ flags, menu bar), then one element per control (kind, id,
+// rect, title, CTL_FLAG_ flags) in the file's order, ended by type W_NONE.
+// Callers may change rect, type and flags before they create from it.
+struct WIN_DEF {
+    long rid;  // element 0: the resource id read (0 for a definition made in code)
+    int wtype;
+    RCT rct;
+    char *text;  // malloc'ed, never null
+    long flags;
+    int menu_rid;  // element 0 only; 0 for none
+    int ctl_id;    // controls only
+};
+
+// Messages (through attribute 706) of the resource reader.
+enum : unsigned long {
+    XVT_MSG_RES_MISSING = 58001,   // no definition of that id
+    XVT_MSG_RES_SKIPPED = 58002,   // a control of a class the reader does not know
+    XVT_MSG_RES_REPEATED = 58003,  // a control id given twice in one definition
+    XVT_MSG_RES_FILE = 58004,      // the file cannot be opened (or no X display)
+    XVT_MSG_MODAL_LEFT_OPEN = 58005,  // a modal dialog nothing could end (it is destroyed)
+};
+
+// The definition of window rid or dialog rid; null (after a message) when
+// the file has none. Released with xvt_res_free_win_def.
+WIN_DEF *xvt_res_get_win_def(long rid);
+WIN_DEF *xvt_res_get_dlg_def(long rid);
+void xvt_res_free_win_def(WIN_DEF *def);
+// Menu bar rid as a fresh tree (xvt_res_free_menu_tree); null when absent.
+MENU_ITEM *xvt_res_get_menu(long rid);
+// Image rid (xvt_image_destroy); null when absent.
+XVT_IMAGE xvt_res_get_image(long rid);
+// Font rid (xvt_font_destroy); null when absent.
+XVT_FNTID xvt_res_get_font(long rid);
+
+// A window from a definition (its type, rect, title, flags and menu bar,
+// then its controls; a repeated control id is refused with a message), in
+// parent (null: the task window).
+WINDOW xvt_win_create_def(const WIN_DEF *def, WINDOW parent, EVENT_MASK mask, EVENT_HANDLER handler,
+                          long appData);
+WINDOW xvt_win_create_res(long rid, WINDOW parent, EVENT_MASK mask, EVENT_HANDLER handler, long appData);
+// A dialog from a definition of type W_MODAL or W_MODELESS. Modeless: the
+// dialog at once. Modal: events are handled until the dialog (or the task
+// window) is destroyed; the handle returned then only tells that it ran,
+// and null when it could not be made.
+WINDOW xvt_dlg_create_def(const WIN_DEF *def, EVENT_MASK mask, EVENT_HANDLER handler, long appData);

@@ -151,6 +151,8 @@ bool xvt_be_call_hook(void *nativeEvent) { return eventHook ? eventHook(nativeEv
 
 void xvt_app_create(int argc, char **argv, unsigned long, EVENT_HANDLER taskHandler, XVT_CONFIG *config) {
     const XvtBackEnd *be = xvtKeepRecording ? &xvt_be_recording : &xvt_be_motif;
+    if (config)
+        xvt_res_register_base_name(config->base_appl_name);
     if (!be->open(argc, argv, config))
         return;
     xvtBe = be;
@@ -161,6 +163,11 @@ void xvt_app_create(int argc, char **argv, unsigned long, EVENT_HANDLER taskHand
         task->menuBar = config->menu_bar_ID;
     }
     xvtBe->win_create(task);
+    if (task->menuBar > 0 && !task->menu) {
+        task->menu = xvt_be_menu_for_window(task->menuBar);
+        if (task->menu)
+            xvtBe->menu_changed(task);
+    }
     EVENT ev{};
     ev.type = E_CREATE;
     xvt_be_deliver(task, &ev);

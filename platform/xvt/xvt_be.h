@@ -24,6 +24,27 @@ struct XvtFont {
     long size = 12;
 };
 
+// A control's own state (the window record of a control carries one).
+struct XvtCtl {
+    int id = -1;
+    bool checked = false;
+    int selFirst = 0, selLast = 0;        // text selection of edit fields
+    std::map<int, COLOR> colors;          // by component
+    bool ownFont = false;
+    std::vector<std::string> items;       // lists
+    std::vector<char> selected;           // one per item
+    bool multiple = false;
+    int suspended = 0;                    // xvt_list_suspend depth
+    bool changedWhileSuspended = false;
+    int firstVisible = 0;
+};
+
+// What of a control changed (XvtBackEnd::ctl_changed).
+enum XvtCtlChange {
+    XVT_CHG_CHECKED, XVT_CHG_ITEMS, XVT_CHG_SEL, XVT_CHG_TEXT_SEL, XVT_CHG_COLORS, XVT_CHG_FONT,
+    XVT_CHG_FIRST_VISIBLE
+};
+
 struct XvtWindow {
     int type;
     WINDOW parent;
@@ -52,6 +73,9 @@ struct XvtWindow {
     PNT penPos;
     int cursor;
     void *native;                   // the back end's record
+    unsigned long serial;           // never reused: tells a new window at an old address apart
+    long rid;                       // the resource it was made from, 0 none
+    XvtCtl ctl;                     // controls (type WC_*) only
 };
 
 struct XvtImage {
@@ -108,6 +132,11 @@ struct XvtBackEnd {
     bool (*cb_put)(const char *data, long size);
     char *(*cb_get)(long *size);
     long (*native_attr)(WINDOW win, long attr);
+    // A control's state other than title, visibility and scroll bar changed.
+    void (*ctl_changed)(WINDOW ctl, int what);
+    // Handles events until dlg (of that serial) is gone; false when it gave
+    // up first (nothing left to happen, or the test watchdog ran out).
+    bool (*modal)(WINDOW dlg, unsigned long serial);
 };
 
 extern const XvtBackEnd xvt_be_recording;
@@ -140,6 +169,38 @@ void xvt_be_timer_tick(long id);
 void xvt_be_quit_query(void);
 // Calls the event hooks (attribute 703) with a native event.
 bool xvt_be_call_hook(void *nativeEvent);
+// Creates a window (xvt_win_create) whose controls, from the definition's
+// elements after the first (null: none), exist before its E_CREATE.
+WINDOW xvt_be_create(int type, const RCT *rct, const char *title, int menuBar, WINDOW parent, long flags,
+                     EVENT_MASK mask, EVENT_HANDLER handler, long appData, const WIN_DEF *controls);
+// True while win is the live window of that serial.
+bool xvt_be_alive(WINDOW win, unsigned long serial);
+bool xvt_be_is_control(WINDOW win);
+// User actions on controls, as a back end (or a test) reports them: each
+// updates the control's state and sends E_CONTROL to its parent.
+void xvt_be_ctl_pressed(WINDOW ctl);
+void xvt_be_ctl_text_changed(WINDOW ctl, const char *text);
+void xvt_be_ctl_focus(WINDOW ctl, bool active);
+// The user selected (or, in a multiple list, toggled) index, or
+// double-clicked it; -1: the selection is now sel (one flag per item).
+void xvt_be_ctl_list_clicked(WINDOW ctl, int index, bool dbl);
+void xvt_be_ctl_list_selection(WINDOW ctl, const std::vector<char> &sel);
+void xvt_be_ctl_scrolled(WINDOW ctl, int what, int pos);
+// The menu bar rid for a new window: read only where a display is at hand.
+MENU_ITEM *xvt_be_menu_for_window(long rid);
+// True once the resource file is open.
+bool xvt_res_is_open(void);
 // A copy of text, cut to size bytes with its terminator.
 void xvt_be_copy_text(char *buf, long size, const char *text);
 int xvt_be_text_len(const char *text, int len);
+
+// The Motif back end's X display and Xt application context (XtAppContext),
+// null while it is not open.
+void *xvt_motif_display(void);
+void *xvt_motif_app_context(void);
+// The resource file's base name (the file is the name and ".uid"); the
+// application registers it at start.
+void xvt_res_register_base_name(const char *name);
+// Keeps the resource file open between reads (the default), or opens and
+// closes it for every read.
+void xvt_res_keep_open(bool keep);

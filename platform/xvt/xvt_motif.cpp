@@ -15,15 +15,20 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <Xm/CascadeB.h>
+#include <Xm/ComboBox.h>
 #include <Xm/DrawingA.h>
 #include <Xm/FileSB.h>
 #include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/Label.h>
+#include <Xm/List.h>
 #include <Xm/MessageB.h>
 #include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ScrollBar.h>
 #include <Xm/Separator.h>
+#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
@@ -46,7 +51,9 @@ struct MWin {
     Widget shell = nullptr;  // top windows
     Widget form = nullptr;
     Widget menubar = nullptr;
-    Widget area = nullptr;   // the client area
+    Widget area = nullptr;   // the client area; a control's outermost widget
+    Widget ctl = nullptr;    // a control's own widget (the list in its scrolled window)
+    Widget text = nullptr;   // the text field of a control that has one
     Widget sbar[2] = {};     // HSCROLL, VSCROLL
     Pixmap pixmap = 0;       // W_PIXMAP
     GC gc = nullptr;
@@ -348,6 +355,306 @@ void MotifClose() {
         XFlush(dpy);
 }
 
+// --- Controls ---------------------------------------------------------------------------
+
+// Set while the application changes a control, so that Motif's call-backs
+// of that change do not come back as the user's.
+bool settingCtl = false;
+
+struct Setting {
+    Setting() { settingCtl = true; }
+    ~Setting() { settingCtl = false; }
+};
+
+WINDOW CtlOf(XtPointer client) {
+    WINDOW w = static_cast<WINDOW>(client);
+    return !settingCtl && xvt_be_is_control(w) ? w : nullptr;
+}
+
+void CtlActivate(Widget, XtPointer client, XtPointer) {
+    if (WINDOW c = CtlOf(client))
+        xvt_be_ctl_pressed(c);
+}
+
+// A click does not change the mark: the application sets it.
+void CtlToggle(Widget w, XtPointer client, XtPointer) {
+    WINDOW c = CtlOf(client);
+    if (!c)
+        return;
+    {
+        Setting s;
+        XmToggleButtonSetState(w, c->ctl.checked, False);
+    }
+    xvt_be_ctl_pressed(c);
+}
+
+void CtlText(Widget w, XtPointer client, XtPointer) {
+    WINDOW c = CtlOf(client);
+    if (!c)
+        return;
+    char *t = XmTextFieldGetString(w);
+    xvt_be_ctl_text_changed(c, t);
+    XtFree(t);
+}
+
+void CtlFocus(Widget, XtPointer client, XtPointer) {
+    if (WINDOW c = CtlOf(client))
+        xvt_be_ctl_focus(c, true);
+}
+
+void CtlUnfocus(Widget, XtPointer client, XtPointer) {
+    if (WINDOW c = CtlOf(client))
+        xvt_be_ctl_focus(c, false);
+}
+
+void CtlList(Widget w, XtPointer client, XtPointer call) {
+    WINDOW c = CtlOf(client);
+    auto *cbs = static_cast<XmListCallbackStruct *>(call);
+    if (!c || !cbs)
+        return;
+    if (cbs->reason == XmCR_DEFAULT_ACTION) {
+        xvt_be_ctl_list_clicked(c, cbs->item_position - 1, true);
+        return;
+    }
+    std::vector<char> sel(c->ctl.items.size(), 0);
+    int *pos = nullptr, n = 0;
+    if (XmListGetSelectedPos(w, &pos, &n)) {
+        for (int i = 0; i < n; i++)
+            if (pos[i] >= 1 && (size_t)pos[i] <= sel.size())
+                sel[(size_t)pos[i] - 1] = 1;
+        XtFree(reinterpret_cast<char *>(pos));
+    }
+    xvt_be_ctl_list_selection(c, sel);
+}
+
+void CtlCombo(Widget, XtPointer client, XtPointer call) {
+    WINDOW c = CtlOf(client);
+    auto *cbs = static_cast<XmComboBoxCallbackStruct *>(call);
+    if (c && cbs && cbs->item_position > 0)
+        xvt_be_ctl_list_clicked(c, cbs->item_position - 1, false);
+}
+
+void MotifCtlSbar(WINDOW w) {
+    MWin *m = M(w);
+    if (!m || !m->ctl)
+        return;
+    const XvtSbar &s = w->sbar[HSCROLL];
+    int size = std::max(1, std::min(s.prop, s.max - s.min + s.prop));
+    Setting set;
+    XtVaSetValues(m->ctl, XmNminimum, s.min, XmNmaximum, s.max + size, XmNsliderSize, size, XmNvalue, s.pos,
+                  XmNpageIncrement, size, nullptr);
+}
+
+void CtlScroll(Widget, XtPointer client, XtPointer call) {
+    WINDOW c = CtlOf(client);
+    auto *cbs = static_cast<XmScrollBarCallbackStruct *>(call);
+    if (!c || !cbs)
+        return;
+    int what = SC_NONE;
+    switch (cbs->reason) {
+    case XmCR_DECREMENT: what = SC_LINE_UP; break;
+    case XmCR_INCREMENT: what = SC_LINE_DOWN; break;
+    case XmCR_PAGE_DECREMENT: what = SC_PAGE_UP; break;
+    case XmCR_PAGE_INCREMENT: what = SC_PAGE_DOWN; break;
+    case XmCR_DRAG: what = SC_THUMBTRACK; break;
+    case XmCR_VALUE_CHANGED:
+    case XmCR_TO_TOP:
+    case XmCR_TO_BOTTOM: what = SC_THUMB; break;
+    default: return;
+    }
+    xvt_be_ctl_scrolled(c, what, cbs->value);
+    // The slider stays where the application puts it.
+    if (xvt_be_is_control(c) && cbs->reason != XmCR_DRAG)
+        MotifCtlSbar(c);
+}
+
+void MotifCtlCreate(WINDOW w) {
+    MWin *m = M(w);
+    MWin *pm = M(w->parent);
+    Widget parent = pm && pm->area ? pm->area : appShell;
+    Position x = w->rect.left, y = w->rect.top;
+    Dimension width = (Dimension)std::max(1, w->rect.right - w->rect.left);
+    Dimension height = (Dimension)std::max(1, w->rect.bottom - w->rect.top);
+    char name[32];
+    snprintf(name, sizeof name, "ctl_%d", w->ctl.id);
+    XmString label = XmStringCreateLocalized(const_cast<char *>(w->title.c_str()));
+    XtPointer data = (XtPointer)w;
+    Arg args[8];
+    int n = 0;
+    switch (w->type) {
+    case WC_PUSHBUTTON:
+        m->ctl = XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNlabelString, label, XmNuserData, data,
+                                  nullptr);
+        XtAddCallback(m->ctl, XmNactivateCallback, CtlActivate, data);
+        break;
+    case WC_CHECKBOX:
+    case WC_RADIOBUTTON:
+        m->ctl = XtVaCreateWidget(name, xmToggleButtonWidgetClass, parent, XmNlabelString, label, XmNindicatorType,
+                                  w->type == WC_RADIOBUTTON ? XmONE_OF_MANY : XmN_OF_MANY, XmNalignment,
+                                  XmALIGNMENT_BEGINNING, XmNuserData, data, nullptr);
+        XtAddCallback(m->ctl, XmNvalueChangedCallback, CtlToggle, data);
+        break;
+    case WC_TEXT:
+        m->ctl = XtVaCreateWidget(name, xmLabelWidgetClass, parent, XmNlabelString, label, XmNalignment,
+                                  XmALIGNMENT_BEGINNING, XmNuserData, data, nullptr);
+        break;
+    case WC_EDIT:
+        m->ctl = m->text = XtVaCreateWidget(name, xmTextFieldWidgetClass, parent, XmNvalue, w->title.c_str(),
+                                            XmNuserData, data, nullptr);
+        break;
+    case WC_LBOX:
+        XtSetArg(args[n], XmNselectionPolicy, w->ctl.multiple ? XmMULTIPLE_SELECT : XmSINGLE_SELECT), n++;
+        XtSetArg(args[n], XmNuserData, data), n++;
+        m->ctl = XmCreateScrolledList(parent, name, args, (Cardinal)n);
+        XtVaSetValues(XtParent(m->ctl), XmNuserData, data, nullptr);
+        XtManageChild(m->ctl);
+        XtAddCallback(m->ctl, w->ctl.multiple ? XmNmultipleSelectionCallback : XmNsingleSelectionCallback, CtlList,
+                      data);
+        XtAddCallback(m->ctl, XmNdefaultActionCallback, CtlList, data);
+        break;
+    case WC_LISTBUTTON:
+    case WC_LISTEDIT:
+        XtSetArg(args[n], XmNuserData, data), n++;
+        m->ctl = w->type == WC_LISTBUTTON ? XmCreateDropDownList(parent, name, args, (Cardinal)n)
+                                          : XmCreateDropDownComboBox(parent, name, args, (Cardinal)n);
+        XtAddCallback(m->ctl, XmNselectionCallback, CtlCombo, data);
+        if (w->type == WC_LISTEDIT) {
+            XtVaGetValues(m->ctl, XmNtextField, &m->text, nullptr);
+            if (m->text)
+                XmTextFieldSetString(m->text, const_cast<char *>(w->title.c_str()));
+        }
+        break;
+    case WC_HSCROLL:
+    case WC_VSCROLL:
+        m->ctl = XtVaCreateWidget(name, xmScrollBarWidgetClass, parent, XmNorientation,
+                                  w->type == WC_VSCROLL ? XmVERTICAL : XmHORIZONTAL, XmNuserData, data, nullptr);
+        for (const char *r : {XmNdecrementCallback, XmNincrementCallback, XmNpageDecrementCallback,
+                              XmNpageIncrementCallback, XmNdragCallback, XmNvalueChangedCallback, XmNtoTopCallback,
+                              XmNtoBottomCallback})
+            XtAddCallback(m->ctl, r, CtlScroll, data);
+        break;
+    case WC_GROUPBOX:
+        m->ctl = XtVaCreateWidget(name, xmFrameWidgetClass, parent, XmNuserData, data, nullptr);
+        XtVaCreateManagedWidget("title", xmLabelWidgetClass, m->ctl, XmNlabelString, label, XmNchildType,
+                                XmFRAME_TITLE_CHILD, XmNuserData, data, nullptr);
+        break;
+    default:
+        break;
+    }
+    XmStringFree(label);
+    if (!m->ctl)
+        return;
+    if (m->text) {
+        XtAddCallback(m->text, XmNvalueChangedCallback, CtlText, data);
+        XtAddCallback(m->text, XmNfocusCallback, CtlFocus, data);
+        XtAddCallback(m->text, XmNlosingFocusCallback, CtlUnfocus, data);
+    }
+    m->area = w->type == WC_LBOX ? XtParent(m->ctl) : m->ctl;
+    XtVaSetValues(m->area, XmNx, x, XmNy, y, XmNwidth, width, XmNheight, height, nullptr);
+    if (w->type == WC_HSCROLL || w->type == WC_VSCROLL)
+        MotifCtlSbar(w);
+}
+
+void MotifCtlTitle(WINDOW w) {
+    MWin *m = M(w);
+    if (!m || !m->ctl)
+        return;
+    Setting s;
+    if (m->text) {
+        XmTextFieldSetString(m->text, const_cast<char *>(w->title.c_str()));
+        return;
+    }
+    Widget target = m->ctl;
+    if (w->type == WC_GROUPBOX)
+        target = XtNameToWidget(m->ctl, "title");
+    else if (w->type != WC_PUSHBUTTON && w->type != WC_CHECKBOX && w->type != WC_RADIOBUTTON && w->type != WC_TEXT)
+        return;
+    if (!target)
+        return;
+    XmString label = XmStringCreateLocalized(const_cast<char *>(w->title.c_str()));
+    XtVaSetValues(target, XmNlabelString, label, nullptr);
+    XmStringFree(label);
+}
+
+void SetItems(Widget list, const std::vector<std::string> &items) {
+    std::vector<XmString> strings;
+    strings.reserve(items.size());
+    for (const std::string &t : items)
+        strings.push_back(XmStringCreateLocalized(const_cast<char *>(t.c_str())));
+    XtVaSetValues(list, XmNitems, strings.empty() ? nullptr : strings.data(), XmNitemCount, (int)strings.size(),
+                  nullptr);
+    for (XmString x : strings)
+        XmStringFree(x);
+}
+
+void ShowSelection(WINDOW w) {
+    MWin *m = M(w);
+    const XvtCtl &c = w->ctl;
+    if (w->type == WC_LBOX) {
+        XmListDeselectAllItems(m->ctl);
+        for (size_t i = 0; i < c.selected.size(); i++)
+            if (c.selected[i])
+                XmListSelectPos(m->ctl, (int)i + 1, False);
+        return;
+    }
+    for (size_t i = 0; i < c.selected.size(); i++)
+        if (c.selected[i]) {
+            XmString x = XmStringCreateLocalized(const_cast<char *>(c.items[i].c_str()));
+            XmComboBoxSelectItem(m->ctl, x);
+            XmStringFree(x);
+            return;
+        }
+}
+
+void MotifCtlChanged(WINDOW w, int what) {
+    MWin *m = M(w);
+    if (!m || !m->ctl)
+        return;
+    Setting s;
+    const XvtCtl &c = w->ctl;
+    switch (what) {
+    case XVT_CHG_CHECKED:
+        if (XmIsToggleButton(m->ctl))
+            XmToggleButtonSetState(m->ctl, c.checked, False);
+        break;
+    case XVT_CHG_ITEMS:
+        SetItems(m->ctl, c.items);
+        ShowSelection(w);
+        break;
+    case XVT_CHG_SEL:
+        ShowSelection(w);
+        if (m->text && w->type == WC_LISTEDIT)
+            XmTextFieldSetString(m->text, const_cast<char *>(w->title.c_str()));
+        break;
+    case XVT_CHG_TEXT_SEL:
+        if (m->text)
+            XmTextFieldSetSelection(m->text, c.selFirst, c.selLast, CurrentTime);
+        break;
+    case XVT_CHG_COLORS: {
+        auto back = c.colors.find(XVT_COLOR_BACK);
+        if (back != c.colors.end())
+            XmChangeColor(m->ctl, Pixel(back->second));
+        auto fore = c.colors.find(XVT_COLOR_FORE);
+        if (fore != c.colors.end())
+            XtVaSetValues(m->ctl, XmNforeground, Pixel(fore->second), nullptr);
+        break;
+    }
+    case XVT_CHG_FONT:
+        if (XFontStruct *fs = LoadFont(w->font)) {
+            XmFontList fl = XmFontListCreate(fs, const_cast<char *>(XmFONTLIST_DEFAULT_TAG));
+            XtVaSetValues(m->ctl, XmNfontList, fl, nullptr);
+            XmFontListFree(fl);
+        }
+        break;
+    case XVT_CHG_FIRST_VISIBLE:
+        if (w->type == WC_LBOX)
+            XmListSetPos(m->ctl, c.firstVisible + 1);
+        break;
+    default:
+        break;
+    }
+}
+
 // --- Windows ---------------------------------------------------------------------------
 
 bool IsTop(WINDOW w) {
@@ -434,6 +741,10 @@ void Attach(WINDOW w) {
 }
 
 void MotifSbar(WINDOW w, int type) {
+    if (type == HVSCROLL) {
+        MotifCtlSbar(w);
+        return;
+    }
     MWin *m = M(w);
     if (!m || !m->sbar[type])
         return;
@@ -446,6 +757,10 @@ void MotifSbar(WINDOW w, int type) {
 void MotifWinCreate(WINDOW w) {
     MWin *m = new MWin{};
     w->native = m;
+    if (xvt_be_is_control(w)) {
+        MotifCtlCreate(w);
+        return;
+    }
     if (w->type == W_PIXMAP) {
         m->pixmap = XCreatePixmap(dpy, RootWindow(dpy, DefaultScreen(dpy)), (unsigned)std::max<int>(1, w->rect.right),
                                   (unsigned)std::max<int>(1, w->rect.bottom), (unsigned)DefaultDepth(dpy, DefaultScreen(dpy)));
@@ -526,7 +841,8 @@ void MotifShow(WINDOW w, bool visible) {
             XtManageChild(m->area);
         else
             XtUnmanageChild(m->area);
-        MakeGc(w);
+        if (!m->ctl)
+            MakeGc(w);
     }
     XFlush(dpy);
 }
@@ -547,6 +863,10 @@ void MotifMove(WINDOW w) {
 }
 
 void MotifTitle(WINDOW w) {
+    if (xvt_be_is_control(w)) {
+        MotifCtlTitle(w);
+        return;
+    }
     MWin *m = M(w);
     if (m && m->shell)
         XtVaSetValues(m->shell, XmNtitle, w->title.c_str(), XmNiconName, w->title.c_str(), nullptr);
@@ -569,6 +889,10 @@ void MotifEnable(WINDOW w) {
 void MotifFocus(WINDOW w) {
     Drawable d = DrawableOf(w);
     MWin *m = M(w);
+    if (m && m->ctl) {
+        XmProcessTraversal(m->text ? m->text : m->ctl, XmTRAVERSE_CURRENT);
+        return;
+    }
     XWindowAttributes a{};
     // Only a viewable window can take the focus (BadMatch otherwise).
     if (d && m && !m->pixmap && w->visible && XGetWindowAttributes(dpy, d, &a) && a.map_state == IsViewable)
@@ -1195,6 +1519,34 @@ char *MotifCbGet(long *size) {
     return copy;
 }
 
+// A modal dialog takes the user's input from the other windows (an Xt
+// grab, which goes with the dialog's widgets) until it is gone.
+bool MotifModal(WINDOW dlg, unsigned long serial) {
+    MWin *m = M(dlg);
+    if (m && m->shell)
+        XtAddGrab(m->shell, True, False);
+    bool fired = false;
+    XtIntervalId wd = 0;
+    if (watchdogMs > 0)
+        wd = XtAppAddTimeOut(app, (unsigned long)watchdogMs, WatchdogCb, &fired);
+    while (xvt_be_alive(dlg, serial) && !fired && !xvt_be_loop_end) {
+        xvt_be_flush_updates();
+        XFlush(dpy);
+        if (!xvt_be_alive(dlg, serial))
+            break;
+        XtAppProcessEvent(app, XtIMAll);
+    }
+    if (fired)
+        watchdogFired = true;
+    else if (wd)
+        XtRemoveTimeOut(wd);
+    if (!xvt_be_alive(dlg, serial))
+        return true;
+    if (m && m->shell)
+        XtRemoveGrab(m->shell);
+    return false;
+}
+
 long MotifNativeAttr(WINDOW w, long attr) {
     switch (attr) {
     case ATTR_X_DISPLAY:
@@ -1217,8 +1569,11 @@ const XvtBackEnd xvt_be_motif = {
     MotifMove, MotifTitle, MotifRaise, MotifEnable, MotifFocus, MotifCursor, MotifTrap, MotifRelease,
     MotifBeep, MotifMenuChanged, MotifSbar, MotifPopup, MotifTimerStart, MotifTimerStop, MotifClear, MotifRect,
     MotifLine, MotifText, MotifTextWidth, MotifMetrics, MotifTools, MotifScroll, MotifImage, MotifPmapDraw,
-    MotifBox, MotifFileBox, MotifCbPut, MotifCbGet, MotifNativeAttr,
+    MotifBox, MotifFileBox, MotifCbPut, MotifCbGet, MotifNativeAttr, MotifCtlChanged, MotifModal,
 };
+
+void *xvt_motif_display(void) { return dpy; }
+void *xvt_motif_app_context(void) { return app; }
 
 // --- The test seam on Motif ---------------------------------------------------------------
 

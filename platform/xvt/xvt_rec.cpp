@@ -38,6 +38,7 @@ std::deque<long> popupAnswers;
 std::vector<std::string> boxTexts;
 std::string clipboard;
 int pressNext = -1;
+std::map<long, std::deque<int>> dialogScripts;  // by resource id: the controls to press
 
 void Log(const char *fmt, ...) QPK_PRINTF(1, 2);
 void Log(const char *fmt, ...) {
@@ -99,8 +100,12 @@ void RecPending() { DeliverQueued(inputQueue.size()); }
 void RecClose() { Log("app_destroy"); }
 
 void RecWinCreate(WINDOW w) {
-    Log("win_create %d type %d \"%s\" (%d,%d,%d,%d)", Id(w), w->type, w->title.c_str(), w->rect.left,
-        w->rect.top, w->rect.right, w->rect.bottom);
+    if (xvt_be_is_control(w))
+        Log("ctl_create %d type %d id %d \"%s\" (%d,%d,%d,%d) in %d", Id(w), w->type, w->ctl.id, w->title.c_str(),
+            w->rect.left, w->rect.top, w->rect.right, w->rect.bottom, Id(w->parent));
+    else
+        Log("win_create %d type %d \"%s\" (%d,%d,%d,%d)", Id(w), w->type, w->title.c_str(), w->rect.left,
+            w->rect.top, w->rect.right, w->rect.bottom);
 }
 
 void RecWinDestroy(WINDOW w) {
@@ -240,13 +245,63 @@ char *RecCbGet(long *size) {
 
 long RecNativeAttr(WINDOW, long attr) { return attr == ATTR_DISPLAY_TYPE ? 5 : 0; }
 
+void RecCtlChanged(WINDOW w, int what) {
+    const XvtCtl &c = w->ctl;
+    switch (what) {
+    case XVT_CHG_CHECKED: Log("ctl_checked %d %d", Id(w), c.checked ? 1 : 0); break;
+    case XVT_CHG_ITEMS: Log("ctl_items %d %zu", Id(w), c.items.size()); break;
+    case XVT_CHG_SEL: {
+        std::string sel;
+        for (size_t i = 0; i < c.selected.size(); i++)
+            if (c.selected[i])
+                sel += " " + std::to_string(i);
+        Log("ctl_sel %d%s", Id(w), sel.c_str());
+        break;
+    }
+    case XVT_CHG_TEXT_SEL: Log("ctl_text_sel %d %d..%d", Id(w), c.selFirst, c.selLast); break;
+    case XVT_CHG_COLORS: Log("ctl_colors %d", Id(w)); break;
+    case XVT_CHG_FONT: Log("ctl_font %d %s %ld", Id(w), w->font.family.c_str(), w->font.size); break;
+    case XVT_CHG_FIRST_VISIBLE: Log("ctl_first %d %d", Id(w), c.firstVisible); break;
+    default: break;
+    }
+}
+
+// Input a test queued comes first; then the dialog's script presses its
+// next control. With neither nothing can happen any more.
+bool RecModal(WINDOW dlg, unsigned long serial) {
+    long rid = dlg->rid;
+    while (xvt_be_alive(dlg, serial)) {
+        if (xvt_be_loop_end)
+            return false;
+        if (!inputQueue.empty()) {
+            DeliverQueued(1);
+            continue;
+        }
+        if (AnyUpdate()) {
+            xvt_be_flush_updates();
+            continue;
+        }
+        auto it = dialogScripts.find(rid);
+        if (it == dialogScripts.end() || it->second.empty())
+            return false;
+        int id = it->second.front();
+        it->second.pop_front();
+        WINDOW ctl = xvt_win_get_ctl(dlg, id);
+        Log("script %ld press %d", rid, id);
+        if (ctl)
+            xvt_be_ctl_pressed(ctl);
+    }
+    return true;
+}
+
 }  // namespace
 
 const XvtBackEnd xvt_be_recording = {
     "recording", RecOpen, RecRun, RecPending, RecClose, RecWinCreate, RecWinDestroy, RecShow, RecMove,
     RecTitle, RecRaise, RecEnable, RecFocus, RecCursor, RecTrap, RecRelease, RecBeep, RecMenu, RecSbar, RecPopup,
     RecTimerStart, RecTimerStop, RecClear, RecRect, RecLine, RecText, RecTextWidth, RecMetrics, RecTools,
-    RecScroll, RecImage, RecPmapDraw, RecBox, RecFileBox, RecCbPut, RecCbGet, RecNativeAttr,
+    RecScroll, RecImage, RecPmapDraw, RecBox, RecFileBox, RecCbPut, RecCbGet, RecNativeAttr, RecCtlChanged,
+    RecModal,
 };
 
 // --- The test seam ------------------------------------------------------------------------
@@ -269,7 +324,10 @@ void xvt_test_reset(bool log) {
     boxTexts.clear();
     clipboard.clear();
     pressNext = -1;
+    dialogScripts.clear();
 }
+
+void xvt_test_script_dialog(long rid, int ctlId) { dialogScripts[rid].push_back(ctlId); }
 
 std::vector<std::string> xvt_test_log_take(void) {
     std::vector<std::string> lines;

@@ -29,6 +29,11 @@ void xvt_test_queue_event(WINDOW win, const EVENT *ev);
 void xvt_test_script_ask(int answer);
 void xvt_test_script_file(int status, const char *path);
 void xvt_test_script_popup(long tag);
+// The modal dialog made from resource rid presses control ctlId (its
+// E_CONTROL reaches the dialog) when it has nothing else to do; calls add
+// presses in order. A modal dialog with neither input nor script left is
+// ended with a message (XVT_MSG_MODAL_LEFT_OPEN), never waited for.
+void xvt_test_script_dialog(long rid, int ctlId);
 // The texts of the boxes posted since the last take.
 std::vector<std::string> xvt_test_boxes_take(void);
 

@@ -6,6 +6,7 @@
 // is still running, so that a handler may destroy its own window; every
 // call checks the handle against the live windows first.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -25,6 +26,7 @@ struct Timer {
 };
 std::map<long, Timer> timers;
 long nextTimerId = 1;
+unsigned long nextSerial = 1;
 
 bool Ok(WINDOW win) { return win && live.count(win); }
 
@@ -41,6 +43,7 @@ XvtWindow *NewRecord(int type, WINDOW parent) {
     w->enabled = true;
     xvt_app_get_default_ctools(&w->tools);
     w->cursor = CURSOR_ARROW;
+    w->serial = nextSerial++;
     return w;
 }
 
@@ -129,9 +132,52 @@ long xvt_win_dispatch_event(WINDOW win, EVENT *ev) {
     return r;
 }
 
-WINDOW xvt_win_create(int type, const RCT *rct, const char *title, int menuBar, WINDOW parent,
-                      long flags, EVENT_MASK mask, EVENT_HANDLER handler, long appData) {
-    if (type == W_TASK || type == W_SCREEN || type == W_PIXMAP)
+bool xvt_be_alive(WINDOW win, unsigned long serial) { return Ok(win) && win->serial == serial; }
+
+bool xvt_be_is_control(WINDOW win) {
+    return Ok(win) && win->type >= WC_PUSHBUTTON && win->type <= WC_GROUPBOX;
+}
+
+static bool IdTaken(WINDOW parent, int id) {
+    for (WINDOW k : parent->children)
+        if (xvt_be_is_control(k) && k->ctl.id == id)
+            return true;
+    return false;
+}
+
+WINDOW xvt_ctl_create(int type, const RCT *rct, const char *title, WINDOW parent, long flags, long appData,
+                      int id) {
+    if (type < WC_PUSHBUTTON || type > WC_GROUPBOX || !Ok(parent) || parent == screenWin ||
+        xvt_be_is_control(parent) || parent->type == W_PIXMAP)
+        return nullptr;
+    if (IdTaken(parent, id)) {
+        char text[96];
+        snprintf(text, sizeof text, "Control id %d is given twice in one window", id);
+        xvt_errmsg_report(SEV_WARNING, XVT_MSG_RES_REPEATED, text);
+        return nullptr;
+    }
+    XvtWindow *w = NewRecord(type, parent);
+    w->appData = appData;
+    w->flags = flags;
+    w->rect = rct ? *rct : RCT{0, 0, 24, 80};
+    std::string t = title ? title : "";
+    if (t.size() >= XVT_CTL_TEXT_MAX)
+        t.resize(XVT_CTL_TEXT_MAX - 1);
+    w->title = t;
+    w->enabled = !(flags & CTL_FLAG_DISABLED);
+    w->ctl.id = id;
+    w->ctl.multiple = type == WC_LBOX && (flags & CTL_FLAG_MULTIPLE);
+    w->font = parent->font;
+    Enter(w);
+    xvtBe->win_create(w);
+    if (Ok(w) && !(flags & CTL_FLAG_INVISIBLE))
+        xvt_vobj_set_visible(w, true);
+    return Ok(w) ? w : nullptr;
+}
+
+WINDOW xvt_be_create(int type, const RCT *rct, const char *title, int menuBar, WINDOW parent, long flags,
+                     EVENT_MASK mask, EVENT_HANDLER handler, long appData, const WIN_DEF *controls) {
+    if (type == W_TASK || type == W_SCREEN || type == W_PIXMAP || (type >= WC_PUSHBUTTON && type <= WO_TE))
         return nullptr;
     if (!parent)
         parent = xvt_be_screen_window();
@@ -146,14 +192,28 @@ WINDOW xvt_win_create(int type, const RCT *rct, const char *title, int menuBar, 
     w->title = title ? title : "";
     w->menuBar = (flags & WSF_NO_MENUBAR) ? 0 : menuBar;
     w->enabled = !(flags & WSF_DISABLED);
+    if (w->menuBar > 0)
+        w->menu = xvt_be_menu_for_window(w->menuBar);
     Enter(w);
     xvtBe->win_create(w);
+    if (w->menu)
+        xvtBe->menu_changed(w);
+    for (const WIN_DEF *c = controls; c && c->wtype != W_NONE && Ok(w); c++)
+        if (c->wtype >= WC_PUSHBUTTON && c->wtype <= WC_GROUPBOX)
+            xvt_ctl_create(c->wtype, &c->rct, c->text, w, c->flags, 0, c->ctl_id);
+    if (!Ok(w))
+        return nullptr;
     EVENT ev{};
     ev.type = E_CREATE;
     xvt_be_deliver(w, &ev);
     if (Ok(w) && !(flags & WSF_INVISIBLE))
         xvt_vobj_set_visible(w, true);
     return Ok(w) ? w : nullptr;
+}
+
+WINDOW xvt_win_create(int type, const RCT *rct, const char *title, int menuBar, WINDOW parent,
+                      long flags, EVENT_MASK mask, EVENT_HANDLER handler, long appData) {
+    return xvt_be_create(type, rct, title, menuBar, parent, flags, mask, handler, appData, nullptr);
 }
 
 WINDOW xvt_win_create(int type, const char *title, WINDOW parent, EVENT_HANDLER handler, long appData) {
@@ -258,6 +318,8 @@ void xvt_vobj_set_title(WINDOW win, const char *title) {
     if (!Ok(win))
         return;
     win->title = title ? title : "";
+    if (xvt_be_is_control(win) && win->title.size() >= XVT_CTL_TEXT_MAX)
+        win->title.resize(XVT_CTL_TEXT_MAX - 1);
     xvtBe->win_title(win);
 }
 
@@ -477,7 +539,10 @@ void xvt_dwin_scroll_rect(WINDOW win, const RCT *rct, int dh, int dv) {
 
 // --- Scroll bars -----------------------------------------------------------------
 
+// A scroll-bar control keeps its one bar in the HSCROLL slot.
 static XvtSbar *Sbar(WINDOW win, int type) {
+    if (type == HVSCROLL)
+        return Ok(win) && (win->type == WC_HSCROLL || win->type == WC_VSCROLL) ? &win->sbar[HSCROLL] : nullptr;
     return Ok(win) && (type == HSCROLL || type == VSCROLL) ? &win->sbar[type] : nullptr;
 }
 

@@ -54,7 +54,7 @@ TEST_F(Dispatch, AStringConstantPrintsWithANewlineUnlessRecording) {
 TEST_F(Dispatch, WordsNoFamilyHandlesDoNothingWithTheirArguments) {
     SetProgramLoaded(true);
     vcmdDef = 4;
-    EXPECT_EQ(HandleCmdInputWoLockingGdi("FSS hello 3 # world; \"after\""), 1);
+    EXPECT_EQ(HandleCmdInputWoLockingGdi("vio hello 3 # world; \"after\""), 1);
     EXPECT_EQ(Output(), "after\n");
     vcmdDef = 4;
     EXPECT_EQ(HandleCmdInputWoLockingGdi("{ zz; # } \"after\""), 1);

@@ -3,9 +3,29 @@
  * KDISTUB_NO_TASK_NAME leaves out KdiTaskNameFTaskId. */
 #include "kdi_stub.h"
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
-static KdiStub stub = {.version = "1.2.0", .failRegister = KDISTUB_NO_REGISTER};
+static KdiStub stub = {.version = "1.2.0", .failRegister = KDISTUB_NO_REGISTER, .failCallback = KDISTUB_NO_REGISTER,
+                       .forwardRegisters = 1};
+
+/* One line to the file of KDISTUB_EVENTS, when it is set. */
+static void trace(const char *what, uint32_t n) {
+    const char *path = getenv("KDISTUB_EVENTS");
+    if (!path || !*path)
+        return;
+    if (strcmp(path, "-") == 0) {
+        printf("kdistub: %s %u\n", what, n);
+        fflush(stdout);
+        return;
+    }
+    FILE *fp = fopen(path, "a");
+    if (!fp)
+        return;
+    fprintf(fp, "%s %u\n", what, n);
+    fclose(fp);
+}
 
 KdiStub *kdistub_control(void) { return &stub; }
 
@@ -29,47 +49,77 @@ const char *KdiGetKdiVersion(void) {
 #endif
 
 uint32_t KdiOpen(KdiVersion high, KdiVersion low, int argc, char **argv, KdiProcessEvents pump) {
-    (void)pump;
     record("KdiOpen", high.dnVersion, low.dnVersion, (uint32_t)argc, argv);
-    return stub.answer;
+    stub.argc = argc;
+    stub.argv = argv;
+    stub.pump = pump;
+    trace("open", (uint32_t)argc);
+    return stub.answer | stub.openAnswer;
 }
 
 uint32_t KdiSetCallback(uint32_t number, KdiCallbackFn function) {
     record("KdiSetCallback", number, 0, 0, (const void *)function);
-    return stub.answer;
+    if (stub.nRegistrations < KDISTUB_MAX_CALLS)
+        stub.registered[stub.nRegistrations++] = number;
+    if (number < KDISTUB_CALLBACKS)
+        stub.callbacks[number] = function;
+    return number == stub.failCallback ? 1 : stub.answer;
 }
 
 uint32_t KdiSetCpuName(const char *cpu) {
     record("KdiSetCpuName", 0, 0, 0, cpu);
-    return stub.answer;
+    snprintf(stub.cpu, sizeof stub.cpu, "%s", cpu ? cpu : "(null)");
+    return stub.answer | stub.cpuAnswer;
 }
 
 uint32_t KdiInitRegisterMap(uint32_t count, KdiRegisterMapEntry *entries) {
     record("KdiInitRegisterMap", count, 0, 0, entries);
-    return stub.answer;
+    stub.registerMapNull = entries == 0;
+    stub.nRegisterMap = count;
+    for (uint32_t i = 0; entries && i < count && i < KDISTUB_MAX_MAP; i++) {
+        snprintf(stub.registerNames[i], sizeof stub.registerNames[i], "%s", entries[i].szRegName);
+        stub.registerNumbers[i] = entries[i].dnRegNumber;
+    }
+    return stub.answer | stub.registerMapAnswer;
 }
 
 uint32_t KdiInitMemoryMap(uint32_t count, KdiMemoryMapEntry *entries) {
     record("KdiInitMemoryMap", count, 0, 0, entries);
-    return stub.answer;
+    stub.nMemoryMap = count;
+    for (uint32_t i = 0; entries && i < count && i < KDISTUB_MAX_MAP; i++) {
+        snprintf(stub.spaceNames[i], sizeof stub.spaceNames[i], "%s", entries[i].szMemSpaceName);
+        stub.spaceNumbers[i] = entries[i].dnMemSpace;
+        stub.spaceSupported[i] = entries[i].fSupported;
+    }
+    return stub.answer | stub.memoryMapAnswer;
 }
 
 uint32_t KdiClose(void) {
     record("KdiClose", 0, 0, 0, 0);
-    return stub.answer;
+    trace("close", 0);
+    return stub.answer | stub.closeAnswer;
 }
 
 uint32_t KdiAddMenuItems(uint32_t *count, KdiMenuItem **items) {
     record("KdiAddMenuItems", 0, 0, 0, items);
-    *count = 0;
-    *items = 0;
+    *count = stub.menuCount;
+    *items = stub.menuItems;
     return stub.answer;
 }
 
-void KdiEventOccurred(uint32_t event) { record("KdiEventOccurred", event, 0, 0, 0); }
+void KdiEventOccurred(uint32_t event) {
+    record("KdiEventOccurred", event, 0, 0, 0);
+    if (stub.nEvents < KDISTUB_MAX_EVENTS)
+        stub.events[stub.nEvents++] = event;
+    trace("event", event);
+    if (stub.eventHook)
+        stub.eventHook(event, stub.callbacks, stub.eventHookData);
+}
 
 uint32_t KdiTaskRegisterRead(uint32_t reg, KdiRegisterValue *value) {
     record("KdiTaskRegisterRead", reg, 0, 0, value);
+    if (stub.forwardRegisters && stub.callbacks[KDI_CB_READ_REGISTER])
+        return ((uint32_t(*)(uint32_t, KdiRegisterValue *))stub.callbacks[KDI_CB_READ_REGISTER])(reg, value);
     if (reg == stub.failRegister)
         return 1;
     memcpy(value->dvValue.b, stub.regValue, sizeof stub.regValue);
@@ -80,6 +130,9 @@ uint32_t KdiTaskRegisterRead(uint32_t reg, KdiRegisterValue *value) {
 uint32_t KdiTaskRegisterWrite(uint32_t reg, KdiRegisterValue value) {
     KdiStubCall *call = record("KdiTaskRegisterWrite", reg, 0, 0, 0);
     call->value = value;
+    if (stub.forwardRegisters && stub.callbacks[KDI_CB_WRITE_REGISTER])
+        return ((uint32_t(*)(uint32_t, const KdiRegisterValue *))stub.callbacks[KDI_CB_WRITE_REGISTER])(reg,
+                                                                                                 &value);
     /* A copy: changing it must not reach the caller. */
     memset(&value, 0xee, sizeof value);
     return reg == stub.failRegister ? 1 : stub.answer;

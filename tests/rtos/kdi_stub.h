@@ -1,6 +1,9 @@
 /* A kernel-awareness library for the tests: every entry point (a variant
  * leaves one out) answers what its knobs say and records each call with its
- * arguments. kdistub_control() gives the knobs and the records. */
+ * arguments. kdistub_control() gives the knobs and the records.
+ * With KDISTUB_EVENTS set in the environment, every call of KdiOpen,
+ * KdiClose and KdiEventOccurred is also written as a line to the file it
+ * names ("-": the program's standard output), for runs of the program. */
 #ifndef QPK_TESTS_KDI_STUB_H
 #define QPK_TESTS_KDI_STUB_H
 
@@ -21,6 +24,12 @@ typedef struct KdiStubCall {
     KdiRegisterValue value;    /* a register value passed by value */
 } KdiStubCall;
 
+enum { KDISTUB_MAX_EVENTS = 64, KDISTUB_MAX_MAP = 64, KDISTUB_CALLBACKS = 58 };
+
+/* A call the test makes from inside KdiEventOccurred: fn(event, the
+ * call-backs registered so far by number, data). */
+typedef void (*KdiStubEventHook)(uint32_t event, KdiCallbackFn *callbacks, void *data);
+
 typedef struct KdiStub {
     /* knobs */
     const char *version;       /* KdiGetKdiVersion's answer */
@@ -29,9 +38,36 @@ typedef struct KdiStub {
     uint32_t regStatus;        /* the status a register read gives */
     uint8_t regValue[8];       /* the value a register read gives */
     uint32_t activeTask;       /* KdiGetActiveTask's answer */
+    /* answered (together with answer) by KdiOpen, KdiSetCpuName, the two
+     * map entries and KdiClose */
+    uint32_t openAnswer, cpuAnswer, registerMapAnswer, memoryMapAnswer, closeAnswer;
+    uint32_t failCallback;     /* KdiSetCallback answers 1 for this number */
+    KdiStubEventHook eventHook;
+    void *eventHookData;
+    int forwardRegisters;      /* 1 (the start): with call-backs 41 and 42
+                                * registered, task registers are the CPU's */
+    uint32_t menuCount;        /* KdiAddMenuItems gives these items */
+    KdiMenuItem *menuItems;
     /* records */
     int nCalls;
     KdiStubCall calls[KDISTUB_MAX_CALLS];
+    int nRegistrations;        /* the KdiSetCallback numbers, in order */
+    uint32_t registered[KDISTUB_MAX_CALLS];
+    KdiCallbackFn callbacks[KDISTUB_CALLBACKS];
+    int argc;                  /* KdiOpen's open arguments */
+    char **argv;
+    KdiProcessEvents pump;
+    char cpu[64];              /* KdiSetCpuName's text */
+    uint32_t nRegisterMap;     /* the maps as given (names copied) */
+    char registerNames[KDISTUB_MAX_MAP][16];
+    uint32_t registerNumbers[KDISTUB_MAX_MAP];
+    int registerMapNull;       /* the array was null */
+    uint32_t nMemoryMap;
+    char spaceNames[KDISTUB_MAX_MAP][16];
+    uint32_t spaceNumbers[KDISTUB_MAX_MAP];
+    uint8_t spaceSupported[KDISTUB_MAX_MAP];
+    int nEvents;
+    uint32_t events[KDISTUB_MAX_EVENTS];
 } KdiStub;
 
 typedef KdiStub *(*KdiStubControlFn)(void);
