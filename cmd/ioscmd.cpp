@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "cmd/args.h"
@@ -40,7 +41,8 @@ void no_prefix(int16_t fCount, const char *command) {
         UError("Cannot prefix anything to %s command", command);
 }
 
-int at_end(void) { return !vsbCmd || *vsbCmd == '\0'; }
+// The end of the command: its text ends or the next command follows.
+int at_end(void) { return !vsbCmd || *vsbCmd == '\0' || *vsbCmd == ';'; }
 
 // The value of an expression text as a 32-bit number; 0 when it has none.
 int parse_int32(const char *text, int32_t *out) {
@@ -158,7 +160,10 @@ int IosStreamArg(const char *delims) {
         SbFQuotedArg(text, (int)sizeof text);
         n = ios_get_stream_number_from_file(text);
     } else {
-        SbFArgWord(text, (int)sizeof text, delims);
+        // No stream expression holds a ";": the next command starts there.
+        char stops[16];
+        snprintf(stops, sizeof stops, "%.14s;", delims);
+        SbFArgWord(text, (int)sizeof text, stops);
         SkipBlanks();
         if (!parse_int32(text, &n))
             UError("Invalid stream number specified.");
@@ -176,7 +181,7 @@ ADRT IosAddressArg(void) {
         UError("IOS address is missing.");
     SkipBlanks();
     char text[CB_STREAM_TEXT];
-    SbFArgWord(text, (int)sizeof text, ",");
+    SbFArgWord(text, (int)sizeof text, ",;");
     SkipBlanks();
     char expr[CB_STREAM_TEXT + 16];
     snprintf(expr, sizeof expr, "((int *)%s)", text);
@@ -337,7 +342,12 @@ int IosWriteFromMemory(int stream, ADRT adr, int32_t count, int fHex) {
     int64_t total = (int64_t)count * bytesKept * (fHex ? 2 : 1);
     if (total > INT32_MAX)
         UError("Too many MAU's for one ios_write");
-    std::vector<unsigned char> data((size_t)count * (size_t)bytesKept);
+    std::vector<unsigned char> data;
+    try {
+        data.resize((size_t)count * (size_t)bytesKept);
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
     {
         CacheRange cache(adr, (uint32_t)count);
         for (int32_t k = 0; k < count; k++) {
@@ -354,7 +364,11 @@ int IosWriteFromMemory(int stream, ADRT adr, int32_t count, int fHex) {
     int n = (int)data.size();
     if (fHex) {
         static const char kDigits[] = "0123456789ABCDEF";
-        hex.resize(data.size() * 2);
+        try {
+            hex.resize(data.size() * 2);
+        } catch (const std::bad_alloc &) {
+            return -1;
+        }
         for (size_t i = 0; i < data.size(); i++) {
             hex[2 * i] = (unsigned char)kDigits[data[i] >> 4];
             hex[2 * i + 1] = (unsigned char)kDigits[data[i] & 0xF];

@@ -25,7 +25,9 @@
 #include "expr/fpcvt.h"
 #include "expr/parser.h"
 #include "expr/se.h"
+#include "expr/special.h"
 #include "expr/ty.h"
+#include "target/target.h"
 #include "gui/datawin/datawin.h"
 
 IosStoreFn vIosReadfStore = IosStoreValue;
@@ -44,14 +46,6 @@ void no_prefix(int16_t fCount, const char *command) {
 int is_digit(char c) { return c >= '0' && c <= '9'; }
 int is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-SER constant(const SER *basic, Nht value) {
-    SER se = *basic;
-    se.val = value;
-    se.ty[0] |= tyConst;
-    SetSymTypeSe(&se, stLiteral);
-    return se;
-}
-
 Nht nht64(int fSigned, uint64_t u) {
     Nht n{};
     n.fSigned = fSigned;
@@ -61,6 +55,32 @@ Nht nht64(int fSigned, uint64_t u) {
         n.value[i] = (uint8_t)u;
     return n;
 }
+
+// An integer constant of the narrowest of int, long and unsigned long that
+// holds it, as a literal of the program's text would be: a debugger
+// variable takes the type of what it is given.
+SER integer_constant(int fSigned, uint64_t u) {
+    SER se = *vseCnNht;
+    se.val = nht64(fSigned, u);
+    int64_t s = (int64_t)u;
+    int intBits = 8 * vcpuTarget->cbInt, longBits = 8 * vcpuTarget->cbLong;
+    auto fits = [&](int bits) {
+        if (bits <= 0 || bits >= 64)
+            return bits >= 64;
+        int64_t lim = (int64_t)1 << (bits - 1);
+        return fSigned ? s >= -lim && s < lim : u < (uint64_t)lim;
+    };
+    if (fits(intBits))
+        Coerce(vseCnInt, &se);
+    else if (fits(longBits))
+        Coerce(vseCnLong, &se);
+    else if (!fSigned && longBits > 0 && longBits < 64 && u < (uint64_t)1 << longBits)
+        Coerce(vseCnULong, &se);
+    se.ty[0] |= tyConst;
+    SetSymTypeSe(&se, stLiteral);
+    return se;
+}
+
 
 // An optional sign and decimal digits within 64 bits.
 int decimal_value(const char *text, SER *out) {
@@ -82,7 +102,7 @@ int decimal_value(const char *text, SER *out) {
             return 0;
         u = 0 - u;
     }
-    *out = constant(vseCnNht, nht64(negative || u <= (unsigned long long)INT64_MAX, u));
+    *out = integer_constant(negative || u <= (unsigned long long)INT64_MAX, u);
     return 1;
 }
 
@@ -100,7 +120,7 @@ int hex_value(const char *text, SER *out) {
     unsigned long long u = strtoull(p, nullptr, 16);
     if (errno == ERANGE)
         return 0;
-    *out = constant(vseCnNht, nht64(0, u));
+    *out = integer_constant(0, u);
     return 1;
 }
 
@@ -176,6 +196,17 @@ int string_value(const char *text, SER *out) {
     return 1;
 }
 
+// "$" and a name: a debugger variable or another special.
+int is_variable_name(const char *text) {
+    if (text[0] != '$' || !text[1])
+        return 0;
+    for (const char *p = text + 1; *p; p++)
+        if (!(*p == '_' || (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') ||
+              (p > text + 1 && is_digit(*p))))
+            return 0;
+    return 1;
+}
+
 // The next byte of the stream, -1 at its end (or on a failed read).
 int next_byte(int stream) {
     unsigned char c;
@@ -225,9 +256,17 @@ void IosStoreValue(const char *argument, int conversion, const char *value) {
     else
         target = std::string("*(") + argument + ")";
     SER dst = *vseInit, src = *vseInit;
-    if (!IosValueSe(conversion, value, &src) || !ParseExpr(target.c_str(), &dst, 1) ||
-        SymTypeFSe(&dst) == stNil)
+    if (!IosValueSe(conversion, value, &src))
         UError("%s", kReadfFailed);
+    if (is_variable_name(argument)) {
+        // A debugger variable that does not exist yet is made by the store.
+        dst.name = argument;
+        SetSymTypeSe(&dst, stUnresolved);
+        if (!FSpecialOrCreate(&dst, 1))
+            UError("%s", kReadfFailed);
+    } else if (!ParseExpr(target.c_str(), &dst, 1) || SymTypeFSe(&dst) == stNil) {
+        UError("%s", kReadfFailed);
+    }
     Assign(&dst, &src);
 }
 

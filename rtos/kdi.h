@@ -1,7 +1,8 @@
 // Kernel awareness: the front end (rtos/ks.h), the register path through which the debugger reads and
 // writes the registers of the selected kernel task, and the current task.
 // While no kernel-awareness library is loaded the registers are the
-// instrument's own guarded register access.
+// instrument's own guarded register access. Also the library's session
+// (opening, events, closing) and the client's error reporter.
 #pragma once
 
 #include <cstdint>

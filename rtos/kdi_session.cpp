@@ -35,12 +35,6 @@ struct KdiOpenArgs {
 };
 KdiOpenArgs kdi_open_args;
 
-// The call-backs registered for every library, by number; 43 is left out
-// here (its form depends on the version) and so are 55 to 57.
-KdiCallbackFn callback_function(uint32_t number) {
-    return kdi_callback_table_entry(number);
-}
-
 // The register map as the library sees it: the supported registers, in map
 // order.
 void init_register_map(void) {
@@ -152,12 +146,12 @@ int kdi_register_callbacks(void) {
     };
     for (uint32_t n = 0; n <= KDI_CB_NOT_AVAILABLE; n++)
         if (n != KDI_CB_EVALUATE)
-            set(n, callback_function(n));
+            set(n, kdi_callback_table_entry(n));
     if (isNewer) {
-        set(KDI_CB_COMMAND, callback_function(KDI_CB_COMMAND));
-        set(KDI_CB_EVALUATE, reinterpret_cast<KdiCallbackFn>(kdi_cb_evaluate));
-        set(KDI_CB_READ_MEMORY_BLOCK, callback_function(KDI_CB_READ_MEMORY_BLOCK));
-        set(KDI_CB_WRITE_MEMORY_BLOCK, callback_function(KDI_CB_WRITE_MEMORY_BLOCK));
+        set(KDI_CB_COMMAND, kdi_callback_table_entry(KDI_CB_COMMAND));
+        set(KDI_CB_EVALUATE, kdi_callback_table_entry(KDI_CB_EVALUATE));
+        set(KDI_CB_READ_MEMORY_BLOCK, kdi_callback_table_entry(KDI_CB_READ_MEMORY_BLOCK));
+        set(KDI_CB_WRITE_MEMORY_BLOCK, kdi_callback_table_entry(KDI_CB_WRITE_MEMORY_BLOCK));
     } else {
         set(KDI_CB_EVALUATE, reinterpret_cast<KdiCallbackFn>(kdi_cb_evaluate_current));
     }

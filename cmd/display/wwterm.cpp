@@ -20,6 +20,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/ww.h"
+#include "platform/xvt/xvt.h"
 
 namespace {
 
@@ -117,6 +118,20 @@ int read_line(char *buf, int size) {
     }
 }
 
+// What the last command posted to windows is applied before the prompt of
+// the next line, typed or piped, so its output comes first. Output from it
+// may end a prompt line, which comes back here: no second pump then.
+void apply_posted(void) {
+    static int fApplying;
+    if (fApplying)
+        return;
+    struct Applying {
+        Applying() { fApplying = 1; }
+        ~Applying() { fApplying = 0; }
+    } applying;
+    xvt_app_process_pending_events();
+}
+
 int TermInit(void) {
     wwCmd = nullptr;
     fPromptShown = 0;
@@ -160,13 +175,16 @@ int TermGetStr(WW ww, const char *prompt, char *buf, int size, int fColor, int f
         prompt = "";
     if (!buf || size <= 0) {
         // Only the prompt: shown, or its line ended when the prompt is empty.
-        if (*prompt)
+        if (*prompt) {
+            apply_posted();
             show_prompt(prompt);
+        }
         else
             end_prompt_line();
         return WW_KEY_STOP;
     }
     buf[0] = '\0';
+    apply_posted();
     if (*prompt || !fPromptShown)
         show_prompt(prompt);
     if (fWriteFailed || fInputGone)

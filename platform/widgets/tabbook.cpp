@@ -19,7 +19,8 @@
 struct XcgTabBookPart {
     XtCallbackList newPageCallback;
     Dimension marginWidth;
-    int active;  // page number, from 1
+    int active;        // page number, from 1
+    Boolean fitToKids; // created without a size: sized to its children
 };
 
 struct _XcgTabBookRec {
@@ -167,6 +168,12 @@ void TabPressed(Widget tab, XtPointer client, XtPointer call) {
 void InitializeBook(Widget, Widget nw, ArgList, Cardinal *) {
     XcgTabBookWidget b = reinterpret_cast<XcgTabBookWidget>(nw);
     b->book.active = 1;
+    // A window of no size cannot be made; until children come it is tiny.
+    b->book.fitToKids = b->core.width == 0 || b->core.height == 0;
+    if (b->core.width == 0)
+        b->core.width = 1;
+    if (b->core.height == 0)
+        b->core.height = 1;
 }
 
 void InsertChild(Widget child) {
@@ -186,14 +193,9 @@ void DeleteChild(Widget child) {
 
 void ChangeManaged(Widget w) {
     XcgTabBookWidget b = reinterpret_cast<XcgTabBookWidget>(w);
-    if (b->core.width == 0 || b->core.height == 0) {
-        Need n = Needs(b);
-        Dimension rw, rh;
-        Dimension ww = b->core.width ? b->core.width : (Dimension)std::max(1, n.width);
-        Dimension hh = b->core.height ? b->core.height : (Dimension)std::max(1, n.height);
-        if (XtMakeResizeRequest(w, ww, hh, &rw, &rh) == XtGeometryAlmost)
-            XtMakeResizeRequest(w, rw, rh, nullptr, nullptr);
-    }
+    // A book given its size keeps it when pages come: its users fit it.
+    if (b->book.fitToKids)
+        Grow(b);
     Layout(b, nullptr);
     XmeNavigChangeManaged(w);
 }

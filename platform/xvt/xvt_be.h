@@ -37,12 +37,14 @@ struct XvtCtl {
     int suspended = 0;                    // xvt_list_suspend depth
     bool changedWhileSuspended = false;
     int firstVisible = 0;
+    int changedIndex = -1;                // the item XVT_CHG_ITEM_ADDED or _REMOVED names
 };
 
 // What of a control changed (XvtBackEnd::ctl_changed).
 enum XvtCtlChange {
     XVT_CHG_CHECKED, XVT_CHG_ITEMS, XVT_CHG_SEL, XVT_CHG_TEXT_SEL, XVT_CHG_COLORS, XVT_CHG_FONT,
-    XVT_CHG_FIRST_VISIBLE
+    XVT_CHG_FIRST_VISIBLE,
+    XVT_CHG_ITEM_ADDED, XVT_CHG_ITEM_REMOVED  // one item, at changedIndex
 };
 
 struct XvtWindow {

@@ -35,7 +35,8 @@ bool xvt_list_add(WINDOW ctl, int index, const char *text) {
     size_t at = index < 0 || (size_t)index > l->items.size() ? l->items.size() : (size_t)index;
     l->items.insert(l->items.begin() + (long)at, t);
     l->selected.insert(l->selected.begin() + (long)at, 0);
-    Changed(ctl, XVT_CHG_ITEMS);
+    l->changedIndex = (int)at;
+    Changed(ctl, XVT_CHG_ITEM_ADDED);
     return true;
 }
 
@@ -51,9 +52,10 @@ bool xvt_list_rem(WINDOW ctl, int index) {
             return false;
         l->items.erase(l->items.begin() + index);
         l->selected.erase(l->selected.begin() + index);
+        l->changedIndex = index;
     }
     l->firstVisible = std::min(l->firstVisible, std::max(0, (int)l->items.size() - 1));
-    Changed(ctl, XVT_CHG_ITEMS);
+    Changed(ctl, index == -1 ? XVT_CHG_ITEMS : XVT_CHG_ITEM_REMOVED);
     return true;
 }
 

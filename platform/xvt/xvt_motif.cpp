@@ -417,12 +417,15 @@ void CtlList(Widget w, XtPointer client, XtPointer call) {
         return;
     }
     std::vector<char> sel(c->ctl.items.size(), 0);
-    int *pos = nullptr, n = 0;
-    if (XmListGetSelectedPos(w, &pos, &n)) {
-        for (int i = 0; i < n; i++)
-            if (pos[i] >= 1 && (size_t)pos[i] <= sel.size())
-                sel[(size_t)pos[i] - 1] = 1;
-        XtFree(reinterpret_cast<char *>(pos));
+    if (cbs->reason == XmCR_MULTIPLE_SELECT) {
+        for (int i = 0; i < cbs->selected_item_count; i++) {
+            int p = cbs->selected_item_positions[i];
+            if (p >= 1 && (size_t)p <= sel.size())
+                sel[(size_t)p - 1] = 1;
+        }
+    } else if (cbs->item_position >= 1 && (size_t)cbs->item_position <= sel.size() &&
+               XmListPosSelected(w, cbs->item_position)) {
+        sel[(size_t)cbs->item_position - 1] = 1;
     }
     xvt_be_ctl_list_selection(c, sel);
 }
@@ -505,6 +508,9 @@ void MotifCtlCreate(WINDOW w) {
     case WC_LBOX:
         XtSetArg(args[n], XmNselectionPolicy, w->ctl.multiple ? XmMULTIPLE_SELECT : XmSINGLE_SELECT), n++;
         XtSetArg(args[n], XmNuserData, data), n++;
+        // The list fills its rectangle, not the few rows it holds.
+        XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmSTATIC), n++;
+        XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT), n++;
         m->ctl = XmCreateScrolledList(parent, name, args, (Cardinal)n);
         XtVaSetValues(XtParent(m->ctl), XmNuserData, data, nullptr);
         XtManageChild(m->ctl);
@@ -621,6 +627,26 @@ void MotifCtlChanged(WINDOW w, int what) {
         SetItems(m->ctl, c.items);
         ShowSelection(w);
         break;
+    case XVT_CHG_ITEM_ADDED:
+    case XVT_CHG_ITEM_REMOVED: {
+        int pos = c.changedIndex + 1;
+        if (pos < 1)
+            break;
+        if (what == XVT_CHG_ITEM_REMOVED) {
+            if (w->type == WC_LBOX)
+                XmListDeletePos(m->ctl, pos);
+            else
+                XmComboBoxDeletePos(m->ctl, pos);
+            break;
+        }
+        XmString x = XmStringCreateLocalized(const_cast<char *>(c.items[(size_t)c.changedIndex].c_str()));
+        if (w->type == WC_LBOX)
+            XmListAddItemUnselected(m->ctl, x, pos);
+        else
+            XmComboBoxAddItem(m->ctl, x, pos, False);
+        XmStringFree(x);
+        break;
+    }
     case XVT_CHG_SEL:
         ShowSelection(w);
         if (m->text && w->type == WC_LISTEDIT)

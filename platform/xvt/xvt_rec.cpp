@@ -250,6 +250,8 @@ void RecCtlChanged(WINDOW w, int what) {
     switch (what) {
     case XVT_CHG_CHECKED: Log("ctl_checked %d %d", Id(w), c.checked ? 1 : 0); break;
     case XVT_CHG_ITEMS: Log("ctl_items %d %zu", Id(w), c.items.size()); break;
+    case XVT_CHG_ITEM_ADDED: Log("ctl_item_add %d at %d", Id(w), c.changedIndex); break;
+    case XVT_CHG_ITEM_REMOVED: Log("ctl_item_rem %d at %d", Id(w), c.changedIndex); break;
     case XVT_CHG_SEL: {
         std::string sel;
         for (size_t i = 0; i < c.selected.size(); i++)

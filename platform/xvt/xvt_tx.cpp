@@ -18,6 +18,8 @@
 
 struct XvtTx {
     WINDOW win;
+    unsigned long serial;  // of win: a new window at its address is not ours
+    int id;                // a pane of a definition: its id; 0 made in code
     RCT view;
     unsigned long attrs;
     XvtFont font;
@@ -47,8 +49,10 @@ std::vector<TXEDIT> txs;  // live objects, in creation order
 TXEDIT active = nullptr;  // the object that takes the keys
 
 bool Ok(TXEDIT tx) {
-    return tx && std::find(txs.begin(), txs.end(), tx) != txs.end() && xvt_win_is_valid(tx->win);
+    return tx && std::find(txs.begin(), txs.end(), tx) != txs.end() && xvt_be_alive(tx->win, tx->serial);
 }
+
+bool Mine(TXEDIT tx, WINDOW win) { return tx->win == win && xvt_be_alive(win, tx->serial); }
 
 // Draws and measures in the object's font, restoring the window's after.
 struct InFont {
@@ -418,10 +422,10 @@ void Free(TXEDIT tx) {
 }
 
 TXEDIT KeyTarget(WINDOW win) {
-    if (Ok(active) && active->win == win && active->enabled && active->visible)
+    if (Ok(active) && Mine(active, win) && active->enabled && active->visible)
         return active;
     for (TXEDIT tx : txs)
-        if (tx->win == win && tx->enabled && tx->visible)
+        if (Mine(tx, win) && tx->enabled && tx->visible)
             return tx;
     return nullptr;
 }
@@ -434,12 +438,13 @@ TXEDIT xvt_tx_create(WINDOW win, const RCT *view, unsigned long attrs, XVT_FNTID
     // Objects whose window went without its E_DESTROY reaching us.
     std::vector<TXEDIT> stale;
     for (TXEDIT t : txs)
-        if (!xvt_win_is_valid(t->win))
+        if (!xvt_be_alive(t->win, t->serial))
             stale.push_back(t);
     for (TXEDIT t : stale)
         Free(t);
     XvtTx *tx = new XvtTx{};
     tx->win = win;
+    tx->serial = win->serial;
     tx->view = *view;
     tx->attrs = attrs;
     tx->font = font ? *font : win->font;
@@ -452,7 +457,7 @@ TXEDIT xvt_tx_create(WINDOW win, const RCT *view, unsigned long attrs, XVT_FNTID
 void xvt_tx_destroy(TXEDIT tx) {
     if (!tx || std::find(txs.begin(), txs.end(), tx) == txs.end())
         return;
-    if (xvt_win_is_valid(tx->win))
+    if (xvt_be_alive(tx->win, tx->serial))
         InvalidateView(tx);
     Free(tx);
 }
@@ -764,7 +769,7 @@ bool xvt_tx_is_scroll_update(WINDOW win) {
     if (!xvt_dwin_is_scroll_update(win))
         return false;
     for (TXEDIT tx : txs)
-        if (tx->win == win)
+        if (Mine(tx, win))
             return true;
     return false;
 }
@@ -776,7 +781,7 @@ bool xvt_tx_process_event(WINDOW win, EVENT *ev) {
     case E_UPDATE: {
         std::vector<TXEDIT> mine;
         for (TXEDIT tx : txs)
-            if (tx->win == win)
+            if (Mine(tx, win))
                 mine.push_back(tx);
         for (TXEDIT tx : mine)
             if (Ok(tx))
@@ -786,7 +791,7 @@ bool xvt_tx_process_event(WINDOW win, EVENT *ev) {
     case E_DESTROY: {
         std::vector<TXEDIT> mine;
         for (TXEDIT tx : txs)
-            if (tx->win == win)
+            if (Mine(tx, win))
                 mine.push_back(tx);
         for (TXEDIT tx : mine)
             Free(tx);
@@ -797,7 +802,7 @@ bool xvt_tx_process_event(WINDOW win, EVENT *ev) {
         if (ev->v.mouse.button != XVT_BUTTON_LEFT)
             return false;
         for (TXEDIT tx : txs) {
-            if (tx->win != win || !tx->enabled || !tx->visible || !xvt_rect_has_point(&tx->view, ev->v.mouse.where))
+            if (!Mine(tx, win) || !tx->enabled || !tx->visible || !xvt_rect_has_point(&tx->view, ev->v.mouse.where))
                 continue;
             active = tx;
             int p, c;
@@ -821,7 +826,7 @@ bool xvt_tx_process_event(WINDOW win, EVENT *ev) {
     case E_MOUSE_MOVE:
     case E_MOUSE_UP: {
         for (TXEDIT tx : txs) {
-            if (tx->win != win || !tx->tracking)
+            if (!Mine(tx, win) || !tx->tracking)
                 continue;
             int p, c;
             PointPos(tx, ev->v.mouse.where, &p, &c);
@@ -852,4 +857,27 @@ bool xvt_tx_process_event(WINDOW win, EVENT *ev) {
     default:
         return false;
     }
+}
+
+TXEDIT xvt_tx_create_def(WINDOW win, const WIN_DEF *def) {
+    if (!def || def->wtype != WO_TE || !xvt_win_is_valid(win))
+        return BAD_TXEDIT;
+    TXEDIT tx = xvt_tx_create(win, &def->rct, TX_NONE, nullptr, 0);
+    if (!tx)
+        return BAD_TXEDIT;
+    tx->id = def->ctl_id;
+    if (def->flags & CTL_FLAG_INVISIBLE)
+        tx->visible = false;
+    if (def->flags & CTL_FLAG_DISABLED)
+        tx->enabled = false;
+    if (def->text && *def->text)
+        xvt_tx_add_par(tx, -1, def->text);
+    return tx;
+}
+
+TXEDIT xvt_tx_get_tx(WINDOW win, int id) {
+    for (TXEDIT tx : txs)
+        if (Mine(tx, win) && tx->id == id)
+            return tx;
+    return BAD_TXEDIT;
 }

@@ -31,6 +31,12 @@ typedef void (*XVT_TX_SCROLL_CB)(TXEDIT tx, int origin, int lines);
 // BAD_TXEDIT for a window that is not there.
 TXEDIT xvt_tx_create(WINDOW win, const RCT *view, unsigned long attrs, XVT_FNTID font, int margin);
 void xvt_tx_destroy(TXEDIT tx);
+// The pane of a window definition's WO_TE element (its id, rectangle, text
+// as the first paragraph, CTL_FLAG_INVISIBLE and CTL_FLAG_DISABLED); made
+// for each such element before the window's E_CREATE.
+TXEDIT xvt_tx_create_def(WINDOW win, const WIN_DEF *def);
+// The window's pane of that id, BAD_TXEDIT when none.
+TXEDIT xvt_tx_get_tx(WINDOW win, int id);
 WINDOW xvt_tx_get_win(TXEDIT tx);
 
 // Inserts a paragraph before par (-1, or past the end: as the last one).

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/xvt/xvt_be.h"
+#include "platform/xvt/xvt_tx.h"
 
 namespace {
 
@@ -198,9 +199,12 @@ WINDOW xvt_be_create(int type, const RCT *rct, const char *title, int menuBar, W
     xvtBe->win_create(w);
     if (w->menu)
         xvtBe->menu_changed(w);
-    for (const WIN_DEF *c = controls; c && c->wtype != W_NONE && Ok(w); c++)
+    for (const WIN_DEF *c = controls; c && c->wtype != W_NONE && Ok(w); c++) {
         if (c->wtype >= WC_PUSHBUTTON && c->wtype <= WC_GROUPBOX)
             xvt_ctl_create(c->wtype, &c->rct, c->text, w, c->flags, 0, c->ctl_id);
+        else if (c->wtype == WO_TE)
+            xvt_tx_create_def(w, c);
+    }
     if (!Ok(w))
         return nullptr;
     EVENT ev{};

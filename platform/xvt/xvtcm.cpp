@@ -14,6 +14,7 @@ namespace {
 
 struct Ctl {
     WINDOW win = nullptr;
+    unsigned long serial = 0;  // of win: a new window at its address is not this control
     int id = 0;
     std::string kind;
     XvtProps props;
@@ -27,13 +28,11 @@ std::map<WINDOW, Ctl *> ctls;
 Ctl *creating = nullptr;  // the control whose E_CREATE is under way
 WINDOW hot = nullptr;     // the control under the pointer
 
-long Dispatch(WINDOW win, EVENT *ev);
-
-// A record counts only while its window runs the manager's dispatcher: a
-// window that went without its E_DESTROY may come back at the same address.
+// A record counts only while its own window lives: a window that went
+// without its E_DESTROY may come back at the same address.
 Ctl *Find(WINDOW win) {
     auto it = ctls.find(win);
-    return it != ctls.end() && xvt_win_is_valid(win) && win->handler == Dispatch ? it->second : nullptr;
+    return it != ctls.end() && xvt_be_alive(win, it->second->serial) ? it->second : nullptr;
 }
 
 void Drop(Ctl *c) {
@@ -80,6 +79,7 @@ long Dispatch(WINDOW win, EVENT *ev) {
             Drop(ctls[win]);  // an old record at a reused address
         c = creating;
         c->win = win;
+        c->serial = win->serial;
         ctls[win] = c;
         creating = nullptr;
     }
@@ -139,6 +139,11 @@ bool xvtcm_is_control(WINDOW win) { return Find(win) != nullptr; }
 int xvtcm_get_id(WINDOW ctl) {
     Ctl *c = Find(ctl);
     return c ? c->id : 0;
+}
+
+const char *xvtcm_get_kind(WINDOW ctl) {
+    Ctl *c = Find(ctl);
+    return c ? c->kind.c_str() : nullptr;
 }
 
 const XvtProps *xvtcm_get_props(WINDOW ctl) {

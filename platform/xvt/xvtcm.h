@@ -40,6 +40,8 @@ WINDOW xvtcm_create(int id, const RCT *rct, long flags, long appData, WINDOW par
                     int propCount, EVENT_HANDLER handler, const char *kindName);
 bool xvtcm_is_control(WINDOW win);
 int xvtcm_get_id(WINDOW ctl);
+// The kind name given at creation; null for a window that is no control.
+const char *xvtcm_get_kind(WINDOW ctl);
 // The parsed properties (defaults for a window that is no control).
 const XvtProps *xvtcm_get_props(WINDOW ctl);
 // The application's handler of the control (null: none).

@@ -31,7 +31,7 @@ protected:
     }
     // Opens a GUI window of the kind that counts its user events.
     WINDOW Open(int kind) {
-        WINDOW w = xvt_win_create(kind, "", nullptr, CountEvents, 0);
+        WINDOW w = xvt_win_create(W_DOC, "", nullptr, CountEvents, 0);
         made.push_back(w);
         fake::openWin[kind] = w;
         return w;

@@ -365,9 +365,13 @@ TEST_F(IosFake, OnlyTextsOfTheConversionBecomeValues) {
         EXPECT_EQ(IosValueSe(c.conversion, c.text, &se), c.ok) << (char)c.conversion << c.text;
         if (!c.ok || c.conversion == 'f')
             continue;
+        // Narrow values are typed as the program's int or long would be.
         int64_t got = 0;
-        for (int i = 0; i < 8; i++)
-            got = (int64_t)((uint64_t)got << 8 | se.val.value[i]);
+        if (se.val.ucSize >= 64)
+            for (int i = 0; i < 8; i++)
+                got = (int64_t)((uint64_t)got << 8 | se.val.value[i]);
+        else
+            got = Int32FNht(se.val);
         EXPECT_EQ(got, c.value) << (char)c.conversion << c.text;
         EXPECT_TRUE(IsConstSe(&se)) << c.text;
     }

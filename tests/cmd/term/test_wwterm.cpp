@@ -1,6 +1,7 @@
 // The terminal back end while it waits for a line: it pumps the events, and
 // output that comes meanwhile ends the prompt line and shows the prompt
-// again. The toolkit's event processing is faked (linked first, it wins).
+// again; what was posted before the read is applied before the prompt. The
+// toolkit's event processing is faked (linked first, it wins).
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -15,13 +16,16 @@ int pumps;
 int feedFd = -1;  // write end of standard input's pipe
 }  // namespace
 
+// The first pump comes before the prompt, the others while it waits.
 void xvt_app_process_pending_events(void) {
     pumps++;
     if (feedFd < 0)
         return;
     if (pumps == 1)
+        Xprintf("posted\n");
+    if (pumps == 2)
         Xprintf("note\n");
-    if (pumps == 2) {
+    if (pumps == 3) {
         if (write(feedFd, "\"x\"\n", 4) != 4)
             ADD_FAILURE() << "not fed";
     }
@@ -44,8 +48,8 @@ TEST_F(TermWait, TheWaitPumpsAndOutputMeanwhileStartsOnANewLine) {
     feedFd = -1;
     ASSERT_EQ(got, buf);
     EXPECT_STREQ(buf, "\"x\"");
-    EXPECT_GE(pumps, 2);
-    EXPECT_EQ(Output(), "qpk>\nnote\nqpk>\"x\"\n");
+    EXPECT_GE(pumps, 3);
+    EXPECT_EQ(Output(), "posted\nqpk>\nnote\nqpk>\"x\"\n");
 }
 
 TEST_F(TermWait, ThePromptIsShownOncePerLine) {

@@ -22,6 +22,7 @@
 #include "cmd/os.h"
 #include "exec/fss.h"
 #include "exec/fss_host.h"
+#include "exec/fss_redir.h"
 #include "exec/ios.h"
 #include "exec/ios_host.h"
 #include "exec/run.h"
@@ -274,6 +275,30 @@ TEST_F(FssTest, AWrittenFileHoldsTheBytesAndReadsBackAsTheHostHasThem)
     EXPECT_EQ(Unit(3), (uint32_t)'y');
     Close(t);
     EXPECT_EQ(Slurp(root + "/xy"), "xy");
+}
+
+TEST_F(FssTest, AStreamMappedByTheCommandLineWritesAndReadsItsHostFile)
+{
+    Activate();
+    int s = OpenStream("own", 0x100 | 0x200 | 1);
+    ASSERT_LT(s, FSS_REDIRECT_STREAMS);
+    std::string mapped = top + "/mapped";
+    Spit(mapped, "kl");
+    int slot = FssFreeFileSlot();
+    ASSERT_NE(slot, 0);
+    FssFileSlot(slot)->fp = FssOpenHostFile(nullptr, mapped.c_str(), "r+");
+    ASSERT_NE(FssFileSlot(slot)->fp, nullptr);
+    FssFileSlot(slot)->cRef = 0;
+    FssRedirectStream(s, slot);
+    // Text: one character per unit, its low byte.
+    EXPECT_EQ(Result(Req({4, (uint32_t)s, 1})), std::make_pair(1, 0));
+    EXPECT_EQ(Unit(3), (uint32_t)'k');
+    EXPECT_EQ(Result(Req({6, (uint32_t)s, 0x123441, 0x000062})), std::make_pair(2, 0));
+    close_FSS_redirected_files();
+    EXPECT_EQ(Slurp(mapped), "kAb");
+    // The stream's own file got nothing.
+    EXPECT_EQ(Slurp(root + "/own"), "");
+    Close(s);
 }
 
 TEST_F(FssTest, StatFillsTheStatusFieldsAndLeavesUnitSeven)

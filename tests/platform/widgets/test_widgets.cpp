@@ -545,6 +545,19 @@ TEST_F(Tabs, ALargerFaceGrowsTheBookWhichNeverShrinks) {
     EXPECT_EQ(faces[0]->core.height, 150);
 }
 
+TEST_F(Tabs, ABookMadeWithoutASizeFitsItsChildren) {
+    Widget bare = XtVaCreateManagedWidget("bare", xcgTabBookWidgetClass, XtParent(book), XmNx, 0, XmNy, 0, nullptr);
+    Widget tab = XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, bare, nullptr);
+    Widget face = XtVaCreateManagedWidget("face", xmFormWidgetClass, bare, XmNwidth, 120, XmNheight, 90, nullptr);
+    Show(bare);
+    EXPECT_GE(bare->core.width, face->core.x + 120);
+    EXPECT_GE(bare->core.height, face->core.y + 90);
+    EXPECT_GE(face->core.y, tab->core.height);
+    // The sized book kept its size when its faces came.
+    EXPECT_EQ(book->core.width, 360);
+    EXPECT_EQ(book->core.height, 240);
+}
+
 TEST_F(Tabs, ADestroyedPageLeavesTheOthersNumbered) {
     XcgTabBookSetActivePage(book, 3, nullptr);
     XtDestroyWidget(faces[2]);

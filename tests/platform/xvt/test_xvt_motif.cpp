@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 
 // The X libraries keep allocations for the life of the process (Xt's and
@@ -470,6 +471,168 @@ bool taskCreated;
 long Task(WINDOW, EVENT *ev) {
     taskCreated |= ev->type == E_CREATE;
     return 0;
+}
+
+// --- Controls and dialogs from the reader's fixture ---------------------------------
+
+class XvtMotifRes : public XvtMotif {
+protected:
+    void SetUp() override {
+        XvtMotif::SetUp();
+        setenv("UIDPATH", QPK_XVT_FIXTURE_DIR "/%U", 1);
+        xvt_res_register_base_name("xvt_fixture");
+    }
+    bool WaitMapped(WINDOW w) {
+        long until = Ms() + 3000;
+        while (!xvt_test_x_is_mapped(w) && Ms() < until)
+            xvt_test_run_for(10);
+        xvt_test_run_for(50);
+        return xvt_test_x_is_mapped(w);
+    }
+    static PNT Centre(WINDOW ctl) {
+        RCT r;
+        xvt_vobj_get_client_rect(ctl, &r);
+        return PNT{(short)(r.bottom / 2), (short)(r.right / 2)};
+    }
+};
+
+TEST_F(XvtMotifRes, WindowFromTheFileHasItsControlsAndMenuBar) {
+    WINDOW w = xvt_win_create_res(9101, nullptr, EM_ALL, Keep, 0);
+    ASSERT_NE(w, nullptr);
+    made.push_back(w);
+    ASSERT_TRUE(WaitMapped(w));
+    EXPECT_EQ(xvt_test_x_wm_title(w), "Fixture window");
+    WINDOW go = xvt_win_get_ctl(w, 5);
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(xvt_test_x_is_mapped(go));
+    got.clear();
+    xvt_test_x_click(go, Centre(go), XVT_BUTTON_LEFT, false);
+    xvt_test_run_for(100);
+    ASSERT_EQ(Count(E_CONTROL), 1);
+    for (const EVENT &e : got) {
+        if (e.type == E_CONTROL) {
+            EXPECT_EQ(e.v.ctl.id, 5);
+        }
+    }
+    got.clear();
+    xvt_test_x_menu_activate(w, 9211);
+    xvt_test_run_for(100);
+    ASSERT_EQ(Count(E_COMMAND), 1);
+    for (const EVENT &e : got) {
+        if (e.type == E_COMMAND) {
+            EXPECT_EQ(e.v.cmd.tag, 9211);
+        }
+    }
+}
+
+TEST_F(XvtMotifRes, ControlsShowTheApplicationsStateAndReportTheUsers) {
+    WIN_DEF def[] = {{0, W_MODELESS, {100, 100, 340, 420}, const_cast<char *>("Controls"), 0, 0, 0},
+                     {0, WC_CHECKBOX, {10, 10, 34, 150}, const_cast<char *>("Check"), 0, 0, 1},
+                     {0, WC_EDIT, {40, 10, 68, 200}, const_cast<char *>("abc"), 0, 0, 2},
+                     {0, WC_LBOX, {80, 10, 200, 150}, const_cast<char *>(""), 0, 0, 3},
+                     {0, WC_VSCROLL, {10, 280, 200, 300}, const_cast<char *>(""), 0, 0, 4},
+                     {0, WC_LISTBUTTON, {80, 160, 110, 300}, const_cast<char *>(""), 0, 0, 5},
+                     {0, WC_GROUPBOX, {205, 10, 235, 300}, const_cast<char *>("Group"), 0, 0, 6},
+                     {0, W_NONE, {}, nullptr, 0, 0, 0}};
+    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, Keep, 0);
+    ASSERT_NE(dlg, nullptr);
+    made.push_back(dlg);
+    ASSERT_TRUE(WaitMapped(dlg));
+    WINDOW check = xvt_win_get_ctl(dlg, 1), edit = xvt_win_get_ctl(dlg, 2), list = xvt_win_get_ctl(dlg, 3);
+    WINDOW bar = xvt_win_get_ctl(dlg, 4);
+    for (int id = 1; id <= 6; id++)
+        EXPECT_TRUE(xvt_test_x_is_mapped(xvt_win_get_ctl(dlg, id))) << id;
+    // A click reports the press; the mark stays the application's.
+    got.clear();
+    xvt_test_x_click(check, PNT{12, 8}, XVT_BUTTON_LEFT, false);
+    xvt_test_run_for(100);
+    EXPECT_EQ(Count(E_CONTROL), 1);
+    EXPECT_FALSE(xvt_ctl_is_checked(check));
+    // Typing changes the text; the first key also brought the focus.
+    xvt_test_x_click(edit, Centre(edit), XVT_BUTTON_LEFT, false);
+    xvt_test_run_for(50);
+    got.clear();
+    xvt_test_x_key(edit, XK_x);
+    xvt_test_run_for(100);
+    char text[16];
+    xvt_vobj_get_title(edit, text, sizeof text);
+    EXPECT_NE(std::string(text).find('x'), std::string::npos) << text;
+    int changes = 0;
+    for (const EVENT &e : got)
+        changes += e.type == E_CONTROL && e.v.ctl.id == 2 && !e.v.ctl.ci.v.edit.focus_change;
+    EXPECT_EQ(changes, 1);
+    // The application's text does not come back as the user's.
+    got.clear();
+    xvt_vobj_set_title(edit, "set");
+    xvt_test_run_for(30);
+    EXPECT_EQ(Count(E_CONTROL), 0);
+    // A list's item clicked is selected and reported.
+    for (const char *t : {"one", "two", "three"})
+        xvt_list_add(list, -1, t);
+    xvt_test_run_for(30);
+    got.clear();
+    xvt_test_x_click(list, PNT{40, 40}, XVT_BUTTON_LEFT, false);
+    xvt_test_run_for(100);
+    int picks = 0;
+    for (const EVENT &e : got)
+        picks += e.type == E_CONTROL && e.v.ctl.id == 3 && !e.v.ctl.ci.v.lbox.dbl_click;
+    EXPECT_EQ(picks, 1);
+    EXPECT_GE(xvt_list_get_sel_index(list), 1);
+
+    // A scroll bar's arrow reports a line; its thumb stays put.
+    xvt_sbar_set_range(bar, HVSCROLL, 0, 100);
+    xvt_sbar_set_pos(bar, HVSCROLL, 50);
+    xvt_test_run_for(30);
+    got.clear();
+    xvt_test_x_click(bar, PNT{185, 10}, XVT_BUTTON_LEFT, false);
+    xvt_test_run_for(100);
+    ASSERT_GE(Count(E_CONTROL), 1);
+    EXPECT_EQ(got.back().v.ctl.ci.v.scroll.what, SC_LINE_DOWN);
+    EXPECT_EQ(xvt_sbar_get_pos(bar, HVSCROLL), 50);
+    // Hidden and disabled follow the application.
+    xvt_vobj_set_visible(check, false);
+    xvt_test_run_for(50);
+    EXPECT_FALSE(xvt_test_x_is_mapped(check));
+}
+
+long PressOk(WINDOW dlg, EVENT *ev) {
+    got.push_back(*ev);
+    if (ev->type == E_CREATE)
+        xvt_timer_create(dlg, 200);
+    if (ev->type == E_TIMER) {
+        WINDOW ok = xvt_win_get_ctl(dlg, 1);
+        RCT r;
+        xvt_vobj_get_client_rect(ok, &r);
+        xvt_test_x_click(ok, PNT{(short)(r.bottom / 2), (short)(r.right / 2)}, XVT_BUTTON_LEFT, false);
+    }
+    if (ev->type == E_CONTROL && ev->v.ctl.id == 1)
+        xvt_vobj_destroy(dlg);
+    return 0;
+}
+
+TEST_F(XvtMotifRes, RealButtonPressEndsTheModalLoop) {
+    WIN_DEF *def = xvt_res_get_dlg_def(9001);
+    ASSERT_NE(def, nullptr);
+    long start = Ms();
+    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, PressOk, 0);
+    xvt_res_free_win_def(def);
+    EXPECT_NE(dlg, nullptr);
+    EXPECT_FALSE(xvt_win_is_valid(dlg));
+    EXPECT_LT(Ms() - start, 2500);  // the watchdog (3 s) did not end it
+    EXPECT_EQ(Count(E_CREATE), 1);
+    EXPECT_EQ(Count(E_DESTROY), 1);
+    EXPECT_GE(Count(E_CONTROL), 1);
+}
+
+long LeaveOpen(WINDOW, EVENT *) { return 0; }
+
+TEST_F(XvtMotifRes, WatchdogEndsAModalDialogNobodyAnswers) {
+    xvt_test_set_watchdog(300);
+    WIN_DEF *def = xvt_res_get_dlg_def(9001);
+    ASSERT_NE(def, nullptr);
+    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, LeaveOpen, 0);
+    xvt_res_free_win_def(def);
+    EXPECT_FALSE(xvt_win_is_valid(dlg));
 }
 
 TEST(XvtMotifNoDisplay, AppCreateReportsThroughTheHandlerAndFails) {

@@ -296,6 +296,49 @@ TEST_F(XvtTx_, AParagraphOfAHundredThousandCharactersStaysWhole) {
     EXPECT_EQ(xvt_tx_get_horz_origin(flat), 32767);
 }
 
+std::vector<std::string> atCreate;
+long FindsPanes(WINDOW win, EVENT *ev) {
+    if (ev->type == E_CREATE) {
+        for (int id : {1, 2, 3}) {
+            TXEDIT tx = xvt_tx_get_tx(win, id);
+            RCT v;
+            xvt_tx_get_view(tx, &v);
+            char buf[32];
+            int n = xvt_tx_get_line(tx, 0, 0, buf, sizeof buf);
+            atCreate.push_back(std::to_string(id) + (tx ? " at " + std::to_string(v.left) + "," +
+                                                              std::to_string(v.top) + " \"" +
+                                                              (n < 0 ? std::string() : buf) + "\""
+                                                        : " none"));
+        }
+    }
+    xvt_tx_process_event(win, ev);
+    return 0;
+}
+
+TEST_F(XvtTx_, PanesOfADefinitionExistWhenTheWindowIsCreated) {
+    char title[] = "Command", hello[] = "hello", hidden[] = "hidden", none[] = "";
+    const WIN_DEF def[] = {
+        {0, W_DOC, {20, 10, 320, 410}, title, WSF_SIZE, 0, 0},
+        {0, WO_TE, {5, 5, 100, 200}, hello, 0, 0, 1},
+        {0, WO_TE, {5, 5, 100, 200}, hidden, CTL_FLAG_INVISIBLE, 0, 2},
+        {0, W_NONE, {0, 0, 0, 0}, none, 0, 0, 0},
+    };
+    atCreate.clear();
+    WINDOW w = xvt_win_create_def(def, nullptr, EM_ALL, FindsPanes, 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(atCreate, (std::vector<std::string>{"1 at 5,5 \"hello\"", "2 at 5,5 \"hidden\"", "3 none"}));
+    // The hidden one is not painted.
+    xvt_test_log_take();
+    xvt_dwin_invalidate_rect(w, nullptr);
+    xvt_dwin_update(w);
+    int texts = 0;
+    for (const std::string &l : xvt_test_log_take())
+        texts += l.rfind("text ", 0) == 0;
+    EXPECT_EQ(texts, 1);
+    xvt_vobj_destroy(w);
+    EXPECT_EQ(xvt_tx_get_tx(w, 1), BAD_TXEDIT);
+}
+
 TEST_F(XvtTx_, TheWindowsDestructionTakesItsObjects) {
     TXEDIT tx = Pane();
     xvt_tx_add_par(tx, -1, "gone");

@@ -3,11 +3,19 @@
 // texts and register classes; each recovers from an error inside it.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "calllog/gdilog.h"
+#include "cmd/cmd.h"
 #include "cmd/error.h"
+#include "gui/shell/cmdqueue.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
@@ -17,6 +25,7 @@
 #include "target/adr.h"
 #include "target/dsp563xx_regs.h"
 #include "tests/expr/sim/expr_sim_testing.h"
+#include "tests/rtos/kdi_stub.h"
 #include "tests/testing/countmem.h"
 #include "tests/testing/demo.h"
 
@@ -41,6 +50,15 @@ KdiAddress Address(uint32_t space, uint64_t offset) {
     a.dnMemSpace = space;
     a.dvOffset = Value(offset);
     return a;
+}
+
+// The calls of an entry point in a call log: its before-call lines.
+int LoggedCalls(const std::string &path, const std::string &entry) {
+    std::ifstream in(path);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.rfind(entry + "(", 0) == 0 || line.find("> " + entry + "(") != std::string::npos;
+    return n;
 }
 
 struct KdiCallbacksSim : ExprSim {
@@ -126,8 +144,18 @@ TEST_F(KdiCallbacksSim, ABlockReadIsThatManyValueReadsInOneInstrumentRead) {
         KdiValue values[n];
         uint32_t statuses[n];
         long reads = countmem::reads;
+        std::string log = std::filesystem::temp_directory_path() / ("kdi_block_" + std::to_string(getpid()));
+        gdilog_start_logging(log.c_str());
         ASSERT_EQ(kdi_cb_read_memory_block(&table, 1, bits, n, values, statuses), 0u);
-        EXPECT_LE(countmem::reads - reads, 1);
+        gdilog_stop_logging();
+        EXPECT_EQ(countmem::reads - reads, 1);
+        EXPECT_EQ(LoggedCalls(log, "DiMemoryRead"), 1) << log;
+        // The log counts what it should: one value is one read.
+        gdilog_start_logging(log.c_str());
+        Read(table, bits);
+        gdilog_stop_logging();
+        EXPECT_EQ(LoggedCalls(log, "DiMemoryRead"), 1) << log;
+        std::filesystem::remove(log);
         for (uint32_t i = 0; i < n; i++) {
             KdiValue single{};
             uint32_t st = 0;
@@ -304,6 +332,26 @@ TEST_F(KdiCallbacksSim, CommandLinesAndScopes) {
     EXPECT_EQ(r.dnKind, 0u);
 }
 
+TEST_F(KdiCallbacksSim, CommandLinesWaitWhileACommandRunsOrTheInstrumentIsHeld) {
+    KdiEvalResult r{};
+    SetCmdInterpreterBusy();
+    EXPECT_EQ(kdi_cb_evaluate("#echo first", &r, 1), 2u);
+    SetCmdInterpreterRdy();
+    EXPECT_EQ(Output(), "");
+    // Held by an instrument call: queued, and counted as done.
+    ASSERT_EQ(gdi_GotInterfaceAccess(), 1);
+    EXPECT_EQ(kdi_cb_evaluate("#echo second", &r, 1), 0u);
+    gdi_ReleaseInterfaceLock();
+    EXPECT_EQ(Output(), "");
+    // The queued lines run first, in order.
+    EXPECT_EQ(kdi_cb_evaluate("#echo third", &r, 1), 0u);
+    std::string out = Output();
+    size_t first = out.find("first"), second = out.find("second"), third = out.find("third");
+    ASSERT_NE(third, std::string::npos) << out;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+}
+
 TEST_F(KdiCallbacksSim, ResultKinds) {
     KdiAddress ptr = AddressOf("&g_ptr");
     KdiAddress table3 = AddressOf("&g_table[3]");
@@ -335,6 +383,59 @@ TEST_F(KdiCallbacksSim, ResultKinds) {
     untouched.dnKind = 42;
     EXPECT_EQ(kdi_cb_evaluate("no_such_name", &untouched, 0), 2u);
     EXPECT_EQ(untouched.dnKind, 42u);
+}
+
+// The tests' library opened on the simulator; from inside the step's event
+// it reads the target and hands the debugger a command line.
+struct InsideEvent {
+    KdiAddress at;
+    uint32_t readRc = 99, value = 0, commandRc = 99;
+    int events = 0;
+};
+
+void ReadFromInsideTheStep(uint32_t event, KdiCallbackFn *callbacks, void *data) {
+    auto *inside = static_cast<InsideEvent *>(data);
+    inside->events++;
+    if (event != KDI_EVENT_STEP)
+        return;
+    auto read = reinterpret_cast<decltype(&kdi_cb_read_memory)>(callbacks[KDI_CB_READ_MEMORY]);
+    KdiValue value{};
+    uint32_t status = 9;
+    inside->readRc = read(&inside->at, 0, 24, &value, &status);
+    inside->value = (uint32_t)Number(value);
+    auto evaluate = reinterpret_cast<decltype(&kdi_cb_evaluate)>(callbacks[KDI_CB_EVALUATE]);
+    KdiEvalResult r{};
+    inside->commandRc = evaluate("#echo queued", &r, 1);
+}
+
+TEST_F(KdiCallbacksSim, TheLibraryReadsTheTargetFromInsideAnEvent) {
+    void *pin = dlopen(KDISTUB_FULL, RTLD_NOW);
+    ASSERT_NE(pin, nullptr);
+    KdiStub *stub = reinterpret_cast<KdiStubControlFn>(dlsym(pin, "kdistub_control"))();
+    InsideEvent inside;
+    inside.at = AddressOf("&g_pt");
+    stub->eventHook = ReadFromInsideTheStep;
+    stub->eventHookData = &inside;
+    kdi_open_library(KDISTUB_FULL);
+    ASSERT_EQ(KdiDllLoaded(), 1);
+    SymModule *demo = sym_search_module_by_name(v, "demo.c");
+    ASSERT_NE(demo, nullptr);
+    RunProgramTo(sym_get_adrs_of_src_line_in_srcfile(v, demo, "demo.c", 17));
+    Output();
+    // The step runs as a command of its own: the library's line waits.
+    EXPECT_EQ(HandleWinCmdInput(nullptr, "si"), 1) << Output();
+    EXPECT_EQ(inside.events, 2);
+    EXPECT_EQ(inside.readRc, 0u);
+    EXPECT_EQ(inside.value, 1u);
+    EXPECT_EQ(inside.commandRc, 2u);
+    EXPECT_EQ(Output().find("queued"), std::string::npos);
+    EXPECT_EQ(HandleWinCmdInput(nullptr, "echo next"), 1);
+    std::string out = Output();
+    EXPECT_LT(out.find("queued"), out.find("next")) << out;
+    stub->eventHook = nullptr;
+    CloseKdi();
+    EXPECT_EQ(KdiDllLoaded(), 0);
+    dlclose(pin);
 }
 
 }  // namespace
