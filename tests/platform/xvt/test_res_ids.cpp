@@ -1,18 +1,20 @@
 // The resource file on Motif, under the tests' Xvfb: every window and dialog
-// the program opens by resource id is created from qpk.uid, becomes viewable,
-// holds each control its Part names with the kind that Part uses, and is
-// destroyed; every dialog of the Motif dialog layer fetches with its
-// controls; the menu bars hold the dispatcher's ids, and an item of the task
+// the program opens by resource id is read from qpk.uid by the toolkit's
+// reader, created, viewable, holds each control its Part names with the kind
+// that Part uses, and is destroyed; every dialog of the Motif dialog layer
+// fetches with its controls (read with Mrm, as that layer does); the menu
+// bars hold the dispatcher's ids and check items, and an item of the task
 // menu bar, really clicked, reaches its window as that command; the images
-// and the font are there at their sizes.
+// and font 10 are there at their sizes.
 //
 // The tables below are the contract with the Parts: per resource id, the Part
 // that names its controls and each control as <id><kind>. Kinds: P push
 // button, R radio button, C check box, L static text, LB list button (drop-down
 // list), LE list edit (editable drop-down), E edit field, LIST list box,
 // LISTM multiple-selection list box, T text-edit pane, HS and VS scroll bars,
-// G group box, A arrow button, S separator. Static texts and group boxes
-// beyond the Part's ids are the file's own captions.
+// G group box, A arrow button, S separator (the last two only in dialogs of
+// the Motif layer). Static texts and group boxes beyond the Part's ids are
+// the file's own captions.
 #include <gtest/gtest.h>
 
 #include <Mrm/MrmPublic.h>
@@ -43,6 +45,7 @@
 #include <vector>
 
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 
 // The X libraries keep allocations for the life of the process (class
@@ -343,24 +346,64 @@ void CheckControls(Widget root, const char *prefix, const Def &def) {
 bool destroyed;
 void NoteDestroyed(Widget, XtPointer, XtPointer) { destroyed = true; }
 
+// The kind of a definition's control, in the table's letters.
+std::string KindOf(const WIN_DEF &c) {
+    switch (c.wtype) {
+    case WC_PUSHBUTTON: return "P";
+    case WC_RADIOBUTTON: return "R";
+    case WC_CHECKBOX: return "C";
+    case WC_TEXT: return "L";
+    case WC_LISTBUTTON: return "LB";
+    case WC_LISTEDIT: return "LE";
+    case WC_EDIT: return "E";
+    case WC_LBOX: return (c.flags & CTL_FLAG_MULTIPLE) ? "LISTM" : "LIST";
+    case WC_HSCROLL: return "HS";
+    case WC_VSCROLL: return "VS";
+    case WC_GROUPBOX: return "G";
+    case WO_TE: return "T";
+    default: return "type " + std::to_string(c.wtype);
+    }
+}
+
+struct Msg {
+    unsigned long id;
+    std::string text;
+};
+std::vector<Msg> msgs;
+bool Catch(XVT_ERRMSG m, void *) {
+    msgs.push_back(Msg{xvt_errmsg_get_msg_id(m), xvt_errmsg_get_text(m)});
+    return true;
+}
+
+std::vector<EVENT> got;
+long Keep(WINDOW, EVENT *ev) {
+    if (ev->type == E_COMMAND || ev->type == E_DESTROY)
+        got.push_back(*ev);
+    return 0;
+}
+
+int Count(int type) {
+    int n = 0;
+    for (const EVENT &e : got)
+        n += e.type == type;
+    return n;
+}
+
 class ResIds : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string name = DisplayName();
         ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
         setenv("DISPLAY", name.c_str(), 1);
+        setenv("UIDPATH", QPK_UID_DIR "/%U", 1);
         ASSERT_TRUE(xvt_test_open_motif());
         xvt_test_set_watchdog(20000);
-        MrmInitialize();
+        xvt_res_register_base_name("qpk");
+        msgs.clear();
+        got.clear();
+        xvt_errmsg_push_handler(Catch, nullptr);
         dpy = (Display *)xvt_vobj_get_attr(NULL_WIN, ATTR_X_DISPLAY);
         ASSERT_NE(dpy, nullptr);
-        char file[] = QPK_UID_FILE;
-        String files[] = {file};
-        ASSERT_EQ(MrmOpenHierarchyPerDisplay(dpy, 1, files, nullptr, &h), (Cardinal)MrmSUCCESS) << file;
-        // Dialog shells need a realized parent; it never shows.
-        owner = XtVaAppCreateShell("resOwner", "QpkResTest", topLevelShellWidgetClass, dpy, XmNwidth, 10,
-                                   XmNheight, 10, XmNmappedWhenManaged, False, nullptr);
-        XtRealizeWidget(owner);
     }
     void TearDown() override {
         if (owner)
@@ -368,6 +411,21 @@ protected:
         if (h)
             MrmCloseHierarchy(h);
         xvt_test_run_for(10);
+        xvt_errmsg_pop_handler();
+        for (const Msg &m : msgs)
+            ADD_FAILURE() << "reader message " << m.id << ": " << m.text;
+    }
+
+    // The Motif dialog layer's way in: the file by path, fetched with Mrm.
+    void OpenForMotifLayer() {
+        MrmInitialize();
+        char file[] = QPK_UID_DIR "/qpk.uid";
+        String files[] = {file};
+        ASSERT_EQ(MrmOpenHierarchyPerDisplay(dpy, 1, files, nullptr, &h), (Cardinal)MrmSUCCESS) << file;
+        // Dialog shells need a realized parent; it never shows.
+        owner = XtVaAppCreateShell("resOwner", "QpkResTest", topLevelShellWidgetClass, dpy, XmNwidth, 10,
+                                   XmNheight, 10, XmNmappedWhenManaged, False, nullptr);
+        XtRealizeWidget(owner);
     }
 
     Widget Shell() {
@@ -383,17 +441,6 @@ protected:
         return w;
     }
 
-    bool Integer(const std::string &name, int *value) {
-        XtPointer v = nullptr;
-        MrmCode type = 0;
-        if (MrmFetchLiteral(h, const_cast<char *>(name.c_str()), dpy, &v, &type) != MrmSUCCESS)
-            return false;
-        if (type != MrmRtypeInteger || !v)
-            return false;
-        *value = *(int *)v;
-        return true;
-    }
-
     bool Viewable(Widget w) {
         long until = Ms() + 2000;
         for (;;) {
@@ -406,23 +453,53 @@ protected:
         }
     }
 
-    // Fetches name under a shell of its own (or, for dialogs that bring their
-    // shell, under the owner), shows it, checks its controls, destroys it.
-    void CreateShowCheckDestroy(const char *name, bool ownShell, const char *prefix, const Def &def) {
-        SCOPED_TRACE(name);
-        Widget shell = ownShell ? Shell() : owner;
-        Widget root = Fetch(name, shell);
-        ASSERT_NE(root, nullptr) << name << " is not in the resource file";
-        destroyed = false;
-        XtAddCallback(root, XmNdestroyCallback, NoteDestroyed, nullptr);
-        XtManageChild(root);
-        if (ownShell)
-            XtRealizeWidget(shell);
-        EXPECT_TRUE(Viewable(root)) << name;
-        CheckControls(root, prefix, def);
-        XtDestroyWidget(ownShell ? shell : XtParent(root));
+    bool Mapped(WINDOW w) {
+        long until = Ms() + 2000;
+        while (!xvt_test_x_is_mapped(w) && Ms() < until)
+            xvt_test_run_for(2);
+        return xvt_test_x_is_mapped(w);
+    }
+
+    // The definition's controls against the table: each id once, of its kind.
+    void CheckRecords(const WIN_DEF *def, const Def &d) {
+        std::map<int, std::string> want = Parse(d.controls);
+        std::map<int, std::string> have;
+        for (const WIN_DEF *c = def + 1; c->wtype != W_NONE; c++) {
+            EXPECT_TRUE(have.emplace(c->ctl_id, KindOf(*c)).second) << d.id << " repeats control " << c->ctl_id;
+            EXPECT_TRUE(c->rct.left >= 0 && c->rct.top >= 0 && c->rct.right <= def[0].rct.right - def[0].rct.left &&
+                        c->rct.bottom <= def[0].rct.bottom - def[0].rct.top)
+                << d.id << " control " << c->ctl_id << " lies outside its window";
+        }
+        for (const auto &[id, kind] : want) {
+            auto it = have.find(id);
+            if (it == have.end())
+                ADD_FAILURE() << d.id << " (" << d.part << ") lacks control " << id;
+            else
+                EXPECT_EQ(it->second, kind) << d.id << " control " << id;
+        }
+        for (const auto &[id, kind] : have)
+            EXPECT_TRUE(want.count(id)) << d.id << " has control " << id << " the table does not name";
+    }
+
+    // The window shows with a control for every id but the text-edit panes
+    // (made by their own layer), and is gone once destroyed.
+    void CheckWindow(WINDOW w, const Def &d) {
+        ASSERT_NE(w, NULL_WIN) << d.id;
+        EXPECT_TRUE(Mapped(w)) << d.id << " is not viewable";
+        for (const auto &[id, kind] : Parse(d.controls)) {
+            if (kind == "T")
+                continue;
+            WINDOW c = xvt_win_get_ctl(w, id);
+            EXPECT_NE(c, NULL_WIN) << d.id << " control " << id;
+            if (c) {
+                EXPECT_EQ(xvt_ctl_get_id(c), id);
+            }
+        }
+        got.clear();
+        xvt_vobj_destroy(w);
         xvt_test_run_for(2);
-        EXPECT_TRUE(destroyed) << name;
+        EXPECT_FALSE(xvt_win_is_valid(w)) << d.id;
+        EXPECT_EQ(Count(E_DESTROY), 1) << d.id;
     }
 
     Display *dpy = nullptr;
@@ -431,67 +508,84 @@ protected:
 };
 
 TEST_F(ResIds, EveryWindowIsCreatedViewableWithItsControlsAndDestroyed) {
-    long start = Ms();
     for (const Def &d : kWindows) {
-        char name[32];
-        std::snprintf(name, sizeof name, "xvt_win_%d", d.id);
-        CreateShowCheckDestroy(name, true, "ctl", d);
-        int type = -1, flags = -1, menubar = -1;
-        ASSERT_TRUE(Integer(std::string(name) + "_type", &type)) << name;
-        EXPECT_TRUE(type == W_DOC || type == W_PLAIN || type == W_MODAL || type == W_MODELESS) << name;
-        ASSERT_TRUE(Integer(std::string(name) + "_flags", &flags)) << name;
-        EXPECT_EQ(flags & WSF_INVISIBLE, 0) << name;
-        ASSERT_TRUE(Integer(std::string(name) + "_menubar", &menubar)) << name;
-        if (menubar != 0) {
-            // The menu bar it names exists.
-            Widget shell = Shell();
-            std::string menu = "xvt_menu_" + std::to_string(menubar);
-            EXPECT_NE(Fetch(menu.c_str(), shell), nullptr) << name << " names " << menu;
-            XtDestroyWidget(shell);
+        SCOPED_TRACE(d.id);
+        WIN_DEF *def = xvt_res_get_win_def(d.id);
+        ASSERT_NE(def, nullptr) << "no window " << d.id;
+        EXPECT_EQ(def[0].rid, d.id);
+        EXPECT_TRUE(def[0].wtype == W_DOC || def[0].wtype == W_PLAIN) << d.id;
+        EXPECT_EQ(def[0].flags & WSF_INVISIBLE, 0) << d.id;
+        EXPECT_GT(def[0].rct.right - def[0].rct.left, 0);
+        CheckRecords(def, d);
+        int menubar = def[0].menu_rid;
+        xvt_res_free_win_def(def);
+        if (menubar) {
+            MENU_ITEM *menu = xvt_res_get_menu(menubar);
+            EXPECT_NE(menu, nullptr) << d.id << " names menu bar " << menubar;
+            xvt_res_free_menu_tree(menu);
         }
+        CheckWindow(xvt_win_create_res(d.id, NULL_WIN, EM_ALL, Keep, 0), d);
     }
     // The windows with their own menu bar share the task menu bar; the
     // register window has its display-mode menu.
-    for (int id : {503, 513}) {
-        int menubar = 0;
-        ASSERT_TRUE(Integer("xvt_win_" + std::to_string(id) + "_menubar", &menubar));
-        EXPECT_EQ(menubar, 1052) << id;
+    for (auto [id, menu] : {std::pair{503, 1052}, {513, 1052}, {526, 1052}, {511, 511}}) {
+        WIN_DEF *def = xvt_res_get_win_def(id);
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(def[0].menu_rid, menu) << id;
+        xvt_res_free_win_def(def);
     }
-    RecordProperty("ms", (int)(Ms() - start));
 }
 
 TEST_F(ResIds, EveryDialogIsCreatedViewableWithItsControlsAndDestroyed) {
     for (const Def &d : kDialogs) {
-        char name[32];
-        std::snprintf(name, sizeof name, "xvt_dlg_%d", d.id);
-        CreateShowCheckDestroy(name, true, "ctl", d);
-        int type = -1, flags = -1;
-        ASSERT_TRUE(Integer(std::string(name) + "_type", &type)) << name;
-        EXPECT_TRUE(type == W_MODAL || type == W_MODELESS) << name;
-        ASSERT_TRUE(Integer(std::string(name) + "_flags", &flags)) << name;
+        SCOPED_TRACE(d.id);
+        WIN_DEF *def = xvt_res_get_dlg_def(d.id);
+        ASSERT_NE(def, nullptr) << "no dialog " << d.id;
+        EXPECT_TRUE(def[0].wtype == W_MODAL || def[0].wtype == W_MODELESS) << d.id;
+        CheckRecords(def, d);
+        // Shown modeless here, so that the test keeps the event loop.
+        def[0].wtype = W_MODELESS;
+        WINDOW w = xvt_dlg_create_def(def, EM_ALL, Keep, 0);
+        xvt_res_free_win_def(def);
+        CheckWindow(w, d);
     }
 }
 
-TEST_F(ResIds, HiddenControlsAreInTheFileButNotShown) {
+TEST_F(ResIds, HiddenControlsAreRecordedHidden) {
     // The save-options dialog's two lines appear only while a command runs.
-    Widget shell = Shell();
-    Widget root = Fetch("xvt_dlg_151", shell);
-    ASSERT_NE(root, nullptr);
-    std::map<int, Widget> c = Controls(root, "ctl", 151);
-    ASSERT_TRUE(c.count(25) && c.count(26) && c.count(1));
-    EXPECT_FALSE(XtIsManaged(c[25]));
-    EXPECT_FALSE(XtIsManaged(c[26]));
-    EXPECT_TRUE(XtIsManaged(c[1]));
-    XtDestroyWidget(shell);
+    WIN_DEF *def = xvt_res_get_dlg_def(151);
+    ASSERT_NE(def, nullptr);
+    std::map<int, long> flags;
+    for (const WIN_DEF *c = def + 1; c->wtype != W_NONE; c++)
+        flags[c->ctl_id] = c->flags;
+    xvt_res_free_win_def(def);
+    ASSERT_TRUE(flags.count(25) && flags.count(26) && flags.count(1));
+    EXPECT_TRUE(flags[25] & CTL_FLAG_INVISIBLE);
+    EXPECT_TRUE(flags[26] & CTL_FLAG_INVISIBLE);
+    EXPECT_FALSE(flags[1] & CTL_FLAG_INVISIBLE);
 }
 
 TEST_F(ResIds, EveryMotifDialogFetchesWithItsControls) {
+    OpenForMotifLayer();
     for (const Def &d : kMotifDialogs) {
         char name[32];
         std::snprintf(name, sizeof name, "rgui_dlg_%d", d.id);
+        SCOPED_TRACE(name);
         // Tab faces are pages inside a tab book; the others bring a dialog shell.
         bool face = (d.id >= 181 && d.id <= 183) || (d.id >= 186 && d.id <= 192);
-        CreateShowCheckDestroy(name, face, "control", d);
+        Widget shell = face ? Shell() : owner;
+        Widget root = Fetch(name, shell);
+        ASSERT_NE(root, nullptr) << name << " is not in the resource file";
+        destroyed = false;
+        XtAddCallback(root, XmNdestroyCallback, NoteDestroyed, nullptr);
+        XtManageChild(root);
+        if (face)
+            XtRealizeWidget(shell);
+        EXPECT_TRUE(Viewable(root)) << name;
+        CheckControls(root, "control", d);
+        XtDestroyWidget(face ? shell : XtParent(root));
+        xvt_test_run_for(2);
+        EXPECT_TRUE(destroyed) << name;
     }
     // The dialog layer looks controls up by name under the dialog.
     Widget dlg = Fetch("rgui_dlg_207", owner);
@@ -502,6 +596,7 @@ TEST_F(ResIds, EveryMotifDialogFetchesWithItsControls) {
 }
 
 TEST_F(ResIds, FolderBrowserDialogsHoldTheirNamedWidgets) {
+    OpenForMotifLayer();
     Widget bfd = Fetch("bfd_dlg", owner);
     ASSERT_NE(bfd, nullptr);
     for (const char *n : {"*bfd_folders_lb", "*bfd_ok_pb", "*bfd_cancel_pb", "*bfd_help_pb", "*bfd_delete_pb",
@@ -518,160 +613,106 @@ TEST_F(ResIds, FolderBrowserDialogsHoldTheirNamedWidgets) {
     XtDestroyWidget(XtParent(bfd));
 }
 
-// Menu items below a menu bar or pulldown, by tag (from the name m_TAG).
-void MenuItems(Widget pane, std::map<int, Widget> &out) {
+// Items of a menu tree by tag, with the tag of the menu that holds each.
+void Items(const MENU_ITEM *tree, int parent, std::map<int, const MENU_ITEM *> &out, std::map<int, int> &in) {
+    for (const MENU_ITEM *it = tree; it && it->tag != 0; it++) {
+        if (it->flags & MF_SEPARATOR)
+            continue;
+        EXPECT_TRUE(out.emplace(it->tag, it).second) << "menu tag " << it->tag << " twice";
+        in[it->tag] = parent;
+        if (it->child)
+            Items(it->child, it->tag, out, in);
+    }
+}
+
+// Menu item widgets below a menu bar or pulldown, by tag (name m_TAG).
+void MenuWidgets(Widget pane, std::map<int, Widget> &out) {
     WidgetList kids = nullptr;
     Cardinal n = 0;
     XtVaGetValues(pane, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
     for (Cardinal i = 0; i < n; i++) {
         int tag = 0, used = 0;
         const char *name = XtName(kids[i]);
-        if (std::sscanf(name, "m_%d%n", &tag, &used) == 1 && name[used] == '\0') {
-            EXPECT_TRUE(out.emplace(tag, kids[i]).second) << "menu tag " << tag << " twice";
-        }
-        if (XmIsCascadeButton(kids[i])) {
-            Widget sub = nullptr;
+        if (std::sscanf(name, "m_%d%n", &tag, &used) == 1 && name[used] == '\0')
+            out[tag] = kids[i];
+        Widget sub = nullptr;
+        if (XmIsCascadeButton(kids[i]))
             XtVaGetValues(kids[i], XmNsubMenuId, &sub, nullptr);
-            if (sub)
-                MenuItems(sub, out);
-        }
+        if (sub)
+            MenuWidgets(sub, out);
     }
-}
-
-std::string LabelOf(Widget w) {
-    XmString s = nullptr;
-    XtVaGetValues(w, XmNlabelString, &s, nullptr);
-    if (!s)
-        return "";
-    char *t = (char *)XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL);
-    XmStringFree(s);
-    std::string out = t ? t : "";
-    XtFree(t);
-    return out;
-}
-
-// The toolkit's menu tree of a pane of the file: items, checkable toggles,
-// submenus (separators left out).
-MENU_ITEM *TreeOf(Widget pane) {
-    WidgetList kids = nullptr;
-    Cardinal n = 0;
-    XtVaGetValues(pane, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
-    MENU_ITEM *items = (MENU_ITEM *)calloc(n + 1, sizeof(MENU_ITEM));
-    int k = 0;
-    for (Cardinal i = 0; i < n; i++) {
-        int tag = 0;
-        if (std::sscanf(XtName(kids[i]), "m_%d", &tag) != 1)
-            continue;
-        MENU_ITEM &it = items[k++];
-        it.tag = (short)tag;
-        it.text = strdup(LabelOf(kids[i]).c_str());
-        it.flags = MF_ENABLED | (XmIsToggleButton(kids[i]) ? MF_CHECKABLE : 0);
-        if (XmIsCascadeButton(kids[i])) {
-            Widget sub = nullptr;
-            XtVaGetValues(kids[i], XmNsubMenuId, &sub, nullptr);
-            if (sub)
-                it.child = TreeOf(sub);
-        }
-    }
-    return items;
 }
 
 TEST_F(ResIds, TaskMenuBarHoldsEveryDispatcherIdAndTheCheckItems) {
-    Widget shell = Shell();
-    Widget bar = Fetch("xvt_menu_1052", shell);
-    ASSERT_NE(bar, nullptr);
-    std::map<int, Widget> items;
-    MenuItems(bar, items);
+    MENU_ITEM *tree = xvt_res_get_menu(1052);
+    ASSERT_NE(tree, nullptr);
+    std::map<int, const MENU_ITEM *> items;
+    std::map<int, int> in;
+    Items(tree, 0, items, in);
     for (int id : DispatcherIds())
         EXPECT_TRUE(items.count(id)) << "menu bar 1052 lacks " << id;
     // Run-time items go behind the top-level menu titled "View".
     bool view = false;
-    WidgetList kids = nullptr;
-    Cardinal n = 0;
-    XtVaGetValues(bar, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
-    for (Cardinal i = 0; i < n; i++)
-        view |= LabelOf(kids[i]) == "View";
+    for (const MENU_ITEM *it = tree; it->tag != 0; it++)
+        view |= it->text && std::strcmp(it->text, "View") == 0;
     EXPECT_TRUE(view);
     for (int id : kCheckItems) {
         ASSERT_TRUE(items.count(id)) << id;
-        EXPECT_EQ(KindOf(items[id]), "C") << id;
+        EXPECT_TRUE(items[id]->flags & MF_CHECKABLE) << id;
     }
-    // The step kinds are a radio pair in one menu.
+    // The step kinds are a checkable pair in one menu; commands are not checkable.
     ASSERT_TRUE(items.count(1255) && items.count(1256));
-    EXPECT_EQ(KindOf(items[1255]), "R");
-    EXPECT_EQ(KindOf(items[1256]), "R");
-    EXPECT_EQ(XtParent(items[1255]), XtParent(items[1256]));
-    XtDestroyWidget(shell);
+    EXPECT_TRUE(items[1255]->flags & MF_CHECKABLE);
+    EXPECT_TRUE(items[1256]->flags & MF_CHECKABLE);
+    EXPECT_EQ(in[1255], in[1256]);
+    EXPECT_FALSE(items[1231]->flags & MF_CHECKABLE);
+    xvt_res_free_menu_tree(tree);
 
     // The register window's display-mode pair, and the definitions' menu bar.
-    shell = Shell();
-    Widget reg = Fetch("xvt_menu_511", shell);
-    ASSERT_NE(reg, nullptr);
+    tree = xvt_res_get_menu(511);
+    ASSERT_NE(tree, nullptr);
     items.clear();
-    MenuItems(reg, items);
+    Items(tree, 0, items, in);
     ASSERT_TRUE(items.count(5012) && items.count(5013));
-    EXPECT_EQ(KindOf(items[5012]), "R");
-    EXPECT_EQ(KindOf(items[5013]), "R");
-    EXPECT_NE(Fetch("xvt_menu_100", shell), nullptr);
-    XtDestroyWidget(shell);
-}
+    EXPECT_TRUE(items[5012]->flags & MF_CHECKABLE);
+    EXPECT_TRUE(items[5013]->flags & MF_CHECKABLE);
+    xvt_res_free_menu_tree(tree);
+    tree = xvt_res_get_menu(100);
+    EXPECT_NE(tree, nullptr);
+    xvt_res_free_menu_tree(tree);
 
-std::vector<EVENT> got;
-long Keep(WINDOW, EVENT *ev) {
-    if (ev->type == E_COMMAND)
-        got.push_back(*ev);
-    return 0;
-}
-
-TEST_F(ResIds, ColourItemOfTheTaskMenuBarReallyClickedGivesItsCommand) {
+    // In the file the step kinds are one-of-many toggles, the others plain
+    // check items.
+    OpenForMotifLayer();
     Widget shell = Shell();
     Widget bar = Fetch("xvt_menu_1052", shell);
     ASSERT_NE(bar, nullptr);
-    MENU_ITEM *tree = TreeOf(bar);
+    std::map<int, Widget> widgets;
+    MenuWidgets(bar, widgets);
+    ASSERT_TRUE(widgets.count(1255) && widgets.count(1256) && widgets.count(1282));
+    EXPECT_EQ(KindOf(widgets[1255]), "R");
+    EXPECT_EQ(KindOf(widgets[1256]), "R");
+    EXPECT_EQ(KindOf(widgets[1282]), "C");
     XtDestroyWidget(shell);
+}
 
-    RCT r;
-    xvt_rect_set(&r, 40, 40, 440, 300);
-    WINDOW w = xvt_win_create(W_DOC, &r, "Menu Test", 0, nullptr, 0, EM_ALL, Keep, 0);
+TEST_F(ResIds, ColourItemOfTheTaskMenuBarReallyClickedGivesItsCommand) {
+    // The command window takes the task menu bar from its definition.
+    WINDOW w = xvt_win_create_res(513, NULL_WIN, EM_ALL, Keep, 0);
     ASSERT_NE(w, NULL_WIN);
-    xvt_menu_set_tree(w, tree);
-    xvt_res_free_menu_tree(tree);
-    long until = Ms() + 3000;
-    while (!xvt_test_x_is_mapped(w) && Ms() < until)
-        xvt_test_run_for(10);
+    ASSERT_TRUE(Mapped(w));
     xvt_test_run_for(50);
     got.clear();
     xvt_test_x_menu_activate(w, 1231);
-    until = Ms() + 3000;
-    while (got.empty() && Ms() < until)
+    long until = Ms() + 3000;
+    while (Count(E_COMMAND) == 0 && Ms() < until)
         xvt_test_run_for(10);
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(Count(E_COMMAND), 1);
     EXPECT_EQ(got[0].v.cmd.tag, 1231);
     xvt_vobj_destroy(w);
 }
 
 TEST_F(ResIds, ImagesAreThereAndMarkersHaveTheirSizesAndAFilledCentre) {
-    Screen *screen = DefaultScreenOfDisplay(dpy);
-    XColor bg{}, exact{};
-    ASSERT_TRUE(XAllocNamedColor(dpy, DefaultColormapOfScreen(screen), "#123456", &bg, &exact));
-    Pixel fg = BlackPixelOfScreen(screen);
-    auto size = [&](int id, unsigned *w, unsigned *hgt, Pixel *centre) {
-        std::string name = "xvt_image_" + std::to_string(id);
-        Pixmap pm = 0;
-        if (MrmFetchIconLiteral(h, const_cast<char *>(name.c_str()), screen, dpy, fg, bg.pixel, &pm) !=
-            MrmSUCCESS)
-            return false;
-        Window root;
-        int x, y;
-        unsigned bw, depth;
-        XGetGeometry(dpy, pm, &root, &x, &y, w, hgt, &bw, &depth);
-        XImage *img = XGetImage(dpy, pm, 0, 0, *w, *hgt, AllPlanes, ZPixmap);
-        *centre = img ? XGetPixel(img, *w / 2, *hgt / 2) : bg.pixel;
-        if (img)
-            XDestroyImage(img);
-        XFreePixmap(dpy, pm);
-        return true;
-    };
     std::vector<int> faces;
     for (int id = 301; id <= 403; id++)
         faces.push_back(id);
@@ -680,42 +721,61 @@ TEST_F(ResIds, ImagesAreThereAndMarkersHaveTheirSizesAndAFilledCentre) {
     for (int id = 800; id <= 866; id++)
         faces.push_back(id);
     faces.push_back(900);
-    unsigned w = 0, hgt = 0;
-    Pixel centre = 0;
+    short w = 0, hgt = 0;
     for (int id : faces) {
-        ASSERT_TRUE(size(id, &w, &hgt, &centre)) << "image " << id;
-        EXPECT_LE(w, 32u) << id;  // fits a 37-pixel picture button
-        EXPECT_LE(hgt, 32u) << id;
+        XVT_IMAGE im = xvt_res_get_image(id);
+        ASSERT_NE(im, nullptr) << "image " << id;
+        xvt_image_get_dimensions(im, &w, &hgt);
+        EXPECT_LE(w, 32) << id;  // fits a 37-pixel picture button
+        EXPECT_LE(hgt, 32) << id;
+        xvt_image_destroy(im);
     }
-    const unsigned kMarker[] = {6, 8, 12, 16, 20};
+    // The reader paints the file's background white.
+    const COLOR kWhite = XVT_MAKE_COLOR(255, 255, 255);
+    const short kMarker[] = {6, 8, 12, 16, 20};
     for (int base : {2100, 2110}) {
         for (int i = 0; i < 5; i++) {
-            ASSERT_TRUE(size(base + i, &w, &hgt, &centre)) << "marker " << base + i;
+            XVT_IMAGE im = xvt_res_get_image(base + i);
+            ASSERT_NE(im, nullptr) << "marker " << base + i;
+            xvt_image_get_dimensions(im, &w, &hgt);
             EXPECT_EQ(w, kMarker[i]) << base + i;
             EXPECT_EQ(hgt, kMarker[i]) << base + i;
-            EXPECT_NE(centre, bg.pixel) << "marker " << base + i << " has an empty centre";
+            EXPECT_NE(xvt_image_get_pixel(im, PNT{(short)(hgt / 2), (short)(w / 2)}), kWhite)
+                << "marker " << base + i << " has an empty centre";
+            EXPECT_EQ(xvt_image_get_pixel(im, PNT{0, 0}), kWhite) << base + i;
+            xvt_image_destroy(im);
         }
     }
-    ASSERT_TRUE(size(2115, &w, &hgt, &centre));
-    EXPECT_NE(centre, bg.pixel);
+    XVT_IMAGE covered = xvt_res_get_image(2115);
+    ASSERT_NE(covered, nullptr);
+    xvt_image_get_dimensions(covered, &w, &hgt);
+    EXPECT_NE(xvt_image_get_pixel(covered, PNT{(short)(hgt / 2), (short)(w / 2)}), kWhite);
+    xvt_image_destroy(covered);
     for (int id = 2124; id <= 2170; id += 2) {
-        ASSERT_TRUE(size(id, &w, &hgt, &centre)) << "image " << id;
-        unsigned mw = 0, mh = 0;
-        ASSERT_TRUE(size(id + 1, &mw, &mh, &centre)) << "mask " << id + 1;
+        XVT_IMAGE im = xvt_res_get_image(id);
+        XVT_IMAGE mask = xvt_res_get_image(id + 1);
+        ASSERT_NE(im, nullptr) << "image " << id;
+        ASSERT_NE(mask, nullptr) << "mask " << id + 1;
+        short mw = 0, mh = 0;
+        xvt_image_get_dimensions(im, &w, &hgt);
+        xvt_image_get_dimensions(mask, &mw, &mh);
         EXPECT_EQ(mw, w) << id;
         EXPECT_EQ(mh, hgt) << id;
+        xvt_image_destroy(im);
+        xvt_image_destroy(mask);
     }
     // An id without an image is absent, not some other picture.
-    EXPECT_FALSE(size(2116, &w, &hgt, &centre));
+    EXPECT_EQ(xvt_res_get_image(2116), nullptr);
 }
 
 TEST_F(ResIds, FontTenLoads) {
-    XtPointer v = nullptr;
-    MrmCode type = 0;
-    ASSERT_EQ(MrmFetchLiteral(h, const_cast<char *>("xvt_font_10"), dpy, &v, &type), (Cardinal)MrmSUCCESS);
-    EXPECT_EQ(type, MrmRtypeFont);
-    ASSERT_NE(v, nullptr);
-    EXPECT_NE(((XFontStruct *)v)->fid, 0u);
+    XVT_FNTID font = xvt_res_get_font(10);
+    ASSERT_NE(font, nullptr);
+    int leading = -1, ascent = 0, descent = -1;
+    xvt_font_get_metrics(font, &leading, &ascent, &descent);
+    EXPECT_GT(ascent, 0);
+    EXPECT_GE(descent, 0);
+    xvt_font_destroy(font);
 }
 
 }  // namespace
