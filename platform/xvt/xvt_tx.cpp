@@ -783,9 +783,12 @@ bool xvt_tx_process_event(WINDOW win, EVENT *ev) {
         for (TXEDIT tx : txs)
             if (Mine(tx, win))
                 mine.push_back(tx);
+        // Windows clear themselves whole on an update that no scroll
+        // caused, so the objects then paint their whole view.
+        bool strip = xvt_dwin_is_scroll_update(win);
         for (TXEDIT tx : mine)
             if (Ok(tx))
-                Paint(tx, &ev->v.update.rct);
+                Paint(tx, strip ? &ev->v.update.rct : &tx->view);
         return !mine.empty();
     }
     case E_DESTROY: {
