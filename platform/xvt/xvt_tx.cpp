@@ -77,8 +77,10 @@ long Width(WINDOW win, const char *s, long n) {
 }
 
 // How many of the n characters fit into width (binary search on widths).
+// No character is narrower than a pixel, so at most width + 1 are tried:
+// a long paragraph costs its view's width, not its length.
 long Fitting(WINDOW win, const char *s, long n, long width) {
-    long lo = 0, hi = n;
+    long lo = 0, hi = std::min(n, std::max(0L, width) + 1);
     while (lo < hi) {
         long mid = lo + (hi - lo + 1) / 2;
         if (Width(win, s, mid) <= width)
