@@ -44,6 +44,8 @@ for input in "$cases"/*.in; do
     name=$(basename "$input" .in)
     dir=$scratch/$name
     mkdir -p "$dir"
+    # Scripts are found under qel/ of the current directory, as beside qpk.
+    [ -d "$(dirname "$qpk")/qel" ] && cp -R "$(dirname "$qpk")/qel" "$dir/qel"
     if [ -f "$cases/$name.setup" ]; then
         (cd "$dir" && TCFG=$tcfg DEMO=$demo CASES=$cases sh "$cases/$name.setup") ||
             { echo "FAILED: $name (setup)"; fail=1; continue; }
