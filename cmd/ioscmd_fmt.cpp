@@ -161,9 +161,10 @@ int floating_value(const char *text, SER *out) {
     return 1;
 }
 
-// One byte, whatever it is: it is a value, not a quoted text.
+// One byte, whatever it is: it is a value, not a quoted text. The empty
+// text is the NUL byte the stream gave.
 int char_value(const char *text, SER *out) {
-    if (strlen(text) != 1)
+    if (strlen(text) > 1)
         return 0;
     SER se = *vseCnChar;
     memset(se.val.value, 0, sizeof se.val.value);

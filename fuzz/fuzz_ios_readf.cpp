@@ -34,7 +34,8 @@ bool all_of(const char *text, const char *set) {
 }
 
 void check_store(const char *argument, int conversion, const char *value) {
-    if (++vStores > vArgc || !argument || !value || !*value)
+    // Only a character may be empty: the NUL byte.
+    if (++vStores > vArgc || !argument || !value || (!*value && conversion != 'c'))
         abort();
     SER se = *vseInit;
     if (!IosValueSe(conversion, value, &se))
@@ -44,7 +45,7 @@ void check_store(const char *argument, int conversion, const char *value) {
     case 'd': plain = all_of(value, "+-0123456789"); break;
     case 'x': plain = all_of(value, "0123456789abcdefABCDEFxX"); break;
     case 'f': plain = all_of(value, "+-.0123456789eE"); break;
-    case 'c': plain = strlen(value) == 1; break;
+    case 'c': plain = strlen(value) <= 1; break;
     // Strings need a program to hold them: none is loaded here.
     default: plain = false; break;
     }

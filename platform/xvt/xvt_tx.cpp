@@ -77,8 +77,10 @@ long Width(WINDOW win, const char *s, long n) {
 }
 
 // How many of the n characters fit into width (binary search on widths).
+// No character is narrower than a pixel, so at most width + 1 are tried:
+// a long paragraph costs its view's width, not its length.
 long Fitting(WINDOW win, const char *s, long n, long width) {
-    long lo = 0, hi = n;
+    long lo = 0, hi = std::min(n, std::max(0L, width) + 1);
     while (lo < hi) {
         long mid = lo + (hi - lo + 1) / 2;
         if (Width(win, s, mid) <= width)
@@ -783,9 +785,12 @@ bool xvt_tx_process_event(WINDOW win, EVENT *ev) {
         for (TXEDIT tx : txs)
             if (Mine(tx, win))
                 mine.push_back(tx);
+        // Windows clear themselves whole on an update that no scroll
+        // caused, so the objects then paint their whole view.
+        bool strip = xvt_dwin_is_scroll_update(win);
         for (TXEDIT tx : mine)
             if (Ok(tx))
-                Paint(tx, &ev->v.update.rct);
+                Paint(tx, strip ? &ev->v.update.rct : &tx->view);
         return !mine.empty();
     }
     case E_DESTROY: {

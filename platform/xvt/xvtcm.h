@@ -50,8 +50,9 @@ void xvtcm_set_handler(WINDOW ctl, EVENT_HANDLER handler);
 long xvtcm_kit_event(WINDOW ctl, EVENT *ev);
 
 // The control's model: size bytes, zero-filled on the first request and the
-// same record on every later one (a larger size grows it, zero-filled); it
-// goes with the control. Null for a window that is no control.
+// same record on every later one (a larger size grows it, zero-filled, and
+// may move it); it goes with the control. Null for a window that is no
+// control.
 void *xvtcm_get_model(WINDOW ctl, size_t size);
 
 // Bracket a control handler's work on one event: on E_UPDATE drawing is

@@ -7,6 +7,8 @@
 
 #include "platform/xvt/xvt.h"
 
+WINDOW xvt_demo_controls_open(void);
+
 namespace {
 
 enum { TAG_FILE = 100, TAG_QUIT = 101, TAG_DEMO = 200, TAG_ASK = 201, TAG_TICKS = 202 };
@@ -135,6 +137,7 @@ long TaskHandler(WINDOW, EVENT *ev) {
     xvt_menu_set_tree(demo, bar);
     xvt_timer_create(demo, 500);
     xvt_vobj_set_visible(demo, true);
+    xvt_demo_controls_open();
     return 0;
 }
 

@@ -356,6 +356,7 @@ TEST_F(IosFake, OnlyTextsOfTheConversionBecomeValues) {
         {'f', "2*3", 0, 0},
         {'c', "'", 1, '\''},
         {'c', "ab", 0, 0},
+        {'c', "", 1, 0},  // the NUL byte
         {'s', "no\"quote", 0, 0},
         {'s', "back\\slash", 0, 0},
         {'q', "1", 0, 0},

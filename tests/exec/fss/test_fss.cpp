@@ -294,7 +294,19 @@ TEST_F(FssTest, AStreamMappedByTheCommandLineWritesAndReadsItsHostFile)
     EXPECT_EQ(Result(Req({4, (uint32_t)s, 1})), std::make_pair(1, 0));
     EXPECT_EQ(Unit(3), (uint32_t)'k');
     EXPECT_EQ(Result(Req({6, (uint32_t)s, 0x123441, 0x000062})), std::make_pair(2, 0));
+    // A transfer the host refuses is the target's failure: a file opened
+    // for reading only cannot be written, a bad file number (target 5).
+    int other = OpenStream("other", 0x100 | 0x200 | 1);
+    ASSERT_LT(other, FSS_REDIRECT_STREAMS);
+    int readOnly = FssFreeFileSlot();
+    ASSERT_NE(readOnly, 0);
+    FssFileSlot(readOnly)->fp = FssOpenHostFile(nullptr, mapped.c_str(), "r");
+    ASSERT_NE(FssFileSlot(readOnly)->fp, nullptr);
+    FssFileSlot(readOnly)->cRef = 0;
+    FssRedirectStream(other, readOnly);
+    EXPECT_EQ(Result(Req({6, (uint32_t)other, 0x000041})), std::make_pair(-1, 5));
     close_FSS_redirected_files();
+    Close(other);
     EXPECT_EQ(Slurp(mapped), "kAb");
     // The stream's own file got nothing.
     EXPECT_EQ(Slurp(root + "/own"), "");

@@ -260,6 +260,17 @@ TEST_F(XvtTx_, AScrolledViewMovesItsPixelsAndPaintsOnlyTheStrip) {
     EXPECT_EQ(texts, (std::vector<std::string>{"\"line 10\""}));
 }
 
+TEST_F(XvtTx_, AnUpdateThatNoScrollCausedPaintsTheWholeView) {
+    // The window clears itself whole on such an update, as panes' hosts do.
+    TXEDIT tx = Pane();
+    xvt_tx_add_par(tx, -1, "one");
+    xvt_tx_add_par(tx, -1, "two");
+    xvt_dwin_update(win);
+    xvt_test_log_take();
+    xvt_tx_add_par(tx, -1, "three");
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"\"one\"", "\"two\"", "\"three\""}));
+}
+
 TEST_F(XvtTx_, AParagraphOfAHundredThousandCharactersStaysWhole) {
     TXEDIT tx = Pane(TX_WRAP, 400);  // 50 characters a line
     std::string big(100000, 'x');
