@@ -423,7 +423,14 @@ void AddressOf(SER *x, SER *out)
             UError("Operand for '&' incorrect");
         }
     } else if (!AdrTargFSe(&adr, x)) {
-        UError("Operand for '&' incorrect");
+        // A member reached through "." or "->" already sits at its place in
+        // the aggregate; one that is no aggregate itself has no address of
+        // its own kind, but a memory address all the same (&g_pt.x).
+        if (LocKindFSe(x) == lkNil && SymTypeFSe(x) == stMember && x->adr != ADRT_NONE &&
+            MemSpaceFAdrt(x->adr) != 0)
+            adr = x->adr;
+        else
+            UError("Operand for '&' incorrect");
     }
     *out = *x;
     out->ty[0] |= tyConst;
