@@ -392,6 +392,43 @@ TEST(RenderDraw, EnvelopeOfRestartingDataStaysInsideTheArrays)
     EXPECT_FALSE(c.With("line ").empty());
 }
 
+TEST(RenderDraw, EnvelopeOverAHugeRangeKeepsItsStepWithinThePoints)
+{
+    Canvas c;
+    EXPECT_EQ(c.Show("show_x_t", {0, 1e300, 2e300}, {0, 1, 2}), 1);
+    Canvas d;
+    EXPECT_EQ(d.Show("show_x_t", {-1e308, 1e308}, {0, 1}), 1);
+}
+
+TEST(RenderClip, SegmentsAgainstTheVisibleRanges)
+{
+    struct {
+        double x1, y1, x2, y2;
+        bool visible;
+        double cx1, cy1, cx2, cy2;
+    } cases[] = {
+        {1, 1, 2, 2, true, 1, 1, 2, 2},           // inside
+        {0, 0, 4, 4, true, 1, 1, 3, 3},           // through both corners
+        {2, 0, 2, 4, true, 2, 1, 2, 3},           // vertical, cut at both ends
+        {0, 2, 4, 2, true, 1, 2, 3, 2},           // horizontal
+        {4, 4, 0, 0, true, 3, 3, 1, 1},           // the ends keep their order
+        {0, 0, 0.5, 4, false, 0, 0, 0, 0},        // left of the range
+        {0, 3.5, 4, 3.5, false, 0, 0, 0, 0},      // above it
+        {1, NAN, 2, 2, false, 0, 0, 0, 0},        // an end that is no number
+    };
+    for (const auto &k : cases) {
+        double x1 = k.x1, y1 = k.y1, x2 = k.x2, y2 = k.y2;
+        int v = qel_render_clip(&x1, &y1, &x2, &y2, 1, 3, 1, 3);
+        EXPECT_EQ(v, k.visible) << k.x1 << "," << k.y1 << " " << k.x2 << "," << k.y2;
+        if (v && k.visible) {
+            EXPECT_DOUBLE_EQ(x1, k.cx1);
+            EXPECT_DOUBLE_EQ(y1, k.cy1);
+            EXPECT_DOUBLE_EQ(x2, k.cx2);
+            EXPECT_DOUBLE_EQ(y2, k.cy2);
+        }
+    }
+}
+
 TEST(RenderDraw, FewerYThanXValues)
 {
     for (const char *name : {"show_x_t", "show_x_y", "show_plus", "show_cross", "show_bars"}) {
