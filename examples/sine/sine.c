@@ -1,7 +1,7 @@
-/* sine.c: a signal for the spectrum transforms, computed on the target.
+/* sine.c: a signal for the spectrum transforms, computed on the target:
    g_sine[n] = 0.5 sin(2 pi 5 n / 64), n = 0 ... 63, in fractional words
-   (scaled by 2^23), by the two-term recurrence
-   s[n] = 2 cos(w) s[n-1] - s[n-2], w = 2 pi 5 / 64. */
+   (x 2^23) by s[n] = 2 cos(w) s[n-1] - s[n-2], w = 2 pi 5 / 64, where
+   frac_mul(a, b) is the DSP's fractional product a b / 2^23. */
 #define COS_W 0x70E2CC /* cos(w) */
 #define S1 0x1E2B5D    /* 0.5 sin(w) */
 

@@ -493,8 +493,9 @@ void MotifCtlCreate(WINDOW w) {
     case WC_CHECKBOX:
     case WC_RADIOBUTTON:
         m->ctl = XtVaCreateWidget(name, xmToggleButtonWidgetClass, parent, XmNlabelString, label, XmNindicatorType,
-                                  w->type == WC_RADIOBUTTON ? XmONE_OF_MANY : XmN_OF_MANY, XmNalignment,
-                                  XmALIGNMENT_BEGINNING, XmNuserData, data, nullptr);
+                                  w->type == WC_RADIOBUTTON ? XmONE_OF_MANY : XmN_OF_MANY, XmNindicatorOn,
+                                  w->type == WC_RADIOBUTTON ? XmINDICATOR_FILL : XmINDICATOR_CHECK_BOX,
+                                  XmNalignment, XmALIGNMENT_BEGINNING, XmNuserData, data, nullptr);
         XtAddCallback(m->ctl, XmNvalueChangedCallback, CtlToggle, data);
         break;
     case WC_TEXT:
@@ -964,6 +965,26 @@ void MotifBeep() {
 
 // --- Menus ----------------------------------------------------------------------------
 
+struct PendingCommand {
+    WINDOW win;
+    unsigned long serial;
+    long tag;
+};
+
+void DeliverCommand(XtPointer client, XtIntervalId *) {
+    PendingCommand *pc = static_cast<PendingCommand *>(client);
+    if (xvt_be_alive(pc->win, pc->serial)) {
+        EVENT ev{};
+        ev.type = E_COMMAND;
+        ev.v.cmd.tag = pc->tag;
+        xvt_be_deliver(pc->win, &ev);
+    }
+    delete pc;
+}
+
+// The command reaches the window once Motif is done with the menu: a
+// handler that runs a modal loop (a dialog) must not run it inside the
+// menu's own call-back, whose state the loop's events would disturb.
 void MenuActivate(Widget w, XtPointer client, XtPointer) {
     long tag = (long)client;
     WINDOW win = nullptr;
@@ -974,10 +995,7 @@ void MenuActivate(Widget w, XtPointer client, XtPointer) {
         XmToggleButtonSetState(w, !XmToggleButtonGetState(w), False);
     if (!win)
         return;
-    EVENT ev{};
-    ev.type = E_COMMAND;
-    ev.v.cmd.tag = tag;
-    xvt_be_deliver(win, &ev);
+    XtAppAddTimeOut(app, 0, DeliverCommand, new PendingCommand{win, win->serial, tag});
 }
 
 std::string Label(const MENU_ITEM *it) { return it->text ? it->text : ""; }

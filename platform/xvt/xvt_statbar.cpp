@@ -18,12 +18,22 @@ struct Model {
     State *st;
 };
 
+void Release(void *model) {
+    Model *m = (Model *)model;
+    if (m->st)
+        xvt_font_destroy(m->st->font);
+    delete m->st;
+    m->st = nullptr;
+}
+
 State *St(WINDOW bar) {
     if (!statbar_is_statbar(bar))
         return nullptr;
     Model *m = (Model *)xvtcm_get_model(bar, sizeof(Model));
-    if (m && !m->st)
+    if (m && !m->st) {
         m->st = new State;
+        xvtcm_set_release(bar, Release);
+    }
     return m ? m->st : nullptr;
 }
 
@@ -94,13 +104,6 @@ long statbar_eh(WINDOW bar, EVENT *ev) {
     case E_UPDATE:
         Paint(bar, st);
         break;
-    case E_DESTROY: {
-        Model *m = (Model *)xvtcm_get_model(bar, sizeof(Model));
-        xvt_font_destroy(st->font);
-        delete st;
-        m->st = nullptr;
-        return 0;
-    }
     default:
         break;
     }

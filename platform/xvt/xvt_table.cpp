@@ -32,12 +32,22 @@ struct Model {
     State *st;
 };
 
+void Release(void *model) {
+    Model *m = (Model *)model;
+    if (m->st)
+        xvt_font_destroy(m->st->font);
+    delete m->st;
+    m->st = nullptr;
+}
+
 State *St(WINDOW tbl) {
     if (!table_is_table(tbl))
         return nullptr;
     Model *m = (Model *)xvtcm_get_model(tbl, sizeof(Model));
-    if (m && !m->st)
+    if (m && !m->st) {
         m->st = new State;
+        xvtcm_set_release(tbl, Release);
+    }
     return m ? m->st : nullptr;
 }
 
@@ -318,13 +328,6 @@ long table_eh(WINDOW tbl, EVENT *ev) {
                 KeepInView(tbl, st, row);
         }
         break;
-    }
-    case E_DESTROY: {
-        Model *m = (Model *)xvtcm_get_model(tbl, sizeof(Model));
-        xvt_font_destroy(st->font);
-        delete st;
-        m->st = nullptr;
-        return 0;
     }
     default:
         break;

@@ -28,12 +28,20 @@ struct Model {
     State *st;
 };
 
+void Release(void *model) {
+    Model *m = (Model *)model;
+    delete m->st;
+    m->st = nullptr;
+}
+
 State *St(WINDOW tb) {
     if (!toolbar_is_toolbar(tb))
         return nullptr;
     Model *m = (Model *)xvtcm_get_model(tb, sizeof(Model));
-    if (m && !m->st)
+    if (m && !m->st) {
         m->st = new State;
+        xvtcm_set_release(tb, Release);
+    }
     if (m) {
         auto &v = m->st->items;
         v.erase(std::remove_if(v.begin(), v.end(), [](const Item &i) { return !xvt_win_is_valid(i.win); }),
@@ -109,14 +117,6 @@ long toolbar_eh(WINDOW tb, EVENT *ev) {
         if (xvt_win_is_valid(parent))
             xvt_win_dispatch_event(parent, &u);
         return 0;
-    }
-    case E_DESTROY: {
-        Model *m = (Model *)xvtcm_get_model(tb, sizeof(Model));
-        if (m) {
-            delete m->st;
-            m->st = nullptr;
-        }
-        break;
     }
     default:
         break;

@@ -886,3 +886,14 @@ TXEDIT xvt_tx_get_tx(WINDOW win, int id) {
             return tx;
     return BAD_TXEDIT;
 }
+
+void xvt_tx_window_gone(WINDOW win) {
+    if (!win)
+        return;
+    std::vector<TXEDIT> mine;
+    for (TXEDIT tx : txs)
+        if (tx->win == win && tx->serial == win->serial)
+            mine.push_back(tx);
+    for (TXEDIT tx : mine)
+        Free(tx);
+}

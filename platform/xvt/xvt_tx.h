@@ -102,3 +102,5 @@ void xvt_tx_set_visible(TXEDIT tx, bool visible);
 bool xvt_tx_is_scroll_update(WINDOW win);
 // Lets the window's objects act on its event; true when one used it.
 bool xvt_tx_process_event(WINDOW win, EVENT *ev);
+// The layer's call as a window's record is released: its objects go too.
+void xvt_tx_window_gone(WINDOW win);

@@ -12,6 +12,7 @@
 
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_tx.h"
+#include "platform/xvt/xvtcm.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ unsigned long nextSerial = 1;
 bool Ok(WINDOW win) { return win && live.count(win); }
 
 void Release(WINDOW win) {
+    // The text-edit objects and the custom-control record go with the window.
+    xvt_tx_window_gone(win);
+    xvtcm_window_gone(win);
     xvt_res_free_menu_tree(win->menu);
     delete win;
 }

@@ -21,6 +21,7 @@ struct Ctl {
     EVENT_HANDLER own = nullptr, app = nullptr;
     void *model = nullptr;
     size_t modelSize = 0;
+    XVTCM_RELEASE release = nullptr;
     int nesting = 0;
 };
 
@@ -39,6 +40,8 @@ void Drop(Ctl *c) {
     ctls.erase(c->win);
     if (hot == c->win)
         hot = nullptr;
+    if (c->release && c->model)
+        c->release(c->model);
     free(c->model);
     delete c;
 }
@@ -180,6 +183,11 @@ void *xvtcm_get_model(WINDOW ctl, size_t size) {
     return c->model;
 }
 
+void xvtcm_set_release(WINDOW ctl, XVTCM_RELEASE release) {
+    if (Ctl *c = Find(ctl))
+        c->release = release;
+}
+
 void xvtcm_eh_start(WINDOW ctl, EVENT *ev) {
     Ctl *c = Find(ctl);
     if (!c || !ev)
@@ -257,4 +265,10 @@ long xvtcm_notify(WINDOW ctl, XVTCM_NOTICE *notice) {
     ev.v.user.id = c->id;
     ev.v.user.ptr = notice;
     return xvt_win_dispatch_event(parent, &ev);
+}
+
+void xvtcm_window_gone(WINDOW win) {
+    auto it = ctls.find(win);
+    if (it != ctls.end() && win && it->second->serial == win->serial)
+        Drop(it->second);
 }

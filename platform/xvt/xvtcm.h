@@ -55,6 +55,11 @@ long xvtcm_kit_event(WINDOW ctl, EVENT *ev);
 // control.
 void *xvtcm_get_model(WINDOW ctl, size_t size);
 
+// Called with the model just before it is freed (when the control goes,
+// however it goes), for what the model owns.
+typedef void (*XVTCM_RELEASE)(void *model);
+void xvtcm_set_release(WINDOW ctl, XVTCM_RELEASE release);
+
 // Bracket a control handler's work on one event: on E_UPDATE drawing is
 // clipped to the area to paint until the end.
 void xvtcm_eh_start(WINDOW ctl, EVENT *ev);
@@ -68,6 +73,10 @@ void xvtcm_adjust_ctools(WINDOW ctl);
 bool xvtcm_parent_event(WINDOW parent, EVENT *ev);
 // The custom control with the id among parent's children, null when none.
 WINDOW xvtcm_get_ctl_window(WINDOW parent, int id);
+
+// The layer's call as a window's record is released: a control's record
+// (and model) goes too.
+void xvtcm_window_gone(WINDOW win);
 
 // Sends the notice (its head filled in: kind 7, the control, the kind name)
 // to the control's parent as a user event with the control's id; the

@@ -49,6 +49,9 @@ for input in "$cases"/*.in; do
     if [ -f "$cases/$name.setup" ]; then
         (cd "$dir" && TCFG=$tcfg DEMO=$demo CASES=$cases sh "$cases/$name.setup") ||
             { echo "FAILED: $name (setup)"; fail=1; continue; }
+        # A copied source must not look younger than its program: the copies
+        # (and the build's own copy of demo.c) may straddle a second.
+        [ -f "$dir/demo.abs" ] && [ -f "$dir/demo.c" ] && touch -r "$dir/demo.c" "$dir/demo.abs"
     fi
     if [ -f "$cases/$name.args" ]; then
         # shellcheck disable=SC2046

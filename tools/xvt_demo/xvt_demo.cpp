@@ -1,9 +1,15 @@
 // The toolkit layer's demonstration window: every font family plain and
 // bold, the eleven standard colours, a clipped drawing, a timer that counts,
-// and a menu bar whose Demo menu asks a question and whose File menu quits.
+// and a menu bar whose Demo menu asks a question or opens a settings dialog
+// from the resource file xvt_demo.uid, and whose File menu quits.
 // It is what shot.sh photographs, and the GUI tests drive its Quit item.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/xvt/xvt.h"
 
@@ -11,7 +17,9 @@ WINDOW xvt_demo_controls_open(void);
 
 namespace {
 
-enum { TAG_FILE = 100, TAG_QUIT = 101, TAG_DEMO = 200, TAG_ASK = 201, TAG_TICKS = 202 };
+enum { TAG_FILE = 100, TAG_QUIT = 101, TAG_DEMO = 200, TAG_ASK = 201, TAG_TICKS = 202, TAG_SETTINGS = 204 };
+// The settings dialog (resource 1) and its controls.
+enum { DLG_SETTINGS = 1, CTL_OK = 1, CTL_CANCEL = 2, CTL_TIMER = 3, CTL_ANSWER = 4 };
 
 WINDOW demo = nullptr;
 long ticks = 0;
@@ -86,6 +94,54 @@ void Ask(void) {
     xvt_dwin_invalidate_rect(demo, nullptr);
 }
 
+long SettingsHandler(WINDOW dlg, EVENT *ev) {
+    switch (ev->type) {
+    case E_CREATE:
+        xvt_ctl_set_checked(xvt_win_get_ctl(dlg, CTL_TIMER), showTicks);
+        xvt_vobj_set_title(xvt_win_get_ctl(dlg, CTL_ANSWER), answer);
+        xvt_ctl_set_text_sel(xvt_win_get_ctl(dlg, CTL_ANSWER), 0, 32767);
+        break;
+    case E_CLOSE:
+        xvt_vobj_destroy(dlg);
+        break;
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case CTL_TIMER: {
+            WINDOW box = xvt_win_get_ctl(dlg, CTL_TIMER);
+            xvt_ctl_set_checked(box, !xvt_ctl_is_checked(box));
+            break;
+        }
+        case CTL_OK:
+            showTicks = xvt_ctl_is_checked(xvt_win_get_ctl(dlg, CTL_TIMER));
+            xvt_vobj_get_title(xvt_win_get_ctl(dlg, CTL_ANSWER), answer, sizeof answer);
+            xvt_menu_set_item_checked(demo, TAG_TICKS, showTicks);
+            xvt_dwin_invalidate_rect(demo, nullptr);
+            xvt_vobj_destroy(dlg);
+            break;
+        case CTL_CANCEL:
+            xvt_vobj_destroy(dlg);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void Settings(void) {
+    WIN_DEF *def = xvt_res_get_dlg_def(DLG_SETTINGS);
+    if (!def) {
+        xvt_dm_post_error("The settings dialog is not in xvt_demo.uid.");
+        return;
+    }
+    xvt_rect_offset(&def->rct, 80, 80);
+    xvt_dlg_create_def(def, EM_ALL, SettingsHandler, 0);
+    xvt_res_free_win_def(def);
+}
+
 long DemoHandler(WINDOW w, EVENT *ev) {
     switch (ev->type) {
     case E_UPDATE:
@@ -103,6 +159,8 @@ long DemoHandler(WINDOW w, EVENT *ev) {
             xvt_app_destroy();
         if (ev->v.cmd.tag == TAG_ASK)
             Ask();
+        if (ev->v.cmd.tag == TAG_SETTINGS)
+            Settings();
         if (ev->v.cmd.tag == TAG_TICKS) {
             // The check mark is the application's to set.
             showTicks = !showTicks;
@@ -126,11 +184,12 @@ long TaskHandler(WINDOW, EVENT *ev) {
     demo = xvt_win_create(W_DOC, &r, "XVT Demo", 0, nullptr, WSF_INVISIBLE, EM_ALL, DemoHandler, 0);
     MENU_ITEM file[2] = {};
     file[0] = MENU_ITEM{TAG_QUIT, const_cast<char *>("Quit"), 'Q', MF_ENABLED, nullptr};
-    MENU_ITEM demoMenu[4] = {};
+    MENU_ITEM demoMenu[5] = {};
     demoMenu[0] = MENU_ITEM{TAG_ASK, const_cast<char *>("Ask..."), 'A', MF_ENABLED, nullptr};
     demoMenu[1] = MENU_ITEM{203, const_cast<char *>("-"), 0, MF_SEPARATOR, nullptr};
     demoMenu[2] = MENU_ITEM{TAG_TICKS, const_cast<char *>("Show Timer"), 'S',
                             MF_ENABLED | MF_CHECKABLE | MF_CHECKED, nullptr};
+    demoMenu[3] = MENU_ITEM{TAG_SETTINGS, const_cast<char *>("Settings..."), 'e', MF_ENABLED, nullptr};
     MENU_ITEM bar[3] = {};
     bar[0] = MENU_ITEM{TAG_FILE, const_cast<char *>("File"), 'F', MF_ENABLED, file};
     bar[1] = MENU_ITEM{TAG_DEMO, const_cast<char *>("Demo"), 'D', MF_ENABLED, demoMenu};
@@ -151,6 +210,15 @@ extern "C" const char *__lsan_default_suppressions() {
 }
 
 int main(int argc, char **argv) {
+    // The resource file lies beside the program unless UIDPATH says otherwise.
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (!getenv("UIDPATH") && n > 0) {
+        self[n] = '\0';
+        std::string dir(self);
+        dir.erase(dir.rfind('/') + 1);
+        setenv("UIDPATH", (dir + "%U").c_str(), 1);
+    }
     // The task window stays hidden: the demo window is the program's face.
     xvt_vobj_set_attr(nullptr, ATTR_X_SHOW_TASK_WINDOW, 0);
     XVT_CONFIG config{0, 0, "xvt_demo", "XVT Demo", "XVT Demo Task"};

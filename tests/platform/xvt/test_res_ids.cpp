@@ -46,6 +46,7 @@
 
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
+#include "platform/xvt/xvt_tx.h"
 #include "platform/xvt/xvt_test.h"
 
 // The X libraries keep allocations for the life of the process (class
@@ -375,8 +376,11 @@ bool Catch(XVT_ERRMSG m, void *) {
     return true;
 }
 
+// A window handler as the program's: text-edit panes get every event (and
+// go with the window's E_DESTROY).
 std::vector<EVENT> got;
-long Keep(WINDOW, EVENT *ev) {
+long Keep(WINDOW win, EVENT *ev) {
+    xvt_tx_process_event(win, ev);
     if (ev->type == E_COMMAND || ev->type == E_DESTROY)
         got.push_back(*ev);
     return 0;

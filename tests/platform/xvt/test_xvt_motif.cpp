@@ -624,6 +624,40 @@ TEST_F(XvtMotifRes, RealButtonPressEndsTheModalLoop) {
     EXPECT_GE(Count(E_CONTROL), 1);
 }
 
+int dialogsRun = 0;
+long OpensDialog(WINDOW w, EVENT *ev) {
+    got.push_back(*ev);
+    if (ev->type == E_COMMAND && ev->v.cmd.tag == 9211) {
+        WIN_DEF *def = xvt_res_get_dlg_def(9001);
+        xvt_dlg_create_def(def, EM_ALL, PressOk, 0);
+        xvt_res_free_win_def(def);
+        dialogsRun++;
+    }
+    (void)w;
+    return 0;
+}
+
+// The command of a menu item reaches the window after Motif is done with
+// the menu, so a modal dialog opened there leaves the menu bar working.
+TEST_F(XvtMotifRes, ModalDialogFromAMenuCommandLeavesTheMenuWorking) {
+    dialogsRun = 0;
+    WINDOW w = xvt_win_create_res(9101, nullptr, EM_ALL, OpensDialog, 0);
+    ASSERT_NE(w, nullptr);
+    made.push_back(w);
+    ASSERT_TRUE(WaitMapped(w));
+    for (int round = 1; round <= 2; round++) {
+        xvt_test_x_menu_activate(w, 9211);
+        long until = Ms() + 2500;
+        while (dialogsRun < round && Ms() < until)
+            xvt_test_run_for(20);
+        EXPECT_EQ(dialogsRun, round);
+    }
+    got.clear();
+    xvt_test_x_menu_activate(w, 9221);
+    xvt_test_run_for(100);
+    EXPECT_EQ(Count(E_COMMAND), 1);
+}
+
 long LeaveOpen(WINDOW, EVENT *) { return 0; }
 
 TEST_F(XvtMotifRes, WatchdogEndsAModalDialogNobodyAnswers) {
@@ -680,3 +714,39 @@ TEST(XvtMotifDemo, ChoosingQuitWithXdotoolEndsTheDemoWithStatusZero) {
 #endif
 
 }  // namespace
+
+// The demo's settings dialog comes from its resource file: opened from the
+// Demo menu, its check box clicked and OK pressed, the demo goes on and
+// quits normally.
+TEST(XvtMotifDemo, SettingsDialogFromTheMenuEndsWithOkAndTheDemoGoesOn) {
+    std::string name = DisplayName();
+    ASSERT_FALSE(name.empty());
+    setenv("DISPLAY", name.c_str(), 1);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        unsetenv("UIDPATH");  // the demo finds the file beside itself
+        execl(QPK_XVT_DEMO, QPK_XVT_DEMO, (char *)nullptr);
+        _exit(127);
+    }
+    int rc = system("xdotool search --sync --onlyvisible --name '^XVT Demo$' "
+                    "mousemove --window %1 60 12 click 1 sleep 0.4 mousemove --window %1 90 82 click 1");
+    EXPECT_EQ(rc, 0);
+    rc = system("xdotool search --sync --onlyvisible --name '^Demo Settings$' "
+                "mousemove --window %1 20 22 click 1 sleep 0.3 mousemove --window %1 100 125 click 1 sleep 0.5");
+    EXPECT_EQ(rc, 0);
+    rc = system("xdotool search --sync --onlyvisible --name '^XVT Demo$' "
+                "mousemove --window %1 20 12 click 1 sleep 0.4 mousemove --window %1 25 42 click 1");
+    EXPECT_EQ(rc, 0);
+    int status = -1;
+    long until = Ms() + 5000;
+    while (waitpid(pid, &status, WNOHANG) == 0 && Ms() < until)
+        usleep(20000);
+    if (Ms() >= until) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the demo did not quit";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
