@@ -485,14 +485,16 @@ protected:
             EXPECT_TRUE(want.count(id)) << d.id << " has control " << id << " the table does not name";
     }
 
-    // The window shows with a control for every id but the text-edit panes
-    // (made by their own layer), and is gone once destroyed.
+    // The window shows with a control for every id, the text-edit panes
+    // made by their own layer, and is gone once destroyed.
     void CheckWindow(WINDOW w, const Def &d) {
         ASSERT_NE(w, NULL_WIN) << d.id;
         EXPECT_TRUE(Mapped(w)) << d.id << " is not viewable";
         for (const auto &[id, kind] : Parse(d.controls)) {
-            if (kind == "T")
+            if (kind == "T") {
+                EXPECT_NE(xvt_tx_get_tx(w, id), BAD_TXEDIT) << d.id << " pane " << id;
                 continue;
+            }
             WINDOW c = xvt_win_get_ctl(w, id);
             EXPECT_NE(c, NULL_WIN) << d.id << " control " << id;
             if (c) {
