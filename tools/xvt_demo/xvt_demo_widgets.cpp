@@ -62,13 +62,14 @@ void NewPage(Widget, XtPointer, XtPointer data) {
 // A small square of the given colour framed in black.
 Pixmap Picture(Widget w, const char *colour) {
     Display *d = XtDisplay(w);
-    Pixmap pm = XCreatePixmap(d, RootWindowOfScreen(XtScreen(w)), 12, 12, (unsigned)DefaultDepthOfScreen(XtScreen(w)));
+    Screen *s = XtScreen(w);
+    Pixmap pm = XCreatePixmap(d, RootWindowOfScreen(s), 12, 12, (unsigned)DefaultDepthOfScreen(s));
     XColor c, exact;
-    unsigned long fill = WhitePixelOfScreen(XtScreen(w));
-    if (XAllocNamedColor(d, DefaultColormapOfScreen(XtScreen(w)), colour, &c, &exact))
+    unsigned long fill = WhitePixelOfScreen(s);
+    if (XAllocNamedColor(d, DefaultColormapOfScreen(s), colour, &c, &exact))
         fill = c.pixel;
     GC gc = XCreateGC(d, pm, 0, nullptr);
-    XSetForeground(d, gc, BlackPixelOfScreen(XtScreen(w)));
+    XSetForeground(d, gc, BlackPixelOfScreen(s));
     XFillRectangle(d, pm, gc, 0, 0, 12, 12);
     XSetForeground(d, gc, fill);
     XFillRectangle(d, pm, gc, 1, 1, 10, 10);
@@ -167,7 +168,8 @@ WINDOW xvt_demo_widgets_open(void) {
         return nullptr;
     RCT r;
     xvt_rect_set(&r, 700, 340, 1180, 620);
-    win = xvt_win_create(W_DOC, &r, "XVT Demo: widgets", 0, nullptr, WSF_INVISIBLE | WSF_CLOSE, EM_ALL, WidgetsWindow, 0);
+    win = xvt_win_create(W_DOC, &r, "XVT Demo: widgets", 0, nullptr, WSF_INVISIBLE | WSF_CLOSE, EM_ALL,
+                         WidgetsWindow, 0);
     if (!win)
         return nullptr;
     Widget area = (Widget)xvt_vobj_get_attr(win, ATTR_X_WIDGET);
