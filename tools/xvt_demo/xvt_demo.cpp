@@ -1,7 +1,8 @@
 // The toolkit layer's demonstration window: every font family plain and
 // bold, the eleven standard colours, a clipped drawing, a timer that counts,
 // and a menu bar whose Demo menu asks a question or opens a settings dialog
-// from the resource file xvt_demo.uid, and whose File menu quits.
+// from the resource file xvt_demo.uid, and whose File menu quits. Beside it
+// open a window of custom controls and, on Motif, one of our Xt widgets.
 // It is what shot.sh photographs, and the GUI tests drive its Quit item.
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/xvt/xvt.h"
 
 WINDOW xvt_demo_controls_open(void);
+WINDOW xvt_demo_widgets_open(void);
 
 namespace {
 
@@ -197,6 +199,7 @@ long TaskHandler(WINDOW, EVENT *ev) {
     xvt_timer_create(demo, 500);
     xvt_vobj_set_visible(demo, true);
     xvt_demo_controls_open();
+    xvt_demo_widgets_open();
     return 0;
 }
 

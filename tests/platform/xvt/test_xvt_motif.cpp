@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <sys/wait.h>
@@ -737,6 +738,68 @@ TEST(XvtMotifDemo, SettingsDialogFromTheMenuEndsWithOkAndTheDemoGoesOn) {
     EXPECT_EQ(rc, 0);
     rc = system("xdotool search --sync --onlyvisible --name '^XVT Demo$' "
                 "mousemove --window %1 20 12 click 1 sleep 0.4 mousemove --window %1 25 42 click 1");
+    EXPECT_EQ(rc, 0);
+    int status = -1;
+    long until = Ms() + 5000;
+    while (waitpid(pid, &status, WNOHANG) == 0 && Ms() < until)
+        usleep(20000);
+    if (Ms() >= until) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the demo did not quit";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The sum of a rectangle's pixels in window win: enough to tell that what
+// is drawn there changed.
+static unsigned long PixelSum(Display *d, ::Window win, int x, int y, int w, int h) {
+    XImage *img = XGetImage(d, win, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+    if (!img)
+        return 0;
+    unsigned long sum = 0;
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++)
+            sum += XGetPixel(img, i, j) * (unsigned long)(1 + (i + j * w) % 7);
+    XDestroyImage(img);
+    return sum;
+}
+
+// The demo's widgets window holds a live tree and tab book: a click on the
+// third tab shows another page, a double click on a closed item opens it
+// (the rows below it change), and the demo still quits normally.
+TEST(XvtMotifDemo, WidgetsWindowSwitchesPagesAndOpensTreeItems) {
+    std::string name = DisplayName();
+    ASSERT_FALSE(name.empty());
+    setenv("DISPLAY", name.c_str(), 1);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(QPK_XVT_DEMO, QPK_XVT_DEMO, (char *)nullptr);
+        _exit(127);
+    }
+    FILE *p = popen("xdotool search --sync --onlyvisible --name '^XVT Demo: widgets$' | head -1", "r");
+    ASSERT_NE(p, nullptr);
+    unsigned long id = 0;
+    EXPECT_EQ(fscanf(p, "%lu", &id), 1);
+    pclose(p);
+    Display *d = XOpenDisplay(name.c_str());
+    ASSERT_NE(d, nullptr);
+    usleep(500000);
+    // The page below the tabs, and the tree's rows from "Data" down.
+    unsigned long page = PixelSum(d, id, 216, 44, 240, 180), rows = PixelSum(d, id, 20, 100, 150, 120);
+    char cmd[256];
+    snprintf(cmd, sizeof cmd,
+             "xdotool mousemove --window %lu 340 21 click 1 sleep 0.3 "
+             "mousemove --window %lu 75 108 click --repeat 2 --delay 80 1 sleep 0.4",
+             id, id);
+    EXPECT_EQ(system(cmd), 0);
+    EXPECT_NE(PixelSum(d, id, 216, 44, 240, 180), page);
+    EXPECT_NE(PixelSum(d, id, 20, 100, 150, 120), rows);
+    XCloseDisplay(d);
+    int rc = system("xdotool search --sync --onlyvisible --name '^XVT Demo$' "
+                    "mousemove --window %1 20 12 click 1 sleep 0.4 mousemove --window %1 25 42 click 1");
     EXPECT_EQ(rc, 0);
     int status = -1;
     long until = Ms() + 5000;
