@@ -285,7 +285,8 @@ kw_done
 
 
 ; k_switch: the service entry. Saves the caller's context in the running
-; TCB (SR and PC from the system stack), counts the tick and serves x0.
+; TCB (SR and PC from the system stack), counts the tick and serves x0; an
+; unknown service only counts the tick.
 k_switch
         move    x:Fk_kernel+3,r4
         move    #T_SR,n4

@@ -263,11 +263,11 @@ TEST_F(RtkSim, TheContextSurvivesTheOtherTasks) {
 }
 
 // k_extra adds idle-bodied "worker" tasks after the three, up to the
-// room the kernel has for them.
+// room the kernel has for them; a negative count (a signed word) adds none.
 TEST_F(RtkSim, ExtraWorkersFollowTheThreeInCreationOrder) {
     struct {
         uint32_t extra, workers;
-    } cases[] = {{0, 0}, {97, 97}, {kMaxWorkers, kMaxWorkers}, {500, kMaxWorkers}};
+    } cases[] = {{0, 0}, {97, 97}, {kMaxWorkers, kMaxWorkers}, {500, kMaxWorkers}, {0xFFFFFF, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.extra);
         std::string why;
