@@ -8,8 +8,15 @@
 
 namespace {
 
-// Slot per button id; images owned by the registry.
-std::vector<XVT_IMAGE> vImages;
+// Slot per button id; images owned by the registry, destroyed with it at
+// the end of the run.
+struct ImageSlots : std::vector<XVT_IMAGE> {
+    ~ImageSlots() {
+        for (XVT_IMAGE image : *this)
+            xvt_image_destroy(image);
+    }
+};
+ImageSlots vImages;
 // Slot per user id (id minus 1000); empty: none.
 std::vector<std::string> vHelpTexts;
 
