@@ -206,10 +206,14 @@ void drop_temporary(bp_admin_t *admin, uint32_t number) {
 }  // namespace
 
 extern "C" const char *kdi_cb_command(const char *text) {
+    // A string sent while one is served gets a constant "0": the slot
+    // belongs to the string being served, whose answer is still to come.
+    if (kdi_command_state.busy)
+        return "0";
     int status = 1;
     std::free(kdi_command_state.answer);
     kdi_command_state.answer = nullptr;
-    if (text && !kdi_command_state.busy) {
+    if (text) {
         kdi_command_state.busy = 1;
         FlagClear clear{kdi_command_state.busy};
         try {
