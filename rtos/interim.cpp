@@ -1,6 +1,6 @@
 // Minimal bodies of the KDI window call-backs until the cell windows exist:
 // no KDI window can be made, so each answers as it answers for a missing
-// window, without a report. And the command strings, which answer failure.
+// window, without a report.
 #include <initializer_list>
 
 #include "rtos/kdi_cb.h"
@@ -54,7 +54,5 @@ QPK_INTERIM uint32_t kdi_cb_for_kind(uint32_t, KdiWindowFn, void *) { return 0; 
 QPK_INTERIM uint32_t kdi_cb_close_window(void *) { return 2; }
 QPK_INTERIM uint32_t kdi_cb_add_popup_item(void *, const char *, intptr_t, void *, void *) { return 2; }
 QPK_INTERIM uint32_t kdi_cb_raise_window(void *) { return 2; }
-
-QPK_INTERIM const char *kdi_cb_command(const char *) { return "0"; }
 
 }  // extern "C"
