@@ -13,28 +13,13 @@ const char kKind[] = "statbar";
 struct State {
     std::string text, defaultText;
     XVT_FNTID font = nullptr;
+    ~State() { xvt_font_destroy(font); }
 };
-struct Model {
-    State *st;
-};
-
-void Release(void *model) {
-    Model *m = (Model *)model;
-    if (m->st)
-        xvt_font_destroy(m->st->font);
-    delete m->st;
-    m->st = nullptr;
-}
 
 State *St(WINDOW bar) {
     if (!statbar_is_statbar(bar))
         return nullptr;
-    Model *m = (Model *)xvtcm_get_model(bar, sizeof(Model));
-    if (m && !m->st) {
-        m->st = new State;
-        xvtcm_set_release(bar, Release);
-    }
-    return m ? m->st : nullptr;
+    return xvtcm_state<State>(bar);
 }
 
 void Paint(WINDOW bar, State *st) {

@@ -27,28 +27,12 @@ struct State {
     int rows = 0, top = 0, current = -1, anchor = -1;
     TABLE_ROW_DRAW draw = nullptr;
     long drawData = 0;
+    ~State() { xvt_font_destroy(font); }
 };
-struct Model {
-    State *st;
-};
-
-void Release(void *model) {
-    Model *m = (Model *)model;
-    if (m->st)
-        xvt_font_destroy(m->st->font);
-    delete m->st;
-    m->st = nullptr;
-}
-
 State *St(WINDOW tbl) {
     if (!table_is_table(tbl))
         return nullptr;
-    Model *m = (Model *)xvtcm_get_model(tbl, sizeof(Model));
-    if (m && !m->st) {
-        m->st = new State;
-        xvtcm_set_release(tbl, Release);
-    }
-    return m ? m->st : nullptr;
+    return xvtcm_state<State>(tbl);
 }
 
 std::vector<std::string> Split(const char *tabbed) {

@@ -24,30 +24,17 @@ struct Item {
 struct State {
     std::vector<Item> items;
 };
-struct Model {
-    State *st;
-};
-
-void Release(void *model) {
-    Model *m = (Model *)model;
-    delete m->st;
-    m->st = nullptr;
-}
 
 State *St(WINDOW tb) {
     if (!toolbar_is_toolbar(tb))
         return nullptr;
-    Model *m = (Model *)xvtcm_get_model(tb, sizeof(Model));
-    if (m && !m->st) {
-        m->st = new State;
-        xvtcm_set_release(tb, Release);
-    }
-    if (m) {
-        auto &v = m->st->items;
+    State *st = xvtcm_state<State>(tb);
+    if (st) {
+        auto &v = st->items;
         v.erase(std::remove_if(v.begin(), v.end(), [](const Item &i) { return !xvt_win_is_valid(i.win); }),
                 v.end());
     }
-    return m ? m->st : nullptr;
+    return st;
 }
 
 short ButtonSize(WINDOW tb) {

@@ -60,6 +60,25 @@ void *xvtcm_get_model(WINDOW ctl, size_t size);
 typedef void (*XVTCM_RELEASE)(void *model);
 void xvtcm_set_release(WINDOW ctl, XVTCM_RELEASE release);
 
+// A control's own state in C++: made on the first request and kept in the
+// model, deleted (its destructor releasing what it owns) when the control
+// goes. Null for a window that is no control.
+template <class State> State *xvtcm_state(WINDOW ctl) {
+    struct Model {
+        State *st;
+    };
+    Model *m = (Model *)xvtcm_get_model(ctl, sizeof(Model));
+    if (m && !m->st) {
+        m->st = new State;
+        xvtcm_set_release(ctl, [](void *model) {
+            Model *gone = (Model *)model;
+            delete gone->st;
+            gone->st = nullptr;
+        });
+    }
+    return m ? m->st : nullptr;
+}
+
 // Bracket a control handler's work on one event: on E_UPDATE drawing is
 // clipped to the area to paint until the end.
 void xvtcm_eh_start(WINDOW ctl, EVENT *ev);
