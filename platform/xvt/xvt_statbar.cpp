@@ -135,17 +135,8 @@ void statbar_autosize(WINDOW bar) {
 
 void statbar_set_font(WINDOW bar, XVT_FNTID font) {
     State *st = St(bar);
-    if (!st || !font)
+    if (!st || !xvtcm_copy_font(&st->font, font))
         return;
-    if (!st->font)
-        st->font = xvt_font_create();
-    if (!st->font)
-        return;
-    char family[64];
-    xvt_font_get_family(font, family, sizeof family);
-    xvt_font_set_family(st->font, family);
-    xvt_font_set_style(st->font, xvt_font_get_style(font));
-    xvt_font_set_size(st->font, xvt_font_get_size(font));
     xvt_dwin_invalidate_rect(bar, nullptr);
 }
 

@@ -335,17 +335,8 @@ void table_set_prop_word(WINDOW tbl, unsigned long word) {
 
 void table_set_font(WINDOW tbl, XVT_FNTID font) {
     State *st = St(tbl);
-    if (!st || !font)
+    if (!st || !xvtcm_copy_font(&st->font, font))
         return;
-    if (!st->font)
-        st->font = xvt_font_create();
-    if (!st->font)
-        return;
-    char family[64];
-    xvt_font_get_family(font, family, sizeof family);
-    xvt_font_set_family(st->font, family);
-    xvt_font_set_style(st->font, xvt_font_get_style(font));
-    xvt_font_set_size(st->font, xvt_font_get_size(font));
     xvt_dwin_set_font(tbl, st->font);
     Redraw(tbl);
 }

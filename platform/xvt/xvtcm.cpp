@@ -272,3 +272,18 @@ void xvtcm_window_gone(WINDOW win) {
     if (it != ctls.end() && win && it->second->serial == win->serial)
         Drop(it->second);
 }
+
+bool xvtcm_copy_font(XVT_FNTID *own, XVT_FNTID font) {
+    if (!font)
+        return false;
+    if (!*own)
+        *own = xvt_font_create();
+    if (!*own)
+        return false;
+    char family[64];
+    xvt_font_get_family(font, family, sizeof family);
+    xvt_font_set_family(*own, family);
+    xvt_font_set_style(*own, xvt_font_get_style(font));
+    xvt_font_set_size(*own, xvt_font_get_size(font));
+    return true;
+}

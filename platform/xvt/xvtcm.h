@@ -60,6 +60,11 @@ void *xvtcm_get_model(WINDOW ctl, size_t size);
 typedef void (*XVTCM_RELEASE)(void *model);
 void xvtcm_set_release(WINDOW ctl, XVTCM_RELEASE release);
 
+// Makes *own (created on first use) a copy of font's family, style and size,
+// so a control keeps its font whatever the caller does with its own; false
+// when there is no font or none could be made.
+bool xvtcm_copy_font(XVT_FNTID *own, XVT_FNTID font);
+
 // A control's own state in C++: made on the first request and kept in the
 // model, deleted (its destructor releasing what it owns) when the control
 // goes. Null for a window that is no control.
