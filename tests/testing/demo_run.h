@@ -15,12 +15,10 @@
 #include "target/glue.h"
 #include "target/reg.h"
 
-inline void RunDemoTo(ADRT at)
+// Goes on from where the target stands to the next time it reaches at.
+inline void ContinueDemoTo(ADRT at)
 {
     ASSERT_NE(at, ADRT_NONE);
-    RegValue pc{};
-    pc.value = ValFUInt32(OffsetFAdrt(v->hdr.entrypoint));
-    ASSERT_EQ(PutReg(REG_PC, pc), 1);
     DiBreakpointT bp{};
     bp.dbkKind = DI_BP_CODE;
     bp.u.Code.daBp = DiAddrTFADRT(at);
@@ -46,4 +44,13 @@ inline void RunDemoTo(ADRT at)
     ReadState();
     v->adrAP = ADRT_NONE;
     ASSERT_EQ(v->adrPC, at);
+}
+
+inline void RunDemoTo(ADRT at)
+{
+    ASSERT_NE(at, ADRT_NONE);
+    RegValue pc{};
+    pc.value = ValFUInt32(OffsetFAdrt(v->hdr.entrypoint));
+    ASSERT_EQ(PutReg(REG_PC, pc), 1);
+    ContinueDemoTo(at);
 }

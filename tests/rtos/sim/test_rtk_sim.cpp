@@ -22,6 +22,7 @@
 #include "target/glue.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 #include "tests/testing/demo.h"
+#include "tests/testing/demo_run.h"
 
 namespace {
 
@@ -126,33 +127,7 @@ protected:
     }
 
     // Goes on from the current stop to the next time the program reaches at.
-    void ContinueTo(ADRT at)
-    {
-        ASSERT_NE(at, ADRT_NONE);
-        DiBreakpointT bp{};
-        bp.dbkKind = DI_BP_CODE;
-        bp.u.Code.daBp = DiAddrTFADRT(at);
-        bp.u.Code.dnSize = 1;
-        bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
-        DiBreakpointIdT id{};
-        ASSERT_EQ(gdi_DiBreakpointSet(&id, bp), DI_OK);
-        mem_flush_cache();
-        mem_invalidate_cache();
-        ASSERT_EQ(gdi_DiExecContinue(), DI_OK);
-        DiExitStatusT st{};
-        for (int i = 0; i < 2000; i++) {
-            ASSERT_EQ(gdi_DiExecGetStatus(&st), DI_OK);
-            if (st.dnCause != DI_WAIT_RUNNING)
-                break;
-            struct timespec ts = {0, 1000000};
-            nanosleep(&ts, nullptr);
-        }
-        ASSERT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
-        gdi_DiBreakpointClear(id.dnBpId);
-        mem_invalidate_cache();
-        ReadState();
-        ASSERT_EQ(v->adrPC, at);
-    }
+    void ContinueTo(ADRT at) { ContinueDemoTo(at); }
 
     static uint32_t Off(ADRT at) { return OffsetFAdrt(at); }
 };
