@@ -157,6 +157,60 @@ enum KdiCallbackNumber {
     KDI_CB_COMMAND = 57
 };
 
+/* The requests of KdiGetList: how the debugger's kernel listing and task
+ * contexts reach a library that knows the kernel. arg's type is the
+ * request's own; a library answers -1 for a request it does not know. */
+enum KdiListRequest {
+    /* arg: KdiKernelInfo * to fill. 0 when the library finds a kernel to
+     * describe (the kernel's data may still be missing: a listing checks it
+     * again); anything else means that no kernel is present. */
+    KDI_LIST_DESCRIBE = 1,
+    /* arg: KdiListing *. Writes the listing of one kind of kernel object (the
+     * kind numbers of the debugger's kernel listing, 0 tasks to 12 misc)
+     * through the print function, every line ended by "\n"; damaged kernel
+     * data is reported in the listing. 0 when listed, -1 for a kind the
+     * kernel does not display. */
+    KDI_LIST_OBJECTS = 2,
+    /* arg: const char *, a task's name. Makes that task's saved registers the
+     * ones KdiTaskRegisterRead and KdiTaskRegisterWrite work on: 1 when the
+     * context was switched, 0 when not (the library has said why through
+     * KDI_CB_SHOW_MESSAGE). */
+    KDI_LIST_SELECT_TASK = 3,
+    /* arg: null. Drops the selection, so the registers are the CPU's again:
+     * 1 when a task had been selected, else 0. */
+    KDI_LIST_RESET_SELECTION = 4,
+    /* arg: KdiTaskName *. The running task's name: 0 when written, anything
+     * else when no task is known. */
+    KDI_LIST_RUNNING_TASK = 5,
+    /* arg: KdiTaskName *. The selected task's name: 0 when written, anything
+     * else when no task is selected. */
+    KDI_LIST_SELECTED_TASK = 6
+};
+
+/* The number of kinds of kernel object a listing knows. */
+#define KDI_OBJECT_KINDS 13
+
+typedef struct KdiKernelInfo {
+    char szName[32];                      /* the kernel's name, NUL-ended */
+    uint32_t fTaskContexts;               /* a task's saved registers can be selected */
+    uint32_t fTaskBreakpoints;            /* KdiGetActiveTask answers the running task */
+    uint32_t afDisplay[KDI_OBJECT_KINDS]; /* kind k can be listed */
+} KdiKernelInfo;
+
+/* The print function a listing writes through (printf's conventions). */
+typedef void (*KdiPrintFn)(const char *fmt, ...);
+
+typedef struct KdiListing {
+    uint32_t dnKind;
+    KdiPrintFn pfnPrint;
+} KdiListing;
+
+/* Where a task's name goes: cut to fit dnSize bytes, NUL-ended. */
+typedef struct KdiTaskName {
+    char *szName;
+    uint32_t dnSize;
+} KdiTaskName;
+
 /* The entry points. Results are 0 for done; the library chooses its other
  * codes. */
 const char *KdiGetKdiVersion(void);
