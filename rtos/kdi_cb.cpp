@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
@@ -449,7 +450,12 @@ const char *kdi_cb_get_setting(const char *name) {
     if (!setting_name(name, true, key))
         return nullptr;
     const char *value = nullptr;
-    if (guarded([&] { value = GetRes(key); }) != 0)
+    if (guarded([&] {
+            // A command-line override ("--kdi_name=value" is kept as
+            // "#kdi_name") comes before the stored setting.
+            std::string override = std::string("#") + key;
+            value = GetRes(ResHasValue(override.c_str()) ? override.c_str() : key);
+        }) != 0)
         return nullptr;
     return value && *value ? value : nullptr;
 }
