@@ -95,4 +95,4 @@ int fFKernelIsRunningTask(const char *name) {
 }
 
 char *KernelSelectedTask(void) { return selectedTask; }
-const char *KernelRunningTaskCache(void) { return runningTaskCache; }
+char *KernelRunningTaskCache(void) { return runningTaskCache; }

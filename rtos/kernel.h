@@ -94,8 +94,9 @@ int fFKernelIsRunningTask(const char *name);
 // The selected-task buffer (empty at start); a kernel implementation writes
 // the selected task's name into it.
 char *KernelSelectedTask(void);
-// The running-task cache that CacheRunningTask fills.
-const char *KernelRunningTaskCache(void);
+// The running-task cache (KERNEL_TASK_NAME_SIZE bytes) that a kernel
+// implementation's CacheRunningTask fills.
+char *KernelRunningTaskCache(void);
 
 // Installs the no-kernel defaults into every slot and marks info as "no
 // kernel"; returns info.

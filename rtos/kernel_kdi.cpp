@@ -63,7 +63,7 @@ const char *kdi_running_task(void) {
 }
 
 void kdi_cache_running_task(void) {
-    char *cache = const_cast<char *>(KernelRunningTaskCache());
+    char *cache = KernelRunningTaskCache();
     if (!ask_task_name(KDI_LIST_RUNNING_TASK, cache, KERNEL_TASK_NAME_SIZE))
         copy_name(cache, KERNEL_TASK_NAME_SIZE, "???");
 }
