@@ -35,8 +35,23 @@ enum { K_MAGIC, K_VERSION, K_FIRST, K_RUNNING, K_TICK, K_SEMS, K_COUNT, K_TAIL, 
 /* A TCB: the list link, the task, and the context saved at the last
  * kernel entry. */
 enum {
-    T_NEXT, T_ID, T_NAME, T_STATE, T_ARG, T_STACK, T_SR, T_PC, T_R6, T_R0, T_A2, T_A1, T_A0, T_X0, T_X1,
-    T_R1, T_WORDS
+    T_NEXT,
+    T_ID,
+    T_NAME,
+    T_STATE,
+    T_ARG,
+    T_STACK,
+    T_SR,
+    T_PC,
+    T_R6,
+    T_R0,
+    T_A2,
+    T_A1,
+    T_A0,
+    T_X0,
+    T_X1,
+    T_R1,
+    T_WORDS
 };
 
 /* A semaphore: next, name, count, id. */
@@ -48,6 +63,7 @@ enum { ST_READY, ST_RUNNING, ST_WAITING, ST_DELAYED };
  * "...". One character more is read to know that a name is longer. */
 #define NAME_SHOWN 32
 #define NAME_WORDS ((NAME_SHOWN + 1 + 2) / 3)
+#define NAME_FIRST_WORDS 4
 #define NAME_SIZE (NAME_SHOWN + 4)
 
 #define DEFAULT_MAX_TASKS 1024u
@@ -57,11 +73,9 @@ enum { ST_READY, ST_RUNNING, ST_WAITING, ST_DELAYED };
 
 /* The registers a saved context holds, by the names of the debugger's
  * register map. */
-enum {
-    R_PC, R_SR, R_MR, R_CCR, R_R6, R_R0, R_R1, R_A, R_A0, R_A1, R_A2, R_X, R_X0, R_X1, R_ROLES
-};
-static const char *const role_names[R_ROLES] = {"PC", "SR", "MR",  "CCR", "R6", "R0", "R1",
-                                                "A",  "A0", "A1",  "A2",  "X",  "X0", "X1"};
+enum { R_PC, R_SR, R_MR, R_CCR, R_R6, R_R0, R_R1, R_A, R_A0, R_A1, R_A2, R_X, R_X0, R_X1, R_ROLES };
+static const char *const role_names[R_ROLES] = {"PC", "SR", "MR", "CCR", "R6", "R0", "R1",
+                                                "A",  "A0", "A1", "A2",  "X",  "X0", "X1"};
 /* The simulator's numbers, used until a register map arrives. */
 static const int32_t role_defaults[R_ROLES] = {0, 1, 2, 3, 30, 24, 25, 16, 17, 18, 19, 10, 11, 12};
 
@@ -75,7 +89,8 @@ typedef uint32_t (*EvaluateFn)(const char *, KdiEvalResult *, uint32_t);
 typedef uint32_t (*AddressToSymbolFn)(const KdiAddress *, uint32_t, const char **);
 typedef const char *(*GetSettingFn)(const char *);
 typedef uint32_t (*ShowMessageFn)(const char *);
-typedef uint32_t (*ReadMemoryBlockFn)(const KdiAddress *, uint32_t, uint32_t, uint32_t, KdiValue *, uint32_t *);
+typedef uint32_t (*ReadMemoryBlockFn)(const KdiAddress *, uint32_t, uint32_t, uint32_t, KdiValue *,
+                                      uint32_t *);
 typedef const char *(*CommandFn)(const char *);
 
 typedef struct RegisterClass {
@@ -119,7 +134,9 @@ static void reset_state(void) {
     memcpy(g.regs, role_defaults, sizeof g.regs);
 }
 
-static KdiCallbackFn callback(uint32_t number) { return number < N_CALLBACKS ? g.callbacks[number] : NULL; }
+static KdiCallbackFn callback(uint32_t number) {
+    return number < N_CALLBACKS ? g.callbacks[number] : NULL;
+}
 
 static void put_value(KdiValue *v, uint64_t x) {
     for (int i = 7; i >= 0; i--, x >>= 8)
@@ -143,24 +160,19 @@ static KdiAddress address(uint32_t space, uint32_t offset) {
 /* Case-blind equality of two texts, a leading '_' of the map's name
  * ignored (memory spaces are named "X" or "_X"). */
 static int same_name(const char *mapName, const char *want) {
-    if (!mapName)
-        return 0;
-    if (mapName[0] == '_' && mapName[1])
-        mapName++;
+    if (!mapName) return 0;
+    if (mapName[0] == '_' && mapName[1]) mapName++;
     for (; *mapName && *want; mapName++, want++) {
         char a = *mapName, b = *want;
-        if (a >= 'a' && a <= 'z')
-            a = (char)(a - 'a' + 'A');
-        if (a != b)
-            return 0;
+        if (a >= 'a' && a <= 'z') a = (char)(a - 'a' + 'A');
+        if (a != b) return 0;
     }
     return *mapName == 0 && *want == 0;
 }
 
 static void show_message(const char *text) {
     ShowMessageFn fn = (ShowMessageFn)callback(KDI_CB_SHOW_MESSAGE);
-    if (fn)
-        fn(text);
+    if (fn) fn(text);
 }
 
 /* A library setting copied out of the debugger's store (the pointer it
@@ -168,20 +180,17 @@ static void show_message(const char *text) {
 static int get_setting(const char *name, char *buf, size_t size) {
     GetSettingFn fn = (GetSettingFn)callback(KDI_CB_GET_SETTING);
     const char *value = fn ? fn(name) : NULL;
-    if (!value || !*value)
-        return 0;
+    if (!value || !*value) return 0;
     snprintf(buf, size, "%s", value);
     return 1;
 }
 
 static uint32_t max_tasks(void) {
     char text[64];
-    if (!get_setting("max_tasks", text, sizeof text))
-        return DEFAULT_MAX_TASKS;
+    if (!get_setting("max_tasks", text, sizeof text)) return DEFAULT_MAX_TASKS;
     char *end = NULL;
     unsigned long n = strtoul(text, &end, 10);
-    if (end == text || *end || text[0] == '-' || n == 0)
-        return DEFAULT_MAX_TASKS;
+    if (end == text || *end || text[0] == '-' || n == 0) return DEFAULT_MAX_TASKS;
     return n > LIMIT_MAX_TASKS ? LIMIT_MAX_TASKS : (uint32_t)n;
 }
 
@@ -193,15 +202,12 @@ static int read_words(uint32_t addr, uint32_t n, uint32_t *out) {
     ReadMemoryBlockFn fn = (ReadMemoryBlockFn)callback(KDI_CB_READ_MEMORY_BLOCK);
     KdiValue values[T_WORDS];
     uint32_t statuses[T_WORDS];
-    if (!fn || n == 0 || n > T_WORDS)
-        return -1;
+    if (!fn || n == 0 || n > T_WORDS) return -1;
     KdiAddress a = address(g.xSpace, addr);
     memset(statuses, 0xFF, sizeof statuses);
-    if (fn(&a, 0, 24, n, values, statuses) != 0)
-        return -1;
+    if (fn(&a, 0, 24, n, values, statuses) != 0) return -1;
     for (uint32_t i = 0; i < n; i++) {
-        if (statuses[i] > KDI_RS_UNINITIALIZED)
-            return -1;
+        if (statuses[i] > KDI_RS_UNINITIALIZED) return -1;
         out[i] = (uint32_t)get_value(&values[i]) & WORD_MASK;
     }
     return 0;
@@ -209,8 +215,7 @@ static int read_words(uint32_t addr, uint32_t n, uint32_t *out) {
 
 static int write_word(uint32_t addr, uint32_t word) {
     WriteMemoryFn fn = (WriteMemoryFn)callback(KDI_CB_WRITE_MEMORY);
-    if (!fn)
-        return -1;
+    if (!fn) return -1;
     KdiAddress a = address(g.xSpace, addr);
     KdiValue v;
     put_value(&v, word & WORD_MASK);
@@ -219,37 +224,46 @@ static int write_word(uint32_t addr, uint32_t word) {
 
 /* The name at addr as the listings show it: printable characters only (a
  * double quote would end the quoted name early), at most NAME_SHOWN of
- * them and "..." when there are more. 0, or -1 when it cannot be read. */
+ * them and "..." when there are more. Most names fit the first read; only
+ * a longer one needs a second, so a short name at the end of readable
+ * memory is not lost to the words after it. 0, or -1 when it cannot be
+ * read. */
 static int read_name(uint32_t addr, char out[NAME_SIZE]) {
     out[0] = 0;
-    if (addr == 0)
-        return 0;
+    if (addr == 0) return 0;
     ReadMemoryBlockFn fn = (ReadMemoryBlockFn)callback(KDI_CB_READ_MEMORY_BLOCK);
-    KdiValue values[NAME_WORDS];
-    uint32_t statuses[NAME_WORDS];
-    if (!fn)
-        return -1;
-    KdiAddress a = address(g.xSpace, addr);
-    memset(statuses, 0xFF, sizeof statuses);
-    if (fn(&a, 0, 24, NAME_WORDS, values, statuses) != 0)
-        return -1;
+    if (!fn) return -1;
     size_t n = 0;
-    for (uint32_t i = 0; i < NAME_WORDS; i++) {
-        if (statuses[i] > KDI_RS_UNINITIALIZED)
-            return -1;
-        uint32_t w = (uint32_t)get_value(&values[i]);
-        for (int shift = 16; shift >= 0; shift -= 8) {
-            unsigned c = (w >> shift) & 0xFF;
-            if (c == 0) {
-                out[n] = 0;
-                return 0;
-            }
-            if (n == NAME_SHOWN) {
-                memcpy(out + n, "...", 4);
-                return 0;
-            }
-            out[n++] = c >= 0x20 && c < 0x7F && c != '"' ? (char)c : '?';
+    uint32_t done = 0;
+    static const uint32_t chunks[] = {NAME_FIRST_WORDS, NAME_WORDS - NAME_FIRST_WORDS};
+    for (int c = 0; c < 2; c++) {
+        KdiValue values[NAME_WORDS];
+        uint32_t statuses[NAME_WORDS];
+        KdiAddress a = address(g.xSpace, (addr + done) & WORD_MASK);
+        memset(statuses, 0xFF, sizeof statuses);
+        if (fn(&a, 0, 24, chunks[c], values, statuses) != 0) {
+            if (c == 0) return -1;
+            /* The rest cannot be read: show what could be, cut. */
+            memcpy(out + n, "...", 4);
+            return 0;
         }
+        for (uint32_t i = 0; i < chunks[c]; i++) {
+            if (statuses[i] > KDI_RS_UNINITIALIZED) return -1;
+            uint32_t w = (uint32_t)get_value(&values[i]);
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                unsigned ch = (w >> shift) & 0xFF;
+                if (ch == 0) {
+                    out[n] = 0;
+                    return 0;
+                }
+                if (n == NAME_SHOWN) {
+                    memcpy(out + n, "...", 4);
+                    return 0;
+                }
+                out[n++] = ch >= 0x20 && ch < 0x7F && ch != '"' ? (char)ch : '?';
+            }
+        }
+        done += chunks[c];
     }
     out[n] = 0;
     return 0;
@@ -279,12 +293,10 @@ static void set_free(AddrSet *s) {
 /* 1 when a was new, 0 when it was there already. Without a table (memory
  * ran short) every address is new: the walk's bound still ends it. */
 static int set_insert(AddrSet *s, uint32_t a) {
-    if (!s->slots)
-        return 1;
+    if (!s->slots) return 1;
     uint32_t i = (a * 2654435761u) & s->mask;
     while (s->slots[i]) {
-        if (s->slots[i] == a)
-            return 0;
+        if (s->slots[i] == a) return 0;
         i = (i + 1) & s->mask;
     }
     s->slots[i] = a;
@@ -297,20 +309,17 @@ static int set_insert(AddrSet *s, uint32_t a) {
  * when it gave an address. The result stands until a download or a symbol
  * load. */
 static int find_block(void) {
-    if (g.fBlockKnown)
-        return 0;
+    if (g.fBlockKnown) return 0;
     char expr[256];
     if (!get_setting("kernel_block", expr, sizeof expr))
         snprintf(expr, sizeof expr, "%s", "&k_kernel");
     /* "#..." would run a command line: one that lists the kernel again
      * would come back here without end. */
-    if (expr[0] == '#')
-        return -1;
+    if (expr[0] == '#') return -1;
     EvaluateFn fn = (EvaluateFn)callback(KDI_CB_EVALUATE);
     KdiEvalResult r;
     memset(&r, 0, sizeof r);
-    if (!fn || fn(expr, &r, 0) != 0)
-        return -1;
+    if (!fn || fn(expr, &r, 0) != 0) return -1;
     uint64_t at;
     if (r.dnKind == KDI_EVAL_ADDRESS) {
         KdiAddress a;
@@ -323,8 +332,7 @@ static int find_block(void) {
     } else {
         return -1;
     }
-    if (at > WORD_MASK)
-        return -1;
+    if (at > WORD_MASK) return -1;
     g.block = (uint32_t)at;
     g.fBlockKnown = 1;
     return 0;
@@ -336,9 +344,9 @@ enum { KERNEL_OK, KERNEL_ABSENT, KERNEL_DAMAGED };
  * KERNEL_DAMAGED when it cannot be read or its magic or version is not
  * ours. */
 static int load_kernel(uint32_t k[K_WORDS]) {
-    if (find_block() != 0)
-        return KERNEL_ABSENT;
-    if (read_words(g.block, K_WORDS, k) != 0 || k[K_MAGIC] != RTK_MAGIC || k[K_VERSION] != RTK_VERSION)
+    if (find_block() != 0) return KERNEL_ABSENT;
+    if (read_words(g.block, K_WORDS, k) != 0 || k[K_MAGIC] != RTK_MAGIC ||
+        k[K_VERSION] != RTK_VERSION)
         return KERNEL_DAMAGED;
     return KERNEL_OK;
 }
@@ -373,15 +381,11 @@ static void walk_start(TaskWalk *t, uint32_t first, uint32_t limit) {
 /* The next TCB into t->w: WALK_STOPPED with one read, or how the list
  * ended. */
 static int walk_next(TaskWalk *t) {
-    if (t->next == 0)
-        return WALK_END;
+    if (t->next == 0) return WALK_END;
     t->tcb = t->next;
-    if (t->count == t->limit)
-        return WALK_TOO_MANY;
-    if (!set_insert(&t->seen, t->tcb))
-        return WALK_TWICE;
-    if (read_words(t->tcb, T_WORDS, t->w) != 0)
-        return WALK_UNREADABLE;
+    if (t->count == t->limit) return WALK_TOO_MANY;
+    if (!set_insert(&t->seen, t->tcb)) return WALK_TWICE;
+    if (read_words(t->tcb, T_WORDS, t->w) != 0) return WALK_UNREADABLE;
     t->count++;
     t->next = t->w[T_NEXT];
     return WALK_STOPPED;
@@ -392,7 +396,8 @@ static int corrupt_text(int how, const char *list, const char *item, const char 
                         uint32_t limit, char *buf, size_t size) {
     switch (how) {
     case WALK_TWICE:
-        snprintf(buf, size, "%s list corrupt: %s X:$%06x is linked twice", list, item, (unsigned)at);
+        snprintf(buf, size, "%s list corrupt: %s X:$%06x is linked twice", list, item,
+                 (unsigned)at);
         return 1;
     case WALK_UNREADABLE:
         snprintf(buf, size, "%s list corrupt: %s X:$%06x cannot be read", list, item, (unsigned)at);
@@ -406,7 +411,8 @@ static int corrupt_text(int how, const char *list, const char *item, const char 
 }
 
 /* Finds the TCB whose shown name is name: 1 with its address. */
-static int find_task(const uint32_t k[K_WORDS], const char *name, uint32_t *tcb, char shown[NAME_SIZE]) {
+static int find_task(const uint32_t k[K_WORDS], const char *name, uint32_t *tcb,
+                     char shown[NAME_SIZE]) {
     TaskWalk t;
     int found = 0;
     walk_start(&t, k[K_FIRST], max_tasks());
@@ -424,8 +430,7 @@ static int find_task(const uint32_t k[K_WORDS], const char *name, uint32_t *tcb,
 /* The name of the task whose TCB is at tcb: 0 when it could be read. */
 static int task_name_at(uint32_t tcb, char shown[NAME_SIZE]) {
     uint32_t w[T_WORDS];
-    if (tcb == 0 || read_words(tcb, T_WORDS, w) != 0)
-        return -1;
+    if (tcb == 0 || read_words(tcb, T_WORDS, w) != 0) return -1;
     return read_name(w[T_NAME], shown);
 }
 
@@ -444,7 +449,8 @@ static uint32_t cpu_write(uint32_t reg, const KdiRegisterValue *value) {
 /* A CPU register of a role as a word: 0, or -1. */
 static int cpu_word(int role, uint32_t *word) {
     KdiRegisterValue v;
-    if (g.regs[role] < 0 || cpu_read((uint32_t)g.regs[role], &v) != 0 || v.dnStatus != KDI_RS_DEFINED)
+    if (g.regs[role] < 0 || cpu_read((uint32_t)g.regs[role], &v) != 0 ||
+        v.dnStatus != KDI_RS_DEFINED)
         return -1;
     *word = (uint32_t)get_value(&v.dvValue) & WORD_MASK;
     return 0;
@@ -454,8 +460,7 @@ static int cpu_word(int role, uint32_t *word) {
 
 static const char *state_text(uint32_t state, char buf[16]) {
     static const char *const names[] = {"ready", "running", "waiting", "delayed"};
-    if (state <= ST_DELAYED)
-        return names[state];
+    if (state <= ST_DELAYED) return names[state];
     snprintf(buf, 16, "?(%u)", (unsigned)state);
     return buf;
 }
@@ -465,8 +470,7 @@ static void label_text(uint32_t pc, char *buf, size_t size) {
     AddressToSymbolFn fn = (AddressToSymbolFn)callback(KDI_CB_ADDRESS_TO_SYMBOL);
     const char *text = NULL;
     KdiAddress a = address(g.pSpace, pc);
-    if (!fn || fn(&a, 0, &text) != 0 || !text || !*text)
-        text = "?";
+    if (!fn || fn(&a, 0, &text) != 0 || !text || !*text) text = "?";
     snprintf(buf, size, "%s", text);
 }
 
@@ -480,7 +484,9 @@ static void semaphore_text(uint32_t sem, char *buf, size_t size) {
         snprintf(buf, size, "  on X:$%06x", (unsigned)sem);
 }
 
-static void print_line(KdiPrintFn print, const char *line) { print("%s\n", line); }
+static void print_line(KdiPrintFn print, const char *line) {
+    print("%s\n", line);
+}
 
 static void list_tasks(KdiPrintFn print, const uint32_t k[K_WORDS]) {
     char line[LINE_SIZE], name[NAME_SIZE], quoted[NAME_SIZE + 2], state[16], label[128], suffix[64];
@@ -490,16 +496,13 @@ static void list_tasks(KdiPrintFn print, const uint32_t k[K_WORDS]) {
     walk_start(&t, k[K_FIRST], max_tasks());
     while ((how = walk_next(&t)) == WALK_STOPPED) {
         const uint32_t *w = t.w;
-        if (read_name(w[T_NAME], name) != 0)
-            snprintf(name, sizeof name, "?");
+        if (read_name(w[T_NAME], name) != 0) snprintf(name, sizeof name, "?");
         snprintf(quoted, sizeof quoted, "\"%s\"", name);
         uint32_t stack = w[T_R6], pc = w[T_PC];
         if (t.tcb == k[K_RUNNING]) {
             uint32_t x;
-            if (cpu_word(R_R6, &x) == 0)
-                stack = x;
-            if (cpu_word(R_PC, &x) == 0)
-                pc = x;
+            if (cpu_word(R_R6, &x) == 0) stack = x;
+            if (cpu_word(R_PC, &x) == 0) pc = x;
         }
         label_text(pc, label, sizeof label);
         suffix[0] = 0;
@@ -507,8 +510,9 @@ static void list_tasks(KdiPrintFn print, const uint32_t k[K_WORDS]) {
             snprintf(suffix, sizeof suffix, "  until tick %u", (unsigned)w[T_ARG]);
         else if (w[T_STATE] == ST_WAITING)
             semaphore_text(w[T_ARG], suffix, sizeof suffix);
-        snprintf(line, sizeof line, "%08x  %-12s  %-8s  X:$%06x  P:$%06x (%s)%s", (unsigned)w[T_ID], quoted,
-                 state_text(w[T_STATE], state), (unsigned)stack, (unsigned)pc, label, suffix);
+        snprintf(line, sizeof line, "%08x  %-12s  %-8s  X:$%06x  P:$%06x (%s)%s", (unsigned)w[T_ID],
+                 quoted, state_text(w[T_STATE], state), (unsigned)stack, (unsigned)pc, label,
+                 suffix);
         print_line(print, line);
     }
     if (corrupt_text(how, "Task", "TCB", "tasks", t.tcb, t.limit, line, sizeof line))
@@ -535,20 +539,17 @@ static void list_semaphores(KdiPrintFn print, const uint32_t k[K_WORDS]) {
     TaskWalk t;
     walk_start(&t, k[K_FIRST], limit);
     while (walk_next(&t) == WALK_STOPPED) {
-        if (t.w[T_STATE] != ST_WAITING)
-            continue;
+        if (t.w[T_STATE] != ST_WAITING) continue;
         if (nWaiters == room) {
             uint32_t more = room ? 2 * room : 8;
             Waiter *grown = realloc(waiters, more * sizeof *grown);
-            if (!grown)
-                break;
+            if (!grown) break;
             waiters = grown;
             room = more;
         }
         Waiter *wt = &waiters[nWaiters++];
         wt->sem = t.w[T_ARG];
-        if (read_name(t.w[T_NAME], wt->name) != 0)
-            snprintf(wt->name, sizeof wt->name, "?");
+        if (read_name(t.w[T_NAME], wt->name) != 0) snprintf(wt->name, sizeof wt->name, "?");
     }
     set_free(&t.seen);
 
@@ -572,14 +573,12 @@ static void list_semaphores(KdiPrintFn print, const uint32_t k[K_WORDS]) {
             break;
         }
         count++;
-        if (read_name(w[S_NAME], name) != 0)
-            snprintf(name, sizeof name, "?");
+        if (read_name(w[S_NAME], name) != 0) snprintf(name, sizeof name, "?");
         snprintf(quoted, sizeof quoted, "\"%s\"", name);
         size_t used = 0;
         waiting[0] = 0;
         for (uint32_t i = 0; i < nWaiters; i++) {
-            if (waiters[i].sem != sem)
-                continue;
+            if (waiters[i].sem != sem) continue;
             int n = snprintf(waiting + used, sizeof waiting - used, "%s\"%s\"", used ? " " : "",
                              waiters[i].name);
             if (n < 0 || (size_t)n >= sizeof waiting - used) {
@@ -589,7 +588,8 @@ static void list_semaphores(KdiPrintFn print, const uint32_t k[K_WORDS]) {
             }
             used += (size_t)n;
         }
-        snprintf(line, sizeof line, "%-12s  %5u  %s", quoted, (unsigned)w[S_COUNT], used ? waiting : "-");
+        snprintf(line, sizeof line, "%-12s  %5u  %s", quoted, (unsigned)w[S_COUNT],
+                 used ? waiting : "-");
         print_line(print, line);
         sem = w[S_NEXT];
     }
@@ -610,13 +610,11 @@ static const char *command(const char *text) {
  * know sizeof: 0 when it is known. */
 static int block_size(char *what, size_t whatSize, uint32_t *size) {
     const char *ok = command("supports expr sizeof");
-    if (!ok || strcmp(ok, "1") != 0)
-        return -1;
+    if (!ok || strcmp(ok, "1") != 0) return -1;
     char expr[256], text[300];
     if (!get_setting("kernel_block", expr, sizeof expr))
         snprintf(expr, sizeof expr, "%s", "&k_kernel");
-    if (expr[0] == '#')
-        return -1;
+    if (expr[0] == '#') return -1;
     /* "&name" is the variable's address: its size is that of name. */
     if (expr[0] == '&')
         snprintf(what, whatSize, "%s", expr + 1);
@@ -626,8 +624,7 @@ static int block_size(char *what, size_t whatSize, uint32_t *size) {
     EvaluateFn fn = (EvaluateFn)callback(KDI_CB_EVALUATE);
     KdiEvalResult r;
     memset(&r, 0, sizeof r);
-    if (!fn || fn(text, &r, 0) != 0 || r.dnKind != KDI_EVAL_VALUE)
-        return -1;
+    if (!fn || fn(text, &r, 0) != 0 || r.dnKind != KDI_EVAL_VALUE) return -1;
     KdiValue v;
     memcpy(&v, r.payload, sizeof v);
     *size = (uint32_t)get_value(&v);
@@ -662,10 +659,8 @@ static void list_misc(KdiPrintFn print, const uint32_t k[K_WORDS]) {
 }
 
 static intptr_t list_objects(const KdiListing *listing) {
-    if (!listing || !listing->pfnPrint)
-        return -1;
-    if (listing->dnKind != 0 && listing->dnKind != 4 && listing->dnKind != 12)
-        return -1;
+    if (!listing || !listing->pfnPrint) return -1;
+    if (listing->dnKind != 0 && listing->dnKind != 4 && listing->dnKind != 12) return -1;
     uint32_t k[K_WORDS];
     int why = load_kernel(k);
     if (why != KERNEL_OK) {
@@ -685,13 +680,14 @@ static intptr_t list_objects(const KdiListing *listing) {
 
 /* --- Task selection and saved contexts ----------------------------------------- */
 
-static void drop_context(void) { g.fContext = 0; }
+static void drop_context(void) {
+    g.fContext = 0;
+}
 
 static intptr_t select_task(const char *name) {
     char text[LINE_SIZE], shown[NAME_SIZE];
     uint32_t k[K_WORDS], tcb = 0;
-    if (!name)
-        return 0;
+    if (!name) return 0;
     int why = load_kernel(k);
     if (why != KERNEL_OK) {
         no_kernel_text(why, text, sizeof text);
@@ -718,8 +714,7 @@ static intptr_t reset_selection(void) {
 }
 
 static intptr_t name_out(KdiTaskName *out, const char *name) {
-    if (!out || !out->szName || out->dnSize == 0)
-        return 1;
+    if (!out || !out->szName || out->dnSize == 0) return 1;
     snprintf(out->szName, out->dnSize, "%s", name);
     return 0;
 }
@@ -736,8 +731,7 @@ static intptr_t running_task(KdiTaskName *out) {
  * it is the running task (then the registers are the CPU's) and whether
  * its TCB could be read. */
 static void load_context(void) {
-    if (g.fContext)
-        return;
+    if (g.fContext) return;
     uint32_t k[K_WORDS];
     g.fContextRunning = load_kernel(k) == KERNEL_OK && k[K_RUNNING] == g.selTcb;
     g.fContextReadable = !g.fContextRunning && read_words(g.selTcb, T_WORDS, g.context) == 0;
@@ -746,29 +740,43 @@ static void load_context(void) {
 
 static int role_of(uint32_t reg) {
     for (int r = 0; r < R_ROLES; r++)
-        if (g.regs[r] >= 0 && (uint32_t)g.regs[r] == reg)
-            return r;
+        if (g.regs[r] >= 0 && (uint32_t)g.regs[r] == reg) return r;
     return -1;
 }
 
 /* The value of a role in the saved context c. */
 static uint64_t saved_value(int role, const uint32_t *c) {
     switch (role) {
-    case R_PC: return c[T_PC];
-    case R_SR: return c[T_SR];
-    case R_MR: return (c[T_SR] >> 8) & 0xFF;
-    case R_CCR: return c[T_SR] & 0xFF;
-    case R_R6: return c[T_R6];
-    case R_R0: return c[T_R0];
-    case R_R1: return c[T_R1];
-    case R_A: return (uint64_t)(c[T_A2] & 0xFF) << 48 | (uint64_t)c[T_A1] << 24 | c[T_A0];
-    case R_A0: return c[T_A0];
-    case R_A1: return c[T_A1];
-    case R_A2: return c[T_A2] & 0xFF;
-    case R_X: return (uint64_t)c[T_X1] << 24 | c[T_X0];
-    case R_X0: return c[T_X0];
-    case R_X1: return c[T_X1];
-    default: return 0;
+    case R_PC:
+        return c[T_PC];
+    case R_SR:
+        return c[T_SR];
+    case R_MR:
+        return (c[T_SR] >> 8) & 0xFF;
+    case R_CCR:
+        return c[T_SR] & 0xFF;
+    case R_R6:
+        return c[T_R6];
+    case R_R0:
+        return c[T_R0];
+    case R_R1:
+        return c[T_R1];
+    case R_A:
+        return (uint64_t)(c[T_A2] & 0xFF) << 48 | (uint64_t)c[T_A1] << 24 | c[T_A0];
+    case R_A0:
+        return c[T_A0];
+    case R_A1:
+        return c[T_A1];
+    case R_A2:
+        return c[T_A2] & 0xFF;
+    case R_X:
+        return (uint64_t)c[T_X1] << 24 | c[T_X0];
+    case R_X0:
+        return c[T_X0];
+    case R_X1:
+        return c[T_X1];
+    default:
+        return 0;
     }
 }
 
@@ -779,42 +787,82 @@ static uint32_t a2_word(uint64_t x) {
 }
 
 /* The TCB words a role's value is written to: the number of words. */
-static int saved_words(int role, uint64_t x, const uint32_t *c, uint32_t offs[3], uint32_t words[3]) {
+static int saved_words(int role, uint64_t x, const uint32_t *c, uint32_t offs[3],
+                       uint32_t words[3]) {
     uint32_t w = (uint32_t)x & WORD_MASK;
     switch (role) {
-    case R_PC: offs[0] = T_PC; words[0] = w; return 1;
-    case R_SR: offs[0] = T_SR; words[0] = w; return 1;
-    case R_MR: offs[0] = T_SR; words[0] = (c[T_SR] & ~0xFF00u) | (w & 0xFF) << 8; return 1;
-    case R_CCR: offs[0] = T_SR; words[0] = (c[T_SR] & ~0xFFu) | (w & 0xFF); return 1;
-    case R_R6: offs[0] = T_R6; words[0] = w; return 1;
-    case R_R0: offs[0] = T_R0; words[0] = w; return 1;
-    case R_R1: offs[0] = T_R1; words[0] = w; return 1;
+    case R_PC:
+        offs[0] = T_PC;
+        words[0] = w;
+        return 1;
+    case R_SR:
+        offs[0] = T_SR;
+        words[0] = w;
+        return 1;
+    case R_MR:
+        offs[0] = T_SR;
+        words[0] = (c[T_SR] & ~0xFF00u) | (w & 0xFF) << 8;
+        return 1;
+    case R_CCR:
+        offs[0] = T_SR;
+        words[0] = (c[T_SR] & ~0xFFu) | (w & 0xFF);
+        return 1;
+    case R_R6:
+        offs[0] = T_R6;
+        words[0] = w;
+        return 1;
+    case R_R0:
+        offs[0] = T_R0;
+        words[0] = w;
+        return 1;
+    case R_R1:
+        offs[0] = T_R1;
+        words[0] = w;
+        return 1;
     case R_A:
-        offs[0] = T_A2; words[0] = a2_word(x >> 48);
-        offs[1] = T_A1; words[1] = (uint32_t)(x >> 24) & WORD_MASK;
-        offs[2] = T_A0; words[2] = w;
+        offs[0] = T_A2;
+        words[0] = a2_word(x >> 48);
+        offs[1] = T_A1;
+        words[1] = (uint32_t)(x >> 24) & WORD_MASK;
+        offs[2] = T_A0;
+        words[2] = w;
         return 3;
-    case R_A0: offs[0] = T_A0; words[0] = w; return 1;
-    case R_A1: offs[0] = T_A1; words[0] = w; return 1;
-    case R_A2: offs[0] = T_A2; words[0] = a2_word(x); return 1;
+    case R_A0:
+        offs[0] = T_A0;
+        words[0] = w;
+        return 1;
+    case R_A1:
+        offs[0] = T_A1;
+        words[0] = w;
+        return 1;
+    case R_A2:
+        offs[0] = T_A2;
+        words[0] = a2_word(x);
+        return 1;
     case R_X:
-        offs[0] = T_X1; words[0] = (uint32_t)(x >> 24) & WORD_MASK;
-        offs[1] = T_X0; words[1] = w;
+        offs[0] = T_X1;
+        words[0] = (uint32_t)(x >> 24) & WORD_MASK;
+        offs[1] = T_X0;
+        words[1] = w;
         return 2;
-    case R_X0: offs[0] = T_X0; words[0] = w; return 1;
-    case R_X1: offs[0] = T_X1; words[0] = w; return 1;
-    default: return 0;
+    case R_X0:
+        offs[0] = T_X0;
+        words[0] = w;
+        return 1;
+    case R_X1:
+        offs[0] = T_X1;
+        words[0] = w;
+        return 1;
+    default:
+        return 0;
     }
 }
 
 static uint32_t task_register_read(uint32_t reg, KdiRegisterValue *value) {
-    if (!value)
-        return 1;
-    if (!g.fSelected)
-        return cpu_read(reg, value);
+    if (!value) return 1;
+    if (!g.fSelected) return cpu_read(reg, value);
     load_context();
-    if (g.fContextRunning)
-        return cpu_read(reg, value);
+    if (g.fContextRunning) return cpu_read(reg, value);
     int role = role_of(reg);
     put_value(&value->dvValue, 0);
     value->dnStatus = KDI_RS_UNKNOWN;
@@ -826,15 +874,12 @@ static uint32_t task_register_read(uint32_t reg, KdiRegisterValue *value) {
 }
 
 static uint32_t task_register_write(uint32_t reg, const KdiRegisterValue *value) {
-    if (!g.fSelected)
-        return cpu_write(reg, value);
+    if (!g.fSelected) return cpu_write(reg, value);
     load_context();
-    if (g.fContextRunning)
-        return cpu_write(reg, value);
+    if (g.fContextRunning) return cpu_write(reg, value);
     int role = role_of(reg);
     uint32_t offs[3], words[3];
-    if (role < 0 || !g.fContextReadable)
-        return 1;
+    if (role < 0 || !g.fContextReadable) return 1;
     int n = saved_words(role, get_value(&value->dvValue), g.context, offs, words);
     for (int i = 0; i < n; i++) {
         if (write_word((g.selTcb + offs[i]) & WORD_MASK, words[i]) != 0) {
@@ -848,7 +893,9 @@ static uint32_t task_register_write(uint32_t reg, const KdiRegisterValue *value)
 
 /* --- Entry points ------------------------------------------------------------------ */
 
-const char *KdiGetKdiVersion(void) { return "1.2.0"; }
+const char *KdiGetKdiVersion(void) {
+    return "1.2.0";
+}
 
 uint32_t KdiOpen(KdiVersion high, KdiVersion low, int argc, char **argv, KdiProcessEvents pump) {
     (void)low;
@@ -860,38 +907,38 @@ uint32_t KdiOpen(KdiVersion high, KdiVersion low, int argc, char **argv, KdiProc
 }
 
 uint32_t KdiSetCallback(uint32_t number, KdiCallbackFn function) {
-    if (number >= N_CALLBACKS)
-        return 1;
+    if (number >= N_CALLBACKS) return 1;
     g.callbacks[number] = function;
     return 0;
 }
 
-/* The DSP563xx family: "DSP563" or "563" and two more characters, digits
- * or the family's "xx", in either case; an empty name is the default CPU. */
+static int is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+/* The DSP563xx family: a name with "563" and two more digits (or the
+ * family's "xx") anywhere in the text, as the debugger takes the first CPU
+ * name it knows inside the setting; an empty text is the default CPU. */
 uint32_t KdiSetCpuName(const char *cpu) {
-    if (!cpu)
-        return 1;
-    if (!*cpu)
-        return 0;
-    const char *p = cpu;
-    if ((p[0] == 'D' || p[0] == 'd') && (p[1] == 'S' || p[1] == 's') && (p[2] == 'P' || p[2] == 'p'))
-        p += 3;
-    if (strncmp(p, "563", 3) != 0)
-        return 1;
-    p += 3;
-    for (int i = 0; i < 2; i++, p++)
-        if (!((*p >= '0' && *p <= '9') || *p == 'x' || *p == 'X'))
-            return 1;
-    return *p == 0 ? 0 : 1;
+    if (!cpu) return 1;
+    if (!*cpu) return 0;
+    for (const char *p = strstr(cpu, "563"); p; p = strstr(p + 1, "563")) {
+        int i;
+        if (p > cpu && is_digit(p[-1])) continue;
+        for (i = 3; i < 5; i++)
+            if (!is_digit(p[i]) && p[i] != 'x' && p[i] != 'X') break;
+        if (i == 5 && !is_digit(p[5])) return 0;
+    }
+    return 1;
 }
 
 uint32_t KdiInitRegisterMap(uint32_t count, KdiRegisterMapEntry *entries) {
-    if (count && !entries)
-        return 1;
+    if (count && !entries) return 1;
     for (int r = 0; r < R_ROLES; r++) {
         g.regs[r] = -1;
         for (uint32_t i = 0; i < count; i++)
-            if (same_name(entries[i].szRegName, role_names[r]) && entries[i].dnRegNumber <= INT32_MAX) {
+            if (same_name(entries[i].szRegName, role_names[r]) &&
+                entries[i].dnRegNumber <= INT32_MAX) {
                 g.regs[r] = (int32_t)entries[i].dnRegNumber;
                 break;
             }
@@ -900,11 +947,9 @@ uint32_t KdiInitRegisterMap(uint32_t count, KdiRegisterMapEntry *entries) {
 }
 
 uint32_t KdiInitMemoryMap(uint32_t count, KdiMemoryMapEntry *entries) {
-    if (count && !entries)
-        return 1;
+    if (count && !entries) return 1;
     for (uint32_t i = 0; i < count; i++) {
-        if (!entries[i].fSupported)
-            continue;
+        if (!entries[i].fSupported) continue;
         if (same_name(entries[i].szMemSpaceName, "X"))
             g.xSpace = entries[i].dnMemSpace;
         else if (same_name(entries[i].szMemSpaceName, "P"))
@@ -919,8 +964,7 @@ uint32_t KdiClose(void) {
 }
 
 uint32_t KdiAddMenuItems(uint32_t *count, KdiMenuItem **items) {
-    if (!count || !items)
-        return 1;
+    if (!count || !items) return 1;
     *count = 0;
     *items = NULL;
     return 0;
@@ -930,15 +974,12 @@ uint32_t KdiAddMenuItems(uint32_t *count, KdiMenuItem **items) {
  * the reset request ends that); a download or new symbols may move the
  * kernel block, so it is looked for again. */
 void KdiEventOccurred(uint32_t event) {
-    if (event <= 6)
-        drop_context();
-    if (event == 5 || event == 6)
-        g.fBlockKnown = 0;
+    if (event <= 6) drop_context();
+    if (event == 5 || event == 6) g.fBlockKnown = 0;
 }
 
 uint32_t KdiTaskRegisterRead(uint32_t reg, KdiRegisterValue *value) {
-    if (g.busy)
-        return 1;
+    if (g.busy) return 1;
     g.busy = 1;
     uint32_t rc = task_register_read(reg, value);
     g.busy = 0;
@@ -946,8 +987,7 @@ uint32_t KdiTaskRegisterRead(uint32_t reg, KdiRegisterValue *value) {
 }
 
 uint32_t KdiTaskRegisterWrite(uint32_t reg, KdiRegisterValue value) {
-    if (g.busy)
-        return 1;
+    if (g.busy) return 1;
     g.busy = 1;
     uint32_t rc = task_register_write(reg, &value);
     g.busy = 0;
@@ -956,20 +996,16 @@ uint32_t KdiTaskRegisterWrite(uint32_t reg, KdiRegisterValue value) {
 
 static RegisterClass *find_class(uint32_t classId) {
     for (int i = 0; i < MAX_CLASSES; i++)
-        if (g.classes[i].count && g.classes[i].id == classId)
-            return &g.classes[i];
+        if (g.classes[i].count && g.classes[i].id == classId) return &g.classes[i];
     return NULL;
 }
 
 uint32_t KdiRegisterClassCreate(uint32_t classId, uint32_t *regs, uint32_t count) {
-    if (count == 0 || count > MAX_CLASS_REGS || !regs)
-        return 1;
+    if (count == 0 || count > MAX_CLASS_REGS || !regs) return 1;
     RegisterClass *c = find_class(classId);
     for (int i = 0; !c && i < MAX_CLASSES; i++)
-        if (!g.classes[i].count)
-            c = &g.classes[i];
-    if (!c)
-        return 1;
+        if (!g.classes[i].count) c = &g.classes[i];
+    if (!c) return 1;
     c->id = classId;
     c->count = count;
     memcpy(c->regs, regs, count * sizeof *regs);
@@ -978,29 +1014,24 @@ uint32_t KdiRegisterClassCreate(uint32_t classId, uint32_t *regs, uint32_t count
 
 uint32_t KdiRegisterClassDelete(uint32_t classId) {
     RegisterClass *c = find_class(classId);
-    if (!c)
-        return 1;
+    if (!c) return 1;
     c->count = 0;
     return 0;
 }
 
 uint32_t KdiTaskRegisterClassRead(uint32_t classId, KdiRegisterValue *values) {
     RegisterClass *c = find_class(classId);
-    if (!c || !values)
-        return 1;
+    if (!c || !values) return 1;
     for (uint32_t i = 0; i < c->count; i++)
-        if (KdiTaskRegisterRead(c->regs[i], &values[i]) != 0)
-            return 1;
+        if (KdiTaskRegisterRead(c->regs[i], &values[i]) != 0) return 1;
     return 0;
 }
 
 uint32_t KdiTaskRegisterClassWrite(uint32_t classId, KdiRegisterValue *values) {
     RegisterClass *c = find_class(classId);
-    if (!c || !values)
-        return 1;
+    if (!c || !values) return 1;
     for (uint32_t i = 0; i < c->count; i++)
-        if (KdiTaskRegisterWrite(c->regs[i], values[i]) != 0)
-            return 1;
+        if (KdiTaskRegisterWrite(c->regs[i], values[i]) != 0) return 1;
     return 0;
 }
 
@@ -1008,8 +1039,7 @@ static intptr_t get_list(uint32_t request, void *arg) {
     switch (request) {
     case KDI_LIST_DESCRIBE: {
         KdiKernelInfo *info = arg;
-        if (!info || find_block() != 0)
-            return 1;
+        if (!info || find_block() != 0) return 1;
         memset(info, 0, sizeof *info);
         snprintf(info->szName, sizeof info->szName, "%s", RTK_NAME);
         info->fTaskContexts = 1;
@@ -1035,8 +1065,7 @@ static intptr_t get_list(uint32_t request, void *arg) {
 }
 
 intptr_t KdiGetList(uint32_t request, void *arg) {
-    if (g.busy)
-        return -1;
+    if (g.busy) return -1;
     g.busy = 1;
     intptr_t rc = get_list(request, arg);
     g.busy = 0;
@@ -1045,10 +1074,10 @@ intptr_t KdiGetList(uint32_t request, void *arg) {
 
 uint32_t KdiGetActiveTask(void) {
     uint32_t k[K_WORDS], id;
-    if (g.busy)
-        return 0;
+    if (g.busy) return 0;
     g.busy = 1;
-    int ok = load_kernel(k) == KERNEL_OK && k[K_RUNNING] != 0 && read_words(k[K_RUNNING] + T_ID, 1, &id) == 0;
+    int ok = load_kernel(k) == KERNEL_OK && k[K_RUNNING] != 0 &&
+             read_words(k[K_RUNNING] + T_ID, 1, &id) == 0;
     g.busy = 0;
     return ok ? id : 0;
 }
@@ -1057,20 +1086,17 @@ uint32_t KdiTaskNameFTaskId(uint32_t taskId, char *buf, uint32_t size) {
     uint32_t k[K_WORDS];
     char name[NAME_SIZE];
     int found = 0;
-    if (!buf || size == 0 || g.busy)
-        return 1;
+    if (!buf || size == 0 || g.busy) return 1;
     g.busy = 1;
     if (load_kernel(k) == KERNEL_OK) {
         TaskWalk t;
         walk_start(&t, k[K_FIRST], max_tasks());
         while (!found && walk_next(&t) == WALK_STOPPED)
-            if (t.w[T_ID] == taskId && read_name(t.w[T_NAME], name) == 0)
-                found = 1;
+            if (t.w[T_ID] == taskId && read_name(t.w[T_NAME], name) == 0) found = 1;
         set_free(&t.seen);
     }
     g.busy = 0;
-    if (!found)
-        return 1;
+    if (!found) return 1;
     snprintf(buf, size, "%s", name);
     return 0;
 }
