@@ -470,7 +470,8 @@ static void label_text(uint32_t pc, char *buf, size_t size) {
     AddressToSymbolFn fn = (AddressToSymbolFn)callback(KDI_CB_ADDRESS_TO_SYMBOL);
     const char *text = NULL;
     KdiAddress a = address(g.pSpace, pc);
-    if (!fn || fn(&a, 0, &text) != 0 || !text || !*text) text = "?";
+    /* Flag 1: a code address, so the debugger looks for its label. */
+    if (!fn || fn(&a, 1, &text) != 0 || !text || !*text) text = "?";
     snprintf(buf, size, "%s", text);
 }
 
@@ -932,8 +933,14 @@ uint32_t KdiSetCpuName(const char *cpu) {
     return 1;
 }
 
+/* Register numbers by name; an empty map (an instrument that tells none)
+ * keeps the DSP563xx numbering. */
 uint32_t KdiInitRegisterMap(uint32_t count, KdiRegisterMapEntry *entries) {
     if (count && !entries) return 1;
+    if (count == 0) {
+        memcpy(g.regs, role_defaults, sizeof g.regs);
+        return 0;
+    }
     for (int r = 0; r < R_ROLES; r++) {
         g.regs[r] = -1;
         for (uint32_t i = 0; i < count; i++)

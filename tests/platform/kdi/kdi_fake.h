@@ -162,10 +162,18 @@ inline uint32_t Evaluate(const char *text, KdiEvalResult *out, uint32_t scope) {
     return 0;
 }
 
-inline uint32_t AddressToSymbol(const KdiAddress *a, uint32_t, const char **text) {
+// Labels for code addresses (the flag's low byte set); the address text
+// for anything else, as the debugger answers.
+inline uint32_t AddressToSymbol(const KdiAddress *a, uint32_t flags, const char **text) {
     static std::string last;
     auto it = fake->labels.find(Offset(a));
-    if (a->dnMemSpace != kPSpace || it == fake->labels.end()) return 2;
+    if (a->dnMemSpace != kPSpace || !(flags & 0xFF) || it == fake->labels.end()) {
+        char buf[16];
+        snprintf(buf, sizeof buf, "0x%X", Offset(a));
+        last = buf;
+        *text = last.c_str();
+        return 0;
+    }
     last = it->second;
     *text = last.c_str();
     return 0;

@@ -116,7 +116,7 @@ TEST_F(KdiRtk, ListsTheSemaphoreAndWhoWaitsOnIt) {
     ASSERT_EQ(tasks.size(), 5u);
     EXPECT_EQ(tasks[1], "00000001  \"producer\"    running   X:$000402  P:$000130 (p_sig)");
     EXPECT_EQ(tasks[2],
-              "00000002  \"consumer\"    waiting   X:$000501  P:$000124 (?)  on \"items\"");
+              "00000002  \"consumer\"    waiting   X:$000501  P:$000124 (0x124)  on \"items\"");
 
     f.x[kConsumer + T_STATE] = READY;
     EXPECT_EQ(List(4), (Lines{"Semaphore     Count  Waiting", "\"items\"           1  -"}));
@@ -240,6 +240,22 @@ TEST_F(KdiRtk, WritesLandOnlyInTheSelectedTasksSavedContext) {
 
     f.failWrites = true;
     EXPECT_NE(WriteReg(R0, 1), 0u);
+}
+
+TEST_F(KdiRtk, RegisterNumbersComeFromTheMapByName) {
+    ASSERT_EQ(Select("producer"), 1);
+    // Another numbering, lower-case names, R0 missing: R0 is unknown then.
+    std::vector<KdiRegisterMapEntry> map = {{"pc", 40}, {"r6", 41}, {nullptr, 42}, {"", 43}};
+    ASSERT_EQ(lib.KdiInitRegisterMap((uint32_t)map.size(), map.data()), 0u);
+    EXPECT_EQ(Reg(40), kPBack);
+    EXPECT_EQ(Reg(41), 0x403);
+    EXPECT_EQ(Reg(PC), -1);
+    EXPECT_EQ(Reg(R0), -1);
+    EXPECT_NE(lib.KdiInitRegisterMap(2, nullptr), 0u);
+    // An instrument that tells no registers leaves the DSP563xx numbers.
+    ASSERT_EQ(lib.KdiInitRegisterMap(0, nullptr), 0u);
+    EXPECT_EQ(Reg(PC), kPBack);
+    EXPECT_EQ(Reg(R6), 0x403);
 }
 
 TEST_F(KdiRtk, WithoutASelectionTheRegistersAreTheCpus) {
