@@ -3,6 +3,11 @@
 // finalised once the windows exist (menu items, event 8), told every event,
 // closed with its windows when the connection ends or the debugger stops.
 //
+// Opening and closing re-initialise the kernel support (rtos/ks.h), which
+// installs the slots over the library while one is open and describes a
+// kernel. The front end's module table is bound statically, so this is safe
+// before start-up binds it again.
+//
 // A refusal of the library while it is being opened ends the program: the
 // path returns through Death, so nothing reaches the library or the
 // instrument after it (the library is not marked open yet, so the staged
@@ -92,6 +97,9 @@ void close_library(void) {
     kdi_destroy_register_class_sizes();
     kdi_set_entry_copies(1);
     kdi_library_open = 0;
+    // The kernel support over the library goes with it: no slot may reach
+    // the unloaded library.
+    ksKernelSupportInit();
 }
 
 }  // namespace
@@ -130,6 +138,9 @@ void kdi_open_library(const char *name) {
     init_register_map();
     init_memory_map();
     kdi_library_open = 1;
+    // The library may know the kernel now; a program load asks it again,
+    // when the kernel's block can first be found.
+    ksKernelSupportInit();
 }
 
 int kdi_register_callbacks(void) {

@@ -1,12 +1,15 @@
 // Kernel-object dispatch and its no-kernel defaults. This module owns the
-// nineteen slots and the two task-name buffers; it knows no kernel of its own,
-// so after InitKernelSupport every listing says that there is none and the
-// descriptor reports every capability absent.
+// nineteen slots and the two task-name buffers. It knows no kernel of its
+// own: InitKernelSupport installs the no-kernel answers, then, when a
+// kernel-awareness library is open and describes a kernel, the support over
+// that library (rtos/kernel_kdi.h).
 #include "rtos/kernel.h"
 
 #include <cstring>
 
 #include "cmd/error.h"
+#include "rtos/kdi.h"
+#include "rtos/kernel_kdi.h"
 
 static char selectedTask[KERNEL_TASK_NAME_SIZE];
 static char runningTaskCache[KERNEL_TASK_NAME_SIZE];
@@ -34,15 +37,25 @@ static const KernelFunctionTable noKernel = {
     no_list,
 };
 static KernelFunctionTable slots = noKernel;
+// The library's support is in the slots.
+static bool kdiInstalled;
 
 KernelSupportInfo *InitKernelSupport(KernelSupportInfo *info) {
     slots = noKernel;
+    if (kdiInstalled) {
+        // The no-kernel answers start from empty buffers, as at start-up.
+        selectedTask[0] = '\0';
+        runningTaskCache[0] = '\0';
+        kdiInstalled = false;
+    }
     info->name = "No kernel detected";
     info->present = 0;
     info->contexts_accessible = 0;
     info->task_aware_breakpoints = 0;
     for (int32_t &d : info->display)
         d = 0;
+    if (KdiDllLoaded())
+        kdiInstalled = KernelKdiInstall(info) != 0;
     return info;
 }
 

@@ -162,9 +162,59 @@ uint32_t KdiTaskRegisterClassWrite(uint32_t classId, KdiRegisterValue *values) {
     return stub.answer;
 }
 
+static intptr_t task_name(int index, KdiTaskName *out) {
+    if (index <= 0 || !out || !out->szName || !out->dnSize)
+        return 1;
+    snprintf(out->szName, out->dnSize, "%s", stub.tasks[index - 1]);
+    return 0;
+}
+
+static intptr_t list_objects(const KdiListing *listing) {
+    if (listing->dnKind >= KDI_OBJECT_KINDS || !stub.listing[listing->dnKind])
+        return -1;
+    const char *line = stub.listing[listing->dnKind];
+    while (*line) {
+        const char *end = strchr(line, '\n');
+        int length = end ? (int)(end - line) : (int)strlen(line);
+        listing->pfnPrint("%u: %.*s\n", listing->dnKind, length, line);
+        line += length + (end ? 1 : 0);
+    }
+    stub.nListingsDone++;
+    return 0;
+}
+
 intptr_t KdiGetList(uint32_t request, void *arg) {
     record("KdiGetList", request, 0, 0, arg);
-    return (intptr_t)stub.answer;
+    if (request == KDI_LIST_DESCRIBE) {
+        if (!stub.kernelPresent)
+            return -1;
+        memcpy(arg, &stub.kernelInfo, sizeof stub.kernelInfo);
+        return 0;
+    }
+    if (!stub.kernelPresent)
+        return (intptr_t)stub.answer;
+    switch (request) {
+    case KDI_LIST_OBJECTS:
+        return list_objects((const KdiListing *)arg);
+    case KDI_LIST_SELECT_TASK:
+        for (int i = 0; i < KDISTUB_MAX_TASKS && stub.tasks[i]; i++)
+            if (strcmp(stub.tasks[i], (const char *)arg) == 0) {
+                stub.selectedTask = i + 1;
+                return 1;
+            }
+        return 0;
+    case KDI_LIST_RESET_SELECTION: {
+        int had = stub.selectedTask != 0;
+        stub.selectedTask = 0;
+        return had;
+    }
+    case KDI_LIST_RUNNING_TASK:
+        return task_name(stub.runningTask, (KdiTaskName *)arg);
+    case KDI_LIST_SELECTED_TASK:
+        return task_name(stub.selectedTask, (KdiTaskName *)arg);
+    default:
+        return -1;
+    }
 }
 
 uint32_t KdiGetActiveTask(void) {

@@ -24,7 +24,7 @@ typedef struct KdiStubCall {
     KdiRegisterValue value;    /* a register value passed by value */
 } KdiStubCall;
 
-enum { KDISTUB_MAX_EVENTS = 64, KDISTUB_MAX_MAP = 64, KDISTUB_CALLBACKS = 58 };
+enum { KDISTUB_MAX_EVENTS = 64, KDISTUB_MAX_MAP = 64, KDISTUB_CALLBACKS = 58, KDISTUB_MAX_TASKS = 8 };
 
 /* A call the test makes from inside KdiEventOccurred: fn(event, the
  * call-backs registered so far by number, data). */
@@ -48,6 +48,18 @@ typedef struct KdiStub {
                                 * registered, task registers are the CPU's */
     uint32_t menuCount;        /* KdiAddMenuItems gives these items */
     KdiMenuItem *menuItems;
+    /* KdiGetList: KDI_LIST_DESCRIBE answers -1 (no kernel) unless
+     * kernelPresent is set, then 0 and kernelInfo. With kernelPresent the
+     * other requests are served from the knobs below, else they answer
+     * `answer`. */
+    int kernelPresent;
+    KdiKernelInfo kernelInfo;
+    const char *tasks[KDISTUB_MAX_TASKS]; /* the kernel's task names, null-ended */
+    int runningTask;           /* 1-based index into tasks; 0: none */
+    int selectedTask;          /* 1-based; 0: none. Select and reset set it */
+    /* A kind's listing: its lines, separated by "\n", each printed as
+     * "<kind>: <line>\n"; null: the kind is refused with -1. */
+    const char *listing[KDI_OBJECT_KINDS];
     /* records */
     int nCalls;
     KdiStubCall calls[KDISTUB_MAX_CALLS];
@@ -68,6 +80,7 @@ typedef struct KdiStub {
     uint8_t spaceSupported[KDISTUB_MAX_MAP];
     int nEvents;
     uint32_t events[KDISTUB_MAX_EVENTS];
+    int nListingsDone;         /* KDI_LIST_OBJECTS requests that returned */
 } KdiStub;
 
 typedef KdiStub *(*KdiStubControlFn)(void);

@@ -173,7 +173,8 @@ TEST_F(Session, OpeningHandsTheLibraryVersionsArgumentsCpuAndSupportedMaps) {
     std::vector<std::string> calls = LibraryCalls();
     std::vector<std::string> expected = {"KdiGetKdiVersion", "KdiOpen", "KdiGetKdiVersion"};
     expected.insert(expected.end(), 58, "KdiSetCallback");
-    expected.insert(expected.end(), {"KdiSetCpuName", "KdiInitRegisterMap", "KdiInitMemoryMap"});
+    // Last, the kernel support asks for the library's kernel.
+    expected.insert(expected.end(), {"KdiSetCpuName", "KdiInitRegisterMap", "KdiInitMemoryMap", "KdiGetList"});
     EXPECT_EQ(calls, expected);
 }
 
