@@ -176,10 +176,16 @@ static void show_message(const char *text) {
 }
 
 /* A library setting copied out of the debugger's store (the pointer it
- * gives is only valid until its next call): 1 when it is set. */
+ * gives is only valid until its next call): 1 when it is set. The value
+ * given on the command line ("--kdi_name=value", kept by the debugger
+ * under "#kdi_name") comes before the one of the settings file. */
 static int get_setting(const char *name, char *buf, size_t size) {
     GetSettingFn fn = (GetSettingFn)callback(KDI_CB_GET_SETTING);
-    const char *value = fn ? fn(name) : NULL;
+    char key[128];
+    if (!fn) return 0;
+    snprintf(key, sizeof key, "\\#kdi_%s", name);
+    const char *value = fn(key);
+    if (!value || !*value) value = fn(name);
     if (!value || !*value) return 0;
     snprintf(buf, size, "%s", value);
     return 1;

@@ -73,10 +73,10 @@ enum {
 };
 
 struct Fake {
-    std::unordered_map<uint32_t, uint32_t> x; // X memory
-    std::set<uint32_t> unreadable;            // words whose block reads fail
-    std::map<uint32_t, uint64_t> regs;        // the CPU's registers
-    std::map<std::string, std::string> settings;
+    std::unordered_map<uint32_t, uint32_t> x;         // X memory
+    std::set<uint32_t> unreadable;                    // words whose block reads fail
+    std::map<uint32_t, uint64_t> regs;                // the CPU's registers
+    std::map<std::string, std::string> settings;      // by the debugger's names
     std::map<uint32_t, std::string> labels;           // P addresses
     std::map<std::string, KdiEvalResult> expressions; // what 43 answers
     std::vector<std::string> messages;
@@ -179,8 +179,10 @@ inline uint32_t AddressToSymbol(const KdiAddress *a, uint32_t flags, const char 
     return 0;
 }
 
+// The debugger's names: "\\name" as it is, any other name after "kdi_".
 inline const char *GetSetting(const char *name) {
-    auto it = fake->settings.find(name);
+    std::string key = name[0] == '\\' ? std::string(name + 1) : "kdi_" + std::string(name);
+    auto it = fake->settings.find(key);
     return it == fake->settings.end() || it->second.empty() ? nullptr : it->second.c_str();
 }
 

@@ -75,16 +75,31 @@ TEST_F(KdiRtk, DescribesTheKernelWhenTheBlockEvaluates) {
 }
 
 TEST_F(KdiRtk, NoDescriptorWhenTheSettingDoesNotEvaluate) {
-    f.settings["kernel_block"] = "nosuch";
+    f.settings["kdi_kernel_block"] = "nosuch";
     KdiKernelInfo info{};
     EXPECT_NE(lib.KdiGetList(KDI_LIST_DESCRIBE, &info), 0);
     EXPECT_EQ(f.evaluated, (std::vector<std::string>{"nosuch"}));
     EXPECT_EQ(List(0), (Lines{"No kernel present"}));
     // A setting naming another place is used as it is.
-    f.settings["kernel_block"] = "0x200";
+    f.settings["kdi_kernel_block"] = "0x200";
     f.expressions["0x200"] = Value(kBlock);
     EXPECT_EQ(lib.KdiGetList(KDI_LIST_DESCRIBE, &info), 0);
     EXPECT_EQ(List(0).back(), "3 tasks, tick 7");
+}
+
+TEST_F(KdiRtk, TheCommandLineSettingComesFirst) {
+    // --kdi_kernel_block=nosuch: the debugger keeps it as "#kdi_kernel_block".
+    f.settings["kdi_kernel_block"] = "&k_kernel";
+    f.settings["#kdi_kernel_block"] = "nosuch";
+    KdiKernelInfo info{};
+    EXPECT_NE(lib.KdiGetList(KDI_LIST_DESCRIBE, &info), 0);
+    EXPECT_EQ(f.evaluated, (std::vector<std::string>{"nosuch"}));
+    f.settings["kdi_max_tasks"] = "1";
+    f.settings["#kdi_max_tasks"] = "2";
+    f.settings.erase("#kdi_kernel_block");
+    Lines lines = List(0);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "Task list corrupt: more than 2 tasks");
 }
 
 TEST_F(KdiRtk, ListsTheTasksAsTheKernelHoldsThem) {

@@ -196,7 +196,7 @@ TEST_F(KdiRtkDamage, ListsAreCutAtMaxTasks) {
         TearDown();
         f = Fake{};
         SetUp();
-        if (c.setting) f.settings["max_tasks"] = c.setting;
+        if (c.setting) f.settings["kdi_max_tasks"] = c.setting;
         ManyTasks(2000);
         f.blockReads = 0;
         Lines lines = List(0);
@@ -213,12 +213,12 @@ TEST_F(KdiRtkDamage, ListsAreCutAtMaxTasks) {
         EXPECT_EQ(f.blockReads, (int)c.shown + 1) << "unnamed TCBs need no name reads";
     }
     // Exactly the limit is a whole list.
-    f.settings["max_tasks"] = "2000";
+    f.settings["kdi_max_tasks"] = "2000";
     EXPECT_EQ(List(0).back(), "2000 tasks, tick 3");
 }
 
 TEST_F(KdiRtkDamage, SemaphoreListsAreCutAtMaxTasksToo) {
-    f.settings["max_tasks"] = "5";
+    f.settings["kdi_max_tasks"] = "5";
     for (uint32_t i = 0; i < 2000; i++)
         Semaphore(0x4000 + i * 4, 0x4000 + (i + 1) * 4, kNameItems, i, i);
     f.x[kBlock + K_SEMS] = 0x4000;
@@ -265,7 +265,7 @@ TEST_F(KdiRtkDamage, WithoutCallBacksNothingIsReadAndNothingBreaks) {
 TEST_F(KdiRtkDamage, ASettingThatRunsCommandsIsNotEvaluated) {
     // "#..." through call-back 43 is a command line: "#l k" would list the
     // kernel from inside its own listing, again and again.
-    f.settings["kernel_block"] = "#l k";
+    f.settings["kdi_kernel_block"] = "#l k";
     EXPECT_EQ(List(0), (Lines{"No kernel present"}));
     EXPECT_TRUE(f.evaluated.empty());
 }
