@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
@@ -450,12 +449,7 @@ const char *kdi_cb_get_setting(const char *name) {
     if (!setting_name(name, true, key))
         return nullptr;
     const char *value = nullptr;
-    if (guarded([&] {
-            // A command-line override ("--kdi_name=value" is kept as
-            // "#kdi_name") comes before the stored setting.
-            std::string override = std::string("#") + key;
-            value = GetRes(ResHasValue(override.c_str()) ? override.c_str() : key);
-        }) != 0)
+    if (guarded([&] { value = GetRes(key); }) != 0)
         return nullptr;
     return value && *value ? value : nullptr;
 }

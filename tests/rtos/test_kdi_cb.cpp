@@ -57,7 +57,7 @@ TEST(KdiQuoteSlashes, DoublesOnlyTheSlashesOfPlainText) {
 
 struct KdiSettings : ::testing::Test {
     void TearDown() override {
-        for (const char *name : {"foo", "kdi_foo", "kdi_\\foo", "kdi_bar", "#kdi_foo"})
+        for (const char *name : {"foo", "kdi_foo", "kdi_\\foo", "kdi_bar"})
             DeleteRes(name);
     }
 };
@@ -70,10 +70,6 @@ TEST_F(KdiSettings, NamesGetThePrefixUnlessTheyBeginWithABackslash) {
     SetRes("kdi_foo", "");
     EXPECT_EQ(kdi_cb_get_setting("foo"), nullptr);
     EXPECT_EQ(kdi_cb_get_setting("nosuch"), nullptr);
-    // A command-line override of the setting is what the library reads.
-    SetRes("#kdi_foo", "override");
-    EXPECT_STREQ(kdi_cb_get_setting("foo"), "override");
-    EXPECT_STREQ(GetRes("kdi_foo"), "");
 
     EXPECT_EQ(kdi_cb_set_setting("bar", "1 2 3"), 0u);
     EXPECT_STREQ(GetRes("kdi_bar"), "1 2 3");
