@@ -30,6 +30,7 @@
 #include "target/dsp563xx_regs.h"
 #include "target/glue.h"
 #include "tests/expr/sim/expr_sim_testing.h"
+#include "tests/rtos/sim/rtk_testing.h"
 #include "tests/testing/countmem.h"
 #include "tests/testing/demo.h"
 #include "tests/testing/demo_run.h"
@@ -121,21 +122,7 @@ protected:
         return at;
     }
 
-    static uint32_t Word(uint32_t at)
-    {
-        DiMemValueT m{};
-        EXPECT_EQ(gdi_DiMemoryRead(DiAddrTFADRT(X(at)), &m, 1), DI_OK) << std::hex << at;
-        return (uint32_t)m.dvValue.b[5] << 16 | (uint32_t)m.dvValue.b[6] << 8 | m.dvValue.b[7];
-    }
 
-    static void PutWord(uint32_t at, uint32_t w)
-    {
-        DiMemValueT m{};
-        for (int k = 7; k >= 5; k--, w >>= 8)
-            m.dvValue.b[k] = (uint8_t)w;
-        ASSERT_EQ(gdi_DiMemoryWrite(DiAddrTFADRT(X(at)), &m, 1), DI_OK);
-        mem_invalidate_cache();
-    }
 
     // The CPU's own register, past the kernel-awareness library.
     static uint32_t CpuReg(int reg)
@@ -228,11 +215,11 @@ TEST_F(RtkKdiSim, WritingARegisterOfASelectedTaskChangesOnlyItsSavedContext) {
     ToSecondTake();
     ASSERT_FALSE(HasFatalFailure());
     uint32_t cpuX1 = CpuReg(DSP_X1);
-    uint32_t producerX1 = Word(kProducer + T_X1);
+    uint32_t producerX1 = RtkWord(kProducer + T_X1);
     Run("et \"idle\"");
     ASSERT_TRUE(SetReg(DSP_X1, 0x5A5A5A));
-    EXPECT_EQ(Word(kIdle + T_X1), 0x5A5A5Au);
-    EXPECT_EQ(Word(kProducer + T_X1), producerX1);
+    EXPECT_EQ(RtkWord(kIdle + T_X1), 0x5A5A5Au);
+    EXPECT_EQ(RtkWord(kProducer + T_X1), producerX1);
     EXPECT_EQ(CpuReg(DSP_X1), cpuX1);
     EXPECT_EQ(Run("l r x1"), RegLine("X1", 0x5A5A5A));
 }
@@ -252,15 +239,15 @@ TEST_F(RtkKdiSim, DamagedKernelDataIsReportedNotFollowed) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        uint32_t saved = Word(c.at);
-        PutWord(c.at, c.word);
+        uint32_t saved = RtkWord(c.at);
+        RtkPutWord(c.at, c.word);
         std::string out = Run("l k");
         EXPECT_NE(out.find(c.line), std::string::npos) << out;
-        PutWord(c.at, saved);
+        RtkPutWord(c.at, saved);
         EXPECT_NE(Run("l k").find("3 tasks, tick 7\n"), std::string::npos);
     }
     // The linked-twice listing still shows the three tasks before it.
-    PutWord(kIdle + T_NEXT, kProducer);
+    RtkPutWord(kIdle + T_NEXT, kProducer);
     std::string out = Run("l k");
     for (const char *name : {"\"producer\"", "\"consumer\"", "\"idle\""})
         EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;
@@ -289,11 +276,11 @@ TEST_F(RtkKdiSim, ATaskBreakpointStopsOnlyInItsTask) {
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(sym_search_function_by_address(v, v->adrPC), square);
     EXPECT_EQ(KdiGetCurrentTask(), 2u);
-    EXPECT_EQ(Word(gProduced), 1u);
+    EXPECT_EQ(RtkWord(gProduced), 1u);
 }
 
 TEST_F(RtkKdiSim, AHundredTasksAreListedInAtMostTwoReadsATask) {
-    PutWord(kExtra, 97);
+    RtkPutWord(kExtra, 97);
     RunDemoTo(Label("k_started"));
     ASSERT_FALSE(HasFatalFailure());
     countmem::Install();

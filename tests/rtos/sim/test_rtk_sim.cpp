@@ -21,6 +21,7 @@
 #include "target/dsp563xx_regs.h"
 #include "target/glue.h"
 #include "tests/expr/sim/expr_sim_testing.h"
+#include "tests/rtos/sim/rtk_testing.h"
 #include "tests/testing/demo.h"
 #include "tests/testing/demo_run.h"
 
@@ -75,21 +76,7 @@ protected:
         return f ? f->adr : ADRT_NONE;
     }
 
-    static uint32_t Word(uint32_t at)
-    {
-        DiMemValueT m{};
-        EXPECT_EQ(gdi_DiMemoryRead(DiAddrTFADRT(X(at)), &m, 1), DI_OK) << std::hex << at;
-        return (uint32_t)m.dvValue.b[5] << 16 | (uint32_t)m.dvValue.b[6] << 8 | m.dvValue.b[7];
-    }
 
-    static void PutWord(uint32_t at, uint32_t w)
-    {
-        DiMemValueT m{};
-        for (int k = 7; k >= 5; k--, w >>= 8)
-            m.dvValue.b[k] = (uint8_t)w;
-        ASSERT_EQ(gdi_DiMemoryWrite(DiAddrTFADRT(X(at)), &m, 1), DI_OK);
-        mem_invalidate_cache();
-    }
 
     static uint32_t Reg(int reg)
     {
@@ -107,7 +94,7 @@ protected:
         ASSERT_EQ(gdi_KdiRegisterWrite((DiUInt32T)reg, r), DI_OK) << reg;
     }
 
-    static uint32_t Field(uint32_t tcb, int field) { return Word(tcb + (uint32_t)field); }
+    static uint32_t Field(uint32_t tcb, int field) { return RtkWord(tcb + (uint32_t)field); }
 
     // A name as the kernel packs it: three characters a word, high byte
     // first, up to the NUL.
@@ -115,7 +102,7 @@ protected:
     {
         std::string s;
         for (int i = 0; i < 12; i++) {
-            uint32_t w = Word(at + (uint32_t)i);
+            uint32_t w = RtkWord(at + (uint32_t)i);
             for (int shift = 16; shift >= 0; shift -= 8) {
                 char c = (char)(w >> shift & 0xFF);
                 if (!c)
@@ -136,19 +123,19 @@ TEST_F(RtkSim, AtTheFirstSignalTheOtherTasksWaitAtTheirEntries) {
     RunProgramTo(Label("p_sig"));
     ASSERT_FALSE(HasFatalFailure());
 
-    EXPECT_EQ(Word(kKernel + 0), 0x52544Bu);
-    EXPECT_EQ(Word(kKernel + 1), 1u);
-    EXPECT_EQ(Word(kKernel + 2), kProducer);
-    EXPECT_EQ(Word(kKernel + 3), kProducer);
-    EXPECT_EQ(Word(kKernel + 4), 1u) << "tick";
-    EXPECT_EQ(Word(kKernel + 5), kItems);
-    EXPECT_EQ(Word(kKernel + 6), 3u) << "task count";
-    EXPECT_EQ(Word(kKernel + 7), kIdle) << "tail";
+    EXPECT_EQ(RtkWord(kKernel + 0), 0x52544Bu);
+    EXPECT_EQ(RtkWord(kKernel + 1), 1u);
+    EXPECT_EQ(RtkWord(kKernel + 2), kProducer);
+    EXPECT_EQ(RtkWord(kKernel + 3), kProducer);
+    EXPECT_EQ(RtkWord(kKernel + 4), 1u) << "tick";
+    EXPECT_EQ(RtkWord(kKernel + 5), kItems);
+    EXPECT_EQ(RtkWord(kKernel + 6), 3u) << "task count";
+    EXPECT_EQ(RtkWord(kKernel + 7), kIdle) << "tail";
 
-    EXPECT_EQ(Word(kItems + 0), 0u);
-    EXPECT_EQ(Name(Word(kItems + 1)), "items");
-    EXPECT_EQ(Word(kItems + 2), 1u) << "count";
-    EXPECT_EQ(Word(kItems + 3), 1u) << "id";
+    EXPECT_EQ(RtkWord(kItems + 0), 0u);
+    EXPECT_EQ(Name(RtkWord(kItems + 1)), "items");
+    EXPECT_EQ(RtkWord(kItems + 2), 1u) << "count";
+    EXPECT_EQ(RtkWord(kItems + 3), 1u) << "id";
 
     struct Task {
         uint32_t tcb, next, id;
@@ -181,9 +168,9 @@ TEST_F(RtkSim, AtTheSecondTakeTheProducerSleepsAndIdleHasYielded) {
     ContinueTo(Label("c_got"));
     ASSERT_FALSE(HasFatalFailure());
 
-    EXPECT_EQ(Word(kKernel + 4), 7u) << "tick";
-    EXPECT_EQ(Word(kKernel + 3), kConsumer) << "running";
-    EXPECT_EQ(Word(kItems + 2), 0u) << "count";
+    EXPECT_EQ(RtkWord(kKernel + 4), 7u) << "tick";
+    EXPECT_EQ(RtkWord(kKernel + 3), kConsumer) << "running";
+    EXPECT_EQ(RtkWord(kItems + 2), 0u) << "count";
 
     EXPECT_EQ(Field(kProducer, T_STATE), (uint32_t)DELAYED);
     EXPECT_EQ(Field(kProducer, T_ARG), 9u) << "wake tick";
@@ -202,11 +189,11 @@ TEST_F(RtkSim, TheSecondCallOfSquareIsTheConsumers) {
     ADRT square = Function("square");
     RunProgramTo(square);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Word(kKernel + 3), kProducer);
+    EXPECT_EQ(RtkWord(kKernel + 3), kProducer);
     ContinueTo(square);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Word(kKernel + 3), kConsumer);
-    EXPECT_EQ(Word(gProduced), 1u);
+    EXPECT_EQ(RtkWord(kKernel + 3), kConsumer);
+    EXPECT_EQ(RtkWord(gProduced), 1u);
 }
 
 // A task's registers leave with it at a service and come back when it runs
@@ -227,8 +214,8 @@ TEST_F(RtkSim, TheContextSurvivesTheOtherTasks) {
     PutReg(DSP_X1, 0x333333);
     ContinueTo(Label("p_back"));
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_GT(Word(gIdle), 0u) << "idle ran in between";
-    EXPECT_EQ(Word(kKernel + 3), kProducer);
+    EXPECT_GT(RtkWord(gIdle), 0u) << "idle ran in between";
+    EXPECT_EQ(RtkWord(kKernel + 3), kProducer);
     EXPECT_EQ(Reg(DSP_A2) & 0xFF, 0x3Fu);
     EXPECT_EQ(Reg(DSP_A1), 0x123456u);
     EXPECT_EQ(Reg(DSP_A0), 0x789ABCu);
@@ -247,12 +234,12 @@ TEST_F(RtkSim, ExtraWorkersFollowTheThreeInCreationOrder) {
         SCOPED_TRACE(c.extra);
         std::string why;
         ASSERT_TRUE(PutAbsImage(DemoBuildDir() + "/rtk.abs", why)) << why;
-        PutWord(kExtra, c.extra);
+        RtkPutWord(kExtra, c.extra);
         RunProgramTo(Label("k_started"));
         ASSERT_FALSE(HasFatalFailure());
         uint32_t tasks = 3 + c.workers;
-        EXPECT_EQ(Word(kKernel + 6), tasks);
-        uint32_t at = Word(kKernel + 2), n = 0, last = 0;
+        EXPECT_EQ(RtkWord(kKernel + 6), tasks);
+        uint32_t at = RtkWord(kKernel + 2), n = 0, last = 0;
         for (; at && n < tasks + 1; n++) {
             EXPECT_EQ(Field(at, T_ID), n + 1);
             if (n >= 3) {
@@ -267,7 +254,7 @@ TEST_F(RtkSim, ExtraWorkersFollowTheThreeInCreationOrder) {
             at = Field(at, T_NEXT);
         }
         EXPECT_EQ(n, tasks);
-        EXPECT_EQ(Word(kKernel + 7), last) << "tail";
+        EXPECT_EQ(RtkWord(kKernel + 7), last) << "tail";
     }
 }
 
