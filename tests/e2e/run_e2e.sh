@@ -1,15 +1,17 @@
 #!/bin/sh
 # End-to-end runs of "qpk -nw" on our simulator, each in a scratch directory:
 # every <case>.in is fed to standard input and the output (standard output,
-# then standard error, then the exit status), with the banner and the
-# simulator's version and the scratch directory's path masked, must equal
+# then standard error, then the exit status), with the banner, the
+# simulator's version, the debugger's version as a kernel listing names it
+# and the scratch directory's path masked, must equal
 # <case>.out. <case>.args, when present, replaces the default arguments
 # "-tcfg <simulator configuration>" (and names "-nw" itself where a program
 # file must come first); in it @TCFG@ stands for the simulator's
 # configuration and @DEMO@ for the demo program. <case>.setup, when present,
-# is run by sh in the case's scratch directory before qpk, with TCFG, DEMO
-# and CASES (this folder) in its environment (to copy the demo or write a
-# command file there).
+# is run by sh in the case's scratch directory before qpk, with TCFG, DEMO,
+# CASES (this folder) and BIN (qpk's own folder, where the build leaves the
+# example programs and the libraries qpk loads) in its environment (to copy
+# a program or write a command file there).
 # Then the settings file checks: an end of input saves the defaults, a second
 # identical run leaves the file byte for byte, and "q y" after a change
 # leaves it as it was; and the output and record files of -R and -r.
@@ -26,7 +28,8 @@ fail=0
 mask() {
     sed -e "s|$scratch/[^/ ]*|<dir>|g" \
         -e 's/^DSP56xxx debugger v.*$/<banner>/' \
-        -e 's/^Execution environment: .*$/Execution environment: <version>/'
+        -e 's/^Execution environment: .*$/Execution environment: <version>/' \
+        -e 's/^\(Debugger .*\) [0-9][0-9.]*r[0-9A-Za-z]*$/\1 <version>/'
 }
 
 # run <dir> <stdin file> <args...>: output as the golden files hold it.
@@ -47,11 +50,13 @@ for input in "$cases"/*.in; do
     # Scripts are found under qel/ of the current directory, as beside qpk.
     [ -d "$(dirname "$qpk")/qel" ] && cp -R "$(dirname "$qpk")/qel" "$dir/qel"
     if [ -f "$cases/$name.setup" ]; then
-        (cd "$dir" && TCFG=$tcfg DEMO=$demo CASES=$cases sh "$cases/$name.setup") ||
+        (cd "$dir" && TCFG=$tcfg DEMO=$demo CASES=$cases BIN=$(dirname "$qpk") sh "$cases/$name.setup") ||
             { echo "FAILED: $name (setup)"; fail=1; continue; }
         # A copied source must not look younger than its program: the copies
-        # (and the build's own copy of demo.c) may straddle a second.
-        [ -f "$dir/demo.abs" ] && [ -f "$dir/demo.c" ] && touch -r "$dir/demo.c" "$dir/demo.abs"
+        # (and the build's own copy of the source) may straddle a second.
+        for abs in "$dir"/*.abs; do
+            [ -f "$abs" ] && [ -f "${abs%.abs}.c" ] && touch -r "${abs%.abs}.c" "$abs"
+        done
     fi
     if [ -f "$cases/$name.args" ]; then
         # shellcheck disable=SC2046
