@@ -3,8 +3,8 @@
 // before the run, so the kernel holds 100 tasks when it stops at k_started.
 // BM_KdiListTasks is "l k" (ksListKernel("t"), output discarded);
 // BM_KdiTaskRegisterRead reads R6 of the selected task "idle". Each
-// iteration starts as after a stop, with the memory cache empty. One pass made apart counts the
-// instrument's memory reads where the call log begins a call's line:
+// iteration starts as after a stop, with the memory cache empty. One pass
+// made apart counts the instrument's memory reads at its bound entry:
 // reads_per_task for the listing, reads_per_read for the register and
 // reads_per_select for selecting the task again.
 #include <benchmark/benchmark.h>
@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string>
 
-#include "calllog/buffer.h"
 #include "cmd/error.h"
 #include "cmd/output.h"
 #include "exec/process.h"
@@ -32,17 +31,8 @@
 #include "target/glue.h"
 #include "target/reg.h"
 #include "target/target.h"
+#include "testing/countmem.h"
 #include "testing/demo.h"
-
-static long vcMemoryReads;
-
-// Every logged instrument call begins its line here.
-extern "C" void __real__Z17gdilog_begin_callPKc(const char *name);
-extern "C" void __wrap__Z17gdilog_begin_callPKc(const char *name) {
-    if (strcmp(name, "DiMemoryRead") == 0)
-        vcMemoryReads++;
-    __real__Z17gdilog_begin_callPKc(name);
-}
 
 namespace {
 
@@ -124,6 +114,7 @@ std::string SetUpKernel() {
     if (_digdi_dllopen(SIM_LIBRARY) != 0 ||
         gdi_DiGdiOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 0, nullptr, nullptr) != DI_OK)
         return "the simulator did not open";
+    countmem::Install();
     atexit(Release);
     std::string abs = DemoBuildDir() + "/rtk.abs", why;
     if (access(abs.c_str(), R_OK) != 0)
@@ -178,17 +169,12 @@ bool ListsAllTasks(benchmark::State &state) {
     return false;
 }
 
-// The counting pass: the call log on, writing nowhere.
+// The counting pass.
 template <typename Fn> long MemoryReadsOf(Fn fn) {
-    vGdiLogState.on = 1;
-    vGdiLogState.suspended = 0;
-    vcMemoryReads = 0;
     mem_invalidate_cache();
+    long before = countmem::reads;
     fn();
-    long n = vcMemoryReads;
-    vGdiLogState.on = 0;
-    vGdiLogState.length = 0;
-    return n;
+    return countmem::reads - before;
 }
 
 uint32_t R6() {
