@@ -117,19 +117,9 @@ std::string SetUpKernel() {
     countmem::Install();
     atexit(Release);
     std::string abs = DemoBuildDir() + "/rtk.abs", why;
-    if (access(abs.c_str(), R_OK) != 0)
-        return abs + " is missing (the build makes it with a56)";
     if (access(KDI_RTK_LIBRARY, R_OK) != 0)
         return std::string(KDI_RTK_LIBRARY) + " is missing";
-    free(v->sbProgram);
-    v->sbProgram = strdup(abs.c_str());
-    try {
-        RecoveryPoint rp;
-        PrLoadSymbols(v, PR_FORMAT_IEEE695);
-    } catch (const QpkUnwind &) {
-        return "rtk.abs did not load";
-    }
-    if (!PutAbsImage(abs, why))
+    if (!LoadAbsSymbols(abs, why) || !PutAbsImage(abs, why))
         return why;
     if (!PutXWord(kExtra, kTasks - 3) || !RunTo(sym_get_code_label_address(v, "k_started")))
         return "rtk.abs did not stop at k_started";

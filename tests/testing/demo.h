@@ -29,10 +29,10 @@ inline std::string DemoAbsPath()
     return DemoBuildDir() + "/demo.abs";
 }
 
-// Loads demo.abs into v; false, with the reason, when it cannot be had.
-inline bool LoadDemo(std::string &why)
+// Loads the symbols of an absolute file the build made into v; false, with
+// the reason, when it is missing or does not load.
+inline bool LoadAbsSymbols(const std::string &path, std::string &why)
 {
-    std::string path = DemoAbsPath();
     if (access(path.c_str(), R_OK) != 0) {
         why = path + " is missing (the build makes it with a56)";
         return false;
@@ -43,10 +43,16 @@ inline bool LoadDemo(std::string &why)
         RecoveryPoint rp;
         PrLoadSymbols(v, PR_FORMAT_IEEE695);
     } catch (const QpkUnwind &) {
-        why = "demo.abs did not load";
+        why = std::filesystem::path(path).filename().string() + " did not load";
         return false;
     }
     return true;
+}
+
+// Loads demo.abs into v; false, with the reason, when it cannot be had.
+inline bool LoadDemo(std::string &why)
+{
+    return LoadAbsSymbols(DemoAbsPath(), why);
 }
 
 // Writes the load records of an absolute file into the instrument (GdiPutBlock),

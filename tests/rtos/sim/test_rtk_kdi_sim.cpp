@@ -63,15 +63,8 @@ protected:
         std::string path = DemoBuildDir() + "/rtk.abs";
         if (access(path.c_str(), R_OK) != 0)
             GTEST_SKIP() << path << " is missing (the build makes it with a56)";
-        free(v->sbProgram);
-        v->sbProgram = strdup(path.c_str());
-        try {
-            RecoveryPoint rp;
-            PrLoadSymbols(v, PR_FORMAT_IEEE695);
-        } catch (const QpkUnwind &) {
-            FAIL() << "rtk.abs did not load";
-        }
         std::string why;
+        ASSERT_TRUE(LoadAbsSymbols(path, why)) << why;
         ASSERT_TRUE(PutAbsImage(path, why)) << why;
         gdi_DiGdiGetFeatures(&v->features);
         if (!v->bpAdmin)
