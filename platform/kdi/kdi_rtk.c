@@ -751,37 +751,25 @@ static int role_of(uint32_t reg) {
     return -1;
 }
 
+/* The TCB word that holds a role by itself; -1 for the roles made of parts
+ * (MR and CCR inside SR, A, A2 with its sign, X). */
+static const int role_word[R_ROLES] = {T_PC, T_SR, -1, -1, T_R6, T_R0, T_R1,
+                                       -1,   T_A0, T_A1, -1, -1, T_X0, T_X1};
+
 /* The value of a role in the saved context c. */
 static uint64_t saved_value(int role, const uint32_t *c) {
+    if (role_word[role] >= 0) return c[role_word[role]];
     switch (role) {
-    case R_PC:
-        return c[T_PC];
-    case R_SR:
-        return c[T_SR];
     case R_MR:
         return (c[T_SR] >> 8) & 0xFF;
     case R_CCR:
         return c[T_SR] & 0xFF;
-    case R_R6:
-        return c[T_R6];
-    case R_R0:
-        return c[T_R0];
-    case R_R1:
-        return c[T_R1];
     case R_A:
         return (uint64_t)(c[T_A2] & 0xFF) << 48 | (uint64_t)c[T_A1] << 24 | c[T_A0];
-    case R_A0:
-        return c[T_A0];
-    case R_A1:
-        return c[T_A1];
     case R_A2:
         return c[T_A2] & 0xFF;
     case R_X:
         return (uint64_t)c[T_X1] << 24 | c[T_X0];
-    case R_X0:
-        return c[T_X0];
-    case R_X1:
-        return c[T_X1];
     default:
         return 0;
     }
@@ -797,15 +785,12 @@ static uint32_t a2_word(uint64_t x) {
 static int saved_words(int role, uint64_t x, const uint32_t *c, uint32_t offs[3],
                        uint32_t words[3]) {
     uint32_t w = (uint32_t)x & WORD_MASK;
+    if (role_word[role] >= 0) {
+        offs[0] = (uint32_t)role_word[role];
+        words[0] = w;
+        return 1;
+    }
     switch (role) {
-    case R_PC:
-        offs[0] = T_PC;
-        words[0] = w;
-        return 1;
-    case R_SR:
-        offs[0] = T_SR;
-        words[0] = w;
-        return 1;
     case R_MR:
         offs[0] = T_SR;
         words[0] = (c[T_SR] & ~0xFF00u) | (w & 0xFF) << 8;
@@ -813,18 +798,6 @@ static int saved_words(int role, uint64_t x, const uint32_t *c, uint32_t offs[3]
     case R_CCR:
         offs[0] = T_SR;
         words[0] = (c[T_SR] & ~0xFFu) | (w & 0xFF);
-        return 1;
-    case R_R6:
-        offs[0] = T_R6;
-        words[0] = w;
-        return 1;
-    case R_R0:
-        offs[0] = T_R0;
-        words[0] = w;
-        return 1;
-    case R_R1:
-        offs[0] = T_R1;
-        words[0] = w;
         return 1;
     case R_A:
         offs[0] = T_A2;
@@ -834,14 +807,6 @@ static int saved_words(int role, uint64_t x, const uint32_t *c, uint32_t offs[3]
         offs[2] = T_A0;
         words[2] = w;
         return 3;
-    case R_A0:
-        offs[0] = T_A0;
-        words[0] = w;
-        return 1;
-    case R_A1:
-        offs[0] = T_A1;
-        words[0] = w;
-        return 1;
     case R_A2:
         offs[0] = T_A2;
         words[0] = a2_word(x);
@@ -852,14 +817,6 @@ static int saved_words(int role, uint64_t x, const uint32_t *c, uint32_t offs[3]
         offs[1] = T_X0;
         words[1] = w;
         return 2;
-    case R_X0:
-        offs[0] = T_X0;
-        words[0] = w;
-        return 1;
-    case R_X1:
-        offs[0] = T_X1;
-        words[0] = w;
-        return 1;
     default:
         return 0;
     }
