@@ -12,18 +12,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/download.h"
 #include "instrument/gdi.h"
 #include "loader/image.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/reg.h"
-#include "tools/ieee695/i3w.h"
 #include "tests/testing/countmem.h"
+#include "tools/ieee695/i3w.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "cmd/display/display.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
@@ -21,6 +19,8 @@
 #include "gui/windows/windows.h"
 #include "instrument/gdi.h"
 #include "instrument/guard.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
 #include "target/glue.h"

@@ -11,8 +11,6 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/se.h"
@@ -20,6 +18,8 @@
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
 #include "loader/image.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/target.h"
 #include "target/val.h"
 

@@ -10,8 +10,6 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
@@ -30,8 +28,10 @@
 #include "instrument/memcache.h"
 #include "instrument/run.h"
 #include "rtos/kdi.h"
-#include "symbols/sympos.h"
+#include "support/error.h"
+#include "support/sys.h"
 #include "symbols/symbols.h"
+#include "symbols/sympos.h"
 #include "target/glue.h"
 
 namespace {

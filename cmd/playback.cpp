@@ -15,17 +15,17 @@
 #include <sys/stat.h>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/os.h"
-#include "cmd/help.h"
-#include "cmd/output.h"
 #include "cmd/display/display.h"
 #include "cmd/display/fill.h"
+#include "cmd/help.h"
 #include "exec/process.h"
 #include "instrument/services.h"
 #include "instrument/session.h"
+#include "support/error.h"
+#include "support/files.h"
 #include "support/kb.h"
+#include "support/output.h"
+#include "support/sys.h"
 #include "symbols/symbols.h"
 #include "target/glue.h"
 

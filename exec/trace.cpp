@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "exec/profile_switch.h"
 #include "instrument/gdi.h"
 #include "instrument/services.h"
-#include "symbols/sympos.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
+#include "symbols/sympos.h"
 #include "target/glue.h"
 
 namespace {

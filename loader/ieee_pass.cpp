@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "exec/unbuilt.h"
 #include "loader/ieee.h"
@@ -15,6 +13,8 @@
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
 #include "loader/symarr.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/target.h"
 

@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/files.h"
 #include "cmd/pump.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
@@ -26,6 +24,8 @@
 #include "rtos/kdi.h"
 #include "rtos/kdi_cb.h"
 #include "rtos/ksm.h"
+#include "support/error.h"
+#include "support/files.h"
 #include "support/res.h"
 
 namespace {

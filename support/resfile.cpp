@@ -17,12 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "platform/xvt/xvt_fsys.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "support/res.h"
+#include "support/sys.h"
 #include "support/tcfgscript.h"
 #include "support/util.h"
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
+#include "support/error.h"
 #include "support/tok.h"
 
 void *array_alloc(int count, int16_t size)

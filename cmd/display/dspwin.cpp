@@ -8,7 +8,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/dspint.h"
-#include "cmd/error.h"
+#include "support/error.h"
 #include "support/res.h"
 #include "target/target.h"
 

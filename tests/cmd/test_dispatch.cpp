@@ -6,10 +6,10 @@
 
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/os.h"
-#include "exec/process.h"
 #include "cmd/display/display.h"
+#include "exec/process.h"
 #include "frame_testing.h"
+#include "support/sys.h"
 #include "symbols/symbols.h"
 #include "testing/symbuild.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/output.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {

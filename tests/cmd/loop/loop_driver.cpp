@@ -12,9 +12,6 @@
 #include <unistd.h>
 
 #include "cmd/cmd.h"
-#include "cmd/files.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "cmd/display/display.h"
 #include "cmd/display/ww.h"
 #include "cmd/display/wwterm.h"
@@ -22,6 +19,9 @@
 #include "exec/process.h"
 #include "expr/se.h"
 #include "gui/shell/cmdqueue.h"
+#include "support/files.h"
+#include "support/output.h"
+#include "support/sys.h"
 
 static int cChecksUntilCurrent = -1;
 

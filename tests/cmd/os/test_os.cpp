@@ -15,18 +15,18 @@
 
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/os.h"
-#include "cmd/pump.h"
 #include "cmd/display/display.h"
+#include "cmd/pump.h"
 #include "exec/process.h"
 #include "exec/sio.h"
 #include "expr/se.h"
-#include "cmd/output.h"
 #include "instrument/guard.h"
 #include "instrument/session.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/output.h"
+#include "support/sys.h"
 #include "target/target.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
+#include "support/error.h"
+#include "support/files.h"
 #include "term_testing.h"
 
 namespace {

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "gui/framework/timer.h"
@@ -17,7 +15,9 @@
 #include "instrument/memblock.h"
 #include "instrument/memcache.h"
 #include "support/avl.h"
+#include "support/output.h"
 #include "support/res.h"
+#include "support/sys.h"
 #include "target/reg.h"
 #include "target/target.h"
 #include "testing/uerror.h"

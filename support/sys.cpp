@@ -4,7 +4,7 @@
 // shell escape and the texts of system error numbers.
 //
 // Owns the shutdown stage counter and once-flag and the halt-request flags.
-#include "cmd/os.h"
+#include "support/sys.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,9 +15,6 @@
 
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/output.h"
 #include "cmd/display/display.h"
 #include "exec/process.h"
 #include "exec/sio.h"
@@ -25,6 +22,9 @@
 #include "instrument/session.h"
 #include "platform/xvt/xvt.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "target/target.h"
 
 static int vShutdownStage;

@@ -4,7 +4,7 @@
 //
 // Owns the three PrintHook pairs, the pending-prompt flag and the paging
 // state. Printing never raises a user error.
-#include "cmd/output.h"
+#include "support/output.h"
 
 #include <climits>
 #include <cstdint>

@@ -9,7 +9,7 @@
 
 #include <cstdarg>
 
-#include "cmd/error.h"
+#include "support/error.h"
 
 // An output-capture pair: the function gets the finished text and the data.
 typedef const char *(*PrintHookFn)(const char *text, void *data);

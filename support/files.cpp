@@ -1,7 +1,7 @@
 // Plain file services (see files.h): existence tests, the configuration
 // directory lookup behind etc_fopen, absolute names and library paths.
-#include "cmd/files.h"
-#include "cmd/os.h"
+#include "support/files.h"
+#include "support/sys.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 //
 // Owns `venv`, the message buffer shared by the box routines, the fatal
 // message buffer and the once-flags of Death and SysDeath.
-#include "cmd/error.h"
+#include "support/error.h"
 
 #include <cerrno>
 #include <csignal>
@@ -14,13 +14,13 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
 #include "platform/xvt/xvt.h"
+#include "support/output.h"
+#include "support/sys.h"
 
 RecoveryPoint *venv = nullptr;
 
