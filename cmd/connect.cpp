@@ -30,6 +30,7 @@
 #include "support/nt.h"
 #include "support/output.h"
 #include "support/res.h"
+#include "cmd/os.h"
 #include "support/sys.h"
 #include "target/target.h"
 

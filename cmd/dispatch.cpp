@@ -45,6 +45,7 @@
 #include "expr/token.h"
 #include "instrument/bgmode.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "support/sys.h"

@@ -12,6 +12,7 @@
 #include "gui/windows/windows.h"
 #include "instrument/gdi.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/res.h"
 

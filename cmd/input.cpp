@@ -20,6 +20,7 @@
 #include "gui/windows/windows.h"
 #include "instrument/gdi.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/kb.h"
 #include "support/output.h"

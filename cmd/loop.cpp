@@ -20,8 +20,10 @@
 #include "expr/parser.h"
 #include "gui/shell/cmdqueue.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/output.h"
+#include "cmd/os.h"
 #include "support/sys.h"
 
 enum { CB_LOOP_LINE = 4096 };

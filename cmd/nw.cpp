@@ -18,6 +18,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
+#include "cmd/os.h"
 #include "support/sys.h"
 
 namespace {

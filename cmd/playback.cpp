@@ -22,6 +22,7 @@
 #include "instrument/services.h"
 #include "instrument/session.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/kb.h"
 #include "support/output.h"

@@ -29,6 +29,7 @@
 #include "support/path.h"
 #include "support/res.h"
 #include "support/resfile.h"
+#include "cmd/os.h"
 #include "support/sys.h"
 #include "target/glue.h"
 #include "target/target.h"

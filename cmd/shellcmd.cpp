@@ -24,6 +24,7 @@
 #include "exec/process.h"
 #include "gui/windows/windows.h"
 #include "support/output.h"
+#include "cmd/os.h"
 #include "support/sys.h"
 
 extern char **environ;

@@ -19,7 +19,6 @@
 #include "support/output.h"
 
 int16_t vcMon = 1;
-int16_t vfUErrorCurWin = 0;
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "expr/token.h"
 #include "support/error.h"
 
-int gfSilentParsing = 0;
 int vtkLast = -1;
 char vsbLex[CB_LEX_STORE];
 char *vsbLexCur = vsbLex;

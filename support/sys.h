@@ -1,32 +1,15 @@
-// Operating-system layer: signals, the staged shutdown, the clean exit, halt
-// requests, the current directory and drive, the shell escape and system
-// error texts.
+// System services of the ground: installing signal handlers, the texts of
+// system error numbers, the halt requests of the GUI's halt button, the
+// current directory and drive, and the list routines' allocation failure.
 #pragma once
 
 #include <csignal>
 
 typedef void (*SigHandler)(int);
 
-// Installs Fixer for SIGINT, a self-renewing handler for SIGALRM and the
-// fatal-signal handler for SIGILL, SIGFPE, SIGBUS, SIGSEGV and SIGSYS.
-// SIGPIPE is ignored: a failed write is reported where it happens.
-void InitSignals(void);
-
 // Installs handler for signo; returns the previous one. Installing SIG_IGN and
 // re-installing the result at once is how the current handler is read.
 SigHandler set_signal(int signo, SigHandler handler);
-
-// Runs the shutdown stages not run yet, in their fixed order; each stage runs
-// at most once per process, also when the shutdown is entered again.
-void shutdownOperatingEnvironment(void);
-// Once per process: the shutdown under its own recovery point. Always sets
-// qpk_state to 3.
-void ShutdownQpk(void);
-// ShutdownQpk, then ends the application with status 0.
-[[noreturn]] void CleanExit(int ignored);
-
-// The shell escape: the status of system (command).
-int SysCmd(const char *command);
 
 // The system's text for a system error number, else "unknown errno = %d"
 // (a static buffer, overwritten by the next call).
@@ -63,4 +46,3 @@ int MakeDirectory(const char *path, int report);
 struct PRR;
 // Operating-system hook of a loaded process record; nothing on this host.
 void InitOs(PRR *prr);
-

@@ -13,6 +13,7 @@
 #include "instrument/gdi.h"
 #include "support/error.h"
 #include "support/output.h"
+#include "cmd/os.h"
 #include "support/sys.h"
 
 namespace fake {

@@ -20,6 +20,7 @@
 #include "frame_testing.h"
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/res.h"
 #include "symbols/symsrc.h"

@@ -28,6 +28,7 @@
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "support/res.h"

@@ -19,8 +19,10 @@
 #include "exec/process.h"
 #include "expr/se.h"
 #include "gui/shell/cmdqueue.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/output.h"
+#include "cmd/os.h"
 #include "support/sys.h"
 
 static int cChecksUntilCurrent = -1;

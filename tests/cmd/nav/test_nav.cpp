@@ -16,6 +16,7 @@
 #include "expr/monitor.h"
 #include "expr/token.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "symbols/symbols.h"
 #include "symbols/symsrc.h"

@@ -24,8 +24,10 @@
 #include "instrument/session.h"
 #include "rtos/kdi.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/output.h"
+#include "cmd/os.h"
 #include "support/sys.h"
 #include "target/target.h"
 

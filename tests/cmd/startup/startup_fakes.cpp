@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "cmd/startup/startup_testing.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/path.h"
 #include "support/res.h"

@@ -14,6 +14,7 @@
 #include "exec/process.h"
 #include "expr/se.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 
 void TermTest::SetUp() {

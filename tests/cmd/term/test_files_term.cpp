@@ -7,6 +7,7 @@
 #include "cmd/cmd.h"
 #include "exec/process.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "term_testing.h"

@@ -5,6 +5,7 @@
 
 #include "cmd/cmd.h"
 #include "support/error.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "term_testing.h"
 

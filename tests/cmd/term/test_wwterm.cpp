@@ -66,6 +66,7 @@ TEST_F(TermWait, ThePromptIsShownOncePerLine) {
 
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 
 namespace {

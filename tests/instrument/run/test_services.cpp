@@ -13,6 +13,7 @@
 #include "instrument/guard.h"
 #include "instrument/services.h"
 #include "instrument/session.h"
+#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "symbols/symbols.h"
