@@ -86,6 +86,26 @@ extern int16_t vcmdDef;
 // Read position in the command text being executed; the commands left
 // there run next. The text is owned by whoever pointed it there.
 extern const char *vsbCmd;
+// Start of the current command in that text: a count expression's text
+// begins there.
+extern const char *vsbCmdStart;
+// A line run inside another line's command (an assertion, a breakpoint's
+// commands) leaves the read position, the command start and the default
+// command on its own text. Its caller keeps the outer line's in one of
+// these around the call; they are put back on every way out.
+struct CmdLineKept {
+    const char *cmd = vsbCmd;
+    const char *start = vsbCmdStart;
+    int16_t def = vcmdDef;
+    CmdLineKept() = default;
+    ~CmdLineKept() {
+        vsbCmd = cmd;
+        vsbCmdStart = start;
+        vcmdDef = def;
+    }
+    CmdLineKept(const CmdLineKept &) = delete;
+    CmdLineKept &operator=(const CmdLineKept &) = delete;
+};
 // Asks the question in a Yes/No box: 1 for yes, 0 for no. YesNo records the
 // answer ("y" or "n"), AskYesNo does not.
 int YesNo(const char *question);

@@ -46,10 +46,15 @@ int notify(int, int, int, const char *fmt, ...)
 }
 
 // The assertions' commands: "hit" on the chosen line is a hit, "halt" is
-// the Halt button pushed while the command runs.
+// the Halt button pushed while the command runs. As the dispatcher does, the
+// command leaves the read position and the command start on its own text
+// and sets the default command.
 int16_t FDoCommand(const char *text)
 {
     steptest::commands.push_back(text ? text : "");
+    vsbCmdStart = text;
+    vsbCmd = text ? text + strlen(text) : nullptr;
+    vcmdDef = 0;
     if (!text || !v)
         return 0;
     if (strcmp(text, "halt") == 0) {
