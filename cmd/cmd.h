@@ -146,9 +146,6 @@ int get_current_execution_tag(void);
 
 // --- Services of command families not built yet ------------------------------
 
-struct SymModule;
-// line kept within the module's lines (1 to its line count minus 1).
-int32_t ClampLine(const SymModule *module, int32_t line);
 // Reports the end of a step (kernel and DDE events).
 void ReportStepStop(void);
 // After the target ran: the windows are brought up to date, or without
