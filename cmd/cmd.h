@@ -160,6 +160,9 @@ const char *id_header(void);
 // Ends the session in the core (saving the desktop when asked): 1 when it
 // ended normally, 0 when an error interrupted it.
 int TermZRN(int16_t fSaveDesktop);
+// Ends the program after TermZRN as CleanExit does, with a failure status
+// when its save could not write the settings file.
+[[noreturn]] void ExitAfterTermZRN(void);
 // Saves the macros (when "macro_autosave" is set) and the changed settings.
 void SaveIniFile(int16_t fSaveDesktop, int ignored);
 // 1 while the GUI start-up runs or the GUI is up; 1 while terminating.
