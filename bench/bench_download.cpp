@@ -3,16 +3,21 @@
 // from the same bytes (48 bytes, 16 words, a line). srec_cat counts its
 // addresses in bytes, so there the words land at other addresses; the
 // amount of data is the same. Reports words per second and the instrument
-// calls per record: one memory write each and no reads.
+// calls per record: one memory write each and no reads. A box the download
+// shows (the fixture's program is big-endian, the target little-endian) is
+// printed the first time only, not once per iteration.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdarg>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "exec/process.h"
+#include "gui/shell/notify.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/download.h"
@@ -171,6 +176,25 @@ void BM_DownloadSRecords(benchmark::State &state)
 }
 
 }  // namespace
+
+// Boxes print on standard error, each text once; questions take the default.
+int notify(int, int, int defaultButton, const char *fmt, ...)
+{
+    static std::set<std::string> shown;
+    char text[1000] = "";
+    if (fmt) {
+        va_list ap;
+        va_start(ap, fmt);
+        if (vsnprintf(text, sizeof text, fmt, ap) < 0)
+            text[0] = '\0';
+        va_end(ap);
+    }
+    if (text[0] && shown.insert(text).second)
+        fprintf(stderr, "%s\n", text);
+    return defaultButton == NOTIFY_BTN_YES ? NOTIFY_ANS_YES
+           : defaultButton == NOTIFY_BTN_NO ? NOTIFY_ANS_NO
+                                            : NOTIFY_ANS_OK;
+}
 
 BENCHMARK(BM_DownloadAbsoluteFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownloadSRecords)->Unit(benchmark::kMillisecond);

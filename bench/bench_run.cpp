@@ -1,10 +1,14 @@
 // Runs to a breakpoint in our simulator, started and waited for as the
 // debugger does it (GdiPTrace, GdiWaiter with its growing sleeps): runs of
-// about 10 ms, 100 ms and 1 s of target time. The target time of each run is
-// measured first with the status polled without sleeping; the run's own
-// time beyond it is the host time from the target's stop to GdiWaiter's
-// return. Reports that time, the part of it after the stop was seen, and
-// the status polls per run.
+// about 10 ms, 100 ms and 1 s of target time. Reports the host time from the
+// target's stop to GdiWaiter's return, the part of it after a poll saw the
+// stop, the host time from the run's start to its stop, and the status polls
+// per run. The stop comes after the last poll that found the target running
+// (while the waiter polls without sleeping, that places it within a poll)
+// and after the time the simulator's worker thread, which sleeps from the
+// stop on, was runnable, counted from GdiPTrace's return (the kernel's
+// account of the worker misses only its wake-up, which matters while the
+// waiter sleeps); the later of the two is taken.
 //
 // The assembled loop run_loop.abs (bench/run_loop.asm), loaded and
 // downloaded: runs of 10M and 500M instructions through RunProcess and
@@ -15,10 +19,12 @@
 // RunProcess. A summary of the rates and their ratios follows the table.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -49,15 +55,21 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The status polls of a wait and when the stop was first seen.
+// The status polls of a wait, when the stop was first seen and, while
+// g_timeRunning is set, when a poll last found the target running.
 long g_polls;
-Clock::time_point g_seen;
-bool g_seenSet;
+Clock::time_point g_seen, g_lastRunning;
+bool g_seenSet, g_lastRunningSet, g_timeRunning;
 decltype(DigdiEntryTable.DiExecGetStatus) g_simStatus;
 
 DiReturnT CountingStatus(DiExitStatusT *status) {
     g_polls++;
+    Clock::time_point asked = g_timeRunning ? Clock::now() : Clock::time_point();
     DiReturnT rc = g_simStatus(status);
+    if (rc == DI_OK && status->dnCause == DI_WAIT_RUNNING && g_timeRunning) {
+        g_lastRunning = asked;
+        g_lastRunningSet = true;
+    }
     if (rc == DI_OK && status->dnCause != DI_WAIT_RUNNING && !g_seenSet) {
         g_seen = Clock::now();
         g_seenSet = true;
@@ -134,6 +146,38 @@ double TargetMs(uint32_t outer, uint32_t inner) {
     return Ms(Clock::now() - t0);
 }
 
+// Milliseconds the simulator's worker thread ("sim56300") has been runnable,
+// on a processor or waiting for one (its schedstat); negative when there is
+// no such thread or no such account.
+double WorkerRunnableMs() {
+    static std::string path;
+    if (path.empty()) {
+        DIR *dir = opendir("/proc/self/task");
+        if (!dir) return -1;
+        while (dirent *e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            std::string base = std::string("/proc/self/task/") + e->d_name;
+            char name[32] = "";
+            if (FILE *f = fopen((base + "/comm").c_str(), "r")) {
+                if (!fgets(name, sizeof name, f)) name[0] = 0;
+                fclose(f);
+            }
+            if (strncmp(name, "sim56300", 8) == 0) {
+                path = base + "/schedstat";
+                break;
+            }
+        }
+        closedir(dir);
+        if (path.empty()) return -1;
+    }
+    unsigned long long onCpu = 0, waiting = 0;
+    FILE *f = fopen(path.c_str(), "r");
+    if (!f) return -1;
+    int got = fscanf(f, "%llu %llu", &onCpu, &waiting);
+    fclose(f);
+    return got == 2 ? (double)(onCpu + waiting) / 1e6 : -1;
+}
+
 // Loop counts for about ms of target time.
 void Counts(long ms, uint32_t *outer, uint32_t *inner) {
     static double perMs; // inner iterations per millisecond
@@ -154,23 +198,37 @@ void BM_RunToBreakpoint(benchmark::State &state) {
     Breakpoint();
     uint32_t outer, inner;
     Counts(state.range(0), &outer, &inner);
-    double target = TargetMs(outer, inner);
-    double stopToReturn = 0, seenToReturn = 0;
+    double target = 0, stopToReturn = 0, seenToReturn = 0;
     long polls = 0;
     for (auto _ : state) {
         Program(outer, inner);
         g_polls = 0;
-        g_seenSet = false;
-        Clock::time_point t0 = Clock::now();
+        g_seenSet = g_lastRunningSet = false;
+        double r0 = WorkerRunnableMs();
         GdiPTrace(GDI_RUN_CONTINUE, 0, ADRT_NONE, 0);
+        Clock::time_point started = Clock::now();
+        g_timeRunning = true;
         GdiWaiter(0, 0, 1, nullptr);
         Clock::time_point t1 = Clock::now();
-        stopToReturn += Ms(t1 - t0) - target;
-        seenToReturn += g_seenSet ? Ms(t1 - g_seen) : 0;
+        g_timeRunning = false;
+        double r1 = WorkerRunnableMs();
+        if (r0 < 0 || r1 < 0 || !g_seenSet) {
+            state.SkipWithError("no account of the simulator's worker thread, or no stop seen");
+            break;
+        }
+        // The stop, in ms after started: never before a poll that found the
+        // target running, never after the poll that found it stopped.
+        double stop = r1 - r0;
+        if (g_lastRunningSet) stop = std::max(stop, Ms(g_lastRunning - started));
+        stop = std::min(stop, Ms(g_seen - started));
+        target += stop;
+        stopToReturn += Ms(t1 - started) - stop;
+        seenToReturn += Ms(t1 - g_seen);
         polls += g_polls;
     }
+    if (state.error_occurred()) return;
     double n = (double)state.iterations();
-    state.counters["target_ms"] = target;
+    state.counters["target_ms"] = target / n;
     state.counters["stop_to_return_ms"] = stopToReturn / n;
     state.counters["seen_to_return_ms"] = seenToReturn / n;
     state.counters["polls"] = (double)polls / n;

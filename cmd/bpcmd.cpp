@@ -169,7 +169,8 @@ void address_breakpoint(CmdArgs *cmd, int task, int temporary) {
 // "bb"/"bB" at the entry of the level's function, "bu"/"bU" at the level's
 // return address, which lies in the caller's frame.
 void level_breakpoint(CmdArgs *cmd, int up, int temporary) {
-    int32_t level = cmd->fCount ? cmd->count : 0;
+    // Wide enough for the caller's frame of the highest count.
+    int64_t level = cmd->fCount ? cmd->count : 0;
     if (up)
         level++;
     if (level < 0 || level > INT16_MAX)

@@ -86,6 +86,26 @@ extern int16_t vcmdDef;
 // Read position in the command text being executed; the commands left
 // there run next. The text is owned by whoever pointed it there.
 extern const char *vsbCmd;
+// Start of the current command in that text: a count expression's text
+// begins there.
+extern const char *vsbCmdStart;
+// A line run inside another line's command (an assertion, a breakpoint's
+// commands) leaves the read position, the command start and the default
+// command on its own text. Its caller keeps the outer line's in one of
+// these around the call; they are put back on every way out.
+struct CmdLineKept {
+    const char *cmd = vsbCmd;
+    const char *start = vsbCmdStart;
+    int16_t def = vcmdDef;
+    CmdLineKept() = default;
+    ~CmdLineKept() {
+        vsbCmd = cmd;
+        vsbCmdStart = start;
+        vcmdDef = def;
+    }
+    CmdLineKept(const CmdLineKept &) = delete;
+    CmdLineKept &operator=(const CmdLineKept &) = delete;
+};
 // Asks the question in a Yes/No box: 1 for yes, 0 for no. YesNo records the
 // answer ("y" or "n"), AskYesNo does not.
 int YesNo(const char *question);
@@ -126,9 +146,6 @@ int get_current_execution_tag(void);
 
 // --- Services of command families not built yet ------------------------------
 
-struct SymModule;
-// line kept within the module's lines (1 to its line count minus 1).
-int32_t ClampLine(const SymModule *module, int32_t line);
 // Reports the end of a step (kernel and DDE events).
 void ReportStepStop(void);
 // After the target ran: the windows are brought up to date, or without
@@ -143,6 +160,9 @@ const char *id_header(void);
 // Ends the session in the core (saving the desktop when asked): 1 when it
 // ended normally, 0 when an error interrupted it.
 int TermZRN(int16_t fSaveDesktop);
+// Ends the program after TermZRN as CleanExit does, with a failure status
+// when its save could not write the settings file.
+[[noreturn]] void ExitAfterTermZRN(void);
 // Saves the macros (when "macro_autosave" is set) and the changed settings.
 void SaveIniFile(int16_t fSaveDesktop, int ignored);
 // 1 while the GUI start-up runs or the GUI is up; 1 while terminating.

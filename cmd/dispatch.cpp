@@ -274,7 +274,7 @@ static void bare_expression(CmdArgs *cmd) {
     if (is_line_number(se)) {
         if (!v)
             return;
-        int32_t line = cmd->count > 0 ? cmd->count : v->iline + cmd->count;
+        int32_t line = cmd->count > 0 ? cmd->count : MoveLine(v->iline, cmd->count);
         line = ClampLine(v->pfdCur, line);
         if (v->pfdCur) {
             ADRT a = sym_get_adrs_of_src_line_in_srcfile(v, v->pfdCur, v->sbCurSrc, line);
@@ -318,7 +318,7 @@ static void default_command(CmdArgs *cmd) {
         if (!v)
             return;
         if (v->pfdCur && sym_module_has_source_lines(v->pfdCur)) {
-            v->iline = ClampLine(v->pfdCur, v->iline + vdLineStep);
+            v->iline = ClampLine(v->pfdCur, MoveLine(v->iline, vdLineStep));
             if (vfWindows)
                 ShowPosition(0);
             else if (vfHexLines)

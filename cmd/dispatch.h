@@ -2,7 +2,7 @@
 // and hands each admitted command word to its family's handler by the
 // word's first character.
 //
-// FDoCommand, vcmdDef and vsbCmd are declared in cmd/cmd.h.
+// FDoCommand, vcmdDef, vsbCmd and vsbCmdStart are declared in cmd/cmd.h.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +56,6 @@ extern int16_t vfHexLines;    // "P": code addresses in hexadecimal
 extern char vchSearch;        // '/' or '?'
 extern char vsbSearch[256];   // the last search text
 extern int vcSecPause;        // seconds to wait before each command
-// Start of the current command in the line and the length of its count
-// expression's text.
-extern const char *vsbCmdStart;
+// The length of the current command's count expression text, which begins
+// at vsbCmdStart (cmd/cmd.h).
 extern int16_t vcchCountText;

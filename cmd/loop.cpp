@@ -101,7 +101,7 @@ int round(int mode, const char *prompt, size_t promptLen) {
         if (WWTermInputEnded()) {
             // Nothing more will come: end the run as a quit does.
             TermZRN(0);
-            CleanExit(0);
+            ExitAfterTermZRN();
         }
         wipe_prompt(promptLen);
         clearerr(stdin);

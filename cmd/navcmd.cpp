@@ -120,6 +120,23 @@ void show_in_format(CmdArgs *cmd, int fValue) {
 
 }  // namespace
 
+int32_t ClampLine(const SymModule *module, int32_t line) {
+    if (line < 1)
+        line = 1;
+    if (module && module->cLines > 0 && line >= module->cLines)
+        line = module->cLines - 1;
+    return line;
+}
+
+int32_t MoveLine(int32_t line, int32_t delta) {
+    int64_t moved = (int64_t)line + delta;
+    if (moved > INT32_MAX)
+        return INT32_MAX;
+    if (moved < INT32_MIN)
+        return INT32_MIN;
+    return (int32_t)moved;
+}
+
 void CmdMoveView(CmdArgs *cmd) {
     int back = cmd->c[0] == '-';
     int number = 1;
@@ -136,7 +153,7 @@ void CmdMoveView(CmdArgs *cmd) {
     vdLineStep = (int16_t)(back ? -number : number);
     if (!vfWindows || vWinActive == WIN_SOURCE) {
         need_process();
-        v->iline = ClampLine(v->pfdCur, v->iline + vdLineStep);
+        v->iline = ClampLine(v->pfdCur, MoveLine(v->iline, vdLineStep));
         ShowPosition(vfWindows ? 0 : 12);
         vcmdDef = DEF_LINES;
     } else {
@@ -181,7 +198,7 @@ void CmdPrintLines(CmdArgs *cmd) {
     if (cmd->fCount) {
         if (cmd->count == 0)
             UError("Illegal argument (\"0\") to 'p' command");
-        v->iline = cmd->count > 0 ? cmd->count : v->iline + cmd->count;
+        v->iline = cmd->count > 0 ? cmd->count : MoveLine(v->iline, cmd->count);
         v->dLineOffset = 0;
     }
     int32_t n = optional_count(cmd, 1);
@@ -261,15 +278,16 @@ void CmdWindowLines(CmdArgs *cmd) {
     int32_t n = optional_count(cmd, 0);
     if (n >= 1)
         size = n > INT16_MAX ? INT16_MAX : (int)n;
-    int32_t start = v->iline - size / 2;
+    // "p" may have left the view line anywhere in its range.
+    int64_t start = (int64_t)v->iline - size / 2;
     if (start < 1)
         start = 1;
-    int32_t before = size / 2 < v->iline - start ? size / 2 : v->iline - start;
+    int32_t before = (int32_t)(size / 2 < v->iline - start ? size / 2 : v->iline - start);
     if (before > 0) {
         PrintLine(start, (int16_t)before, 1, 0, 0);
-        v->iline = start + before;
+        v->iline = (int32_t)(start + before);
     } else {
-        v->iline = start;
+        v->iline = (int32_t)start;
     }
     Xprintf(">");
     int32_t left = NumLines(v->pfdCur) - v->iline + 1;

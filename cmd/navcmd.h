@@ -8,6 +8,15 @@
 #include <cstdint>
 
 struct CmdArgs;
+struct SymModule;
+
+// line kept within the module's lines: below 1 it becomes 1, at or above
+// the module's line count the count minus 1; without a module (or one whose
+// line table was never read) it is returned as it is.
+int32_t ClampLine(const SymModule *module, int32_t line);
+// line moved by delta lines, stopping at the ends of the range of a line
+// number instead of wrapping.
+int32_t MoveLine(int32_t line, int32_t delta);
 
 // "+", "-": move the view, or scroll the active window.
 void CmdMoveView(CmdArgs *cmd);

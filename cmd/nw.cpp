@@ -92,5 +92,5 @@ void nw_main(int argc, char **argv) {
     DebugIt(1);
     // The loop ends the run itself; should it return, end as a quit does.
     TermZRN(0);
-    CleanExit(0);
+    ExitAfterTermZRN();
 }

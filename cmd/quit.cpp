@@ -36,6 +36,10 @@
 
 int qpk_state = 0;
 
+// The last save could not write the settings file: the session's end then
+// says so in its exit status.
+static int fSettingsUnwritten;
+
 int qpkstate_gui_is_up(void) { return qpk_state == 1 || qpk_state == 2; }
 int qpkstate_is_terminating(void) { return qpk_state == 3; }
 
@@ -180,7 +184,7 @@ void SaveIniFile(int16_t fSaveDesktop, int) {
         }
     }
     if (!fSaveDesktop) {
-        WriteRes();
+        fSettingsUnwritten = !WriteRes();
         return;
     }
     SaveToolboxMacros();
@@ -199,7 +203,7 @@ void SaveIniFile(int16_t fSaveDesktop, int) {
         SetRctRes("task_toolbar_container", &rct);
     }
     bp_res_save_to_resources(v);
-    WriteRes();
+    fSettingsUnwritten = !WriteRes();
 }
 
 int TermZRN(int16_t fSaveDesktop) {
@@ -221,6 +225,14 @@ int TermZRN(int16_t fSaveDesktop) {
     return result;
 }
 
+void ExitAfterTermZRN(void) {
+    if (!fSettingsUnwritten)
+        CleanExit(0);
+    ShutdownQpk();
+    xvt_app_exit_status = QPK_EXIT_FATAL;
+    xvt_app_destroy();
+}
+
 // "q", "q s" (save the desktop too) and "q y" (save nothing of this run).
 // The word after "q" is only looked at: when the quit does not happen it is
 // read as the next command.
@@ -229,7 +241,7 @@ void CmdQuit(CmdArgs *) {
     if (strcmp(vsbTokPeek, "s") == 0) {
         EmStop(0);
         if (TermZRN(1))
-            CleanExit(0);
+            ExitAfterTermZRN();
         return;
     }
     if (strcmp(vsbTokPeek, "y") == 0) {
@@ -240,7 +252,7 @@ void CmdQuit(CmdArgs *) {
         // dropping the settings is no change to write.
         ResClearChanges();
         if (TermZRN(0))
-            CleanExit(0);
+            ExitAfterTermZRN();
         return;
     }
     if (!YesNo("There is still a command executing.\nDo you really want to quit and abort the command?"))
@@ -248,6 +260,6 @@ void CmdQuit(CmdArgs *) {
     SetCmdInterpreterRdy();
     EmStop(0);
     if (is_quit_OK(NCMDWIN))
-        CleanExit(0);
+        ExitAfterTermZRN();
     SetCmdInterpreterBusy();
 }

@@ -215,9 +215,49 @@ static void map_source_dirs(int argc, char **argv) {
     InstallSrcSearchPath(list.c_str());
 }
 
+// The switch whose text is arg (the program file's empty text aside), or -1.
+static int switch_of(const char *arg) {
+    for (int n = 0; n < CL_N_SWITCHES; n++)
+        if (n != SW_PROGRAM && strcmp(arg, CL_SynTab[n]) == 0)
+            return n;
+    return -1;
+}
+
+// An argument that is not the first and that no switch before it takes is
+// used by nothing: most often a program file given after the switches,
+// where the lookups never see it. The session goes on without it. What
+// follows a word that is no switch of ours (nor a settings override, which
+// takes nothing) may be that word's own value: it is left alone.
+static void warn_unused_arguments(int argc, char **argv) {
+    const int kAny = -1;
+    int room = 0;  // values the word before may still take; kAny: any number
+    for (int i = 1; i < argc && argv[i]; i++) {
+        const char *arg = argv[i];
+        if (arg[0] == '-') {
+            int n = switch_of(arg);
+            if (n >= 0)
+                room = !CL_SemTab[n].takesStrings ? 0 : CL_SemTab[n].severalStrings ? kAny : 1;
+            else
+                room = strncmp(arg, "--", 2) == 0 && arg[2] ? 0 : kAny;
+            continue;
+        }
+        if (i == 1 || !arg[0])
+            continue;
+        if (room != 0) {
+            if (room > 0)
+                room--;
+            continue;
+        }
+        fprintf(stderr, "%s: argument \"%s\" ignored: the program file must be the first argument\n",
+                vsbDebugName && *vsbDebugName ? vsbDebugName : "qpk", arg);
+    }
+}
+
 int MapSwitchesToSettings(int argc, char **argv) {
     free(vsbDebugName);
     vsbDebugName = decomppn(FN_FN, argc > 0 && argv && argv[0] ? argv[0] : "");
+    if (argv)
+        warn_unused_arguments(argc, argv);
 
     set_from_switch("init_assert_max", SW_ASSERT, argc, argv);
     set_from_switch("init_ctrace_max", SW_CTRACE, argc, argv);

@@ -174,10 +174,12 @@ int FDoAssert(int16_t request, int *stopped, int32_t *hit)
         // every assertion.
         for (int n = 0; n < t.count; n++) {
             if (t.rgEntries[n].state == ASSERT_ACTIVE) {
-                // A copy: the command may delete its own assertion.
+                // A copy: the command may delete its own assertion. The
+                // run or step that called the loop reads on in its own line.
                 char *text = duplicate_string(t.rgEntries[n].sbText);
                 int16_t rc;
                 try {
+                    CmdLineKept outer;
                     rc = FDoCommand(text);
                 } catch (...) {
                     free(text);

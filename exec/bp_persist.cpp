@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -256,15 +257,23 @@ bool code_address(PRR *prr, const Stored &s, Options &o)
             (module = sym_search_module_by_name(prr, s.c(R_FNAME))) && s.has(R_PNAME))
             pd = sym_search_function_def_in_module(prr, sym_symbol_of_module(module), s.c(R_PNAME));
         if (pd) {
+            // The offset comes from the settings file: one that does not
+            // fit a number, or moves the line off the number range, is
+            // past the function's end.
             long offset = 0;
-            if (s.has(R_PLINE))
-                sscanf(s.c(R_PLINE), "%ld", &offset);
+            bool beyond = false;
+            if (s.has(R_PLINE)) {
+                errno = 0;
+                offset = strtol(s.c(R_PLINE), nullptr, 10);
+                beyond = errno == ERANGE;
+            }
             long first = sym_get_function_HLL_start_source_line(prr, pd);
             int32_t lo = -1, last = -1;
             sym_get_HLL_source_line_range(prr, &lo, &last, pd, s.c(R_FNAME));
-            long line = first + offset;
+            long line = 0;
+            beyond = beyond || __builtin_add_overflow(first, offset, &line);
             char text[64];
-            if ((unsigned long)line <= (unsigned long)(long)last) {
+            if (!beyond && (unsigned long)line <= (unsigned long)(long)last) {
                 std::string t = s.text[R_FNAME] + "#" + std::to_string(line);
                 o.add("addr", t.c_str());
             } else {

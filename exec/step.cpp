@@ -116,12 +116,32 @@ bool FunctionHasLines(SymProcedure *pd) { return pd && sym_function_has_source_l
 
 bool InLine(ADRT pc) { return vadrLineLo <= pc && pc <= vadrLineHi; }
 
+// Runs count instructions that end at address as one run, then serves the
+// breakpoints met; the first run of a step goes through RunProcess.
+bool RangeStep(bool first, ADRT address, int32_t count)
+{
+    if (first) {
+        if (!RunAndWait(RR_COUNT_OR_UNTIL, address, count))
+            return false;
+    } else {
+        InstallBreakpoints();
+        if (!Start(GDI_RUN_COUNT, address, count))
+            return false;
+        if (WaitEnded())
+            return false;
+    }
+    return ServedLoop(address, count) != 0;
+}
+
 // One step of a source-line step; the first goes through RunProcess (the
-// assertions and the step-off), later ones straight to the instrument.
+// assertions and the step-off), later ones straight to the instrument. A
+// range the target model offers within the line runs as one step.
 bool LineStep(bool first)
 {
-    // The range-step hook offers no range on this target.
-    (void)FRangeStep();
+    int32_t count = 0;
+    ADRT address = ADRT_NONE;
+    if (FRangeStep(v->adrPC, vadrLineHi, &count, &address))
+        return RangeStep(first, address, count);
     if (first)
         return RunAndWait(RR_SINGLE_STEP, ADRT_NONE, 0);
     InstallBreakpoints();
@@ -267,8 +287,12 @@ int SingleStepToSourceLevel(int kind)
         return ServedLoop(target, 0);
     }
     Xprintf("No symbols available in active procedures.\n");
-    // The range-step hook offers no range on this target.
-    (void)FRangeStep();
+    int32_t count = 0;
+    ADRT address = ADRT_NONE;
+    if (FRangeStep(v->adrPC, ADRT_NONE, &count, &address)) {
+        Xprintf("Executing %d non control-flow instructions.\n", (int)count);
+        return RangeStep(true, address, count) ? 1 : 0;
+    }
     Xprintf("Using machine single step.\n");
     return MachineStep(kind == 6);
 }

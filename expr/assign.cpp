@@ -198,10 +198,15 @@ void TakeSourceType(SER *dst, const SER *src)
     if (cb > vcpuTarget->cbMaxValue)
         UError("You may not assign more than %d bytes to a special variable", cb);
     // In the untaken branch of a conditional the variable keeps its type
-    // as it keeps its value.
+    // as it keeps its value. The slot keeps the name it owns: the record
+    // stored through may be an unnamed result still located in the slot
+    // (the value of x--).
     SER *slot = LvSlot(dst);
-    if (slot && !vfInFalse)
+    if (slot && !vfInFalse) {
+        const char *name = slot->name;
         *slot = *dst;
+        slot->name = name;
+    }
 }
 
 bool FMixesScalarAndAggregate(const SER *dst, const SER *src)

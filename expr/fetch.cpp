@@ -39,6 +39,13 @@ int FQualifiedOrAdr(const SER *se, unsigned bt)
     return TqFSe(se, 0) != tqNil || BasicTypeFSe(se) == btAdr || bt == btAdr;
 }
 
+// A wide integer is as wide as its own value (a 56-bit accumulator has no
+// C type), so it fits the value part even above the largest C value.
+bool FWideIntegerFits(unsigned bt, int size)
+{
+    return bt == btNht && size <= (int)sizeof Nht::value;
+}
+
 // Basic types whose values have no signedness and width of their own.
 bool FNoValueType(unsigned bt)
 {
@@ -242,7 +249,7 @@ Nht *ValFSe(Nht *out, SER *se)
     ADRT address = se->adr;
     unsigned bt = BtFSe(se, 0);
     int size = CbFSe(se);
-    if (size > vcpuTarget->cbMaxValue) {
+    if (size > vcpuTarget->cbMaxValue && !FWideIntegerFits(bt, size)) {
         se->val = ZeroValue();
         return Done(out, se);
     }

@@ -232,6 +232,10 @@ int DfFSe(SER *se, int16_t deep)
         return dfPacked;
     case btAccum:
         return dfAccum;
+    case btNht:
+        // A wide integer (an accumulator, a result computed from one, a
+        // literal too long for any C type) shows as the integer it holds.
+        return se->val.fSigned ? viIntDf : viUintDf;
     default:
         return dfNone;
     }

@@ -99,20 +99,6 @@ struct InsideEvents {
     InsideEvents &operator=(const InsideEvents &) = delete;
 };
 
-// The command position and default command, restored around a command line
-// run from inside the decoding.
-struct CommandStateSaved {
-    const char *cmd = vsbCmd;
-    int16_t def = vcmdDef;
-    CommandStateSaved() = default;
-    ~CommandStateSaved() {
-        vsbCmd = cmd;
-        vcmdDef = def;
-    }
-    CommandStateSaved(const CommandStateSaved &) = delete;
-    CommandStateSaved &operator=(const CommandStateSaved &) = delete;
-};
-
 struct SigintRestored {
     SigintRestored() = default;
     ~SigintRestored() { GdiRestoreSigintHandler(); }
@@ -444,7 +430,7 @@ static bool CommandsRunNext(bp_breakpoint_t *bp) {
 // Runs one command line from inside the decoding; false when an error
 // ended it.
 static bool RunCommandLine(const char *text) {
-    CommandStateSaved saved;
+    CmdLineKept outer;
     try {
         RecoveryPoint rp;
         FDoCommand(text);

@@ -252,10 +252,36 @@ void sym_destroy_global_labels_tree(PRR *prr)
     }
 }
 
+namespace {
+
+// Values the process record keeps across a reload of its program may name
+// symbols or types of the tables about to be released: the last displayed
+// value is forgotten, as in a new record, and a user special variable typed
+// from the program starts again as a new one.
+void DetachValues(PRR *prr)
+{
+    if (prr->pseSpare)
+        *prr->pseSpare = SER{};
+    for (int i = 0; prr->rgLv && vseInt && i < prr->cLv; i++) {
+        SER *lv = &prr->rgLv[i];
+        if (!lv->tyRef && !lv->tydefRef)
+            continue;
+        const char *name = lv->name;
+        *lv = *vseInt;
+        lv->name = name;
+        SetLocKindSe(lv, lkZrnLocal);
+        SetSymTypeSe(lv, stExprValue);
+        lv->adr = (ADRT)i;
+    }
+}
+
+}  // namespace
+
 void symbld_destroy_symtab_dep_tables(PRR *prr)
 {
     if (!prr)
         return;
+    DetachValues(prr);
     symindex_drop(prr);
     sym_destroy_global_labels_tree(prr);
     if (!prr->rgfd)

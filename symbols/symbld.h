@@ -98,6 +98,8 @@ int sym_get_module_labels_tree(PRR *prr, SymModule *module, AVT **out);
 int sym_get_global_labels_tree(PRR *prr, AVT **out);
 void sym_destroy_module_labels_tree(PRR *prr, SymModule *module);
 void sym_destroy_global_labels_tree(PRR *prr);
+// Before the symbol tables are released: drops what was built from them and
+// every value of the record that points into them.
 void symbld_destroy_symtab_dep_tables(PRR *prr);
 
 // --- Lifetimes and stack deltas ---------------------------------------------------

@@ -291,7 +291,7 @@ int CpuIsFunctionExitPoint(ADRT adr, uint32_t, uint32_t, ADRT *next)
     return r;
 }
 
-int FRangeStep(void)
+int FRangeStep(ADRT, ADRT, int32_t *, ADRT *)
 {
     return 0;
 }

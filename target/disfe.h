@@ -36,8 +36,11 @@ int FAtReturn(ADRT adr, ADRT *next);
 // 1 when the word after the instruction's first one is a return (for the
 // module's hook); *next is always the address after the instruction.
 int CpuIsFunctionExitPoint(ADRT adr, uint32_t unused1, uint32_t unused2, ADRT *next);
-// Range stepping and next-address prediction are not offered: 0.
-int FRangeStep(void);
+// The range-step hook: 1 when the count instructions from adr on, ending
+// at *address and not past limit (ADRT_NONE: no limit), hold no control
+// flow and may run as one. Not offered on this target: 0.
+int FRangeStep(ADRT adr, ADRT limit, int32_t *count, ADRT *address);
+// Next-address prediction is not offered: 0.
 int NextInstrAddr(void);
 // Where to start disassembling so that count lines end at target, given a
 // candidate start.

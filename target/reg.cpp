@@ -31,6 +31,7 @@ SER *vrgReg;
 RegImgRecord *vRegImgList;
 
 static char *vsbRegPool;
+static uint32_t vcbRegPool;
 static int viregNext; // RegEntryFrgRegTab's position
 static char vsbSFRIndex[256];
 
@@ -270,6 +271,7 @@ void InitCpuReg(void) {
     if (!pool || !names || !descr || !entries)
         Death("Not enough memory for initializing registers from '%s'", name);
     vsbRegPool = pool;
+    vcbRegPool = poolSize;
     RegTab = names;
     RegDescrTab = descr;
     vrgReg = entries;
@@ -320,12 +322,25 @@ void InitCpuReg(void) {
     vcpuTarget->rgReg = vrgReg;
 }
 
+// A value copied from a register's entry keeps the entry's name, which
+// lives in the pool: no process's last displayed value may outlive it.
+static void ForgetValuesNamedFromPool(void) {
+    uintptr_t lo = (uintptr_t)vsbRegPool, hi = lo + vcbRegPool;
+    for (int i = 0; vrgPr && i < vcPrMax; i++) {
+        SER *last = vrgPr[i] ? vrgPr[i]->pseSpare : nullptr;
+        if (last && last->name && (uintptr_t)last->name >= lo && (uintptr_t)last->name < hi)
+            *last = SER{};
+    }
+}
+
 void FreeCpuReg(void) {
+    if (vsbRegPool) ForgetValuesNamedFromPool();
     free(vsbRegPool);
     free(RegTab);
     free(RegDescrTab);
     free(vrgReg);
     vsbRegPool = nullptr;
+    vcbRegPool = 0;
     RegTab = nullptr;
     RegDescrTab = nullptr;
     vrgReg = nullptr;

@@ -65,9 +65,9 @@ const WinStatic kWin[DSP_WINDOWS] = {
     {"HELP", " -(up) +(down) t(top) b(bottom) q(quit)", 18, nullptr},
     {"REFERENCE", kQuit, -1, nullptr},
     {"Analysis", " q(quit)", 20, nullptr},
-    {"Analysis Set-up", " [BS](previous) [TAB](next) -(up) +(down) q(quit)", -1,
+    {"Analysis Specification", " [BS](previous) [TAB](next) -(up) +(down) q(quit)", -1,
      DspFillAnaSpec},
-    {"Display Set-up", " -(up) +(down) q(quit)", -1, DspFillDspSpec},
+    {"Display Specification", " -(up) +(down) q(quit)", -1, DspFillDspSpec},
     {"ANALYZER TRACE", " -(up) +(down) t(top) b(bottom) q(quit)", 23, nullptr},
 };
 

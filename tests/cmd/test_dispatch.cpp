@@ -6,6 +6,8 @@
 
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/navcmd.h"
+#include "cmd/os.h"
 #include "cmd/display/display.h"
 #include "exec/process.h"
 #include "frame_testing.h"
@@ -134,6 +136,54 @@ TEST_F(DispatchLines, ABareNumberIsTheViewLineOrAMoveByIt) {
         EXPECT_EQ(vcmdDef, 1) << c.line;
         Output();
     }
+}
+
+// Counts and view lines at the ends of the 32-bit range: a move stops at
+// the range's end (and the clamp to the module follows), a stack level out
+// of range is refused.
+TEST_F(DispatchLines, LinesAtTheEndsOfTheNumberRangeStopThereInsteadOfWrapping) {
+    struct Case {
+        int32_t from;       // the view line before (-1: none)
+        const char *line;
+        int32_t viewLine;
+        const char *message;  // null: the lines printed are not looked at
+    } cases[] = {
+        {-1, "0x80000000", 1, ""},
+        {-1, "-2147483648", 1, ""},
+        {INT32_MIN, "-1", 1, ""},
+        {-1, "-2147483648 p", INT32_MIN, nullptr},
+        {INT32_MIN, "-1 p", INT32_MIN, nullptr},
+        {10, "2147483647 p", INT32_MAX, nullptr},
+        {INT32_MIN, "w", INT32_MIN, nullptr},
+        {INT32_MAX, "w", INT32_MAX, nullptr},
+        {10, "0x7fffffff bU", 10, "Stack level 2147483648 out of range\n"},
+        {10, "0x7fffffff bu", 10, "Stack level 2147483648 out of range\n"},
+    };
+    for (const Case &c : cases) {
+        v->iline = c.from;
+        HandleCmdInputWoLockingGdi(c.line);
+        std::string out = Output();
+        EXPECT_EQ(v->iline, c.viewLine) << c.from << " " << c.line;
+        if (c.message) {
+            EXPECT_EQ(out, c.message) << c.from << " " << c.line;
+        }
+    }
+}
+
+TEST(ClampLine, LinesStayInsideTheModulesLines) {
+    SymModule m{};
+    m.cLines = 31;  // lines 1 to 30
+    SymModule unread{};
+    struct Case {
+        const SymModule *module;
+        int32_t line, kept;
+    } cases[] = {
+        {&m, 1, 1},           {&m, 30, 30},           {&m, 31, 30},        {&m, 0, 1},
+        {&m, -1, 1},          {&m, INT32_MIN, 1},     {&m, INT32_MAX, 30}, {nullptr, 0, 1},
+        {nullptr, 500, 500},  {&unread, 500, 500},    {&unread, -4, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ClampLine(c.module, c.line), c.kept) << c.line;
 }
 
 }  // namespace

@@ -307,4 +307,22 @@ TEST_F(BpPersist, ASourcePositionMovesWithItsFunction)
               sym_get_adrs_of_src_line_in_srcfile(v, demo, "demo.c", 40));
 }
 
+// A stored offset from the function's first line that does not fit a number,
+// or that moves the line off the number range, is past the function's end.
+TEST_F(BpPersist, AnOffsetOffTheNumberRangeIsPastTheFunctionsEnd)
+{
+    Add("code", {"addr=demo.c#45"});
+    bp_res_save_to_resources(v);
+    ASSERT_EQ(Res(Key(0, "pline")), "7");
+    for (const char *pline : {"9223372036854775807", "99999999999999999999", "-9223372036854775808",
+                              "-99999999999999999999", "2147483647", "-2147483648"}) {
+        SetRes(Key(0, "pline").c_str(), pline);
+        Fresh();
+        bp_res_load_from_resources(v);
+        ASSERT_NE(admin->breakpoints, nullptr) << pline;
+        EXPECT_EQ(Opt(admin->breakpoints, "addr"), "demo.c#55") << pline;
+        EXPECT_FALSE(admin->breakpoints->enabled) << pline;
+    }
+}
+
 }  // namespace

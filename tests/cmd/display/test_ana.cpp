@@ -2,6 +2,7 @@
 #include "display_testing.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "cmd/display/dspana.h"
@@ -74,6 +75,31 @@ TEST_F(Ana, SpecLinesAreFormattedWithinTheirBuffer) {
     EXPECT_EQ(line.find("aaaaaaaaaaaaa |"), 24u);
     char small[10];
     EXPECT_EQ(strlen(AnaSpecLineText(0, small, sizeof small)), 9u);
+}
+
+// Top labels given to the windows, by display window.
+std::map<int, std::string> g_topLabels;
+
+TEST_F(Ana, TheScreensAreTitledAndPromptInTheDebuggersWords) {
+    WWBackEnd be = kRecordingBackEnd;
+    g_topLabels.clear();
+    be.Label = [](WW ww, const char *text, char where) {
+        for (int w = 0; w < DSP_WINDOWS; w++)
+            if (vrgDspWin[w].ww == ww && where == 'T')
+                g_topLabels[w] = text;
+    };
+    ASSERT_EQ(Up(&be), 0);
+    EXPECT_EQ(g_topLabels[DSP_ANALYSIS], "Analysis");
+    EXPECT_EQ(g_topLabels[DSP_ANASPEC], "Analysis Specification");
+    EXPECT_EQ(g_topLabels[DSP_DSPSPEC], "Display Specification");
+    EXPECT_EQ(g_topLabels[DSP_ATRACE], "ANALYZER TRACE");
+    const char *choices[] = {
+        " Select trigger specification choice", " Select store specification choice",
+        " Select prestore specification choice", " Select count specification choice",
+        " Select trigger position choice",
+    };
+    for (int i = 0; i < 5; i++)
+        EXPECT_STREQ(SpecMesg[5 + i], choices[i]);
 }
 
 TEST_F(Ana, TheMenuIsWrittenAndLeftWithoutAKeyboard) {

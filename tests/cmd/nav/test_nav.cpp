@@ -193,6 +193,34 @@ TEST_F(NavSim, ViewMovesAndSourceWindowsInLineMode) {
     }
 }
 
+// A view line that "p" left at an end of the number range: the moves stop
+// there instead of wrapping, and the clamp to the module follows.
+TEST_F(NavSim, MovesFromAViewLineAtTheEndsOfTheRangeStopThere) {
+    StopAt25();
+    vfWindows = 0;
+    int32_t last = v->pfdCur->cLines - 1;
+    struct Case {
+        int32_t from;
+        const char *text;
+        int32_t viewLine;
+    } cases[] = {
+        {INT32_MIN, "- 5", 1},
+        {INT32_MIN, "-", 1},
+        {INT32_MAX, "+ 5", last},
+        {INT32_MAX, "+", last},
+    };
+    for (const Case &c : cases) {
+        v->iline = c.from;
+        ASSERT_TRUE(Direct(CmdMoveView, c.text)) << c.from << " " << c.text;
+        EXPECT_EQ(v->iline, c.viewLine) << c.from << " " << c.text;
+        // The empty line repeats the move.
+        v->iline = c.from;
+        ASSERT_TRUE(Run("")) << c.from << " " << c.text;
+        EXPECT_EQ(v->iline, c.viewLine) << c.from << " " << c.text << " (repeated)";
+    }
+    Output();
+}
+
 TEST_F(NavSim, TheTracebackListsTheCallChainAndItsLocals) {
     StopAt25();
     std::string all = Out("t");

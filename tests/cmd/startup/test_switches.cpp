@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cmd/switch.h"
 #include "instrument/gdi.h"
@@ -18,6 +19,7 @@ struct SwitchCase {
     std::initializer_list<const char *> args;
     Settings before; // stored before the mapping
     Settings want;   // read after it ("" = empty or missing)
+    std::string err = ""; // written to standard error
 };
 
 struct Switches : ::testing::Test {
@@ -68,7 +70,8 @@ TEST_F(Switches, MappingTable) {
           {"load_application_bias", "0x10"}, {"gdi_execution_environment", "env"},
           {"em_comm_timeout", "5"}, {"em_comm_baud", "9600"}}},
         {{"qpk", "-zz", "x", "-C", "56303"}, {}, {{"cpu_type", "56303"}}},
-        {{"qpk", "--trace=on", "prog"}, {}, {{"load_application_file", ""}}},
+        {{"qpk", "--trace=on", "prog"}, {}, {{"load_application_file", ""}},
+         "qpk: argument \"prog\" ignored: the program file must be the first argument\n"},
     };
     for (const SwitchCase &r : rows) {
         ResetStartupState();
@@ -80,10 +83,49 @@ TEST_F(Switches, MappingTable) {
         testing::internal::CaptureStderr();
         Map(r.args);
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err, "") << shown;
+        EXPECT_EQ(err, r.err) << shown;
         for (auto &[name, value] : r.want)
             EXPECT_EQ(GetRes(name.c_str()), value) << shown << "-> " << name;
     }
+}
+
+// An argument that no switch takes and that is not the first is used by
+// nothing: it is named on standard error, and the rest is mapped as ever.
+TEST_F(Switches, ArgumentsNoSwitchTakesAreNamedOnStandardError) {
+    const char *const kFirst = "the program file must be the first argument\n";
+    struct Row {
+        std::initializer_list<const char *> args;
+        std::vector<std::string> unused;
+    } rows[] = {
+        {{"qpk", "-nw", "-E", "env", "demo.abs"}, {"demo.abs"}},
+        {{"qpk", "-nw", "demo.abs"}, {"demo.abs"}},
+        {{"qpk", "demo.abs", "-nw", "-E", "env"}, {}},
+        {{"qpk", "+", "-i", "x.abs", "y.abs"}, {"x.abs", "y.abs"}},
+        {{"qpk", "-a", "5", "6", "-a", "7"}, {"6"}},
+        {{"qpk", "-sd", "a", "b", "-V", "c", "-em", "d", "e"}, {}},
+        {{"qpk", "-T", "emu.cmd", "more"}, {"more"}},
+        {{"qpk", "--flag", "x", "--name=value", "y"}, {"x", "y"}},
+        {{"qpk", "-zz", "x", "-", "y"}, {}},
+    };
+    for (const Row &r : rows) {
+        ResetStartupState();
+        std::string shown, want;
+        for (const char *a : r.args)
+            shown += std::string(a) + " ";
+        for (const std::string &u : r.unused)
+            want += "qpk: argument \"" + u + "\" ignored: " + kFirst;
+        testing::internal::CaptureStderr();
+        Map(r.args);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), want) << shown;
+    }
+    // The session goes on: the switches are mapped all the same.
+    ResetStartupState();
+    testing::internal::CaptureStderr();
+    Map({"qpk", "-a", "5", "prog.abs", "-C", "56303"});
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(GetRes("init_assert_max"), "5");
+    EXPECT_STREQ(GetRes("cpu_type"), "56303");
+    EXPECT_STREQ(GetRes("load_application_file"), "");
 }
 
 TEST_F(Switches, SourceDirectoriesAreInstalled) {

@@ -21,6 +21,7 @@
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
+#include "target/disfe.h"
 #include "target/dsp563xx_regs.h"
 #include "target/glue.h"
 #include "target/reg.h"
@@ -32,6 +33,9 @@ namespace steptest {
 std::vector<std::string> boxes;
 std::vector<std::string> commands;
 int hitLine = -1;
+ADRT rangeFrom = ADRT_NONE, rangeTo = ADRT_NONE;
+int32_t rangeCount = 0;
+std::vector<std::pair<ADRT, ADRT>> rangeAsked;
 }  // namespace steptest
 
 int notify(int, int, int, const char *fmt, ...)
@@ -46,10 +50,15 @@ int notify(int, int, int, const char *fmt, ...)
 }
 
 // The assertions' commands: "hit" on the chosen line is a hit, "halt" is
-// the Halt button pushed while the command runs.
+// the Halt button pushed while the command runs. As the dispatcher does, the
+// command leaves the read position and the command start on its own text
+// and sets the default command.
 int16_t FDoCommand(const char *text)
 {
     steptest::commands.push_back(text ? text : "");
+    vsbCmdStart = text;
+    vsbCmd = text ? text + strlen(text) : nullptr;
+    vcmdDef = 0;
     if (!text || !v)
         return 0;
     if (strcmp(text, "halt") == 0) {
@@ -59,6 +68,16 @@ int16_t FDoCommand(const char *text)
     int32_t line = -1, delta = 0;
     sym_get_function_and_HLL_source_line(v, &line, &delta, v->adrPC);
     return strcmp(text, "hit") == 0 && line == steptest::hitLine ? 2 : 0;
+}
+
+int FRangeStep(ADRT adr, ADRT limit, int32_t *count, ADRT *address)
+{
+    steptest::rangeAsked.emplace_back(adr, limit);
+    if (steptest::rangeFrom == ADRT_NONE || adr != steptest::rangeFrom)
+        return 0;
+    *count = steptest::rangeCount;
+    *address = steptest::rangeTo;
+    return 1;
 }
 
 namespace {
@@ -78,6 +97,9 @@ void StepSim::SetUp()
     steptest::boxes.clear();
     steptest::commands.clear();
     steptest::hitLine = -1;
+    steptest::rangeFrom = steptest::rangeTo = ADRT_NONE;
+    steptest::rangeCount = 0;
+    steptest::rangeAsked.clear();
     vcmdDef = 0;
     if (!getenv("QPK_BUILD_DIR"))
         setenv("QPK_BUILD_DIR", DemoBuildDir().c_str(), 1);

@@ -1,13 +1,14 @@
 // Fixture of the stepping and assertion tests: the demo program downloaded
 // into our simulator with the current process record's own breakpoint
 // admin, the program counter at the program's start, captured output and
-// message boxes, and a fake of the command interpreter's FDoCommand that the
-// assertions run.
+// message boxes, a fake of the command interpreter's FDoCommand that the
+// assertions run and a fake of the target model's range-step hook.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exec/bp.h"
@@ -21,6 +22,12 @@ extern std::vector<std::string> commands;
 // The command text "hit" reports a hit (result 2) while the PC lies on this
 // source line of demo.c; -1 never. "halt" pushes the Halt button.
 extern int hitLine;
+// The range the fake range-step hook offers: when asked at rangeFrom, the
+// rangeCount instructions ending at rangeTo. ADRT_NONE: none, as the
+// target's own hook. Every question is kept in rangeAsked (address, limit).
+extern ADRT rangeFrom, rangeTo;
+extern int32_t rangeCount;
+extern std::vector<std::pair<ADRT, ADRT>> rangeAsked;
 }  // namespace steptest
 
 struct StepSim : ::testing::Test {

@@ -273,4 +273,40 @@ TEST_F(Asrt, AnInstructionStepRunsTheAssertionsOnceThenSteps)
     EXPECT_EQ(Output(), "_P:0x107:  200080        mpy x0,x0,a\n");
 }
 
+// The run or step that ran the assertions reads on in its own line: each
+// assertion is a line of its own, on a copy that is gone afterwards.
+TEST_F(Asrt, TheRunsOwnLineReadsOnWhereItWasAfterTheAssertions)
+{
+    static const char line[] = "si; L";
+    struct Case {
+        int fromLine;
+        int16_t request;
+        int hitLine;
+        int16_t def;  // the default command the run's command set
+    } cases[] = {
+        {49, RR_SINGLE_STEP, -1, 5},  // once before a step
+        {49, RR_CONTINUE, 50, 0},     // a go that hits
+        {53, RR_CONTINUE, -1, 0},     // a go that ends at the program's exit
+    };
+    Add("a");
+    for (const Case &c : cases) {
+        // The cases follow the program forwards.
+        if (v->adrPC != LineAdr(c.fromLine))
+            RunTo(LineAdr(c.fromLine));
+        steptest::hitLine = c.hitLine;
+        Add("hit");
+        vsbCmdStart = line;
+        vsbCmd = line + 2;
+        vcmdDef = c.def;
+        int stopped = -1;
+        int32_t hit = -2;
+        FDoAssert(c.request, &stopped, &hit);
+        EXPECT_EQ(vsbCmd, line + 2) << c.fromLine << " " << c.request;
+        EXPECT_EQ(vsbCmdStart, line) << c.fromLine << " " << c.request;
+        EXPECT_EQ(vcmdDef, c.def) << c.fromLine << " " << c.request;
+        ModAssert(1, ASSERT_DELETE);
+    }
+    vsbCmd = vsbCmdStart = nullptr;
+}
+
 }  // namespace

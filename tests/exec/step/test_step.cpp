@@ -148,3 +148,43 @@ TEST_F(Step, StepsOverMainVisitEachOfItsLinesAndEndAtTheExit)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Step, ARangeTheTargetOffersInsideALineRunsAsOneStep)
+{
+    RunTo(LineAdr(23));
+    ADRT l24 = AdrtAddOffset(sym_get_end_address_of_HLL_source_line(v, LineAdr(23)), 1);
+    ADRT l24b = AdrtAddOffset(sym_get_end_address_of_HLL_source_line(v, l24), 1);
+    // Line 23 and the first instruction of 24: the step lands inside line
+    // 24 and goes on to the end of its piece, where single steps would have
+    // stopped at its start.
+    steptest::rangeFrom = LineAdr(23);
+    steptest::rangeCount = 5;
+    steptest::rangeTo = AdrtAddOffset(l24, 1);
+    EXPECT_EQ(Do(4), 1);
+    ASSERT_FALSE(steptest::rangeAsked.empty());
+    EXPECT_EQ(steptest::rangeAsked[0],
+              std::make_pair(LineAdr(23), sym_get_end_address_of_HLL_source_line(v, LineAdr(23))));
+    EXPECT_EQ(v->adrPC, l24b);
+    EXPECT_EQ(Line(), 24);
+}
+
+TEST_F(Step, WithoutSourceLinesARangeTheTargetOffersRunsInsteadOfAMachineStep)
+{
+    ADRT jmp = AdrtAddOffset(Label("F_exit"), 1);
+    SetPc(jmp);
+    Output();
+    steptest::rangeFrom = jmp;
+    steptest::rangeCount = 1;
+    steptest::rangeTo = Label("F_exit");
+    EXPECT_EQ(Do(4), 1);
+    EXPECT_EQ(steptest::rangeAsked, (std::vector<std::pair<ADRT, ADRT>>{{jmp, ADRT_NONE}}));
+    EXPECT_EQ(v->adrPC, Label("F_exit"));
+    EXPECT_EQ(Output(),
+              "No symbols available in active procedures.\n"
+              "Executing 1 non control-flow instructions.\n"
+              "_P:0x104:  000087        stop\n");
+}
+
+}  // namespace

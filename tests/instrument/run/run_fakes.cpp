@@ -86,14 +86,20 @@ int notify(int level, int, int defaultButton, const char *fmt, ...) {
     return defaultButton == NOTIFY_BTN_YES ? NOTIFY_ANS_YES : NOTIFY_ANS_OK;
 }
 
+// As the dispatcher does, a command line leaves the read position and the
+// command start on its own text and sets the default command.
 int16_t FDoCommand(const char *text) {
     fake::commands.push_back(text ? text : "");
+    vsbCmdStart = text;
+    vsbCmd = text ? text + strlen(text) : nullptr;
+    vcmdDef = 0;
     if (text && fake::failingCommand == text) UError("the command failed");
     return 0;
 }
 
 // Defined with the fake FDoCommand, so the dispatcher's module stays out.
 int16_t vcmdDef = 0;
+const char *vsbCmdStart = nullptr;
 
 void EventsZRN(void) {
     fake::events.push_back(fake::nowMs);

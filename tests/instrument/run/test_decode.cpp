@@ -151,6 +151,24 @@ TEST_F(DecodeTest, AProbePointRunsItsFioTextThenItsExpandedCommandsAndGoesOn) {
     EXPECT_EQ(show, 1);
 }
 
+// The probe point's lines run inside the command that ran the target, whose
+// line reads on where it was: their texts are gone afterwards.
+TEST_F(DecodeTest, AProbePointsLinesLeaveTheRunningCommandsLineAsItWas) {
+    static const char line[] = "C; L";
+    fbp::Add(P(0x120), {{"probe_point", ""}, {"fio", "fio text"}, {"commands", "print x"}}, 7);
+    vsbCmdStart = line;
+    vsbCmd = line + 1;
+    vcmdDef = 2;
+    int show = 1;
+    EXPECT_EQ(Decode(Status(DI_WAIT_CODEBP, 7), &show), 0);
+    EXPECT_EQ(fake::commands, (std::vector<std::string>{"fio text", "print x"}));
+    EXPECT_EQ(vsbCmd, line + 1);
+    EXPECT_EQ(vsbCmdStart, line);
+    EXPECT_EQ(vcmdDef, 2);
+    vsbCmd = vsbCmdStart = nullptr;
+    vcmdDef = 0;
+}
+
 TEST_F(DecodeTest, AProbeCommandThatFailsMakesTheStopFinalAndShown) {
     fbp::Add(P(0x120), {{"probe_point", ""}, {"commands", "bad"}}, 7);
     fake::failingCommand = "bad";

@@ -1,20 +1,20 @@
 // The resource file on Motif, under the tests' Xvfb: every window and dialog
 // the program opens by resource id is read from qpk.uid by the toolkit's
-// reader, created, viewable, holds each control its Part names with the kind
-// that Part uses, and is destroyed; every dialog of the Motif dialog layer
-// fetches with its controls (read with Mrm, as that layer does); the menu
-// bars hold the dispatcher's ids and check items, and an item of the task
+// reader, created, viewable, holds each control its owner works with, of the
+// kind the owner expects, and is destroyed; every dialog of the Motif dialog
+// layer fetches with its controls (read with Mrm, as that layer does); the
+// menu bars hold the dispatcher's ids and check items, and an item of the task
 // menu bar, really clicked, reaches its window as that command; the images
 // and font 10 are there at their sizes.
 //
-// The tables below are the contract with the Parts: per resource id, the Part
-// that names its controls and each control as <id><kind>. Kinds: P push
-// button, R radio button, C check box, L static text, LB list button (drop-down
-// list), LE list edit (editable drop-down), E edit field, LIST list box,
-// LISTM multiple-selection list box, T text-edit pane, HS and VS scroll bars,
-// G group box, A arrow button, S separator (the last two only in dialogs of
-// the Motif layer). Static texts and group boxes beyond the Part's ids are
-// the file's own captions.
+// The tables below are the contract with the code that opens them: per
+// resource id, what the window or dialog is for and each control its owner
+// uses as <id><kind>. Kinds: P push button, R radio button, C check box, L
+// static text, LB list button (drop-down list), LE list edit (editable
+// drop-down), E edit field, LIST list box, LISTM multiple-selection list box,
+// T text-edit pane, HS and VS scroll bars, G group box, A arrow button, S
+// separator (the last two only in dialogs of the Motif layer). Static texts
+// and group boxes beyond these ids are the file's own captions.
 #include <gtest/gtest.h>
 
 #include <Mrm/MrmPublic.h>
@@ -59,103 +59,103 @@ namespace {
 
 struct Def {
     int id;
-    const char *part;
+    const char *what;  // what the window or dialog is for
     const char *controls;
 };
 
 // Windows (xvt_win_N): the ids of the window-kind table, the toolbar and the
 // position bar, the toolbox, the identification and progress windows.
 const Def kWindows[] = {
-    {110, "18.120", "1L 2P 3P 4P 5P 6P 7P 8P 9P 10P 11P 12P 13P 14P 15P 16P 17P 18P"},
-    {153, "18.118", "1P 3P 4L 6L"},
-    {172, "14.124", "1L 2P 3L 4L 5L 6L"},
-    {300, "9.103", "1P 2T 3VS 4HS"},
-    {301, "9.103", "1T 2P 3VS 4HS"},
-    {302, "9.103", "1T 2P 3VS 4HS"},
-    {303, "9.103", "1T 2P 3VS 4HS"},
-    {304, "9.103", "1T 2P 3VS 4HS"},
-    {305, "9.103", "1P 2T 3VS 4HS"},
-    {306, "9.103", "1P 2T 3VS 4HS"},
-    {307, "9.103", "1P 2T 3VS 4HS"},
-    {308, "9.103", "1P 2T 3HS 4VS"},
-    {309, "9.103", "1P 2T 3VS 4HS"},
-    {310, "9.103", "1P 2HS 3VS 4T"},
-    {311, "9.103", "1P 2T 3VS 4HS"},
-    {312, "9.103", "1P 2T 3VS 4HS"},
-    {503, "15.121", ""},
-    {505, "15.132", "1P 2P 3P 4L 5LIST 6L 7L 8L 9E 10C"},
-    {509, "15.120", ""},
-    {510, "15.103", ""},
-    {511, "15.130", ""},
-    {512, "16.127", ""},
-    {513, "15.102", "1T 2T 3LISTM 4VS 5E 6P 7P"},
-    {525, "14.151", ""},
-    {526, "16.110", ""},
-    {527, "16.117", "1P 2P 3P 4P 5P 6L 7L 8E 9LIST 10E"},
-    {528, "16.118", "2P 3P 4P 5P 6L 7E 8LIST 9L 10LISTM 11P 12P 13P 14P 15P 16P 17P 18L 19L 20E 21P"},
-    {529, "17.103", "1HS 2VS"},
-    {900, "15.121", ""},
-    {901, "15.110", "1LE 2LE 3LB 4LB 5LB"},
+    {110, "toolbox", "1L 2P 3P 4P 5P 6P 7P 8P 9P 10P 11P 12P 13P 14P 15P 16P 17P 18P"},
+    {153, "target identification", "1P 3P 4L 6L"},
+    {172, "progress indicator", "1L 2P 3L 4L 5L 6L"},
+    {300, "kernel tasks", "1P 2T 3VS 4HS"},
+    {301, "kernel mailboxes", "1T 2P 3VS 4HS"},
+    {302, "kernel queues", "1T 2P 3VS 4HS"},
+    {303, "kernel pipes", "1T 2P 3VS 4HS"},
+    {304, "kernel semaphores", "1T 2P 3VS 4HS"},
+    {305, "kernel event groups", "1P 2T 3VS 4HS"},
+    {306, "kernel signals", "1P 2T 3VS 4HS"},
+    {307, "kernel timers", "1P 2T 3VS 4HS"},
+    {308, "kernel HISRs", "1P 2T 3HS 4VS"},
+    {309, "kernel partition memory", "1P 2T 3VS 4HS"},
+    {310, "kernel dynamic memory", "1P 2HS 3VS 4T"},
+    {311, "kernel resources", "1P 2T 3VS 4HS"},
+    {312, "kernel miscellany", "1P 2T 3VS 4HS"},
+    {503, "source", ""},
+    {505, "colours and fonts", "1P 2P 3P 4L 5LIST 6L 7L 8L 9E 10C"},
+    {509, "trace", ""},
+    {510, "stack", ""},
+    {511, "registers", ""},
+    {512, "data", ""},
+    {513, "command", "1T 2T 3LISTM 4VS 5E 6P 7P"},
+    {525, "generic cell window", ""},
+    {526, "terminal", ""},
+    {527, "register bit fields", "1P 2P 3P 4P 5P 6L 7L 8E 9LIST 10E"},
+    {528, "register and memory initialisations", "2P 3P 4P 5P 6L 7E 8LIST 9L 10LISTM 11P 12P 13P 14P 15P 16P 17P 18L 19L 20E 21P"},
+    {529, "graph", "1HS 2VS"},
+    {900, "toolbar", ""},
+    {901, "position bar", "1LE 2LE 3LB 4LB 5LB"},
 };
 
 // Dialogs of the toolkit (xvt_dlg_N).
 const Def kDialogs[] = {
-    {101, "14.108", "1P 2P 3P 4P 6P 7L 8LE 9L 10E 11C 12C 13C 14C 15C 16C 17C 19C 21P 22P 23P 24C 25C"},
-    {103, "18.111", "1P 2P 3P 4P 5L 6LE 7C 8C 9P"},
-    {106, "18.111", "1P 2P 3P 4P 5P 6P 7P 8P 9L 10LE 11C 12C"},
-    {107, "18.112", "1P 2P 3P 4L 5LIST 6LIST 7P 8P 9P 10P 12L 13LE 14C 15C 16P 17P 18P"},
-    {108, "18.112", "1P 2P 3P 4L 5E 6T 7L"},
-    {109, "18.120", "1P 2P 3P 4P 5P 6E 7E 8E 9E 10E 11E 12E 13E 14E 15E 16E 17E 18E 19E 20E 21E 22LIST"},
-    {113, "18.113", "1P 2P 3P 4C"},
-    {114, "18.113",
+    {101, "load program", "1P 2P 3P 4P 6P 7L 8LE 9L 10E 11C 12C 13C 14C 15C 16C 17C 19C 21P 22P 23P 24C 25C"},
+    {103, "command file playback", "1P 2P 3P 4P 5L 6LE 7C 8C 9P"},
+    {106, "log file", "1P 2P 3P 4P 5P 6P 7P 8P 9L 10LE 11C 12C"},
+    {107, "user-defined functions", "1P 2P 3P 4L 5LIST 6LIST 7P 8P 9P 10P 12L 13LE 14C 15C 16P 17P 18P"},
+    {108, "edit macro", "1P 2P 3P 4L 5E 6T 7L"},
+    {109, "toolbox set-up", "1P 2P 3P 4P 5P 6E 7E 8E 9E 10E 11E 12E 13E 14E 15E 16E 17E 18E 19E 20E 21E 22LIST"},
+    {113, "emulator start options", "1P 2P 3P 4C"},
+    {114, "emulator communication",
      "1P 2P 3P 4P 5L 6LIST 7L 8L 9LE 10L 11LE 12L 13E 14G 15R 16R 17R 18C 19L 20E 21L "
      "22E 23L 24LE 25C 26L 27L 28L 29C 30L 31L 32LE 33E 34E 35L 36L 37L 38E 39L 40LE "
      "41L 42E 43C 44L 45LE 46L 47LE 48L 49LE 50LE"},
-    {115, "18.113", "1P 2L"},
-    {117, "18.114", "1P 2P 3P 4P 5L 6LE 7L 8LE"},
-    {127, "18.114", "1P 2P 3P 4P 5P 6P 7LIST 8C 9L 10LIST"},
-    {133, "18.115", "1P 2P 3P 4L 5LE"},
-    {134, "18.115", "1P 2P 3P 4L 5LE"},
-    {135, "18.115", "1P 2P 3P 4L 5LE 6R 7R 8G 9C"},
-    {143, "18.116", "1P 2P 3L 4LE 5LIST 6L 7L 8L 9L 10LIST 11E 12P 13LIST 14L 15P 16P 17P"},
-    {147, "18.117", "1P 2P 3P 4L 5E 6L 7E 8L 9E 10L 11L 12E 13L 14E 15L 16E 17L 18E 19L"},
-    {148, "18.117", "1P 3P 6L 10L 11P 12P"},
-    {149, "18.125",
+    {115, "connection check", "1P 2L"},
+    {117, "execute function", "1P 2P 3P 4P 5L 6LE 7L 8LE"},
+    {127, "assertions", "1P 2P 3P 4P 5P 6P 7LIST 8C 9L 10LIST"},
+    {133, "go to line", "1P 2P 3P 4L 5LE"},
+    {134, "go to address", "1P 2P 3P 4L 5LE"},
+    {135, "search", "1P 2P 3P 4L 5LE 6R 7R 8G 9C"},
+    {143, "evaluate expression", "1P 2P 3L 4LE 5LIST 6L 7L 8L 9L 10LIST 11E 12P 13LIST 14L 15P 16P 17P"},
+    {147, "buffer sizes", "1P 2P 3P 4L 5E 6L 7E 8L 9E 10L 11L 12E 13L 14E 15L 16E 17L 18E 19L"},
+    {148, "about", "1P 3P 6L 10L 11P 12P"},
+    {149, "start-up options",
      "1P 2P 3P 4LIST 5C 6P 7L 8LIST 9L 10LIST 11L 12LIST 13P 14L 15E 16L 17LIST 18L "
      "19P 20L 21P"},
-    {151, "18.102",
+    {151, "save options",
      "1P 2P 3P 4P 5C 6C 7LE 8C 10C 11LE 12C 13LE 14C 15LE 16C 17LE 18C 19LE 20C 21LE "
      "22C 23LE 25L 26L"},
-    {152, "18.103",
+    {152, "load statistics",
      "1P 2P 4L 6L 8L 12L 13L 15L 16L 18L 19L 21L 22L 26L 27L 29L 30L 32L 33L 35L 36L "
      "38L 39L 41L 42L 44L 45L 47L 48L 37L 49L"},
-    {154, "18.118", "1P 2P 3P 4P 5L 6LE 7L 9LIST 10L 11L 12LIST"},
-    {156, "14.126", "1P 2P 3P 4P 5P 6P 7P 8P 9C 10C 11C 12C 13C 14C 15C 16C 17C 18C 19VS"},
-    {157, "16.126", "1P 2P 3P 4L 5LE 6L 7LE 8P"},
-    {158, "16.126",
+    {154, "download", "1P 2P 3P 4P 5L 6LE 7L 9LIST 10L 11L 12LIST"},
+    {156, "toolbar configuration", "1P 2P 3P 4P 5P 6P 7P 8P 9C 10C 11C 12C 13C 14C 15C 16C 17C 18C 19VS"},
+    {157, "modify variable", "1P 2P 3P 4L 5LE 6L 7LE 8P"},
+    {158, "display format",
      "1P 2P 3P 4R 5R 6R 7R 8G 9R 10R 11R 12R 13G 14R 15R 16R 17C 18R 19R 20R 21R 22G "
      "23R 24R 25R 26R 27G 28R 29R 30L 31E 32C 33C"},
-    {159, "18.119", "1P 2P 3P 4P 5L 8P"},
-    {160, "18.119", "1P 2P 3L 5P"},
-    {161, "16.104",
+    {159, "initialisation error", "1P 2P 3P 4P 5L 8P"},
+    {160, "retry", "1P 2P 3L 5P"},
+    {161, "memory window set-up",
      "1P 2P 3P 4G 5R 6R 7R 8R 9R 10R 12R 13R 14C 15G 16R 17R 18R 19R 20R 21R 22R 23R "
      "25L 26E 27VS 28L 29E 30VS 31L 32LE 33C 34C 35C"},
-    {162, "16.104", "1P 2P 3P 5L 6LE 7L 8LE 9L 10LE"},
-    {163, "16.104", "1P 2P 3P 5L 6LE 7L 8LE 9L 10LE"},
-    {164, "18.105", "1P 2P 3P 4P 6L 8LIST 9L 10LIST"},
-    {165, "18.105", "1P 2P 3P 4P 10E 11E 12E 13E 14L 15L 16G 17R 18R 19L 20E 22LIST 25LIST"},
-    {166, "18.106", "1P 2P 3P 4P 5C 6C 9L 11L 12LIST"},
-    {167, "18.108", "1P 2P 3P 4L 5LISTM 6L 7LISTM 8P 9P 10P 11P 13L 14L 15L 16LIST"},
-    {168, "18.106", "1P 2P 3P 5L 6L 7L 8L 9L 10L 11L 12L 13LIST"},
-    {171, "18.107", "1P 2P 3P 4C 5E 9VS 10C 11C 12C 13C 14C 15C 17C"},
-    {173, "18.126", "1P 2P 3P 4L 5LIST"},
-    {174, "17.106", "1P 2P 3P 4L 5E 6P 7L 8LIST 9P 10P"},
-    {514, "15.131", "1P 2P 3P 4P 5P 6L 7LISTM 8P 9P 10P 11P 12L 13LISTM 14P 15P 16L 18LIST 19E"},
-    {516, "18.115", "1P 2P 3L 5E 6P"},
-    {521, "18.102", "1L"},
-    {519, "15.113", "1P 2P 3P 4R 5R 6G 7C 8C 9C 10C 11C 12C 13C 14R 15R 16R 17L 18R"},
-    {5191, "15.113", "1P 2P 3P 4R 5R 6G 7C 8C 9C 10C 11C 12C 13C 14R 15R 16R 17L 18R"},
-    {175, "17.106",
+    {162, "block transfer", "1P 2P 3P 5L 6LE 7L 8LE 9L 10LE"},
+    {163, "fill and search", "1P 2P 3P 5L 6LE 7L 8LE 9L 10LE"},
+    {164, "code coverage", "1P 2P 3P 4P 6L 8LIST 9L 10LIST"},
+    {165, "data coverage", "1P 2P 3P 4P 10E 11E 12E 13E 14L 15L 16G 17R 18R 19L 20E 22LIST 25LIST"},
+    {166, "profile data", "1P 2P 3P 4P 5C 6C 9L 11L 12LIST"},
+    {167, "function profiling set-up", "1P 2P 3P 4L 5LISTM 6L 7LISTM 8P 9P 10P 11P 13L 14L 15L 16LIST"},
+    {168, "function profile data", "1P 2P 3P 5L 6L 7L 8L 9L 10L 11L 12L 13LIST"},
+    {171, "update interval", "1P 2P 3P 4C 5E 9VS 10C 11C 12C 13C 14C 15C 17C"},
+    {173, "select CPU", "1P 2P 3P 4L 5LIST"},
+    {174, "data-analysis windows", "1P 2P 3P 4L 5E 6P 7L 8LIST 9P 10P"},
+    {514, "register window set-up", "1P 2P 3P 4P 5P 6L 7LISTM 8P 9P 10P 11P 12L 13LISTM 14P 15P 16L 18LIST 19E"},
+    {516, "assign register", "1P 2P 3L 5E 6P"},
+    {521, "busy", "1L"},
+    {519, "source window set-up", "1P 2P 3P 4R 5R 6G 7C 8C 9C 10C 11C 12C 13C 14R 15R 16R 17L 18R"},
+    {5191, "source window set-up, second form", "1P 2P 3P 4R 5R 6G 7C 8C 9C 10C 11C 12C 13C 14R 15R 16R 17L 18R"},
+    {175, "data-analysis window configuration",
      "1P 2P 3P 4P 5P 6P 8L 10LIST 11LIST 12L 13E 14L 15E 16L 17LIST 18L 19E 20E 21L "
      "22E 24E 25L 26L 27L 28LIST 29L 30E 31L 32E 33L 34LIST 35L 36E 37E 38L 39E 40L "
      "41E 42L 43L 44L 45L 46E 47L 48E 49L 50L 51E 52L 53E 54L 55E 56L 57E 58C 59L 60E "
@@ -165,34 +165,34 @@ const Def kDialogs[] = {
 
 // Dialogs and tab faces of the Motif dialog layer (rgui_dlg_N, control_N_C).
 const Def kMotifDialogs[] = {
-    {179, "18.101",
+    {179, "terminal set-up",
      "1P 2P 3P 4LIST 5P 7L 8E 9C 11L 12LB 13L 14LB 15C 16C 17C 18C 19L 20E 21L 22E 24C "
      "25LE 26P 27C 28C"},
-    {180, "16.137", "1P 2P 3P 4L 5LIST"},
-    {181, "16.135", "4LIST 5P 6P 7P"},
-    {182, "16.135", "2L 3R 4R 5R 6L 7LE 8P 11C"},
-    {183, "16.136", "4LIST 5P 6P"},
-    {184, "16.136", "1P 2P 3P 4P 5L 6LB 7P 8L 9LB 10P 11L 12LE 13L 14LE 15L 16R 17R 18L 19C"},
-    {185, "18.128", "1P 2P 3P 4P 5P 6P 7P 8S 9LIST"},
-    {186, "18.130", "3P 4E 5E 6E 7P 10L 11L 12L"},
-    {187, "18.130", "3P 4E 5E 6E 7P 10L 11L 12L"},
-    {188, "18.131", "3E 4C 5E 6P 7L 8L"},
-    {189, "18.131", "3E 4C 5E 6P 7L 8L"},
-    {190, "18.131", "3E 4C 5E 6P 7L 8L"},
-    {191, "18.132", "3P 4E 5E 6P 7L 8L"},
-    {192, "18.129", "4L 5R 6R 7R 8R 9R 10C 11C"},
-    {194, "18.130", "1P 2P 3P 4E 5C 6C 7R 8R 9R 10E 11P 12E 13L 14E 15A 16A 17L 18L 19L 20L"},
-    {196, "18.130", "1P 2P 3P 4E 5C 6C 7C 8C 9P 10E 12E 15E 16L 17E 18A 19A 20L 21L 22L 23L 24L"},
-    {198, "18.131", "1P 2P 3P 4E 5C 6C 7E 8E 9A 10A 11L 12L 13L"},
-    {199, "18.131", "1P 2P 3P 4E 5C 6C 7E 8E 9A 10A 11L 12L 13L"},
-    {200, "18.131", "1P 2P 3P 4E 5C 6C 7E 8E 9A 10A 11L 12L 13L"},
-    {201, "18.127", "1P 11L 12E 13P 14L 15LIST 16P 17P 18P 19L 20E 21P 22P"},
-    {202, "18.132", "1P 2P 3P 4E 5C 6C 7E 8E 9A 10A 11L 12L 13L"},
-    {204, "16.136", "1P 2P 3P 4P 5L 6LE 7P 8L 9LB 10C 11C"},
-    {205, "16.135", "1P 2P 3P 4P 5L 6E 7L 8LB 9L 10LE 11P 12L 13LB 14P"},
-    {206, "18.132", "1P 2P 3P 4LIST 5P 6P 7P 8P 9LIST 10P 11P 12P"},
-    {207, "16.130", "1P 2P 4P 6LE 7P 8C 9C 10C 11C 12C 13C 14C 15P"},
-    {12000, "13.119", "1P 2P 3P 12001P"},
+    {180, "select terminal", "1P 2P 3P 4L 5LIST"},
+    {181, "I/O set-up: connections page", "4LIST 5P 6P 7P"},
+    {182, "I/O set-up: options page", "2L 3R 4R 5R 6L 7LE 8P 11C"},
+    {183, "I/O set-up: file I/O page", "4LIST 5P 6P"},
+    {184, "probe point", "1P 2P 3P 4P 5L 6LB 7P 8L 9LB 10P 11L 12LE 13L 14LE 15L 16R 17R 18L 19C"},
+    {185, "breakpoints", "1P 2P 3P 4P 5P 6P 7P 8S 9LIST"},
+    {186, "breakpoints: code page", "3P 4E 5E 6E 7P 10L 11L 12L"},
+    {187, "breakpoints: data page", "3P 4E 5E 6E 7P 10L 11L 12L"},
+    {188, "breakpoints: instructions page", "3E 4C 5E 6P 7L 8L"},
+    {189, "breakpoints: cycles page", "3E 4C 5E 6P 7L 8L"},
+    {190, "breakpoints: timer page", "3E 4C 5E 6P 7L 8L"},
+    {191, "breakpoints: sequence page", "3P 4E 5E 6P 7L 8L"},
+    {192, "breakpoints: preferences page", "4L 5R 6R 7R 8R 9R 10C 11C"},
+    {194, "advanced code breakpoint", "1P 2P 3P 4E 5C 6C 7R 8R 9R 10E 11P 12E 13L 14E 15A 16A 17L 18L 19L 20L"},
+    {196, "advanced data breakpoint", "1P 2P 3P 4E 5C 6C 7C 8C 9P 10E 12E 15E 16L 17E 18A 19A 20L 21L 22L 23L 24L"},
+    {198, "advanced instruction breakpoint", "1P 2P 3P 4E 5C 6C 7E 8E 9A 10A 11L 12L 13L"},
+    {199, "advanced cycle breakpoint", "1P 2P 3P 4E 5C 6C 7E 8E 9A 10A 11L 12L 13L"},
+    {200, "advanced timer breakpoint", "1P 2P 3P 4E 5C 6C 7E 8E 9A 10A 11L 12L 13L"},
+    {201, "instrument state sets", "1P 11L 12E 13P 14L 15LIST 16P 17P 18P 19L 20E 21P 22P"},
+    {202, "advanced sequence breakpoint", "1P 2P 3P 4E 5C 6C 7E 8E 9A 10A 11L 12L 13L"},
+    {204, "FIO stream", "1P 2P 3P 4P 5L 6LE 7P 8L 9LB 10C 11C"},
+    {205, "stream", "1P 2P 3P 4P 5L 6E 7L 8LB 9L 10LE 11P 12L 13LB 14P"},
+    {206, "sequence editor", "1P 2P 3P 4LIST 5P 6P 7P 8P 9LIST 10P 11P 12P"},
+    {207, "symbol browser", "1P 2P 4P 6LE 7P 8C 9C 10C 11C 12C 13C 14C 15P"},
+    {12000, "generic tabbed dialog", "1P 2P 3P 12001P"},
 };
 
 // Every menu id the menu-bar dispatcher knows, which the task menu bar 1052
@@ -335,7 +335,7 @@ void CheckControls(Widget root, const char *prefix, const Def &def) {
     for (const auto &[id, kind] : want) {
         auto it = got.find(id);
         if (it == got.end()) {
-            ADD_FAILURE() << def.id << " (" << def.part << ") lacks control " << id;
+            ADD_FAILURE() << def.id << " (" << def.what << ") lacks control " << id;
             continue;
         }
         EXPECT_EQ(KindOf(it->second), kind) << def.id << " control " << id;
@@ -477,7 +477,7 @@ protected:
         for (const auto &[id, kind] : want) {
             auto it = have.find(id);
             if (it == have.end())
-                ADD_FAILURE() << d.id << " (" << d.part << ") lacks control " << id;
+                ADD_FAILURE() << d.id << " (" << d.what << ") lacks control " << id;
             else
                 EXPECT_EQ(it->second, kind) << d.id << " control " << id;
         }

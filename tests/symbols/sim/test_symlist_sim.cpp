@@ -117,7 +117,7 @@ TEST_F(DemoList, RegistersByPrefixInAnyCase)
 {
     std::string lower = List("r a"), upper = List("r A");
     EXPECT_EQ(lower, upper);
-    EXPECT_EQ(lower, "$A = 0x0\n$A0 = 0x000000\n$A1 = 0x000000\n$A2 = 0x00\n$A1B1 = 0x000000000000\n");
+    EXPECT_EQ(lower, "$A = 0x00000000000000\n$A0 = 0x000000\n$A1 = 0x000000\n$A2 = 0x00\n$A1B1 = 0x000000000000\n");
     EXPECT_EQ(List("r zz"), "");
     EXPECT_NE(List("r").find("R0"), std::string::npos);
     EXPECT_EQ(vcaseMod, 0);

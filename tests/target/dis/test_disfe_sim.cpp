@@ -115,7 +115,9 @@ TEST_F(SimDisTest, CallsAreTheJumpsToSubroutines)
     EXPECT_EQ(FAtCall(P(0x3004), &ret), 0);
     EXPECT_EQ(vcbInst, 1);
     EXPECT_EQ(ret, 0u);
-    EXPECT_EQ(FRangeStep(), 0);
+    int32_t count = 0;
+    ADRT end = ADRT_NONE;
+    EXPECT_EQ(FRangeStep(P(0x3004), ADRT_NONE, &count, &end), 0);
     EXPECT_EQ(NextInstrAddr(), 0);
 }
 
