@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
+#include "cmd/cmdqueue.h"
 #include "cmd/display/display.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
-#include "gui/shell/cmdqueue.h"
 #include "gui/shell/notify.h"
 #include "gui/windows/windows.h"
 #include "instrument/gdi.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// Case mode of name comparisons: 0 exact, 0x20 ignores case.
-extern unsigned char vcaseMod;
+// The case mode of name comparisons, vcaseMod, is the ground's (support/util.h).
+#include "support/util.h"
 
 // Output file (a copy of the command window): handle, null when none, and
 // its on/off switch.

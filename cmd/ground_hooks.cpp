@@ -15,6 +15,7 @@
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_fsys.h"
 #include "support/ground.h"
 #include "support/output.h"
 
@@ -82,6 +83,13 @@ static void cmd_output_file(const char *text) {
 
 static int cmd_more_allowed(void) { return !(o_more == 0 || (vfpPlayback && o_more != 2)); }
 
+static void cmd_to_startup_dir(void) {
+    xvt_fsys_save_dir();
+    xvt_fsys_set_dir_startup();
+}
+
+static void cmd_from_startup_dir(void) { xvt_fsys_restore_dir(); }
+
 namespace {
 struct Install {
     Install() {
@@ -89,6 +97,7 @@ struct Install {
             cmd_box,          cmd_boxes_print, cmd_startup_error, cmd_run_error,   cmd_shutdown,
             cmd_clean_exit,   cmd_end_program, cmd_cancel_call,   cmd_interrupted, cmd_busy,
             cmd_print_window, cmd_end_prompt,  cmd_page_lines,    cmd_output_file, cmd_more_allowed,
+            cmd_to_startup_dir, cmd_from_startup_dir,
         };
     }
 } install;

@@ -7,7 +7,6 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "gui/framework/timer.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
@@ -16,6 +15,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
+#include "support/timer.h"
 
 BgModeState vBgMode;
 unsigned vBgTicks;

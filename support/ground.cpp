@@ -32,12 +32,14 @@ static void default_end_prompt(void) {}
 static int default_page_lines(void) { return 24; }
 static void default_output_file(const char *) {}
 static int default_more_allowed(void) { return 1; }
+static void default_startup_dir(void) {}
 
 constexpr GroundHooks kDefaults = {
     default_box,         default_boxes_print, default_startup_error, default_run_error,
     default_shutdown,    default_clean_exit,  default_end_program,   default_cancel_call,
     default_interrupted, default_busy,        default_print_window,  default_end_prompt,
-    default_page_lines,  default_output_file, default_more_allowed,
+    default_page_lines,  default_output_file, default_more_allowed,  default_startup_dir,
+    default_startup_dir,
 };
 
 const GroundHooks ground_hook_defaults = kDefaults;

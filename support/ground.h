@@ -45,6 +45,10 @@ struct GroundHooks {
     void (*output_file)(const char *text);
     // 1 when paging may be on ($more with the playback state).
     int (*more_allowed)(void);
+    // Into the directory the program started in, and back to the working
+    // directory that was left (the settings file is read there).
+    void (*to_startup_dir)(void);
+    void (*from_startup_dir)(void);
 };
 
 // The installed hooks; every entry is always set.

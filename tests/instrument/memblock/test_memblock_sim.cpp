@@ -9,7 +9,6 @@
 
 #include "expr/parser.h"
 #include "expr/se.h"
-#include "gui/framework/timer.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memblock.h"
@@ -18,6 +17,7 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "support/sys.h"
+#include "support/timer.h"
 #include "target/reg.h"
 #include "target/target.h"
 #include "testing/uerror.h"
