@@ -422,6 +422,38 @@ TEST_F(FssTest, TheWorkingDirectoryStaysInsideTheRoot)
     EXPECT_NE(std::string(here).rfind(root, 0), 0u);
 }
 
+TEST_F(FssTest, WithoutARootRelativeNamesFollowTheTargetsWorkingDirectory)
+{
+    Activate();
+    ios_init_admin(nullptr);
+    ios_set_current_working_directory(root.c_str());
+    // The debugger itself works elsewhere, where a "f" would be made by
+    // mistake.
+    struct Cd {
+        fs::path back = fs::current_path();
+        explicit Cd(const std::string &dir) { fs::current_path(dir); }
+        ~Cd() { fs::current_path(back); }
+    } cd(top + "/outside");
+    EXPECT_EQ(Result(Req({11}, "sub")), std::make_pair(0, 0));
+    int s = OpenStream("f", 0x100 | 0x200 | 1);
+    EXPECT_EQ(Result(Req({6, (uint32_t)s, 'x'})), std::make_pair(1, 0));
+    Close(s);
+    EXPECT_EQ(Slurp(root + "/sub/f"), "x");
+    EXPECT_EQ(Result(Req({8}, "f")), std::make_pair(0, 0));
+    EXPECT_EQ(Unit(6), 1u);
+    EXPECT_EQ(Result(Req({12, 4}, "f")), std::make_pair(0, 0));
+    Poke(Scratch(0), 'f');
+    Poke(Scratch(1), 'g');
+    EXPECT_EQ(Result(Req({13, OffsetFAdrt(Scratch(0)), 1, OffsetFAdrt(Scratch(1)), 1})), std::make_pair(0, 0));
+    EXPECT_TRUE(fs::exists(root + "/sub/g"));
+    EXPECT_EQ(Result(Req({3}, "g")), std::make_pair(0, 0));
+    EXPECT_FALSE(fs::exists(root + "/sub/g"));
+    EXPECT_EQ(Result(Req({8}, "../a")), std::make_pair(0, 0));
+    EXPECT_EQ(Unit(6), 4u);
+    EXPECT_FALSE(fs::exists(top + "/outside/f"));
+    EXPECT_FALSE(fs::exists(top + "/outside/g"));
+}
+
 TEST_F(FssTest, AWorkingDirectoryTooLongForTheBufferIsRefused)
 {
     Activate();
