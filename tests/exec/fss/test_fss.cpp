@@ -584,6 +584,41 @@ TEST_F(FssTest, ARequestOfAnIllegalSizeIsAnsweredAsInvalid)
     }
 }
 
+TEST_F(FssTest, ARequestTooShortForItsCallIsAnIllegalSize)
+{
+    SetFssStatus(1, 0, 1);
+    Activate();
+    Spit(root + "/a", "in a");
+    int s = OpenStream("a", 2);
+    ASSERT_EQ(s, 0);
+    // One unit short of what each call reads; behind the request lies what
+    // an earlier request left there (here 77 in every unit: no stream).
+    const struct {
+        uint32_t callId;
+        uint32_t size;
+    } cases[] = {{1, 3}, {2, 2}, {3, 2}, {4, 3}, {5, 4},  {6, 2},  {7, 4},
+                 {8, 2}, {9, 5}, {11, 2}, {12, 3}, {13, 5}, {14, 2}};
+    for (const auto &c : cases) {
+        bptest::printed.clear();
+        std::vector<uint32_t> req(8, 77);
+        req[0] = c.size;
+        req[1] = c.callId;
+        EXPECT_EQ(Serve(req), (std::vector<uint32_t>{0xFFFF, kAllOnes, 13})) << c.callId;
+        EXPECT_EQ(Log(), "FSS failure: Illegal size of request buffer: " + std::to_string(c.size) + "\n")
+            << c.callId;
+    }
+    // Nothing was opened, closed or touched on the way.
+    EXPECT_FALSE(ios_stream_is_created(1, IOS_FSS));
+    EXPECT_TRUE(ios_stream_is_created(s, IOS_FSS));
+    EXPECT_EQ(Slurp(root + "/a"), "in a");
+    // An open that carries only the name's NUL is the host's empty name.
+    EXPECT_EQ(Result(Req({1, 2}, "", true)), std::make_pair(-1, 2));
+    EXPECT_FALSE(ios_stream_is_created(1, IOS_FSS));
+    // A request of just the size its call needs is served.
+    EXPECT_EQ(Result(Req({4, (uint32_t)s, 4})), std::make_pair(4, 0));
+    EXPECT_EQ(Result(Req({2, (uint32_t)s})), std::make_pair(0, 0));
+}
+
 TEST_F(FssTest, AnUnknownCallIdIsAnErrorReply)
 {
     SetFssStatus(1, 0, 1);
