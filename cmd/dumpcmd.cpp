@@ -22,6 +22,7 @@
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
 #include "loader/image.h"
+#include "support/util.h"
 #include "target/target.h"
 #include "target/val.h"
 
@@ -352,7 +353,7 @@ void DoDumpCommand(ADRT start, ADRT end, const char *file, const char *mode, int
     if (print_hook)
         UError("output is already redirected");
     if (file && file[0]) {
-        FILE *fp = fopen(file, mode);
+        FILE *fp = fopen_no_wait(file, mode);
         if (!fp)
             UError("Cannot open dump file");
         snprintf(vsbDumpFile, sizeof vsbDumpFile, "%s", file);
