@@ -343,6 +343,12 @@ int read_playback_line(char *buffer, int size) {
     }
     if (!GetCmdInput(nullptr, buffer, size, vfpPlayback)) {
         buffer[0] = '\0';
+        // A Ctrl-C ended a wait for a FIFO's writer: the playback ends, and
+        // the Ctrl-C is spent on it rather than on the next command line.
+        if (ferror(vfpPlayback) && InterruptPending()) {
+            close_playback();
+            ServiceInterruptRequest();
+        }
         return 0;
     }
     if (buffer[0] == '~')
