@@ -26,6 +26,7 @@
 #include "instrument/services.h"
 #include "instrument/session.h"
 #include "support/kb.h"
+#include "support/util.h"
 #include "symbols/symbols.h"
 #include "target/glue.h"
 
@@ -114,7 +115,8 @@ void set_file(UserFile &f, const char *name, int16_t flush) {
     }
     if (!name || !*name)
         return;
-    FILE *fp = fopen(name, "w");
+    // A FIFO without a reader fails here rather than hold the session.
+    FILE *fp = fopen_no_wait(name, "w");
     if (!fp)
         UError("Cannot open \"%s\" as %s file", name, f.word);
     if (closed && !stopped_quietly())
@@ -151,7 +153,9 @@ void SetPlayback(const char *name, int16_t quiet, int16_t step) {
     if (!name || !*name)
         UError("No playback name specified");
     // A directory opens for reading but yields no lines: refused alike.
-    FILE *fp = silent_dir_exists(name) ? nullptr : fopen(name, "r");
+    // A FIFO without a writer is refused as well: it would never give a
+    // line.
+    FILE *fp = silent_dir_exists(name) ? nullptr : fopen_no_wait(name, "r");
     if (!fp)
         UError("Cannot open \"%s\" as playback file", name);
     if (!quiet)
@@ -339,6 +343,12 @@ int read_playback_line(char *buffer, int size) {
     }
     if (!GetCmdInput(nullptr, buffer, size, vfpPlayback)) {
         buffer[0] = '\0';
+        // A Ctrl-C ended a wait for a FIFO's writer: the playback ends, and
+        // the Ctrl-C is spent on it rather than on the next command line.
+        if (ferror(vfpPlayback) && InterruptPending()) {
+            close_playback();
+            ServiceInterruptRequest();
+        }
         return 0;
     }
     if (buffer[0] == '~')
