@@ -6,11 +6,13 @@
 // (DumpPrintHookFile), and every way out of the command closes it.
 #include "cmd/dumpcmd.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/os.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/se.h"
@@ -20,12 +22,32 @@
 #include "loader/image.h"
 #include "support/error.h"
 #include "support/output.h"
+#include "support/util.h"
 #include "target/target.h"
 #include "target/val.h"
 
 namespace {
 
 enum { CCH_FORMAT = 19, CB_SRECORD = 196, CB_INTEL = 192 };
+
+// The dump file's name for the messages, and the errno of its first failed
+// write (0 while every write went through).
+char vsbDumpFile[CB_DUMP_FILE];
+int vDumpErrno;
+
+// The redirection ends first: the message is for the screen, not for the
+// file that cannot take it.
+[[noreturn]] void dump_write_failed(int err) {
+    CloseDumpFile();
+    UError("Could not write dump file \"%s\" (%s)", vsbDumpFile, SbFError(err));
+}
+
+// A dump that can no longer be written stops at the next line or record,
+// not at the end of the range.
+void check_dump_file(void) {
+    if (print_hook == DumpPrintHookFile && vDumpErrno)
+        dump_write_failed(vDumpErrno);
+}
 
 int is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -250,6 +272,7 @@ void DumpLines(ADRT start, ADRT end) {
         if (onLine == 0) {
             // A long dump stays interruptible.
             EventsZRN();
+            check_dump_file();
             Xprintf("%s:", SbFAdr(a));
         }
         Nht n = ReadUnitNht(a, bits);
@@ -266,8 +289,8 @@ void DumpLines(ADRT start, ADRT end) {
 }
 
 const char *DumpPrintHookFile(const char *text, void *data) {
-    if (data && text)
-        fputs(text, (FILE *)data);
+    if (data && text && fputs(text, (FILE *)data) == EOF && !vDumpErrno)
+        vDumpErrno = errno ? errno : EIO;
     return text;
 }
 
@@ -277,8 +300,8 @@ void CloseDumpFile(void) {
     if (print_hook != DumpPrintHookFile)
         return;
     print_hook = nullptr;
-    if (print_hook_data)
-        fclose((FILE *)print_hook_data);
+    if (print_hook_data && fclose((FILE *)print_hook_data) != 0 && !vDumpErrno)
+        vDumpErrno = errno ? errno : EIO;
     print_hook_data = nullptr;
 }
 
@@ -291,6 +314,7 @@ static void dump_records(ADRT start, ADRT end, int perRecord, int bigEndian, int
         if (offset_in_space(start) > offset_in_space(end))
             return;
         EventsZRN();
+        check_dump_file();
         uint32_t left = offset_in_space(end) - offset_in_space(start) + 1;
         int n = left < (uint32_t)perRecord ? (int)left : perRecord;
         uint8_t bytes[34 * 8];
@@ -329,9 +353,11 @@ void DoDumpCommand(ADRT start, ADRT end, const char *file, const char *mode, int
     if (print_hook)
         UError("output is already redirected");
     if (file && file[0]) {
-        FILE *fp = fopen(file, mode);
+        FILE *fp = fopen_no_wait(file, mode);
         if (!fp)
             UError("Cannot open dump file");
+        snprintf(vsbDumpFile, sizeof vsbDumpFile, "%s", file);
+        vDumpErrno = 0;
         print_hook_data = fp;
         print_hook = DumpPrintHookFile;
     } else {
@@ -351,8 +377,15 @@ void DoDumpCommand(ADRT start, ADRT end, const char *file, const char *mode, int
             DumpLines(start, end);
         SetValueAdrSe(last, end);
     }
+    // What stdio still holds goes out now: a full disk must not pass for a
+    // written dump.
+    FILE *fp = print_hook == DumpPrintHookFile ? (FILE *)print_hook_data : nullptr;
+    if (fp && fflush(fp) != 0 && !vDumpErrno)
+        vDumpErrno = errno ? errno : EIO;
     CloseDumpFile();
     vcmdDef = 0;
+    if (fp && vDumpErrno)
+        dump_write_failed(vDumpErrno);
 }
 
 void CmdDump(CmdArgs *cmd) {

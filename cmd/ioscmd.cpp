@@ -246,6 +246,15 @@ int OpenFlagsFMode(const char *mode, int *flags) {
 
 // --- Transfers ------------------------------------------------------------------
 
+void IosRefuseTerminalInput(int stream) {
+    // Messages printed instead of shown in boxes: no GUI is visible, so no
+    // terminal window either.
+    if (notify_prints_instead_of_pops_up() && ios_input_is_terminal(stream, IOS_FIO))
+        UError("Cannot read FIO stream %d: its input is a terminal window, and there are no windows "
+               "without the GUI.",
+               stream);
+}
+
 int IosReadToMemory(int stream, ADRT adr, int32_t count, int fHex) {
     int bytesPerMau = bytes_per_mau(adr);
     int binary = ios_is_binary(stream, IOS_FIO);
@@ -263,6 +272,8 @@ int IosReadToMemory(int stream, ADRT adr, int32_t count, int fHex) {
     int result = 0;
     try {
         RecoveryPoint rp;
+        if (wanted > 0)
+            IosRefuseTerminalInput(stream);
         int64_t stored = 0;  // units stored
         int carry = 0;       // characters of a unit not yet complete
         while (wanted > 0) {

@@ -41,6 +41,11 @@ int OpenFlagsFMode(const char *mode, int *flags);
 
 // --- Transfers ------------------------------------------------------------------
 
+// Without the GUI there is no terminal window to type into: a read of the
+// stream that would wait for one is refused at once with a user error
+// instead of waiting until Ctrl-C. With the GUI it does nothing.
+void IosRefuseTerminalInput(int stream);
+
 // count units at adr from the stream (fHex: two digits a byte); the units of
 // the last chunk, -1 after a failure (reported, not raised).
 int IosReadToMemory(int stream, ADRT adr, int32_t count, int fHex);

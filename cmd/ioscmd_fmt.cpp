@@ -275,10 +275,15 @@ void IosScanFormat(int stream, const char *format, char **argv, int argc) {
     try {
         RecoveryPoint rp;
         int next = 0;
+        bool looked = false;
         for (const char *p = format; *p; p++) {
             if (*p != '%' || !p[1])
                 continue;
             int conversion = (unsigned char)*++p;
+            if (!looked && strchr("cdfsx", conversion)) {
+                IosRefuseTerminalInput(stream);
+                looked = true;
+            }
             char value[CB_VALUE];
             size_t n = 0;
             int c;

@@ -18,15 +18,16 @@
 #include "cmd/display/display.h"
 #include "cmd/display/fill.h"
 #include "cmd/help.h"
+#include "cmd/playback.h"
 #include "exec/process.h"
 #include "instrument/services.h"
 #include "instrument/session.h"
 #include "support/error.h"
-#include "cmd/playback.h"
 #include "support/files.h"
 #include "support/kb.h"
 #include "support/output.h"
 #include "support/sys.h"
+#include "support/util.h"
 #include "symbols/symbols.h"
 #include "target/glue.h"
 
@@ -115,7 +116,8 @@ void set_file(UserFile &f, const char *name, int16_t flush) {
     }
     if (!name || !*name)
         return;
-    FILE *fp = fopen(name, "w");
+    // A FIFO without a reader fails here rather than hold the session.
+    FILE *fp = fopen_no_wait(name, "w");
     if (!fp)
         UError("Cannot open \"%s\" as %s file", name, f.word);
     if (closed && !stopped_quietly())
@@ -152,7 +154,9 @@ void SetPlayback(const char *name, int16_t quiet, int16_t step) {
     if (!name || !*name)
         UError("No playback name specified");
     // A directory opens for reading but yields no lines: refused alike.
-    FILE *fp = silent_dir_exists(name) ? nullptr : fopen(name, "r");
+    // A FIFO without a writer is refused as well: it would never give a
+    // line.
+    FILE *fp = silent_dir_exists(name) ? nullptr : fopen_no_wait(name, "r");
     if (!fp)
         UError("Cannot open \"%s\" as playback file", name);
     if (!quiet)
@@ -340,6 +344,12 @@ int read_playback_line(char *buffer, int size) {
     }
     if (!GetCmdInput(nullptr, buffer, size, vfpPlayback)) {
         buffer[0] = '\0';
+        // A Ctrl-C ended a wait for a FIFO's writer: the playback ends, and
+        // the Ctrl-C is spent on it rather than on the next command line.
+        if (ferror(vfpPlayback) && InterruptPending()) {
+            close_playback();
+            ServiceInterruptRequest();
+        }
         return 0;
     }
     if (buffer[0] == '~')

@@ -228,7 +228,14 @@ void Open(const Geometry &g, uint32_t size)
     } else {
         int fd = -1;
         errno = 0;
-        result = ios_open(IOS_FSS, name.c_str(), fss_translate_open_flags(flags), &fd, &err);
+        if (name.empty()) {
+            // Refused as the host refuses it: the stream layer would make a
+            // stream without a file, and the target would take it for open.
+            result = -1;
+            err = ENOENT;
+        } else {
+            result = ios_open(IOS_FSS, name.c_str(), fss_translate_open_flags(flags), &fd, &err);
+        }
         if (result >= 0) {
             ios_set_opened_by_qpk(result, IOS_FSS, 0);
             err = 0;
@@ -565,8 +572,40 @@ void Insize(const Geometry &g)
     PutWordAt(g, (uint32_t)(2 * g.n), (uint32_t)fss_translate_errno(err));
 }
 
+// The fewest units a request of the call needs: the header, the words it
+// reads and, for a trailing name, at least the name's NUL. 0 for an unknown
+// call.
+uint32_t MinimumSize(const Geometry &g, uint32_t callId)
+{
+    uint32_t n = (uint32_t)g.n, m = (uint32_t)g.m;
+    switch (callId) {
+    case 1: return 3 * n + 1;   // flags, name
+    case 2: return 3 * n;       // stream
+    case 3: return 2 * n + 1;   // name
+    case 4: return 4 * n;       // stream, count
+    case 5: return 5 * n;       // stream, count, address
+    case 6: return 3 * n;       // stream, data (maybe none)
+    case 7: return 5 * n;       // stream, count, address
+    case 8: return 2 * n + 1;   // name
+    case 9: return 4 * n + m;   // stream, long offset, origin
+    case 10: return 2 * n;      // nothing
+    case 11: return 2 * n + 1;  // name
+    case 12: return 3 * n + 1;  // mode, name
+    case 13: return 6 * n;      // two addresses and lengths
+    case 14: return 3 * n;      // stream
+    default: return 0;
+    }
+}
+
 void Dispatch(const Geometry &g, uint32_t size, uint32_t callId)
 {
+    if (size < MinimumSize(g, callId)) {
+        // Its arguments would be read from behind the request, from what an
+        // earlier reply left there.
+        Xprintf("FSS failure: Illegal size of request buffer: %d\n", (int)size);
+        Fail(g, EINVAL);
+        return;
+    }
     switch (callId) {
     case 1: Open(g, size); break;
     case 2: Close(g); break;

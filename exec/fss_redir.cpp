@@ -49,6 +49,22 @@ int open_flags(const char *mode) {
     return flags;
 }
 
+// The stream of a descriptor opened without blocking (so that a FIFO with
+// nobody at its other end never holds the open), with the blocking I/O of
+// an fopen'ed file. Null with errno, the descriptor closed.
+FILE *blocking_stream(int fd, const char *mode) {
+    int fl = fcntl(fd, F_GETFL);
+    FILE *fp = nullptr;
+    if (fl >= 0 && fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0)
+        fp = fdopen(fd, mode);
+    if (!fp) {
+        int err = errno;
+        close(fd);
+        errno = err;
+    }
+    return fp;
+}
+
 size_t root_length(const char *root) {
     size_t len = strlen(root);
     while (len && root[len - 1] == '/')
@@ -137,12 +153,14 @@ int redirected_write_to_file(int stream, const void *data, size_t length) {
 }
 
 FILE *FssOpenHostFile(const char *root, const char *name, const char *mode) {
-    if (!root || !*root)
-        return fopen(name, mode);
     int flags = open_flags(mode);
     if (flags < 0) {
         errno = EINVAL;
         return nullptr;
+    }
+    if (!root || !*root) {
+        int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+        return fd < 0 ? nullptr : blocking_stream(fd, mode);
     }
     if (name[0] == '/' || name[0] == '\\')
         name++;
@@ -164,16 +182,14 @@ FILE *FssOpenHostFile(const char *root, const char *name, const char *mode) {
             rest++;
         int rootfd = open(root, O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (rootfd >= 0) {
-            int fd = vIosHost.openat2(rootfd, *rest ? rest : ".", flags | O_CLOEXEC, 0666,
+            int fd = vIosHost.openat2(rootfd, *rest ? rest : ".", flags | O_NONBLOCK | O_CLOEXEC, 0666,
                                       RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
             int err = fd < 0 && errno == EXDEV ? EACCES : errno;
             close(rootfd);
             if (fd >= 0) {
-                fp = fdopen(fd, mode);
-                if (!fp) {
+                fp = blocking_stream(fd, mode);
+                if (!fp)
                     err = errno;
-                    close(fd);
-                }
             }
             errno = err;
         }

@@ -138,6 +138,10 @@ int ios_set_root_drive(int drive);
 // or 1 when no terminal window could be opened).
 int ios_read(int n, int kind, int *count, void *buffer, int *error);
 int ios_write(int n, int kind, int *count, const void *buffer, int *error);
+// 1 when a read of stream n would take its input from a terminal window:
+// after the redirections no host file is left to read. A stream never
+// opened is set up from its settings first, as a read would set it up.
+int ios_input_is_terminal(int n, int kind);
 int ios_stream_is_redirected(int n, int kind, int direction);
 int ios_get_redirected_stream(int n, int kind, int direction);
 int ios_set_redirected_stream(int n, int kind, int direction, int target);

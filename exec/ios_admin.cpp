@@ -263,8 +263,19 @@ int ios_host_open_flags(int flags) {
 int ios_host_open(int kind, const char *path, int flags) {
     errno = 0;
     int host = ios_host_open_flags(flags);
-    if (kind == IOS_FSS) return ios_confined_open(path, host, 0600);
-    return vIosHost.open(path, host, 0600);
+    // Opened without blocking, so that a FIFO with nobody at its other end
+    // fails (writing) or opens (reading) at once instead of holding the
+    // debugger in the open, where no Ctrl-C reaches; the stream then gets
+    // the blocking I/O it asked for.
+    int fd = kind == IOS_FSS ? ios_confined_open(path, host | O_NONBLOCK, 0600)
+                             : vIosHost.open(path, host | O_NONBLOCK, 0600);
+    if (fd >= 0 && !(host & O_NONBLOCK)) {
+        int saved = errno;
+        int fl = fcntl(fd, F_GETFL);
+        if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+        errno = saved;
+    }
+    return fd;
 }
 
 // --- settings ------------------------------------------------------------------

@@ -65,6 +65,17 @@ char *join_beneath(const char *path, const char *root) {
     return joined;
 }
 
+// Without a root: a relative path joined to the working directory of the
+// target's file system, as the root's branch joins it, so that a chdir of
+// the target moves what its relative names mean; an absolute path (or one
+// before any working directory is known) as given. Null with errno.
+char *join_working(const char *path) {
+    const char *cwd = ios_get_current_working_directory();
+    char *joined = path[0] != '/' && cwd && *cwd ? catpath(cwd, path) : strdup(path);
+    if (!joined) errno = ENOMEM;
+    return joined;
+}
+
 // The root directory as an O_PATH descriptor; -1 with errno on failure.
 int open_root(const char *root) {
     return vIosHost.open(root, O_PATH | O_DIRECTORY, 0);
@@ -96,7 +107,15 @@ int ios_confined_open(const char *path, int flags, mode_t mode) {
         return -1;
     }
     const char *root = root_directory();
-    if (!root) return vIosHost.open(path, flags, mode);
+    if (!root) {
+        char *joined = join_working(path);
+        if (!joined) return -1;
+        int fd = vIosHost.open(joined, flags, mode);
+        int saved = errno;
+        free(joined);
+        errno = saved;
+        return fd;
+    }
     char *joined = join_beneath(path, root);
     if (!joined) return -1;
     int fd = -1;
@@ -120,7 +139,7 @@ int ios_confined_parent(const char *path, char **last) {
         return -1;
     }
     const char *root = root_directory();
-    char *joined = root ? join_beneath(path, root) : strdup(path);
+    char *joined = root ? join_beneath(path, root) : join_working(path);
     if (!joined) {
         errno = ENOMEM;
         return -1;

@@ -2,7 +2,8 @@
 // directory of its file system: neither ".." nor a symbolic link leads out.
 // Names are taken from the root when they begin with '/' or '\', else from
 // the working directory of the target's file system. Without a root
-// directory the names are used as given.
+// directory nothing confines them, but a relative name is still taken from
+// that working directory, never from the debugger's own.
 #pragma once
 
 #include <sys/types.h>

@@ -131,8 +131,12 @@ int terminal_read(int s, int kind, const char *terminal, int count, unsigned cha
     return result;
 }
 
-// The transfer of one request in direction d (0 input, 1 output).
-int transfer(int n, int kind, int d, int *count, unsigned char *buffer, int *error) {
+// The stream that serves a request of stream n in direction d and the host
+// descriptor it goes to (-1 for none): the redirections followed, a FIO or
+// DIO stream never opened set up from its settings and its file opened.
+// Null when there is no stream in use (*sOut is then the stream to report;
+// report says a closed FSS stream at once).
+ios_stream_t *resolve(int n, int kind, int d, int *sOut, int *fdOut, bool report) {
     // Follow the redirections; a chain never has more links than the table
     // has streams, so a cycle that slipped in cannot hold the transfer.
     int s = n, fd = -1;
@@ -147,7 +151,7 @@ int transfer(int n, int kind, int d, int *count, unsigned char *buffer, int *err
     if (fd == -1 && rec) fd = rec->fd;
     if (!rec) {
         if (kind == IOS_FSS) {
-            WriteMsg("%s stream %d is not opened.\n", "FSS", s);
+            if (report) WriteMsg("%s stream %d is not opened.\n", "FSS", s);
         } else {
             rec = ios_stream_setup(s, kind, nullptr, nullptr, -1,
                                    ios_get_int_resource(s, kind, "flags"));
@@ -165,6 +169,15 @@ int transfer(int n, int kind, int d, int *count, unsigned char *buffer, int *err
             }
         }
     }
+    *sOut = s;
+    *fdOut = fd;
+    return rec;
+}
+
+// The transfer of one request in direction d (0 input, 1 output).
+int transfer(int n, int kind, int d, int *count, unsigned char *buffer, int *error) {
+    int s, fd;
+    ios_stream_t *rec = resolve(n, kind, d, &s, &fd, true);
     if (!rec || !rec->enabled) {
         WriteMsg("%s stream %d is disabled.\n", ios_get_type_name(kind), s);
         return -1;
@@ -233,6 +246,12 @@ int ios_read(int n, int kind, int *count, void *buffer, int *error) {
         return -1;
     }
     return transfer(n, kind, 0, count, static_cast<unsigned char *>(buffer), error);
+}
+
+int ios_input_is_terminal(int n, int kind) {
+    int s, fd;
+    ios_stream_t *rec = resolve(n, kind, 0, &s, &fd, false);
+    return rec && rec->enabled && fd == -1;
 }
 
 int ios_write(int n, int kind, int *count, const void *buffer, int *error) {

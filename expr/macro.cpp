@@ -20,6 +20,7 @@
 #include "support/error.h"
 #include "support/nt.h"
 #include "support/output.h"
+#include "support/util.h"
 
 namespace {
 
@@ -472,7 +473,7 @@ void SaveAllUDF(const char *path)
         if (!YesNo(question))
             return;
     }
-    FILE *fp = fopen(path, "w");
+    FILE *fp = fopen_no_wait(path, "w");
     if (!fp)
         UError("Cannot open file \"%s\"", path);
     for (UDFRec *m = UDFListHead; m; m = m->next) {

@@ -1,6 +1,7 @@
 // Small helpers the whole core calls: allocation, power, file age and size,
 // comparisons under the search-case mode, bounded copies, field helpers and
-// temporary files.
+// temporary files, and the opening of the user's files that never waits
+// for a FIFO's other end.
 #include "support/util.h"
 
 #include <cctype>
@@ -8,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,4 +226,147 @@ char *tempname(const char *directory, const char *prefix, const char *suffix)
     }
     std::free(name);
     return nullptr;
+}
+
+// --- Opening the user's files ---------------------------------------------------
+
+namespace {
+
+// One end of a FIFO behind a stdio stream. The descriptor stays
+// non-blocking; a transfer that has to wait does so in poll, which a signal
+// ends even where the handler asks for restarted calls (a blocking read or
+// write would be restarted, and Ctrl-C could never end the wait).
+struct FifoEnd {
+    int fd;
+    int pending;  // a byte read while looking for a writer, -1 for none
+};
+
+// false (errno EINTR) when a signal ended the wait.
+bool fifo_wait(int fd, short events)
+{
+    pollfd p{fd, events, 0};
+    return poll(&p, 1, -1) >= 0;
+}
+
+ssize_t fifo_read(void *cookie, char *buf, size_t size)
+{
+    FifoEnd *f = static_cast<FifoEnd *>(cookie);
+    if (size == 0)
+        return 0;
+    if (f->pending >= 0) {
+        buf[0] = static_cast<char>(f->pending);
+        f->pending = -1;
+        return 1;
+    }
+    for (;;) {
+        ssize_t n = read(f->fd, buf, size);
+        if (n >= 0 || errno != EAGAIN)
+            return n;
+        if (!fifo_wait(f->fd, POLLIN))
+            return -1;
+    }
+}
+
+// A count short of size is the stream's write error.
+ssize_t fifo_write(void *cookie, const char *buf, size_t size)
+{
+    FifoEnd *f = static_cast<FifoEnd *>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(f->fd, buf + done, size - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN && fifo_wait(f->fd, POLLOUT))
+            continue;
+        break;
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int fifo_close(void *cookie)
+{
+    FifoEnd *f = static_cast<FifoEnd *>(cookie);
+    int r = close(f->fd);
+    delete f;
+    return r;
+}
+
+// The open flags of an fopen mode; -1 for a mode fopen refuses.
+int mode_flags(const char *mode)
+{
+    int flags;
+    switch (mode ? mode[0] : 0) {
+    case 'r': flags = O_RDONLY; break;
+    case 'w': flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; break;
+    default: return -1;
+    }
+    if (strchr(mode + 1, '+'))
+        flags = (flags & ~O_ACCMODE) | O_RDWR;
+    return flags;
+}
+
+void close_keeping_errno(int fd)
+{
+    int err = errno;
+    close(fd);
+    errno = err;
+}
+
+}  // namespace
+
+FILE *fopen_no_wait(const char *path, const char *mode)
+{
+    int flags = mode_flags(mode);
+    if (!path || flags < 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // A FIFO without a reader refuses a non-blocking open for writing
+    // (ENXIO); one for reading succeeds and is looked at below.
+    int fd = open(path, flags | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close_keeping_errno(fd);
+        return nullptr;
+    }
+    FILE *fp = nullptr;
+    if (!S_ISFIFO(st.st_mode)) {
+        int fl = fcntl(fd, F_GETFL);
+        if (fl >= 0 && fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0)
+            fp = fdopen(fd, mode);
+        if (!fp)
+            close_keeping_errno(fd);
+        return fp;
+    }
+    int pending = -1;
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        // No writer: nothing will ever come (a read gives the end at once),
+        // so the missing peer fails the open as it does for writing. A
+        // writer that waits in its own open counts already.
+        unsigned char c;
+        ssize_t n = read(fd, &c, 1);
+        if (n == 0 || (n < 0 && errno != EAGAIN)) {
+            if (n == 0)
+                errno = ENXIO;
+            close_keeping_errno(fd);
+            return nullptr;
+        }
+        if (n == 1)
+            pending = c;
+    }
+    FifoEnd *f = new (std::nothrow) FifoEnd{fd, pending};
+    if (f)
+        fp = fopencookie(f, mode, cookie_io_functions_t{fifo_read, fifo_write, nullptr, fifo_close});
+    if (!fp) {
+        if (!f)
+            errno = ENOMEM;
+        delete f;
+        close_keeping_errno(fd);
+    }
+    return fp;
 }

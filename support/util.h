@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Case mode of name comparisons: 0 exact, 0x20 ignores case.
 extern unsigned char vcaseMod;
@@ -74,3 +75,14 @@ int FStringContainsNoField(const char *text, const char *seps);
 // suffix is missing, memory is short, the file cannot be created for any
 // other reason, or every name of the sequence is taken.
 char *tempname(const char *directory, const char *prefix, const char *suffix);
+
+// Opens path as fopen(path, mode) does (mode "r", "w" or "a", with "+" and
+// "b"), but never waits in the open for the other end of a FIFO: the open
+// is made non-blocking, so that a FIFO with no process at the other end
+// fails at once (errno ENXIO, for reading as for writing) instead of
+// blocking the debugger where Ctrl-C cannot reach it. Any other file gets
+// blocking I/O as from fopen. A FIFO that has its other end is read and
+// written through a stream whose waits a signal ends: Ctrl-C makes the
+// waiting read or write fail with EINTR (the stream's error flag set).
+// Null with errno on failure.
+FILE *fopen_no_wait(const char *path, const char *mode);

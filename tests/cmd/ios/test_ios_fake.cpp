@@ -4,6 +4,7 @@
 // the questions answered by the test.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,6 +34,7 @@ std::map<ADRT, uint32_t> memory;
 int blockWrites = 0;
 std::vector<std::string> questions;
 int answer = NOTIFY_ANS_NO;
+int popups = 0;  // 1: the GUI is up, with boxes and terminal windows
 }  // namespace fake
 
 int MauSizeFMemSpace(int) { return fake::bits; }
@@ -47,6 +49,7 @@ void PutBlock(ADRT a, DiMemValueT *units, int count) {
         fake::memory[AdrtAddOffset(a, k)] = w;
     }
 }
+int notify_prints_instead_of_pops_up(void) { return !fake::popups; }
 void mem_set_block_cache(const DiAddrT *, uint32_t, int, uint32_t) {}
 void mem_delete_last_data_block_from_cache(void) {}
 int notify(int, int, int, const char *fmt, ...) {
@@ -95,6 +98,7 @@ protected:
         print_hook_data = &capture;
     }
     void TearDown() override {
+        fake::popups = 0;
         print_hook = nullptr;
         print_hook_data = nullptr;
         free(capture.text);
@@ -272,6 +276,8 @@ TEST_F(IosFake, AnEmptyFileAsksWhetherToDisableTheStream) {
 }
 
 TEST_F(IosFake, CtrlCEndsAReadThatWaitsForATerminal) {
+    // With the GUI up, where a terminal window can be typed into.
+    fake::popups = 1;
     int s = ios_wopen(IOS_FIO, "keys");
     ASSERT_GE(s, 0);
     ios_stream_set_enabled(s, IOS_FIO, 1);
@@ -281,6 +287,39 @@ TEST_F(IosFake, CtrlCEndsAReadThatWaitsForATerminal) {
     // The request itself is served at the next safe point, as any Ctrl-C.
     EXPECT_EQ(InterruptPending(), 1);
     EXPECT_EQ(ServiceInterruptRequest(), 1);
+}
+
+TEST_F(IosFake, WithoutTheGuiAReadFromATerminalWindowIsRefusedAtOnce) {
+    int s = ios_wopen(IOS_FIO, "keys");
+    ASSERT_GE(s, 0);
+    ios_stream_set_enabled(s, IOS_FIO, 1);
+    // Were the read to wait for the window, only this would end it.
+    PostInterruptRequest();
+    std::string refused = "Cannot read FIO stream " + std::to_string(s) +
+                          ": its input is a terminal window, and there are no windows without the GUI.\n";
+    EXPECT_EQ(IosReadToMemory(s, At(0), 4, 0), -1);
+    EXPECT_EQ(Output(), refused);
+    vIosReadfStore = record_store;
+    char a1[] = "&a";
+    char *argv[] = {a1};
+    IosScanFormat(s, "%d", argv, 1);
+    EXPECT_EQ(Output(), refused);
+    EXPECT_TRUE(vStored.empty());
+    // A stream never opened would read from a fresh window: refused alike.
+    EXPECT_EQ(IosReadToMemory(7, At(0), 1, 0), -1);
+    EXPECT_EQ(Output(), "Cannot read FIO stream 7: its input is a terminal window, and there are no windows "
+                        "without the GUI.\n");
+    // A format that reads nothing, and input redirected to a file, are read.
+    IosScanFormat(s, "none", argv, 1);
+    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(ServiceInterruptRequest(), 1);
+    Put("in.txt", "5 ");
+    int fd = open("in.txt", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ios_set_redirected_file_descr(s, IOS_FIO, 0, fd);
+    IosScanFormat(s, "%d", argv, 1);
+    ASSERT_EQ(vStored.size(), 1u);
+    EXPECT_EQ(vStored[0].value, "5");
 }
 
 TEST_F(IosFake, TheScannerHandsOnEachValueTextOfItsConversion) {

@@ -1,11 +1,21 @@
 // The playback file read through NextCmd with the step question answered at
 // the terminal, and the yes/no answers a played-back record file holds.
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cmd/cmd.h"
-#include "support/error.h"
+#include "cmd/os.h"
 #include "cmd/playback.h"
+#include "support/error.h"
 #include "support/files.h"
 #include "term_testing.h"
 
@@ -159,6 +169,63 @@ TEST_F(Playback, OpeningFailuresAreUserErrors) {
         EXPECT_NE(Output().find(c.message), std::string::npos) << c.name << Output();
         EXPECT_EQ(vfpPlayback, nullptr);
     }
+}
+
+// One Ctrl-C as the terminal sends it, to this thread, once the thread
+// waits in poll (as /proc shows its system call).
+struct CtrlCInPoll {
+    SigHandler saved = set_signal(SIGINT, Fixer);
+    pthread_t target = pthread_self();
+    long tid = syscall(SYS_gettid);
+    std::thread thread{[this] {
+        std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+        for (;;) {
+            std::ifstream in(path);
+            long call = -1;
+            in >> call;
+            if (call == SYS_poll || call == SYS_ppoll)
+                break;
+            usleep(1000);
+        }
+        pthread_kill(target, SIGINT);
+    }};
+    ~CtrlCInPoll() {
+        thread.join();
+        set_signal(SIGINT, saved);
+    }
+};
+
+TEST_F(Playback, FifosWithoutAWriterAreRefusedAndCtrlCEndsAWaitForOne) {
+    std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        RecoveryPoint rp;
+        SetPlayback(fifo.c_str(), 1, 0);
+        ADD_FAILURE() << "a FIFO without a writer was opened";
+    } catch (const QpkUnwind &) {
+    }
+    EXPECT_NE(Output().find("Cannot open \"" + fifo + "\" as playback file"), std::string::npos);
+    EXPECT_EQ(vfpPlayback, nullptr);
+
+    // The test writes one line and then nothing.
+    int writer = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "\"1\"\n", 4), 4);
+    SetPlayback(fifo.c_str(), 1, 0);
+    Input("\"typed\"\n");
+    char buf[4096];
+    ASSERT_EQ(NextCmd(buf, sizeof buf, "qpk>", -1), 0);
+    EXPECT_STREQ(buf, "\"1\"");
+    {
+        CtrlCInPoll ctrlC;
+        // The wait for the next line ends; the terminal takes over, and the
+        // Ctrl-C was spent on the wait, not left for the typed line.
+        ASSERT_EQ(NextCmd(buf, sizeof buf, "qpk>", -1), 0);
+    }
+    EXPECT_STREQ(buf, "\"typed\"");
+    EXPECT_EQ(vfpPlayback, nullptr);
+    EXPECT_EQ(InterruptPending(), 0);
+    close(writer);
 }
 
 TEST_F(Playback, YesNoTakesItsAnswerFromTheRecordedLine) {

@@ -422,6 +422,38 @@ TEST_F(FssTest, TheWorkingDirectoryStaysInsideTheRoot)
     EXPECT_NE(std::string(here).rfind(root, 0), 0u);
 }
 
+TEST_F(FssTest, WithoutARootRelativeNamesFollowTheTargetsWorkingDirectory)
+{
+    Activate();
+    ios_init_admin(nullptr);
+    ios_set_current_working_directory(root.c_str());
+    // The debugger itself works elsewhere, where a "f" would be made by
+    // mistake.
+    struct Cd {
+        fs::path back = fs::current_path();
+        explicit Cd(const std::string &dir) { fs::current_path(dir); }
+        ~Cd() { fs::current_path(back); }
+    } cd(top + "/outside");
+    EXPECT_EQ(Result(Req({11}, "sub")), std::make_pair(0, 0));
+    int s = OpenStream("f", 0x100 | 0x200 | 1);
+    EXPECT_EQ(Result(Req({6, (uint32_t)s, 'x'})), std::make_pair(1, 0));
+    Close(s);
+    EXPECT_EQ(Slurp(root + "/sub/f"), "x");
+    EXPECT_EQ(Result(Req({8}, "f")), std::make_pair(0, 0));
+    EXPECT_EQ(Unit(6), 1u);
+    EXPECT_EQ(Result(Req({12, 4}, "f")), std::make_pair(0, 0));
+    Poke(Scratch(0), 'f');
+    Poke(Scratch(1), 'g');
+    EXPECT_EQ(Result(Req({13, OffsetFAdrt(Scratch(0)), 1, OffsetFAdrt(Scratch(1)), 1})), std::make_pair(0, 0));
+    EXPECT_TRUE(fs::exists(root + "/sub/g"));
+    EXPECT_EQ(Result(Req({3}, "g")), std::make_pair(0, 0));
+    EXPECT_FALSE(fs::exists(root + "/sub/g"));
+    EXPECT_EQ(Result(Req({8}, "../a")), std::make_pair(0, 0));
+    EXPECT_EQ(Unit(6), 4u);
+    EXPECT_FALSE(fs::exists(top + "/outside/f"));
+    EXPECT_FALSE(fs::exists(top + "/outside/g"));
+}
+
 TEST_F(FssTest, AWorkingDirectoryTooLongForTheBufferIsRefused)
 {
     Activate();
@@ -550,6 +582,41 @@ TEST_F(FssTest, ARequestOfAnIllegalSizeIsAnsweredAsInvalid)
             EXPECT_EQ(r, (std::vector<uint32_t>{0xFFFF, kAllOnes, 13})) << c.size;
         }
     }
+}
+
+TEST_F(FssTest, ARequestTooShortForItsCallIsAnIllegalSize)
+{
+    SetFssStatus(1, 0, 1);
+    Activate();
+    Spit(root + "/a", "in a");
+    int s = OpenStream("a", 2);
+    ASSERT_EQ(s, 0);
+    // One unit short of what each call reads; behind the request lies what
+    // an earlier request left there (here 77 in every unit: no stream).
+    const struct {
+        uint32_t callId;
+        uint32_t size;
+    } cases[] = {{1, 3}, {2, 2}, {3, 2}, {4, 3}, {5, 4},  {6, 2},  {7, 4},
+                 {8, 2}, {9, 5}, {11, 2}, {12, 3}, {13, 5}, {14, 2}};
+    for (const auto &c : cases) {
+        bptest::printed.clear();
+        std::vector<uint32_t> req(8, 77);
+        req[0] = c.size;
+        req[1] = c.callId;
+        EXPECT_EQ(Serve(req), (std::vector<uint32_t>{0xFFFF, kAllOnes, 13})) << c.callId;
+        EXPECT_EQ(Log(), "FSS failure: Illegal size of request buffer: " + std::to_string(c.size) + "\n")
+            << c.callId;
+    }
+    // Nothing was opened, closed or touched on the way.
+    EXPECT_FALSE(ios_stream_is_created(1, IOS_FSS));
+    EXPECT_TRUE(ios_stream_is_created(s, IOS_FSS));
+    EXPECT_EQ(Slurp(root + "/a"), "in a");
+    // An open that carries only the name's NUL is the host's empty name.
+    EXPECT_EQ(Result(Req({1, 2}, "", true)), std::make_pair(-1, 2));
+    EXPECT_FALSE(ios_stream_is_created(1, IOS_FSS));
+    // A request of just the size its call needs is served.
+    EXPECT_EQ(Result(Req({4, (uint32_t)s, 4})), std::make_pair(4, 0));
+    EXPECT_EQ(Result(Req({2, (uint32_t)s})), std::make_pair(0, 0));
 }
 
 TEST_F(FssTest, AnUnknownCallIdIsAnErrorReply)

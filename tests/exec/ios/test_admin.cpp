@@ -1,9 +1,11 @@
 // Opening, numbering, settings, closing and resetting of streams.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "exec/bp.h"
@@ -91,6 +93,30 @@ TEST_F(AdminTest, StreamFlagsBecomeTheHostsOpenFlagsBitByBit) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(ios_host_open_flags(c.stream), c.host) << std::hex << c.stream;
+}
+
+TEST_F(AdminTest, AFifoWithNobodyAtItsOtherEndNeverHoldsTheOpen) {
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    ios_init_admin(dir.c_str());
+    for (int kind : {IOS_FIO, IOS_FSS}) {
+        SCOPED_TRACE(kind);
+        // Writing: refused at once, as no reader is there.
+        int fd = 0, error = 0;
+        EXPECT_EQ(ios_open(kind, "fifo", 1, &fd, &error), -1);
+        EXPECT_EQ(error, ENXIO);
+        // Reading: opened at once; the stream reads the end until a writer
+        // comes, with the blocking I/O it asked for.
+        int n = ios_open(kind, "fifo", 0, &fd, &error);
+        ASSERT_GE(n, 0) << strerror(error);
+        EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+        EXPECT_EQ(Read(n, kind, 8).result, 0);
+        ios_close(n, kind, nullptr, nullptr);
+        // Non-blocking when the stream's flags say so.
+        n = ios_open(kind, "fifo", 0x80, &fd, &error);
+        ASSERT_GE(n, 0);
+        EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+        ios_close(n, kind, nullptr, nullptr);
+    }
 }
 
 struct NameCase {

@@ -165,6 +165,35 @@ TEST_F(ConfineTest, WithoutARootNamesAreUsedAsGiven) {
     free(cwd);
 }
 
+TEST_F(ConfineTest, WithoutARootRelativeNamesAreTheWorkingDirectorysNotTheDebuggers) {
+    ios_set_root_directory(nullptr);
+    ios_set_current_working_directory((top + "/rx").c_str());
+    // The debugger's own directory holds a "y" of its own.
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir((root + "/sub").c_str()), 0);
+    put(root + "/sub/y", "debugger's y");
+    struct Case {
+        const char *path;
+        const char *text;
+    } cases[] = {{"y", "rx y"}, {"./y", "rx y"}, {"../rx/y", "rx y"}, {"../secret", "secret"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        int fd = ios_confined_open(c.path, O_RDONLY, 0);
+        ASSERT_GE(fd, 0) << strerror(errno);
+        EXPECT_EQ(drain(fd), c.text);
+        char *last = nullptr;
+        int dir = ios_confined_parent(c.path, &last);
+        ASSERT_GE(dir, 0) << strerror(errno);
+        struct stat st {};
+        EXPECT_EQ(fstatat(dir, last, &st, 0), 0);
+        EXPECT_EQ(st.st_size, static_cast<off_t>(strlen(c.text)));
+        close(dir);
+        free(last);
+    }
+    ASSERT_EQ(chdir(here), 0);
+}
+
 struct ParentCase {
     const char *path;
     const char *dir; // beneath the root, "" the root; null when refused

@@ -56,6 +56,34 @@ TEST_F(TransferTest, InputThroughARedirectionChainComesFromItsDescriptorAndEchoe
     EXPECT_EQ(fcntl(fd, F_GETFD), -1);
 }
 
+TEST_F(TransferTest, InputFromATerminalIsToldApartFromInputFromAFile) {
+    Put("in.txt", "abc");
+    ASSERT_EQ(ios_wopen(IOS_FIO, "A"), 0);                 // a window alone
+    int fd = -1, err = 0;
+    ASSERT_EQ(ios_open(IOS_FIO, "in.txt", 0, &fd, &err), 1); // a file
+    ASSERT_EQ(ios_wopen(IOS_FIO, "B"), 2);                 // a window, input from 1
+    ios_set_redirected_stream(2, IOS_FIO, 0, 1);
+    ASSERT_EQ(ios_wopen(IOS_FIO, "C"), 3);                 // a window, input from a descriptor
+    int in = open("in.txt", O_RDONLY);
+    ASSERT_GE(in, 0);
+    ios_set_redirected_file_descr(3, IOS_FIO, 0, in);
+    ios_set_redirected_stream(0, IOS_FIO, 1, 1);            // output only: input stays A's
+    ASSERT_EQ(ios_wopen(IOS_FIO, "D"), 4);
+    ios_stream_set_enabled(4, IOS_FIO, 0);                 // disabled: nothing is read at all
+    SetRes("CXapp.abs&FIO5&file", "in.txt");               // never opened, a file set
+    const struct {
+        int stream;
+        int terminal;
+    } cases[] = {{0, 1}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ios_input_is_terminal(c.stream, IOS_FIO), c.terminal) << c.stream;
+    // The stream was set up as a read sets it up: the read that follows
+    // takes it as it is.
+    EXPECT_EQ(ios_stream_is_created(5, IOS_FIO), 1);
+    EXPECT_EQ(Read(5, IOS_FIO, 8).bytes, "abc");
+    EXPECT_EQ(Messages(), "");
+}
+
 struct InputCase {
     const char *fed;
     int fedCount;
