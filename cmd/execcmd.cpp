@@ -20,7 +20,6 @@
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/token.h"
-#include "gui/datawin/datawin.h"
 #include "gui/shell/dde.h"
 #include "gui/shell/notify.h"
 #include "instrument/bgmode.h"

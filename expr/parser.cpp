@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "expr/fetch.h"
 #include "expr/se.h"
 #include "expr/token.h"

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/se.h"

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/display/display.h"
 #include "exec/process.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"

@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/display/display.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/se.h"

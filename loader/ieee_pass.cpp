@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "exec/process.h"
-#include "exec/unbuilt.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"
@@ -16,6 +14,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
+#include "support/util.h"
 #include "target/target.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "cmd/pump.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
-#include "gui/shell/winadm.h"
 #include "instrument/session.h"
 #include "rtos/kdi.h"
 #include "rtos/kdi_cb.h"

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "exec/process.h"
-#include "expr/se.h"
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
 #include "support/avl.h"

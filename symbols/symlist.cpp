@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "cmd/cmd.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/display/display.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "expr/ty.h"

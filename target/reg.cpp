@@ -17,7 +17,6 @@
 #include "exec/process.h"
 #include "expr/se.h"
 #include "expr/ty.h"
-#include "instrument/gdi.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/output.h"
