@@ -33,7 +33,8 @@ void UpdateWindowsIfStoppedQuietly(void);
 // refreshes them.
 void DspRegWinLabelUpd(void);
 
-// Maximum trace size ("init_ctrace_max") and the help window's line count.
+// Maximum trace size ("init_ctrace_max"; defined with its reader, the trace
+// in exec/trace.cpp) and the help window's line count.
 extern int16_t victMax;
 extern int16_t cHelpLines;
 

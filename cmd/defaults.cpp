@@ -21,7 +21,6 @@
 #include "support/winres.h"
 #include "target/target.h"
 
-int16_t victMax = 1024;
 int StepType = 1;
 
 namespace {

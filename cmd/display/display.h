@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "cmd/display/ww.h"
-#include "gui/shell/winadm.h"
+#include "cmd/display/outbuf.h"
 #include "support/output.h"
 
 struct SymModule;

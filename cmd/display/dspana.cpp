@@ -13,6 +13,7 @@
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "gui/shell/winadm.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "target/glue.h"

@@ -7,6 +7,7 @@
 
 #include "cmd/display/dspint.h"
 #include "expr/parser.h"
+#include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
 #include "instrument/services.h"
 #include "platform/xvt/xvt.h"

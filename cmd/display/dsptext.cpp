@@ -12,6 +12,7 @@
 #include "cmd/display/dspint.h"
 #include "exec/process.h"
 #include "expr/parser.h"
+#include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
 #include "platform/xvt/xvt.h"
 #include "support/error.h"

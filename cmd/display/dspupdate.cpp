@@ -9,6 +9,7 @@
 #include "cmd/display/fill.h"
 #include "exec/process.h"
 #include "gui/datawin/datawin.h"
+#include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
 #include "instrument/bgmode.h"
 #include "instrument/services.h"

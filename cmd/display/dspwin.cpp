@@ -8,6 +8,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/dspint.h"
+#include "gui/shell/winadm.h"
 #include "support/error.h"
 #include "support/res.h"
 #include "target/target.h"

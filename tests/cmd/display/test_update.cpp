@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cmd/cmd.h"
+#include "gui/shell/winadm.h"
 #include "support/output.h"
 #include "support/res.h"
 
