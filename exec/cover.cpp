@@ -3,6 +3,8 @@
 // not covered source line or address.
 #include "exec/cover.h"
 
+#include <algorithm>
+
 #include "cmd/cmd.h"
 #include "exec/process.h"
 #include "exec/profile_switch.h"
@@ -60,14 +62,18 @@ int SearchSource(PRR *prr, int16_t direction, int16_t covered) {
     SymModule *m = prr->pfdCur;
     const char *file = prr->sbCurSrc;
     if (m && prr->iline >= 0) {
-        int32_t limit = direction > 0 ? LastLine(prr, m) : 0;
-        for (int32_t line = prr->iline + direction; direction > 0 ? line <= limit : line >= limit;
+        // The view line may lie anywhere in the 32-bit range ("2147483647 p"):
+        // a search starts no further out than just past the module's last line.
+        int32_t last = LastLine(prr, m);
+        int64_t limit = direction > 0 ? last : 0;
+        int64_t from = std::min<int64_t>(prr->iline, (int64_t)last + 1);
+        for (int64_t line = from + direction; direction > 0 ? line <= limit : line >= limit;
              line += direction) {
             ADRT first = sym_get_adrs_of_src_line_in_srcfile(prr, m, file, line);
             if (first == ADRT_NONE || first == sym_get_adrs_of_src_line_in_srcfile(prr, m, file, line + 1))
                 continue;
             if (Qualifies(first, covered)) {
-                prr->iline = line;
+                prr->iline = (int32_t)line;
                 prr->dLineOffset = 0;
                 ShowPosition(0);
                 vcmdDef = 1;

@@ -107,6 +107,8 @@ TEST_F(CoverageTest, TheSourceViewMovesByLinesWithCode)
         {39, -1, 0, 1, 34},  // main's lines before it ran, fill_table's end did not
         {15, -1, 1, 0, 15},  // no code above square
         {55, 1, 1, 0, 55},   // the last line: nothing after it
+        {INT32_MAX, 1, 1, 0, INT32_MAX},  // a view line far past the end ("2147483647 p")
+        {INT32_MAX, -1, 1, 1, 49},        // back from there: from just past the last line
     };
     for (const Row &r : rows) {
         v->pfdCur = DemoC();
