@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "target/dis563xx.h"
+#include "target/disfe.h"
 
 namespace {
 
@@ -35,19 +35,6 @@ uint32_t get_word(DiAddrT *instr, int index) {
     const uint8_t *b = instr->dvOffset.b;
     uint32_t at = (uint32_t(b[5]) << 16) | (uint32_t(b[6]) << 8) | b[7];
     return g_buffer[at + static_cast<uint32_t>(index)];
-}
-
-// Numbers as the front end writes them.
-int repr_int(DiAddrT *, DiAddrT *operand, char *text, int len) {
-    uint32_t low = 0;
-    for (int i = 4; i < 8; i++)
-        low = (low << 8) | operand->dvOffset.b[i];
-    bool negative = operand->dvOffset.b[0] == 0xFF;
-    long n = static_cast<int32_t>(low);
-    if (negative) n = -n;
-    snprintf(text, static_cast<size_t>(len), "%s%s%lx", n <= -10 || n >= 10 ? "$" : "",
-             negative ? "-" : "", n);
-    return 1;
 }
 
 void decode_buffer(benchmark::State &state, DisReprIntFn reprInt) {
@@ -78,6 +65,8 @@ void decode_buffer(benchmark::State &state, DisReprIntFn reprInt) {
         instructions ? static_cast<double>(allocations) / static_cast<double>(instructions) : 0);
 }
 
+// The front end's own call-back: with no program loaded it finds no labels
+// and writes every operand as a number.
 void BM_DecodeWithIntegerCallBack(benchmark::State &state) {
     decode_buffer(state, repr_int);
 }

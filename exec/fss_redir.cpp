@@ -20,6 +20,7 @@
 #include "exec/ios_host.h"
 #include "support/error.h"
 #include "support/path.h"
+#include "support/util.h"
 
 namespace {
 
@@ -33,36 +34,6 @@ FILE *mapped_file(int stream) {
         return nullptr;
     FssFile *f = FssFileSlot(vrgFssRedirect[stream]);
     return f ? f->fp : nullptr;
-}
-
-// The host open flags of an fopen mode; -1 for one fopen would refuse.
-int open_flags(const char *mode) {
-    int flags;
-    switch (mode[0]) {
-    case 'r': flags = O_RDONLY; break;
-    case 'w': flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-    case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; break;
-    default: return -1;
-    }
-    if (strchr(mode + 1, '+'))
-        flags = (flags & ~O_ACCMODE) | O_RDWR;
-    return flags;
-}
-
-// The stream of a descriptor opened without blocking (so that a FIFO with
-// nobody at its other end never holds the open), with the blocking I/O of
-// an fopen'ed file. Null with errno, the descriptor closed.
-FILE *blocking_stream(int fd, const char *mode) {
-    int fl = fcntl(fd, F_GETFL);
-    FILE *fp = nullptr;
-    if (fl >= 0 && fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0)
-        fp = fdopen(fd, mode);
-    if (!fp) {
-        int err = errno;
-        close(fd);
-        errno = err;
-    }
-    return fp;
 }
 
 size_t root_length(const char *root) {
@@ -153,14 +124,14 @@ int redirected_write_to_file(int stream, const void *data, size_t length) {
 }
 
 FILE *FssOpenHostFile(const char *root, const char *name, const char *mode) {
-    int flags = open_flags(mode);
+    int flags = fopen_mode_flags(mode);
     if (flags < 0) {
         errno = EINVAL;
         return nullptr;
     }
     if (!root || !*root) {
         int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
-        return fd < 0 ? nullptr : blocking_stream(fd, mode);
+        return fd < 0 ? nullptr : fdopen_blocking(fd, mode);
     }
     if (name[0] == '/' || name[0] == '\\')
         name++;
@@ -187,7 +158,7 @@ FILE *FssOpenHostFile(const char *root, const char *name, const char *mode) {
             int err = fd < 0 && errno == EXDEV ? EACCES : errno;
             close(rootfd);
             if (fd >= 0) {
-                fp = blocking_stream(fd, mode);
+                fp = fdopen_blocking(fd, mode);
                 if (!fp)
                     err = errno;
             }

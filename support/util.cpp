@@ -293,8 +293,16 @@ int fifo_close(void *cookie)
     return r;
 }
 
-// The open flags of an fopen mode; -1 for a mode fopen refuses.
-int mode_flags(const char *mode)
+void close_keeping_errno(int fd)
+{
+    int err = errno;
+    close(fd);
+    errno = err;
+}
+
+}  // namespace
+
+int fopen_mode_flags(const char *mode)
 {
     int flags;
     switch (mode ? mode[0] : 0) {
@@ -308,18 +316,20 @@ int mode_flags(const char *mode)
     return flags;
 }
 
-void close_keeping_errno(int fd)
+FILE *fdopen_blocking(int fd, const char *mode)
 {
-    int err = errno;
-    close(fd);
-    errno = err;
+    int fl = fcntl(fd, F_GETFL);
+    FILE *fp = nullptr;
+    if (fl >= 0 && fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0)
+        fp = fdopen(fd, mode);
+    if (!fp)
+        close_keeping_errno(fd);
+    return fp;
 }
-
-}  // namespace
 
 FILE *fopen_no_wait(const char *path, const char *mode)
 {
-    int flags = mode_flags(mode);
+    int flags = fopen_mode_flags(mode);
     if (!path || flags < 0) {
         errno = EINVAL;
         return nullptr;
@@ -334,15 +344,9 @@ FILE *fopen_no_wait(const char *path, const char *mode)
         close_keeping_errno(fd);
         return nullptr;
     }
+    if (!S_ISFIFO(st.st_mode))
+        return fdopen_blocking(fd, mode);
     FILE *fp = nullptr;
-    if (!S_ISFIFO(st.st_mode)) {
-        int fl = fcntl(fd, F_GETFL);
-        if (fl >= 0 && fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0)
-            fp = fdopen(fd, mode);
-        if (!fp)
-            close_keeping_errno(fd);
-        return fp;
-    }
     int pending = -1;
     if ((flags & O_ACCMODE) == O_RDONLY) {
         // No writer: nothing will ever come (a read gives the end at once),

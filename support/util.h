@@ -86,3 +86,11 @@ char *tempname(const char *directory, const char *prefix, const char *suffix);
 // waiting read or write fail with EINTR (the stream's error flag set).
 // Null with errno on failure.
 FILE *fopen_no_wait(const char *path, const char *mode);
+
+// The open(2) flags of an fopen mode ("r", "w+", "ab" ...); -1 for a mode
+// fopen refuses.
+int fopen_mode_flags(const char *mode);
+
+// The stream of a descriptor opened without blocking, switched to the
+// blocking I/O of an fopen'ed file. Null with errno, the descriptor closed.
+FILE *fdopen_blocking(int fd, const char *mode);

@@ -1,12 +1,13 @@
 // DSP563xx instruction decoder: the engine and the operand writers.
 //
 // The engine walks the compiled decision tree (dis563xx_impl.h) over the
-// bytes of the instruction, runs the text program of the first candidate
-// form whose byte tests and operand writers accept the instruction, and
-// answers its length. Instruction words are fetched through the caller's
-// call-back at most once per word and call (a six-byte fetch cache); nested
-// decoding runs a sub-tree on a value instead of the instruction (given-word
-// mode). Nothing here allocates.
+// bits of the instruction, runs the text program of the first candidate
+// form whose test and operand writers accept the instruction, and answers
+// its length. Instruction words are fetched through the caller's call-back
+// at most once per word and call, the extension word only when a field
+// needs it; nested decoding runs a sub-tree on a value instead of the
+// instruction (given-word mode), or looks up the text the compiler made for
+// that value. Nothing here allocates.
 #include "target/dis563xx.h"
 
 #include <cstdio>
@@ -28,16 +29,14 @@ namespace {
 
 // Decoding context, one per call (and one per nested decoding).
 struct DisContext {
-    uint8_t cache[6];
-    uint8_t valid[6];
+    uint64_t bits; // the instruction word, the extension word above it once read
+    bool haveExt;  // set from the start in given-word mode: bits is the value
     DisGetWordFn getWord;
     DisReprIntFn reprInt;
     DiAddrT *instr;
     uint32_t extra;
     char *text;
     int size;
-    bool given; // given-word mode: the cache holds givenWord's bytes
-    uint32_t givenWord;
     const Dis563Table *tab;
     char *out; // end of the text written by the form that matched
     int depth; // nesting of nested decodings
@@ -53,13 +52,25 @@ constexpr int kMaxDepth = 8;
 enum DisWriterKind : uint8_t { DW_NAME, DW_NUMBER };
 enum : uint8_t { DWF_SIGNED = 1, DWF_PLUS = 2, DWF_PCREL = 4 };
 
-// Name writers: text per value, null for a value that is not valid.
+// A name in a record of kDisPad bytes, so that it is copied as one piece.
+struct Name {
+    char text[kDisPad - 1] = {};
+    int8_t len = -1; // none
+    constexpr Name() = default;
+    constexpr Name(const char *s) : len(0) {
+        for (; s[len] != 0; len++)
+            text[len] = s[len]; // a name too long for the record does not compile
+    }
+};
+constexpr Name kNone{};
+
+// Name writers: text per value, none for a value that is not valid.
 // Number writers: valid range (after sign extension and adjustment), the
 // adjustment, the memory-space id handed to the integer call-back, flags.
 struct DisWriter {
     DisWriterKind kind;
     uint8_t count;
-    const char *const *names;
+    const Name *names;
     int32_t lo;
     int32_t hi;
     uint32_t (*adjust)(uint32_t);
@@ -67,50 +78,49 @@ struct DisWriter {
     uint8_t flags;
 };
 
-const char *const kR07[] = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7"};
-const char *const kN07[] = {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"};
-const char *const kM07[] = {"m0", "m1", "m2", "m3", "m4", "m5", "m6", "m7"};
-const char *const kR47[] = {"r4", "r5", "r6", "r7"};
-const char *const kN47[] = {"n4", "n5", "n6", "n7"};
-const char *const kR03[] = {"r0", "r1", "r2", "r3"};
-const char *const kN03[] = {"n0", "n1", "n2", "n3"};
-const char *const kAB[] = {"a", "b"};
-const char *const kXY[] = {"x", "y"};
-const char *const kJJJa[] = {nullptr, "b", "x", "y", "x0", "y0", "x1", "y1"};
-const char *const kJJJb[] = {nullptr, "a", "x", "y", "x0", "y0", "x1", "y1"};
-const char *const kX0Y0X1Y1[] = {"x0", "y0", "x1", "y1"};
-const char *const kEE[] = {"mr", "ccr", "com", "eom"};
-const char *const kSSS[] = {nullptr, nullptr, "a1", "b1", "x0", "y0", "x1", "y1"};
-const char *const kCond[] = {"cc", "ge", "ne", "pl", "nn", "ec", "lc", "gt",
-                             "cs", "lt", "eq", "mi", "nr", "es", "ls", "le"};
-const char *const kSpace[] = {"x:", "y:"};
-const char *const kTfrA[] = {"b", nullptr, nullptr, nullptr, "x0", "y0", "x1", "y1"};
-const char *const kTfrB[] = {"a", nullptr, nullptr, nullptr, "x0", "y0", "x1", "y1"};
-const char *const kSsSuUu[] = {"ss", nullptr, "su", "uu"};
-const char *const kSign[] = {"", "-"};
-const char *const kQQQQ[] = {"x0,x0", "y0,y0", "x1,x0", "y1,y0", "x0,y1", "y0,x0",
-                             "x1,y0", "y1,x1", "x1,x1", "y1,y1", "x0,x1", "y0,y1",
-                             "y1,x0", "x0,y0", "y0,x1", "x1,y1"};
-const char *const kQQQ[] = {nullptr, nullptr, "a0", "b0", "x0", "y0", "x1", "y1"};
-const char *const kQQ[] = {"y1", "x0", "y0", "x1"};
-const char *const kSuUu[] = {"su", "uu"};
-const char *const kX0X1AB[] = {"x0", "x1", "a", "b"};
-const char *const kY0Y1[] = {"y0", "y1"};
-const char *const kX0X1[] = {"x0", "x1"};
-const char *const kY0Y1AB[] = {"y0", "y1", "a", "b"};
-const char *const kLLL[] = {"a10", "b10", "x", "y", "a", "b", "ab", "ba"};
-const char *const kT1x[] = {nullptr, nullptr, nullptr, nullptr, "x0", "x1", "y0", "y1"};
-const char *const kT1a[] = {"a0", "b0", "a2", "b2", "a1", "b1", "a", "b"};
-const char *const kT4[] = {nullptr, nullptr, nullptr, nullptr, "x0", "x1", "y0", "y1",
-                           "a0",    "b0",    "a2",    "b2",    "a1", "b1", "a",  "b"};
-const char *const kEp[] = {nullptr, nullptr, "ep"};
-const char *const kVbaSc[] = {"vba", "sc"};
-const char *const kT1s[] = {"sz", "sr", "omr", "sp", "ssh", "ssl", "la", "lc"};
+constexpr Name kR07[] = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7"};
+constexpr Name kN07[] = {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"};
+constexpr Name kM07[] = {"m0", "m1", "m2", "m3", "m4", "m5", "m6", "m7"};
+constexpr Name kR47[] = {"r4", "r5", "r6", "r7"};
+constexpr Name kN47[] = {"n4", "n5", "n6", "n7"};
+constexpr Name kR03[] = {"r0", "r1", "r2", "r3"};
+constexpr Name kN03[] = {"n0", "n1", "n2", "n3"};
+constexpr Name kAB[] = {"a", "b"};
+constexpr Name kXY[] = {"x", "y"};
+constexpr Name kJJJa[] = {kNone, "b", "x", "y", "x0", "y0", "x1", "y1"};
+constexpr Name kJJJb[] = {kNone, "a", "x", "y", "x0", "y0", "x1", "y1"};
+constexpr Name kX0Y0X1Y1[] = {"x0", "y0", "x1", "y1"};
+constexpr Name kEE[] = {"mr", "ccr", "com", "eom"};
+constexpr Name kSSS[] = {kNone, kNone, "a1", "b1", "x0", "y0", "x1", "y1"};
+constexpr Name kCond[] = {"cc", "ge", "ne", "pl", "nn", "ec", "lc", "gt",
+                          "cs", "lt", "eq", "mi", "nr", "es", "ls", "le"};
+constexpr Name kSpace[] = {"x:", "y:"};
+constexpr Name kTfrA[] = {"b", kNone, kNone, kNone, "x0", "y0", "x1", "y1"};
+constexpr Name kTfrB[] = {"a", kNone, kNone, kNone, "x0", "y0", "x1", "y1"};
+constexpr Name kSsSuUu[] = {"ss", kNone, "su", "uu"};
+constexpr Name kSign[] = {"", "-"};
+constexpr Name kQQQQ[] = {"x0,x0", "y0,y0", "x1,x0", "y1,y0", "x0,y1", "y0,x0", "x1,y0", "y1,x1",
+                          "x1,x1", "y1,y1", "x0,x1", "y0,y1", "y1,x0", "x0,y0", "y0,x1", "x1,y1"};
+constexpr Name kQQQ[] = {kNone, kNone, "a0", "b0", "x0", "y0", "x1", "y1"};
+constexpr Name kQQ[] = {"y1", "x0", "y0", "x1"};
+constexpr Name kSuUu[] = {"su", "uu"};
+constexpr Name kX0X1AB[] = {"x0", "x1", "a", "b"};
+constexpr Name kY0Y1[] = {"y0", "y1"};
+constexpr Name kX0X1[] = {"x0", "x1"};
+constexpr Name kY0Y1AB[] = {"y0", "y1", "a", "b"};
+constexpr Name kLLL[] = {"a10", "b10", "x", "y", "a", "b", "ab", "ba"};
+constexpr Name kT1x[] = {kNone, kNone, kNone, kNone, "x0", "x1", "y0", "y1"};
+constexpr Name kT1a[] = {"a0", "b0", "a2", "b2", "a1", "b1", "a", "b"};
+constexpr Name kT4[] = {kNone, kNone, kNone, kNone, "x0", "x1", "y0", "y1",
+                        "a0",  "b0",  "a2",  "b2",  "a1", "b1", "a",  "b"};
+constexpr Name kEp[] = {kNone, kNone, "ep"};
+constexpr Name kVbaSc[] = {"vba", "sc"};
+constexpr Name kT1s[] = {"sz", "sr", "omr", "sp", "ssh", "ssl", "la", "lc"};
 // Control registers of movec (T3), by code.
-const char *const kMovec[] = {
-    "m0",    "m1",    "m2",    "m3",    "m4",    "m5",  "m6",  "m7",    nullptr, nullptr, "ep",
-    nullptr, nullptr, nullptr, nullptr, nullptr, "vba", "sc",  nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, "sz",    "sr",    "omr",   "sp",  "ssh", "ssl",   "la",    "lc"};
+constexpr Name kMovec[] = {"m0",  "m1",  "m2",  "m3",  "m4",  "m5",  "m6",  "m7",
+                           kNone, kNone, "ep",  kNone, kNone, kNone, kNone, kNone,
+                           "vba", "sc",  kNone, kNone, kNone, kNone, kNone, kNone,
+                           "sz",  "sr",  "omr", "sp",  "ssh", "ssl", "la",  "lc"};
 
 #define NAMES(list)                                                                                \
     { DW_NAME, sizeof(list) / sizeof((list)[0]), list, 0, 0, nullptr, 0, 0 }
@@ -194,9 +204,16 @@ const DisWriter kWriters[kDisWriters] = {
 #undef NAMES
 #undef NUMBER
 
-// Appends text at pos, stopping at end (the place of the terminator).
-char *put_text(char *pos, char *end, const char *text, size_t len) {
+// Appends text at pos, stopping at end (the place of the terminator). text
+// has kDisPad readable bytes: a short text is copied whole in one piece
+// when there is room for it, which may write past the text's end but never
+// past the buffer's.
+inline char *put_text(char *pos, char *end, const char *text, size_t len) {
     size_t room = static_cast<size_t>(end - pos);
+    if (len <= kDisPad && room >= kDisPad) {
+        memcpy(pos, text, kDisPad);
+        return pos + len;
+    }
     if (len > room) len = room;
     memcpy(pos, text, len);
     return pos + len;
@@ -231,33 +248,33 @@ char *write_number(DisContext *c, int64_t value, bool isSigned, bool plus, uint8
         uint64_t u = static_cast<uint64_t>(value);
         for (int i = 7; i >= 0; i--, u >>= 8)
             operand.dvOffset.b[i] = static_cast<uint8_t>(u);
-        char text[1000];
+        char text[1000 + kDisPad];
         text[0] = 0;
-        if (c->reprInt(c->instr, &operand, text, sizeof text) != 0) {
-            text[sizeof text - 1] = 0;
+        if (c->reprInt(c->instr, &operand, text, 1000) != 0) {
+            text[999] = 0;
             if (plus && sign && !has_own_sign(text)) pos = put_char(pos, end, sign);
             return put_text(pos, end, text, strlen(text));
         }
     }
-    if (sign) pos = put_char(pos, end, sign);
-    pos = put_text(pos, end, "0x", 2);
+    // Written backwards from the end of the digits.
+    char buf[24 + kDisPad];
+    char *at = buf + 24;
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    char digits[17];
-    int n = 0;
     do {
-        digits[n++] = "0123456789abcdef"[magnitude & 15];
+        *--at = "0123456789abcdef"[magnitude & 15];
         magnitude >>= 4;
     } while (magnitude != 0);
-    while (n > 0)
-        pos = put_char(pos, end, digits[--n]);
-    return pos;
+    *--at = 'x';
+    *--at = '0';
+    if (sign) *--at = sign;
+    return put_text(pos, end, at, static_cast<size_t>(buf + 24 - at));
 }
 
 // Name writer: the text for value, or null (the writer's -1) when there is
 // none.
 char *write_name(const DisWriter &w, uint32_t value, char *pos, char *end) {
-    if (value >= w.count || w.names[value] == nullptr) return nullptr;
-    return put_text(pos, end, w.names[value], strlen(w.names[value]));
+    if (value >= w.count || w.names[value].len < 0) return nullptr;
+    return put_text(pos, end, w.names[value].text, static_cast<size_t>(w.names[value].len));
 }
 
 // Number writer: sign extension, adjustment, range check, instruction-
@@ -289,38 +306,21 @@ char *write_operand(DisContext *c, unsigned writer, uint32_t value, int width, c
 // ---------------------------------------------------------------------------
 // Engine.
 
-// Reads word w into its three cache slots.
-void load_word(DisContext *c, unsigned w) {
-    uint32_t word = c->getWord(c->instr, static_cast<int>(w));
-    for (unsigned k = 0; k < 3; k++) {
-        c->cache[3 * w + k] = static_cast<uint8_t>(word >> (8 * k));
-        c->valid[3 * w + k] = 1;
+inline uint32_t piece(uint64_t bits, const DisField &f) {
+    return static_cast<uint32_t>((bits & f.mask) >> f.right << f.left) | f.konst;
+}
+
+// Value of a command's fields (one at least), ORed; reads the extension
+// word first when one of them needs it.
+inline uint32_t op_value(DisContext *c, const DisField *fields, const DisOp &op) {
+    if (op.ext && !c->haveExt) {
+        c->bits |= uint64_t(c->getWord(c->instr, 1) & 0xFFFFFF) << 24;
+        c->haveExt = true;
     }
-}
-
-// In given-word mode the cache holds the given word's bytes, all valid.
-uint8_t fetch(DisContext *c, unsigned i) {
-    if (!c->valid[i]) load_word(c, i / 3);
-    return c->cache[i];
-}
-
-uint32_t field_value(DisContext *c, const DisField &f) {
-    if (f.mask == 0) return f.konst;
-    uint32_t v = fetch(c, f.byte) & f.mask;
-    return f.shift >= 0 ? v << f.shift : v >> -f.shift;
-}
-
-// Value and width of a field list: values ORed, the widest field's width.
-uint32_t fields_value(DisContext *c, uint32_t first, unsigned n, int *width) {
-    uint32_t v = 0;
-    int w = 0;
-    for (unsigned i = 0; i < n; i++) {
-        const DisField &f = c->tab->fields[first + i];
-        v |= field_value(c, f);
-        int fw = f.mask == 0 && f.width == 0 ? 32 : f.width;
-        if (fw > w) w = fw;
-    }
-    *width = w;
+    const DisField *f = fields + op.a;
+    uint32_t v = piece(c->bits, f[0]);
+    for (unsigned i = 1; i < op.nfields; i++)
+        v |= piece(c->bits, f[i]);
     return v;
 }
 
@@ -329,33 +329,36 @@ int walk(DisContext *c, uint32_t node);
 // Runs a text program from the start of the context's text. Answers the
 // form's length in memory units, or 0 when the form does not apply.
 int run_program(DisContext *c, uint32_t pc) {
+    // The table's arrays in locals: every character written could otherwise
+    // change them, as far as the compiler knows.
     const Dis563Table *t = c->tab;
+    const DisOp *ops = t->ops.data();
+    const DisField *fields = t->fields.data();
+    const DisText *texts = t->texts.data();
+    const char *chars = t->chars.data();
     char *pos = c->text;
     char *end = c->text + c->size - 1;
     for (;;) {
-        const DisOp &op = t->ops[pc++];
+        const DisOp &op = ops[pc++];
+        pos = put_text(pos, end, chars + op.text, op.ntext);
         switch (op.kind) {
-        case DO_TEXT:
-            pos = put_text(pos, end, t->chars.data() + op.a, op.b);
-            break;
-        case DO_OPERAND: {
-            int width;
-            uint32_t v = fields_value(c, op.a, op.nfields, &width);
-            pos = write_operand(c, op.writer, v, width, pos, end);
+        case DO_OPERAND:
+            pos = write_operand(c, op.writer, op_value(c, fields, op), op.width, pos, end);
             if (pos == nullptr) return 0;
+            break;
+        case DO_LOOKUP: {
+            const DisText &e = texts[op.b + op_value(c, fields, op)];
+            if (e.len < 0) return 0;
+            pos = put_text(pos, end, chars + e.at, static_cast<size_t>(e.len));
             break;
         }
         case DO_NESTED: {
-            int width;
             if (c->depth >= kMaxDepth) return 0;
+            uint32_t value = op_value(c, fields, op);
             DisContext sub = *c;
             sub.depth = c->depth + 1;
-            sub.given = true;
-            sub.givenWord = fields_value(c, op.a, op.nfields, &width);
-            for (unsigned i = 0; i < 6; i++) {
-                sub.cache[i] = i < 4 ? static_cast<uint8_t>(sub.givenWord >> (8 * i)) : 0;
-                sub.valid[i] = 1;
-            }
+            sub.bits = value;
+            sub.haveExt = true;
             sub.text = pos;
             sub.size = static_cast<int>(end - pos) + 1;
             if (walk(&sub, op.b) == 0) return 0;
@@ -377,14 +380,6 @@ int run_program(DisContext *c, uint32_t pc) {
     }
 }
 
-bool tests_hold(DisContext *c, const DisForm &f) {
-    for (uint32_t i = 0; i < f.ntests; i++) {
-        const DisTest &t = c->tab->tests[f.firstTest + i];
-        if ((fetch(c, t.byte) & t.mask) != t.value) return false;
-    }
-    return true;
-}
-
 // Walks the tree from node; answers the length of the instruction found, or
 // 0 when the walk fails.
 int walk(DisContext *c, uint32_t node) {
@@ -395,17 +390,17 @@ int walk(DisContext *c, uint32_t node) {
         case DN_LIST:
             for (uint32_t i = 0; i < n.count; i++) {
                 const DisForm &f = t->forms[t->cands[n.first + i]];
-                if (!tests_hold(c, f)) continue;
+                if ((static_cast<uint32_t>(c->bits) & f.mask) != f.value) continue;
                 int len = run_program(c, f.program);
                 if (len > 0) return len;
             }
             node = n.next;
             break;
         case DN_INDEX:
-            node = t->slots[n.first + ((fetch(c, n.byte) & n.mask) >> n.low)];
+            node = t->slots[n.first + ((c->bits >> n.shift) & n.mask)];
             break;
         case DN_KEYS: {
-            uint32_t v = field_value(c, n.key);
+            uint32_t v = static_cast<uint32_t>(c->bits >> n.shift) & n.mask;
             uint32_t next = 0;
             for (uint32_t i = 0; i < n.count; i++) {
                 const DisKey &k = t->keys[n.first + i];
@@ -445,19 +440,17 @@ int dis563xx_decode(const Dis563Table *table, char *text, int size, DiAddrT *ins
     text[0] = 0;
     if (table == nullptr || getWord == nullptr || table->root == 0) return 0;
     DisContext c;
-    memset(c.valid, 0, sizeof c.valid);
+    c.bits = getWord(instr, 0) & 0xFFFFFF; // every walk starts with it
+    c.haveExt = false;
     c.getWord = getWord;
     c.reprInt = reprInt;
     c.instr = instr;
     c.extra = extra;
     c.text = text;
     c.size = size;
-    c.given = false;
-    c.givenWord = 0;
     c.depth = 0;
     c.tab = table;
     c.out = text;
-    load_word(&c, 0); // every walk starts with it
     int len = walk(&c, table->root);
     if (len == 0) text[0] = 0;
     return len;
@@ -492,4 +485,27 @@ int dis563xx_write_operand(int writer, uint32_t value, int width, DiAddrT *instr
     }
     *pos = 0;
     return static_cast<int>(pos - text);
+}
+
+bool dis563xx_writer_is_name(int w) {
+    return w >= 0 && w < kDisWriters && kWriters[w].kind == DW_NAME;
+}
+
+int dis563xx_nested(const Dis563Table *table, uint32_t node, uint32_t value, char *text, int size) {
+    if (size < 1) return -1;
+    text[0] = 0;
+    DisContext c;
+    memset(&c, 0, sizeof c);
+    c.bits = value;
+    c.haveExt = true;
+    c.tab = table;
+    c.text = text;
+    c.size = size;
+    c.out = text;
+    c.depth = 1;
+    if (walk(&c, node) == 0) {
+        text[0] = 0;
+        return -1;
+    }
+    return static_cast<int>(c.out - text);
 }

@@ -86,6 +86,7 @@ struct Dis563Stats {
     int indexed; // indexed-dispatch nodes
     int keyed;   // key-search nodes
     int jumps;   // text programs that continue in another program's tail
+    int lookups; // nested decodings looked up in texts made in advance
 };
 void dis563xx_stats(const Dis563Table *table, Dis563Stats *stats);
 

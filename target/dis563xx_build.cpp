@@ -3,11 +3,13 @@
 //
 // Each row becomes one or more candidate forms (an effective-address
 // operand expands into its register modes, absolute address and immediate).
-// A form's fixed bits become its byte tests; its text becomes a program of
-// literal runs and commands, sharing common tails with earlier programs
-// through jumps. The tree of each group dispatches on instruction bits that
-// most of its forms fix, down to short candidate lists that keep the table's
-// order. Runs once; the engine itself never allocates.
+// A form's fixed bits become its test; its text becomes a program of
+// commands, each writing the literal run before it first, sharing common
+// tails with earlier programs through jumps. The tree of each group
+// dispatches on instruction bits that most of its forms fix, down to short
+// candidate lists that keep the table's order. A nested decoding whose text
+// depends on a small value alone is decoded here for every value, and the
+// engine looks it up. Runs once; the engine itself never allocates.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -90,17 +92,17 @@ std::vector<DisField> parse_field(const std::string &fdesc, const Pattern &pat, 
     }
     if (bits.empty() || bits.size() > 32)
         fail("field \"%s\" has %zu bits", fdesc.c_str(), bits.size());
+    // Runs of bits that move by the same distance make one piece.
     int n = static_cast<int>(bits.size());
     for (int i = 0; i < n; i++) {
         int p = bits[static_cast<size_t>(i)];
         int q = n - 1 - i; // bit of the field value
-        uint8_t byte = static_cast<uint8_t>(p / 8);
-        int shift = q - p % 8;
-        if (out.empty() || out.back().byte != byte || out.back().shift != shift ||
-            out.back().mask == 0)
-            out.push_back(DisField{byte, 0, static_cast<int8_t>(shift), 0, 0});
+        uint8_t right = static_cast<uint8_t>(p > q ? p - q : 0);
+        uint8_t left = static_cast<uint8_t>(q > p ? q - p : 0);
+        if (out.empty() || out.back().right != right || out.back().left != left)
+            out.push_back(DisField{0, right, left, 0, 0});
         DisField &f = out.back();
-        f.mask |= static_cast<uint8_t>(1u << (p % 8));
+        f.mask |= uint64_t(1) << p;
         if (q + 1 > f.width) f.width = static_cast<uint8_t>(q + 1);
     }
     return out;
@@ -111,7 +113,7 @@ struct TmpOp {
     explicit TmpOp(DisOpKind k) : kind(k) {}
     DisOpKind kind;
     uint16_t writer = 0;
-    std::string text;
+    std::string text; // the literal run written first
     std::vector<DisField> fields;
     uint32_t group = 0;
     uint32_t len = 0;
@@ -126,6 +128,9 @@ struct Compiler {
     std::vector<uint32_t> formValue;
     std::map<std::string, uint32_t> tails; // program tail text -> op index
     std::map<std::vector<uint32_t>, uint32_t> memo;
+    std::vector<int> fallbackOf;   // the group a group goes on with, or -1
+    std::vector<int> pureState;    // per group: 0 no, 1 yes, -1 not known, 2 being looked at
+    std::vector<uint32_t> opGroup; // per op: the group a nested decoding decodes
 
     uint32_t group(const std::string &name, bool create) {
         auto it = groupIndex.find(name);
@@ -146,14 +151,6 @@ struct Compiler {
         }
         bool usesExt = false;
         std::string lit;
-        auto flush = [&] {
-            if (!lit.empty()) {
-                TmpOp op(DO_TEXT);
-                op.text = lit;
-                ops.push_back(op);
-                lit.clear();
-            }
-        };
         for (size_t i = 0; i < text.size(); i++) {
             char c = text[i];
             if (c == '[' || c == ']' || c == '}') fail("stray '%c' in \"%s\"", c, text.c_str());
@@ -167,8 +164,8 @@ struct Compiler {
                 fail("bad command in \"%s\"", text.c_str());
             std::string head = text.substr(i + 1, colon - i - 1);
             std::string fdesc = text.substr(colon + 1, close - colon - 1);
-            flush();
             TmpOp op(DO_OPERAND);
+            op.text.swap(lit);
             if (!head.empty() && head[0] == '@') {
                 op.kind = DO_NESTED;
                 op.group = group(head.substr(1), true);
@@ -183,8 +180,8 @@ struct Compiler {
             ops.push_back(op);
             i = close;
         }
-        flush();
         TmpOp end(DO_END);
+        end.text.swap(lit);
         end.len = usesExt ? 6 : 3;
         ops.push_back(end);
         return ops;
@@ -196,26 +193,32 @@ struct Compiler {
         std::string k = buf;
         k += op.text;
         for (const DisField &f : op.fields) {
-            snprintf(buf, sizeof buf, "(%u,%u,%d,%u,%u)", f.byte, f.mask, f.shift, f.width,
-                     f.konst);
+            snprintf(buf, sizeof buf, "(%llx,%u,%u,%u,%u)", static_cast<unsigned long long>(f.mask),
+                     f.right, f.left, f.width, f.konst);
             k += buf;
         }
         return k + '|';
     }
 
     uint32_t place(const TmpOp &op) {
-        DisOp d{op.kind, 0, op.writer, 0, 0};
+        DisOp d{};
+        d.kind = op.kind;
+        d.writer = static_cast<uint8_t>(op.writer);
+        if (op.text.size() > 255) fail("literal text \"%s\" is too long", op.text.c_str());
+        d.text = static_cast<uint32_t>(t->chars.size());
+        d.ntext = static_cast<uint8_t>(op.text.size());
+        t->chars += op.text;
         switch (op.kind) {
-        case DO_TEXT:
-            d.a = static_cast<uint32_t>(t->chars.size());
-            d.b = static_cast<uint32_t>(op.text.size());
-            t->chars += op.text;
-            break;
         case DO_OPERAND:
         case DO_NESTED:
             d.a = static_cast<uint32_t>(t->fields.size());
             d.nfields = static_cast<uint8_t>(op.fields.size());
             d.b = op.group; // a group number until the trees are built
+            for (const DisField &f : op.fields) {
+                int w = f.mask == 0 && f.width == 0 ? 32 : f.width;
+                if (w > d.width) d.width = static_cast<uint8_t>(w);
+                if (f.mask >> 24) d.ext = true;
+            }
             t->fields.insert(t->fields.end(), op.fields.begin(), op.fields.end());
             break;
         case DO_END:
@@ -250,7 +253,10 @@ struct Compiler {
             tails.emplace(keys[i], at);
         }
         if (shared < n) {
-            t->ops.push_back(DisOp{DO_JUMP, 0, 0, tails[keys[shared]], 0});
+            DisOp jump{};
+            jump.kind = DO_JUMP;
+            jump.a = tails[keys[shared]];
+            t->ops.push_back(jump);
             t->jumps++;
         }
         return start;
@@ -260,13 +266,8 @@ struct Compiler {
         Pattern pat = parse_pattern(pattern);
         std::vector<TmpOp> ops = parse_text(text, pat);
         DisForm f;
-        f.firstTest = static_cast<uint32_t>(t->tests.size());
-        for (uint8_t b = 0; b < 3; b++) {
-            uint8_t m = static_cast<uint8_t>(pat.mask >> (8 * b));
-            if (m != 0)
-                t->tests.push_back(DisTest{b, m, static_cast<uint8_t>(pat.value >> (8 * b))});
-        }
-        f.ntests = static_cast<uint32_t>(t->tests.size()) - f.firstTest;
+        f.mask = pat.mask;
+        f.value = pat.value;
         f.program = emit(ops);
         t->forms.push_back(f);
         formMask.push_back(pat.mask);
@@ -418,12 +419,10 @@ struct Compiler {
                 nonEmpty += child[idx] != 0;
             }
             DisNode d{};
-            d.byte = static_cast<uint8_t>(bestByte);
-            d.mask = bestMask;
-            d.low = static_cast<uint8_t>(low);
+            d.shift = static_cast<uint8_t>(8 * bestByte + low);
+            d.mask = uint32_t(bestMask) >> low;
             if (size >= 16 && 4 * nonEmpty <= size) {
                 d.kind = DN_KEYS;
-                d.key = DisField{d.byte, bestMask, static_cast<int8_t>(-low), 0, 0};
                 d.first = static_cast<uint32_t>(t->keys.size());
                 for (uint32_t idx = 0; idx < size; idx++) {
                     if (child[idx] != 0) t->keys.push_back(DisKey{idx, child[idx]});
@@ -439,6 +438,86 @@ struct Compiler {
         }
         memo.emplace(forms, node);
         return node;
+    }
+
+    bool program_pure(uint32_t pc) {
+        for (;;) {
+            const DisOp &op = t->ops[pc];
+            switch (op.kind) {
+            case DO_OPERAND:
+                if (!dis563xx_writer_is_name(op.writer)) return false;
+                pc++;
+                break;
+            case DO_NESTED:
+                if (!group_pure(opGroup[pc])) return false;
+                pc++;
+                break;
+            case DO_JUMP:
+                pc = op.a;
+                break;
+            case DO_RESERVED:
+            case DO_END:
+                return true;
+            default:
+                pc++;
+                break;
+            }
+        }
+    }
+
+    // A pure group's text depends on the value it decodes alone: its forms
+    // write names only and nest pure groups only. A group that nests itself,
+    // directly or not, is not pure (how deep it goes decides its text).
+    bool group_pure(uint32_t g) {
+        if (pureState[g] == 2) return false;
+        if (pureState[g] >= 0) return pureState[g] == 1;
+        pureState[g] = 2;
+        bool pure = true;
+        for (uint32_t f : groupForms[g])
+            pure = pure && program_pure(t->forms[f].program);
+        if (pure && fallbackOf[g] >= 0) pure = group_pure(static_cast<uint32_t>(fallbackOf[g]));
+        pureState[g] = pure ? 1 : 0;
+        return pure;
+    }
+
+    // Nested decodings of a pure group on a value of at most 8 bits (no
+    // constant in its fields) become lookups of texts decoded here, one per
+    // value, shared by the commands that decode the same group on values of
+    // the same width.
+    void make_lookups() {
+        std::map<std::pair<uint32_t, int>, uint32_t> made;
+        std::vector<DisText> texts;
+        std::string chars;
+        char text[1024];
+        for (size_t i = 0; i < t->ops.size(); i++) {
+            DisOp &op = t->ops[i];
+            if (op.kind != DO_NESTED || op.width > 8 || !group_pure(opGroup[i])) continue;
+            bool constant = false;
+            for (unsigned k = 0; k < op.nfields; k++)
+                constant = constant || t->fields[op.a + k].mask == 0;
+            if (constant) continue;
+            auto key = std::make_pair(opGroup[i], static_cast<int>(op.width));
+            auto it = made.find(key);
+            if (it == made.end()) {
+                texts.clear();
+                chars.clear();
+                bool fits = true;
+                for (uint32_t v = 0; v < (uint32_t(1) << op.width) && fits; v++) {
+                    int len = dis563xx_nested(t, op.b, v, text, sizeof text);
+                    fits = len < static_cast<int>(sizeof text) - 1;
+                    uint32_t at = static_cast<uint32_t>(t->chars.size() + chars.size());
+                    texts.push_back(DisText{at, len});
+                    if (len > 0) chars.append(text, static_cast<size_t>(len));
+                }
+                if (!fits) continue; // too long to be sure of: decoded when met
+                it = made.emplace(key, static_cast<uint32_t>(t->texts.size())).first;
+                t->texts.insert(t->texts.end(), texts.begin(), texts.end());
+                t->chars += chars;
+                t->chars.append(kDisPad, '\0');
+            }
+            op.kind = DO_LOOKUP;
+            op.b = it->second;
+        }
     }
 
     void compile(const Dis563Row *rows, int nrows, const Dis563Group *groups, int ngroups) {
@@ -470,13 +549,24 @@ struct Compiler {
                 roots[g] = build(groupForms[g], 0);
             if (roots[g] == 0) fail("group \"%s\" has no forms", groupNames[g].c_str());
         }
+        fallbackOf.assign(groupNames.size(), -1);
         for (size_t g = 0; g < groupNames.size(); g++) {
-            if (!fallback[g].empty()) t->nodes[roots[g]].next = roots[group(fallback[g], false)];
+            if (fallback[g].empty()) continue;
+            uint32_t next = group(fallback[g], false);
+            fallbackOf[g] = static_cast<int>(next);
+            t->nodes[roots[g]].next = roots[next];
         }
-        for (DisOp &op : t->ops) {
-            if (op.kind == DO_NESTED) op.b = roots[op.b];
+        opGroup.assign(t->ops.size(), 0);
+        for (size_t i = 0; i < t->ops.size(); i++) {
+            DisOp &op = t->ops[i];
+            if (op.kind != DO_NESTED) continue;
+            opGroup[i] = op.b;
+            op.b = roots[op.b];
         }
         t->root = roots[0];
+        t->chars.append(kDisPad, '\0');
+        pureState.assign(groupNames.size(), -1);
+        make_lookups();
     }
 };
 
@@ -507,6 +597,8 @@ void dis563xx_stats(const Dis563Table *table, Dis563Stats *stats) {
     if (table == nullptr) return;
     stats->forms = static_cast<int>(table->forms.size());
     stats->jumps = table->jumps;
+    for (const DisOp &op : table->ops)
+        stats->lookups += op.kind == DO_LOOKUP;
     for (size_t i = 1; i < table->nodes.size(); i++) {
         const DisNode &n = table->nodes[i];
         switch (n.kind) {

@@ -148,8 +148,25 @@ int repr_int(DiAddrT *instr, DiAddrT *operand, char *text, int len)
     int64_t n = (int32_t)low;
     if (negative)
         n = -n;
-    snprintf(text, (size_t)len, "%s%s%lx", n <= -10 || n >= 10 ? "$" : "", negative ? "-" : "",
-             (unsigned long)(uint32_t)n);
+    // "$" from 10 on either side, the sign, lower-case hexadecimal digits:
+    // written backwards, then cut to the buffer. The decoder calls this for
+    // every number, so no printf.
+    char buf[16];
+    char *p = buf + sizeof buf;
+    uint32_t u = (uint32_t)n;
+    do {
+        *--p = "0123456789abcdef"[u & 15];
+        u >>= 4;
+    } while (u != 0);
+    if (negative)
+        *--p = '-';
+    if (n <= -10 || n >= 10)
+        *--p = '$';
+    size_t k = (size_t)(buf + sizeof buf - p);
+    if (k > (size_t)len - 1)
+        k = (size_t)len - 1;
+    memcpy(text, p, k);
+    text[k] = '\0';
     return 1;
 }
 

@@ -194,4 +194,48 @@ TEST_F(Display, TheDebuggersOwnText)
     EXPECT_EQ(Out(), "$cpu = \"56301\"");
 }
 
+// Wide integers (values of no C type of the target: results computed from a
+// 56-bit accumulator, literals too long for any C type) show in their default
+// format the integer they hold, signed or not by their own flag.
+SER Wide(int fSigned, int width, uint64_t u)
+{
+    SER se = *vseCnNht;
+    se.val = MakeNht(fSigned, width, u);
+    SetSymTypeSe(&se, stExprValue);
+    return se;
+}
+
+TEST_F(Display, WideIntegersShowTheIntegerTheyHold)
+{
+    struct Case {
+        SER se;
+        int format;
+        const char *shown;
+    } cases[] = {
+        {Wide(0, 56, UINT64_C(0x00123456000000)), dfUnsigned, "20015990439936"},
+        {Wide(0, 56, UINT64_C(0xFFFFFFFFFFFFFF)), dfUnsigned, "72057594037927935"},
+        {Wide(0, 64, UINT64_C(0x1234567890ABCDEF)), dfUnsigned, "1311768467294899695"},
+        {Wide(1, 56, UINT64_C(0xFFFFFFFFFFFFFB)), dfDecimal, "-5"},
+        {Wide(1, 64, 7), dfDecimal, "7"},
+    };
+    for (const Case &c : cases) {
+        SER se = c.se;
+        EXPECT_EQ(DfFSe(&se, 0), c.format) << c.shown;
+        DisplaySe(&se, nullptr, 1, 1, 1);
+        EXPECT_EQ(Out(), c.shown);
+    }
+}
+
+TEST_F(Display, TheDefaultFormatsOfIntegersApply)
+{
+    int savedInt = viIntDf, savedUint = viUintDf;
+    viIntDf = dfHex;
+    viUintDf = dfOctal;
+    SER s = Wide(1, 56, 1), u = Wide(0, 56, 1);
+    EXPECT_EQ(DfFSe(&s, 0), dfHex);
+    EXPECT_EQ(DfFSe(&u, 0), dfOctal);
+    viIntDf = savedInt;
+    viUintDf = savedUint;
+}
+
 }  // namespace

@@ -77,6 +77,42 @@ TEST(Dis563xxEngine, NestedDecodingWritesAtTheEndAndItsFailureFailsTheForm) {
     EXPECT_EQ(run(t.get(), 0x000018).len, 0); // 8 is no register: nothing matches
 }
 
+// A group that writes names only is decoded in advance for every value and
+// looked up: the same texts, failures and nesting as a walk would give.
+TEST(Dis563xxEngine, NestedGroupsOfNamesAreLookedUp) {
+    const Dis563Row rows[] = {
+        {"", "0000000000000000aaaabbbb", "op {@reg:a},{@reg:b}"},
+        {"", "0000000000000000aaaabbbb", "other"},
+        {"reg", "0nnn", "({0:n})"},
+        {"reg", "10nn", "{2:n}"}, // a or b: 2 and 3 are none
+        {"reg", "11nn", "<{@sub:n}>"},
+        {"sub", "nn", "{7:n}"},
+    };
+    TablePtr t = compile(rows);
+    Dis563Stats s;
+    dis563xx_stats(t.get(), &s);
+    EXPECT_EQ(s.lookups, 3); // both commands of "op" and the one in "reg"
+    EXPECT_EQ(run(t.get(), 0x000019).text, "op (r1),b");
+    EXPECT_EQ(run(t.get(), 0x0000C7).text, "op <x0>,(r7)");
+    EXPECT_EQ(run(t.get(), 0x0000AF).text, "other");
+    EXPECT_EQ(run(t.get(), 0x00000F).text, "op (r0),<y1>");
+}
+
+// A group that writes numbers is walked for each instruction: its numbers
+// go through the call-back and instruction-relative ones see the address.
+TEST(Dis563xxEngine, NestedGroupsOfNumbersSeeTheInstruction) {
+    const Dis563Row rows[] = {
+        {"", "0000000000000000000aaaaa", "jump {@target:a}"},
+        {"target", "aaaaa", "{13:a}"},
+    };
+    TablePtr t = compile(rows);
+    Dis563Stats s;
+    dis563xx_stats(t.get(), &s);
+    EXPECT_EQ(s.lookups, 0);
+    EXPECT_EQ(run(t.get(), 0x000003).text, "jump 0x103");
+    EXPECT_EQ(run(t.get(), 0x00001F, 0, dis563xx_test::repr_int).text, "jump $ff");
+}
+
 TEST(Dis563xxEngine, AGroupNestedInItselfFailsInsteadOfRecursingForever) {
     const Dis563Row rows[] = {
         {"", "00000000000000000000aaaa", "x{@loop:a}"},
@@ -127,17 +163,19 @@ TEST(Dis563xxEngine, SparseValuesAreFoundByKeySearch) {
     EXPECT_EQ(run(t.get(), 0xFE0000).len, 0);
 }
 
+// A command writes the literal run before it, so the shared tail here is
+// " x:{40:*}" and ",b".
 TEST(Dis563xxEngine, ProgramsShareTheirTails) {
     const Dis563Row rows[] = {
-        {"", "000000000000000000000000", "alpha x:{40:*},b"},
-        {"", "000000000000000000000001", "beta x:{40:*},b"},
+        {"", "00000000000000000000000a", "alpha {16:a} x:{40:*},b"},
+        {"", "00000000000000000000001a", "beta {16:a} x:{40:*},b"},
     };
     TablePtr t = compile(rows);
     Dis563Stats s;
     dis563xx_stats(t.get(), &s);
     EXPECT_GE(s.jumps, 1);
-    EXPECT_EQ(run(t.get(), 0, 0x42).text, "alpha x:0x42,b");
-    EXPECT_EQ(run(t.get(), 1, 0x43).text, "beta x:0x43,b");
+    EXPECT_EQ(run(t.get(), 0, 0x42).text, "alpha 0x0 x:0x42,b");
+    EXPECT_EQ(run(t.get(), 3, 0x43).text, "beta 0x1 x:0x43,b");
 }
 
 TEST(Dis563xxEngine, FieldsAcrossBytesInPiecesConcatenatedAndConstant) {
@@ -219,6 +257,7 @@ TEST(Dis563xxEngine, TheInstructionTableCompiles) {
     dis563xx_stats(t.get(), &s);
     EXPECT_GT(s.forms, dis563xx_nrows); // effective addresses expand
     EXPECT_GT(s.indexed, 0);
+    EXPECT_GT(s.lookups, 0);
 }
 
 } // namespace

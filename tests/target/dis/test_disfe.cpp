@@ -29,13 +29,28 @@ TEST_F(DisTest, ReprIntWritesSmallNumbersPlainAndOthersInHex)
         int64_t value;
         const char *text;
     } cases[] = {{9, "9"}, {10, "$a"}, {-10, "$-a"}, {31, "$1f"}, {-31, "$-1f"}, {0, "0"}, {-9, "-9"},
-                 {0xFFFFFF, "$ffffff"}};
+                 {0xFFFFFF, "$ffffff"}, {-0x800000, "$-800000"}, {0x7FFFFFFF, "$7fffffff"},
+                 {-0x80000000LL, "$-80000000"}};
     DiAddrT instr = DiAddrTFADRT(P(0x100));
     for (auto &c : cases) {
         DiAddrT op = Operand(0, c.value);
         char text[32];
         EXPECT_EQ(repr_int(&instr, &op, text, sizeof text), 1);
         EXPECT_STREQ(text, c.text) << c.value;
+    }
+}
+
+TEST_F(DisTest, ReprIntCutsItsNumberToTheBuffer)
+{
+    DiAddrT instr = DiAddrTFADRT(P(0x100));
+    DiAddrT op = Operand(128, -0x12345);
+    const char *cut[] = {"", "$", "$-", "$-1", "$-12", "$-123", "$-1234", "$-12345", "$-12345"};
+    for (int len = 1; len <= 9; len++) {
+        char text[16];
+        memset(text, 'x', sizeof text);
+        EXPECT_EQ(repr_int(&instr, &op, text, len), 1);
+        EXPECT_STREQ(text, cut[len - 1]) << len;
+        EXPECT_EQ(text[len], 'x') << len;
     }
 }
 
