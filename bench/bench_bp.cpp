@@ -8,17 +8,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "cmd/output.h"
+#include "common/bench_demo.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/bp_res.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/reg.h"
 #include "target/target.h"
-#include "common/bench_demo.h"
 #include "testing/demo.h"
 
 namespace {

@@ -8,18 +8,18 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "cmd/output.h"
+#include "common/bench_demo.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "support/output.h"
 #include "support/res.h"
-#include "symbols/symsrc.h"
 #include "symbols/sympos.h"
+#include "symbols/symsrc.h"
 #include "target/disfe.h"
 #include "target/reg.h"
 #include "target/target.h"
-#include "common/bench_demo.h"
 #include "testing/demo.h"
 
 namespace {

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
+#include "common/bench_demo.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
+#include "support/error.h"
 #include "symbols/sympos.h"
 #include "target/reg.h"
 #include "target/val.h"
-#include "common/bench_demo.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/se.h"
@@ -14,6 +13,7 @@
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/reg.h"
 #include "target/target.h"

@@ -16,8 +16,6 @@
 #include <set>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "gui/shell/notify.h"
 #include "expr/se.h"
@@ -25,10 +23,12 @@
 #include "instrument/download.h"
 #include "instrument/gdi.h"
 #include "loader/image.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/reg.h"
-#include "tools/ieee695/i3w.h"
 #include "tests/testing/countmem.h"
+#include "tools/ieee695/i3w.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/output.h"
 #include "common/bench_demo.h"
 #include "instrument/bind.h"
+#include "support/output.h"
 
 namespace {
 

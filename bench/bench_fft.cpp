@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "gui/analysis/sgw.h"
+#include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_test.h"
 #include "plot/qel_buffer.h"
 #include "plot/qel_builtin.h"
 #include "plot/qel_fft.h"
 #include "plot/qel_graph.h"
 #include "plot/qel_warn.h"
 #include "plot/qel_window.h"
-#include "platform/xvt/xvt.h"
-#include "platform/xvt/xvt_test.h"
+#include "support/output.h"
 
 #ifdef QPK_HAVE_FFTW
 #include <fftw3.h>

@@ -20,20 +20,20 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
 #include "exec/ios.h"
 #include "exec/process.h"
-#include "exec/sio.h"
 #include "exec/run.h"
+#include "exec/sio.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/download.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "instrument/run.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "target/glue.h"

@@ -15,8 +15,6 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
@@ -24,6 +22,8 @@
 #include "instrument/memcache.h"
 #include "rtos/kdi.h"
 #include "rtos/ks.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "target/adr.h"

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "loader/ieee.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "tools/ieee695/i3w.h"
 
 namespace {

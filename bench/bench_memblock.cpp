@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/se.h"
@@ -16,6 +14,8 @@
 #include "instrument/mem.h"
 #include "instrument/memblock.h"
 #include "instrument/memcache.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/reg.h"
 #include "target/target.h"

@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "cmd/output.h"
 #include "common/bench_demo.h"
 #include "instrument/bind.h"
 #include "plot/qel_buffer.h"
+#include "support/output.h"
 
 namespace {
 

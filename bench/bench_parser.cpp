@@ -11,8 +11,7 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
+#include "common/bench_demo.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/se.h"
@@ -20,13 +19,14 @@
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
 #include "target/glue.h"
 #include "target/reg.h"
 #include "target/target.h"
-#include "common/bench_demo.h"
 #include "testing/demo.h"
 
 namespace {

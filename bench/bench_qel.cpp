@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "cmd/output.h"
 #include "plot/qel_parse.h"
 #include "plot/qel_run.h"
 #include "plot/qel_warn.h"
+#include "support/output.h"
 
 extern "C" void *__libc_malloc(size_t size);
 

@@ -29,8 +29,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "exec/run.h"
@@ -40,6 +38,8 @@
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/run.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "target/glue.h"

@@ -8,12 +8,12 @@
 
 #include "calllog/buffer.h"
 #include "cmd/cmd.h"
-#include "cmd/error.h"
 #include "common/bench_demo.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "exec/step.h"
 #include "instrument/gdi.h"
+#include "support/error.h"
 
 static long vcInstrumentCalls;
 

@@ -17,9 +17,9 @@
 #include <cstring>
 
 #include "calllog/dump.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
+#include "support/error.h"
+#include "support/output.h"
+#include "support/sys.h"
 
 GdiLogState vGdiLogState = {1, nullptr, 0, 0, nullptr, 0, {0}};
 

@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/token.h"
 #include "instrument/services.h"
+#include "support/output.h"
 
 const CmdAdmission vrgCmdAdmission[CMD_ADMISSION_ROWS + 1] = {
     {"\n", 0, 0},

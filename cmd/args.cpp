@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
 #include "expr/nht.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/token.h"
+#include "support/error.h"
 
 static int32_t vExtraCommandArgument;
 

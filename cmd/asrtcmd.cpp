@@ -7,12 +7,12 @@
 #include "cmd/bpcmd.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/asrt.h"
 #include "exec/process.h"
 #include "expr/token.h"
 #include "gui/shell/dde.h"
+#include "support/error.h"
+#include "support/output.h"
 
 namespace {
 

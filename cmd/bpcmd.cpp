@@ -16,8 +16,6 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "cmd/targetcmd.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
@@ -29,6 +27,8 @@
 #include "expr/token.h"
 #include "expr/ty.h"
 #include "rtos/ks.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
 #include "target/adr.h"
 

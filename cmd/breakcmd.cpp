@@ -15,13 +15,13 @@
 #include "cmd/bpcmd.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "gui/shell/notify.h"
 #include "rtos/ks.h"
+#include "support/error.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// Case mode of name comparisons: 0 exact, 0x20 ignores case.
-extern unsigned char vcaseMod;
+// The case mode of name comparisons, vcaseMod, is the ground's (support/util.h).
+#include "support/util.h"
 
 // Output file (a copy of the command window): handle, null when none, and
 // its on/off switch.
@@ -33,7 +33,8 @@ void UpdateWindowsIfStoppedQuietly(void);
 // refreshes them.
 void DspRegWinLabelUpd(void);
 
-// Maximum trace size ("init_ctrace_max") and the help window's line count.
+// Maximum trace size ("init_ctrace_max"; defined with its reader, the trace
+// in exec/trace.cpp) and the help window's line count.
 extern int16_t victMax;
 extern int16_t cHelpLines;
 

@@ -6,9 +6,9 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
 #include "expr/parser.h"
 #include "expr/token.h"
+#include "support/error.h"
 
 static int is_open_brace(const char *tok) { return tok[0] == '{' && !tok[1]; }
 

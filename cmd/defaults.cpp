@@ -9,20 +9,18 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/files.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "cmd/startup.h"
 #include "expr/display.h"
 #include "expr/parser.h"
 #include "expr/special.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "support/path.h"
 #include "support/res.h"
+#include "support/sys.h"
 #include "support/winres.h"
 #include "target/target.h"
 
-unsigned char vcaseMod = 0;
-int16_t victMax = 1024;
 int StepType = 1;
 
 namespace {

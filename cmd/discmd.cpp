@@ -7,14 +7,14 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/se.h"
 #include "expr/token.h"
-#include "symbols/sympos.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
+#include "symbols/sympos.h"
 
 namespace {
 

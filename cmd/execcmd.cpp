@@ -10,8 +10,6 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
@@ -22,7 +20,6 @@
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/token.h"
-#include "gui/datawin/datawin.h"
 #include "gui/shell/dde.h"
 #include "gui/shell/notify.h"
 #include "instrument/bgmode.h"
@@ -30,8 +27,10 @@
 #include "instrument/memcache.h"
 #include "instrument/run.h"
 #include "rtos/kdi.h"
-#include "symbols/sympos.h"
+#include "support/error.h"
+#include "support/sys.h"
 #include "symbols/symbols.h"
+#include "symbols/sympos.h"
 #include "target/glue.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "exec/run.h"
 #include "exec/sio.h"
 #include "expr/monitor.h"
-#include "gui/datawin/datawin.h"
 #include "gui/shell/dde.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"

@@ -8,11 +8,12 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
 #include "expr/token.h"
 #include "gui/windows/windows.h"
 #include "instrument/gdi.h"
+#include "support/error.h"
+#include "cmd/playback.h"
+#include "support/files.h"
 #include "support/res.h"
 
 enum { CB_FILE_NAME = 1024 };

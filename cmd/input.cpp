@@ -12,9 +12,6 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/output.h"
 #include "cmd/display/display.h"
 #include "exec/process.h"
 #include "expr/parser.h"
@@ -22,9 +19,13 @@
 #include "gui/shell/notify.h"
 #include "gui/windows/windows.h"
 #include "instrument/gdi.h"
+#include "support/error.h"
+#include "cmd/playback.h"
+#include "support/files.h"
 #include "support/kb.h"
+#include "support/output.h"
+#include "support/sys.h"
 #include "symbols/sympos.h"
-#include "cmd/os.h"
 
 static int vfCmdBusy;
 static int vExecTag = 1;

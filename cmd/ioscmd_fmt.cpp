@@ -14,9 +14,7 @@
 
 #include "cmd/args.h"
 #include "cmd/cmd.h"
-#include "cmd/error.h"
 #include "cmd/ioscmd.h"
-#include "cmd/output.h"
 #include "cmd/plotcmd.h"
 #include "exec/ios.h"
 #include "exec/process.h"
@@ -27,8 +25,10 @@
 #include "expr/se.h"
 #include "expr/special.h"
 #include "expr/ty.h"
-#include "target/target.h"
 #include "gui/datawin/datawin.h"
+#include "support/error.h"
+#include "support/output.h"
+#include "target/target.h"
 
 IosStoreFn vIosReadfStore = IosStoreValue;
 

@@ -7,14 +7,14 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
 #include "cmd/ioscmd.h"
-#include "cmd/output.h"
 #include "exec/fss_redir.h"
 #include "exec/ios.h"
 #include "exec/ios_host.h"
 #include "expr/se.h"
 #include "expr/token.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {

@@ -11,18 +11,20 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/help.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
+#include "cmd/cmdqueue.h"
 #include "cmd/display/display.h"
 #include "cmd/display/wwterm.h"
+#include "cmd/help.h"
+#include "cmd/os.h"
+#include "cmd/playback.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "expr/monitor.h"
 #include "expr/parser.h"
-#include "gui/shell/cmdqueue.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/output.h"
+#include "support/sys.h"
 
 enum { CB_LOOP_LINE = 4096 };
 

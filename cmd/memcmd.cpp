@@ -9,8 +9,8 @@
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
 #include "cmd/display/fill.h"
-#include "cmd/error.h"
 #include "instrument/memblock.h"
+#include "support/error.h"
 
 namespace {
 

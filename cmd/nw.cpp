@@ -10,15 +10,16 @@
 
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
-#include "cmd/startup.h"
 #include "cmd/display/ww.h"
 #include "cmd/display/wwterm.h"
+#include "cmd/startup.h"
 #include "instrument/session.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
+#include "cmd/os.h"
+#include "support/sys.h"
 
 namespace {
 

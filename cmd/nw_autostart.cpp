@@ -8,11 +8,11 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/files.h"
 #include "cmd/load.h"
-#include "cmd/output.h"
 #include "expr/macro.h"
 #include "instrument/services.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {

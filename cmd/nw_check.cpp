@@ -7,11 +7,11 @@
 
 #include "cmd/cmd.h"
 #include "cmd/nw.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
 #include "instrument/session.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {

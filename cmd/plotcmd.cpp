@@ -11,10 +11,10 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/se.h"
+#include "support/error.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "cmd/progress.h"
 
 #include "cmd/cmd.h"
-#include "cmd/output.h"
 #include "gui/shell/probar.h"
+#include "support/output.h"
 
 PROBAR vhProgress = nullptr;
 

@@ -8,11 +8,11 @@
 #include "cmd/pump.h"
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "instrument/gdi.h"
 #include "platform/xvt/xvt.h"
+#include "support/error.h"
 #include "support/kb.h"
+#include "support/sys.h"
 #include "support/ts.h"
 
 static int fInsidePump;

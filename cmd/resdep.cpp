@@ -10,7 +10,6 @@
 
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
-#include "cmd/error.h"
 #include "cmd/display/display.h"
 #include "exec/process.h"
 #include "gui/shell/menu.h"
@@ -20,6 +19,7 @@
 #include "instrument/bgmode.h"
 #include "instrument/session.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
 #include "target/glue.h"

@@ -20,11 +20,12 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "cmd/switch.h"
 #include "exec/process.h"
 #include "gui/windows/windows.h"
+#include "support/output.h"
+#include "cmd/os.h"
+#include "support/sys.h"
 
 extern char **environ;
 

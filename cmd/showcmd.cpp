@@ -6,9 +6,9 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
 #include "expr/token.h"
 #include "gui/datawin/datawin.h"
+#include "support/error.h"
 
 namespace {
 enum { CB_MONITOR_TEXT = 1026 };

@@ -5,10 +5,10 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
 #include "cmd/toolcmd.h"
 #include "exec/sio.h"
 #include "expr/token.h"
+#include "support/error.h"
 
 namespace {
 

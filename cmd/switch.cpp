@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/files.h"
-#include "cmd/output.h"
 #include "instrument/gdi.h"
 #include "platform/xvt/xvt.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "support/path.h"
 #include "support/res.h"
 #include "support/resfile.h"

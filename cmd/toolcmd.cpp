@@ -8,14 +8,14 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/cover.h"
 #include "exec/process.h"
 #include "exec/profile.h"
 #include "exec/trace.h"
 #include "expr/token.h"
 #include "instrument/services.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {

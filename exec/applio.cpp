@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <climits>
 
-#include "cmd/output.h"
 #include "exec/ios.h"
 #include "instrument/gdi.h"
+#include "support/output.h"
 
 namespace {
 

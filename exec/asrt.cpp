@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
+#include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "exec/run.h"
 #include "exec/step.h"
-#include "exec/bp_qpk.h"
 #include "gui/shell/dde.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
 

@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
 #include "exec/bp_impl.h"
 #include "exec/process.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "expr/se.h"
+#include "support/error.h"
 #include "symbols/symbols.h"
 #include "target/target.h"
 

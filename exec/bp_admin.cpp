@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "cmd/output.h"
 #include "exec/bp_impl.h"
 #include "instrument/gdi.h"
+#include "support/output.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/bp_impl.h"
 #include "exec/bp_res.h"
 #include "exec/process.h"
 #include "expr/parser.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "target/target.h"

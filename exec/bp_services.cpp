@@ -9,8 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/bp_impl.h"
 #include "exec/bp_qpk.h"
 #include "exec/bp_res.h"
@@ -18,6 +16,8 @@
 #include "exec/process.h"
 #include "exec/sio.h"
 #include "expr/se.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "target/frame.h"

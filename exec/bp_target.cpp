@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "cmd/output.h"
 #include "exec/bp_impl.h"
 #include "exec/process.h"
 #include "instrument/services.h"
+#include "support/output.h"
 #include "target/val.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/output.h"
 #include "exec/bp_impl.h"
+#include "support/output.h"
 #include "target/val.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <algorithm>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "exec/profile_switch.h"
 #include "gui/windows/windows.h"
 #include "instrument/gdi.h"
+#include "support/error.h"
 #include "support/res.h"
-#include "symbols/sympos.h"
 #include "symbols/symbols.h"
+#include "symbols/sympos.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cmd/error.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "gui/shell/notify.h"
+#include "support/error.h"
 #include "symbols/symbols.h"
 #include "target/adr.h"
 #include "target/disfe.h"

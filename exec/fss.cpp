@@ -26,9 +26,6 @@
 #include <vector>
 
 #include "cmd/connect.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss_host.h"
 #include "exec/process.h"
@@ -36,7 +33,10 @@
 #include "expr/se.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
+#include "support/sys.h"
 #include "symbols/symbols.h"
 #include "target/adr.h"
 #include "target/frame.h"

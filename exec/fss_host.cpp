@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/os.h"
 #include "exec/ios_confine.h"
-#include "gui/datawin/datawin.h"
 #include "exec/ios_host.h"
 #include "exec/sio.h"
+#include "gui/datawin/datawin.h"
+#include "support/sys.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
 #include "exec/fss.h"
 #include "exec/ios.h"
 #include "exec/ios_host.h"
+#include "support/error.h"
 #include "support/path.h"
 #include "support/util.h"
 

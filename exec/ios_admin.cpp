@@ -12,7 +12,6 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/os.h"
 #include "exec/bp.h"
 #include "exec/fss.h"
 #include "exec/ios_confine.h"
@@ -22,6 +21,7 @@
 #include "exec/sio.h"
 #include "support/path.h"
 #include "support/res.h"
+#include "support/sys.h"
 #include "support/vct.h"
 #include "target/adr.h"
 

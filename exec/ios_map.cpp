@@ -7,11 +7,11 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/output.h"
 #include "exec/ios.h"
 #include "exec/ios_impl.h"
 #include "gui/datawin/datawin.h"
 #include "platform/xvt/xvt.h"
+#include "support/output.h"
 
 namespace {
 

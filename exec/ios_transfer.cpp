@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "exec/ios.h"
 #include "exec/ios_host.h"
 #include "exec/ios_impl.h"
 #include "gui/datawin/datawin.h"
 #include "platform/xvt/xvt.h"
+#include "support/error.h"
+#include "support/output.h"
+#include "support/sys.h"
 
 namespace {
 

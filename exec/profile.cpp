@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/dicmd.h"
 #include "exec/process.h"
 #include "exec/profile_switch.h"
 #include "instrument/gdi.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
 #include "target/target.h"
 #include "target/val.h"

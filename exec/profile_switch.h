@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "cmd/output.h"
 #include "instrument/gdi.h"
+#include "support/output.h"
 #include "support/res.h"
 
 constexpr uint32_t kToolNever = UINT32_MAX;

@@ -7,8 +7,6 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "exec/profile.h"
@@ -20,6 +18,8 @@
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/sympos.h"
 #include "target/glue.h"
 #include "target/target.h"

@@ -10,7 +10,6 @@
 #include "exec/run.h"
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
 #include "exec/asrt.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
@@ -18,6 +17,7 @@
 #include "exec/sio.h"
 #include "instrument/run.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
 #include "symbols/sympos.h"
 #include "target/glue.h"
 

@@ -1,21 +1,24 @@
 // Trace listings: the instrument's last executed instructions fetched into a
 // table and printed newest first, by address or merged by source line, or
 // printed by the instrument itself; and the switching of the recording.
+//
+// Owns victMax, which the interpreter sets from its settings at start-up.
 #include "exec/trace.h"
 
 #include <cstdlib>
 #include <memory>
 
-#include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "exec/profile_switch.h"
 #include "instrument/gdi.h"
 #include "instrument/services.h"
-#include "symbols/sympos.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
+#include "symbols/sympos.h"
 #include "target/glue.h"
+
+int16_t victMax = 1024;
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 #include "target/adr.h"
 
+// Maximum trace size (the setting "init_ctrace_max", set at start-up).
+extern int16_t victMax;
+
 // The request of the next listing: frames to list and the listing mode.
 void SetTrace(int16_t count, int16_t mode);
 // The stored request (count is the number fetched by the last listing).

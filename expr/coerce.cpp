@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/fpcvt.h"
 #include "expr/ty.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/adr.h"
 #include "target/fract.h"
 

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/coerce.h"
 #include "expr/display.h"
@@ -17,8 +15,10 @@
 #include "expr/ty.h"
 #include "instrument/mem.h"
 #include "support/compiler.h"
-#include "symbols/sympos.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
+#include "symbols/sympos.h"
 #include "target/reg.h"
 #include "target/target.h"
 

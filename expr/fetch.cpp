@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "expr/ty.h"
 #include "instrument/mem.h"
+#include "support/error.h"
 #include "symbols/symbols.h"
 #include "target/frame.h"
 #include "target/reg.h"

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/display.h"
 #include "expr/se.h"
 #include "expr/token.h"
 #include "expr/ty.h"
 #include "instrument/mem.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/disfe.h"
 #include "target/reg.h"
 #include "target/target.h"

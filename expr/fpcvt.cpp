@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "cmd/error.h"
+#include "support/error.h"
 #include "target/fract.h"
 
 namespace {

@@ -14,8 +14,6 @@
 #include <cstring>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/assign.h"
 #include "expr/coerce.h"
@@ -26,6 +24,8 @@
 #include "expr/se.h"
 #include "expr/token.h"
 #include "expr/ty.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
 #include "target/frame.h"
 #include "target/glue.h"

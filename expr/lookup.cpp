@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "expr/fetch.h"
 #include "expr/se.h"
 #include "expr/special.h"
 #include "expr/ty.h"
+#include "support/error.h"
 #include "symbols/symbols.h"
 
 namespace {

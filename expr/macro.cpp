@@ -17,9 +17,9 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
+#include "support/error.h"
 #include "support/nt.h"
+#include "support/output.h"
 #include "support/util.h"
 
 namespace {

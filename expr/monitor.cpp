@@ -8,18 +8,17 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/token.h"
 #include "platform/xvt/xvt.h"
+#include "support/error.h"
 #include "support/nt.h"
+#include "support/output.h"
 
 int16_t vcMon = 1;
-int16_t vfUErrorCurWin = 0;
 
 namespace {
 

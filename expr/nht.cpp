@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "cmd/error.h"
 #include "expr/mufom/mufom.h"
+#include "support/error.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/coerce.h"
 #include "expr/fpcvt.h"
 #include "expr/lookup.h"
 #include "expr/mufom/mufom.h"
 #include "expr/ty.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/adr.h"
 #include "target/fract.h"
 #include "target/modulo.h"

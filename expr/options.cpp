@@ -10,13 +10,13 @@
 #include <string>
 
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "expr/special.h"
 #include "expr/ty.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "support/util.h"
 #include "target/reg.h"

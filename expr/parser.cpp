@@ -10,13 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
-#include "cmd/error.h"
 #include "expr/fetch.h"
 #include "expr/se.h"
 #include "expr/token.h"
+#include "support/error.h"
 
-int gfSilentParsing = 0;
 int vtkLast = -1;
 char vsbLex[CB_LEX_STORE];
 char *vsbLexCur = vsbLex;

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/token.h"
+#include "support/error.h"
 
 int ParseExpr(const char *text, SER *result, int silent)
 {

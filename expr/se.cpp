@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/ty.h"
+#include "support/error.h"
+#include "support/output.h"
 
 // The records behind the basic-type entries; only InitSe writes them.
 SER aseInit, aseAdr, aseCodeAdr, aseDataAdr, aseCnAdr;

@@ -1,10 +1,10 @@
 // The host-double view of a value, which the conversions and the floating
 // and fractional operators share. Kept apart from the conversions so that a
 // program may supply its own view without taking the conversions' one too.
-#include "cmd/output.h"
 #include "expr/fpcvt.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "support/output.h"
 #include "target/adr.h"
 #include "target/fract.h"
 

@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "support/util.h"
 #include "target/reg.h"

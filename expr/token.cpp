@@ -11,13 +11,13 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/coerce.h"
 #include "expr/fpcvt.h"
 #include "expr/nht.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/util.h"
 #include "target/target.h"
 

@@ -4,9 +4,9 @@
 
 #include <climits>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
+#include "support/error.h"
+#include "support/output.h"
 
 namespace {
 

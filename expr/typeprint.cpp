@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/fetch.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "target/target.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "cmd/output.h"
 #include "exec/bp.h"
 #include "expr/se.h"
+#include "support/output.h"
 #include "support/vct.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/bp_res.h"
 #include "exec/process.h"
 #include "expr/se.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/target.h"
 

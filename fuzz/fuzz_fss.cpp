@@ -20,9 +20,6 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
 #include "exec/ios.h"
@@ -33,7 +30,10 @@
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
+#include "support/sys.h"
 #include "target/reg.h"
 #include "target/target.h"
 #include "tests/testing/symbuild.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "loader/ieee.h"
+#include "support/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/output.h"
 #include "loader/image.h"
+#include "support/output.h"
 #include "target/glue.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
 #include "cmd/ioscmd.h"
-#include "cmd/output.h"
 #include "exec/ios.h"
 #include "expr/se.h"
+#include "support/error.h"
+#include "support/output.h"
 
 namespace {
 

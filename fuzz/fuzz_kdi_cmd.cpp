@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "gui/shell/pictbutton.h"
@@ -21,6 +20,7 @@
 #include "platform/xvt/xvt_ppm.h"
 #include "rtos/kdi_cb.h"
 #include "rtos/kdi_cmd.h"
+#include "support/output.h"
 #include "target/adr.h"
 #include "testing/symbuild.h"
 

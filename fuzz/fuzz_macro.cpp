@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/macro.h"
+#include "support/error.h"
+#include "support/output.h"
 
 namespace {
 

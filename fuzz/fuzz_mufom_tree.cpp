@@ -11,9 +11,9 @@
 #include <set>
 #include <vector>
 
-#include "cmd/error.h"
 #include "expr/mufom/i3e_int.h"
 #include "expr/mufom/mufom.h"
+#include "support/error.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/se.h"
@@ -22,6 +20,8 @@
 #include "expr/ty.h"
 #include "instrument/bind.h"
 #include "instrument/memcache.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symsrc.h"
 #include "target/adr.h"
 #include "testing/symbuild.h"

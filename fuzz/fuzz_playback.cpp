@@ -13,13 +13,14 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
 #include "cmd/display/display.h"
 #include "cmd/display/ww.h"
 #include "cmd/display/wwterm.h"
 #include "exec/process.h"
 #include "expr/se.h"
+#include "support/error.h"
+#include "cmd/playback.h"
+#include "support/files.h"
 
 namespace {
 

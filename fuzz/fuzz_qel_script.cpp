@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/output.h"
 #include "plot/qel_eval.h"
 #include "plot/qel_parse.h"
 #include "plot/qel_run.h"
 #include "plot/qel_scramble.h"
 #include "plot/qel_token.h"
 #include "plot/qel_warn.h"
+#include "support/output.h"
 
 namespace {
 

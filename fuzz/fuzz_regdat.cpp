@@ -16,10 +16,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/se.h"
 #include "gui/shell/notify.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/reg.h"
 #include "target/target.h"

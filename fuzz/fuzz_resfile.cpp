@@ -13,9 +13,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "platform/xvt/xvt_fsys.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "support/resfile.h"
 #include "support/tcfgscript.h"

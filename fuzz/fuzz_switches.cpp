@@ -14,10 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "cmd/switch.h"
 #include "gui/shell/notify.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symsrc.h"
 

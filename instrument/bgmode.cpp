@@ -7,15 +7,15 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
-#include "gui/framework/timer.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
 #include "instrument/run.h"
 #include "instrument/services.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
+#include "support/timer.h"
 
 BgModeState vBgMode;
 unsigned vBgTicks;

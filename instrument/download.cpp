@@ -14,14 +14,13 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
 #include "loader/image.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
 #include "target/adr.h"

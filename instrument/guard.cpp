@@ -12,11 +12,11 @@
 #include <cstdlib>
 
 #include "calllog/gdilog.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "instrument/gdi.h"
 #include "rtos/kdi.h"
 #include "support/gl.h"
+#include "support/output.h"
 
 GdiGuardState vGdiGuard;
 // Set by -X: the instrument's debug messages are shown.

@@ -11,9 +11,9 @@
 
 #include <csignal>
 
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "instrument/di.h"
+#include "support/error.h"
+#include "support/sys.h"
 
 struct gl_cell_t;
 

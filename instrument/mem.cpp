@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/ty.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/target.h"
 #include "target/val.h"
 

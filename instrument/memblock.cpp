@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "gui/datawin/datawin.h"
 #include "instrument/mem.h"
 #include "platform/xvt/xvt.h"
+#include "support/error.h"
+#include "support/output.h"
+#include "support/sys.h"
 #include "target/adr.h"
 #include "target/target.h"
 #include "target/val.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "cmd/output.h"
 #include "instrument/gdi.h"
+#include "support/output.h"
 #include "target/adr.h"
 #include "target/target.h"
 #include "target/val.h"

@@ -12,8 +12,6 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
 #include "exec/process.h"
@@ -26,6 +24,8 @@
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
 #include "target/frame.h"

@@ -13,8 +13,8 @@
 
 #include <csignal>
 
-#include "cmd/os.h"
 #include "instrument/di.h"
+#include "support/sys.h"
 #include "support/ts.h"
 #include "target/adr.h"
 

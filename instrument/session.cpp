@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "gui/shell/notify.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/reg.h"
 #include "target/target.h"

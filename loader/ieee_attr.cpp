@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
@@ -17,6 +15,8 @@
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
 #include "loader/symarr.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 #include "target/reg.h"
 #include "target/target.h"

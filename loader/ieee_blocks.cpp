@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
@@ -21,6 +19,8 @@
 #include "loader/strstore.h"
 #include "loader/symarr.h"
 #include "support/avl.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 #include "target/target.h"
 

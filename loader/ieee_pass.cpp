@@ -4,18 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
-#include "exec/unbuilt.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
 #include "loader/symarr.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
+#include "support/util.h"
 #include "target/target.h"
 
 namespace {

@@ -21,8 +21,8 @@
 
 #include <sys/stat.h>
 
-#include "cmd/error.h"
 #include "exec/process.h"
+#include "support/error.h"
 
 IeeeRecord ieee;
 

@@ -6,14 +6,14 @@
 #include <new>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"
 #include "loader/ieeeconv.h"
 #include "loader/symarr.h"
+#include "support/error.h"
+#include "support/output.h"
 
 namespace {
 

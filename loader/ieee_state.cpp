@@ -3,8 +3,8 @@
 // the file checked before it reaches an array.
 #include <cstdlib>
 
-#include "cmd/error.h"
 #include "loader/ieee.h"
+#include "support/error.h"
 
 int16_t vIeeeAction;
 int32_t ieee_part_offset[IEEE_PARTS];

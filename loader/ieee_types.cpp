@@ -14,8 +14,6 @@
 #include <new>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/ty.h"
 #include "loader/demangle.h"
@@ -25,6 +23,8 @@
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
 #include "loader/symarr.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 #include "target/frame.h"
 #include "target/target.h"

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "exec/unbuilt.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "support/avl.h"
+#include "support/error.h"
+#include "support/output.h"
 
 uint32_t debug_size_read_in_pass1, debug_size_read_in_pass2;
 uint32_t n_read_so_far_in_pass1, n_read_so_far_in_pass2;

@@ -16,12 +16,12 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/image_impl.h"
+#include "support/output.h"
+#include "support/sys.h"
 #include "target/target.h"
 
 HexrdrState vHexrdr;

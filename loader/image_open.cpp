@@ -7,12 +7,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/os.h"
 #include "exec/process.h"
 #include "loader/image.h"
+#include "support/error.h"
+#include "support/files.h"
 #include "support/path.h"
+#include "support/sys.h"
 #include "support/util.h"
 
 FILE *rdopen(const char *path)

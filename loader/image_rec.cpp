@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cmd/output.h"
 #include "loader/image.h"
 #include "loader/image_impl.h"
+#include "support/output.h"
 
 namespace {
 

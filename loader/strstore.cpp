@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
 #include "exec/process.h"
+#include "support/error.h"
 
 namespace {
 

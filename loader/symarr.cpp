@@ -10,8 +10,6 @@
 #include <new>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "exec/unbuilt.h"
 #include "loader/ieee.h"
@@ -19,6 +17,8 @@
 #include "loader/ieeeblk.h"
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 
 namespace {

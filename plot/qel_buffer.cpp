@@ -8,8 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/coerce.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
@@ -20,6 +18,8 @@
 #include "plot/qel_parse.h"
 #include "plot/qel_warn.h"
 #include "support/avl.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/target.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "cmd/error.h"
 #include "plot/qel_parse.h"
 #include "plot/qel_warn.h"
+#include "support/error.h"
 
 int (*qel_interrupt_check)(void) = InterruptPending;
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/output.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "gui/analysis/sgw.h"
@@ -18,6 +17,7 @@
 #include "plot/qel_sysfn.h"
 #include "plot/qel_vstr.h"
 #include "plot/qel_warn.h"
+#include "support/output.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "cmd/files.h"
-#include "cmd/output.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "plot/qel_parse.h"
 #include "plot/qel_warn.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "support/path.h"
 
 // ---- files -------------------------------------------------------------------

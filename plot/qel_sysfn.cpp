@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cmd/output.h"
 #include "plot/qel_graph.h"
 #include "plot/qel_warn.h"
+#include "support/output.h"
 
 namespace {
 

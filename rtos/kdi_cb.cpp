@@ -14,7 +14,6 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "gui/datawin/datawin.h"
 #include "gui/shell/cmdqueue.h"
@@ -25,6 +24,7 @@
 #include "instrument/memcache.h"
 #include "instrument/services.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
 #include "target/glue.h"

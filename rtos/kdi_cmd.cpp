@@ -15,8 +15,6 @@
 #include <memory>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
@@ -30,6 +28,8 @@
 #include "instrument/run.h"
 #include "platform/xvt/xvt_ppm.h"
 #include "rtos/kdi_cb.h"
+#include "support/error.h"
+#include "support/files.h"
 #include "target/glue.h"
 
 extern const char sw_version[];

@@ -1,9 +1,9 @@
 // The kernel-awareness client's error reporter: every failure of the client
 // is reported here, and the library chooses (call-back 49) whether a report
 // is kept quiet, shown in a box, or ends the program.
-#include "cmd/error.h"
 #include "gui/shell/notify.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
 
 int kdi_error_mode = KDI_ERRORS_QUIET;
 

@@ -16,16 +16,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/files.h"
 #include "cmd/pump.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
-#include "gui/shell/winadm.h"
 #include "instrument/session.h"
 #include "rtos/kdi.h"
 #include "rtos/kdi_cb.h"
 #include "rtos/ksm.h"
+#include "support/error.h"
+#include "support/files.h"
 #include "support/res.h"
 
 namespace {

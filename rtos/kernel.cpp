@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "cmd/error.h"
 #include "rtos/kdi.h"
 #include "rtos/kernel_kdi.h"
+#include "support/error.h"
 
 static char selectedTask[KERNEL_TASK_NAME_SIZE];
 static char runningTaskCache[KERNEL_TASK_NAME_SIZE];

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
+#include "support/output.h"
 
 static const KsModuleTable bound = {
     KernelCacheRunningTask, fFKernelIsRunningTask, KernelSelectedTask,

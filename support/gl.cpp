@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "cmd/os.h" // gl_memory_alloc_failure
+#include "support/sys.h" // gl_memory_alloc_failure
 
 static gl_cell_t *gl_free_cells = nullptr;
 static gl_sort_cmp_fn gl_sort_cmp = nullptr;

@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cmd/error.h"
-#include "cmd/files.h"
+#include "support/error.h"
+#include "support/files.h"
 
 static const char *const file_type_ext[FT_COUNT] = {
     "c",   "p",   "h",   "lis", "ol",  "asm", "lib", "ab",  "hex", "",    // 0-9

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
 #include "support/avl.h"
+#include "support/error.h"
 
 const char *const res_target_config_names[RES_N_TARGET_CONFIG_NAMES] = {
     "em_comm_dlinktype",     "em_comm_serial_hshake",   "em_comm_ioport",

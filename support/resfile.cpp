@@ -17,12 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
-#include "platform/xvt/xvt_fsys.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/ground.h"
+#include "support/output.h"
 #include "support/res.h"
+#include "support/sys.h"
 #include "support/tcfgscript.h"
 #include "support/util.h"
 
@@ -105,15 +105,13 @@ struct StartupDir {
     bool active;
     explicit StartupDir(bool on) : active(on)
     {
-        if (active) {
-            xvt_fsys_save_dir();
-            xvt_fsys_set_dir_startup();
-        }
+        if (active)
+            ground_hooks.to_startup_dir();
     }
     ~StartupDir()
     {
         if (active)
-            xvt_fsys_restore_dir();
+            ground_hooks.from_startup_dir();
     }
     StartupDir(const StartupDir &) = delete;
     StartupDir &operator=(const StartupDir &) = delete;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/output.h"
+#include "support/output.h"
 #include "support/res.h"
 
 static void warn_by_message(const char *text) { WriteMsg("%s", text); }

@@ -15,9 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cmd/cmd.h"
-#include "cmd/error.h"
+#include "support/error.h"
 #include "support/tok.h"
+
+// Set by the interpreter's case switch; read by the name comparisons.
+unsigned char vcaseMod = 0;
 
 void *array_alloc(int count, int16_t size)
 {

@@ -1,12 +1,17 @@
 // Small helpers the whole core calls: zeroed array allocation, an integer
 // power, file age and size, name comparison under the search-case mode,
 // bounded string copying, field scanning and unique temporary files.
-// None keeps state of its own except tempname (its name sequence).
+// None keeps state of its own except tempname (its name sequence); the
+// search-case mode vcaseMod, which the interpreter sets, lives here with its
+// readers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+// Case mode of name comparisons: 0 exact, 0x20 ignores case.
+extern unsigned char vcaseMod;
 
 // Zeroed array of count elements of size bytes; null when count or size is
 // negative or memory is short. Released with array_free.

@@ -4,10 +4,10 @@
 // functions, symbols and line entries.
 #include <cstring>
 
-#include "cmd/error.h"
-#include "support/util.h"
 #include "exec/process.h"
 #include "expr/se.h"
+#include "support/error.h"
+#include "support/util.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 

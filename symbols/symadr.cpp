@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
-#include "expr/se.h"
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
 #include "support/avl.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 

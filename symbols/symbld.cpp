@@ -11,12 +11,11 @@
 #include <cstring>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "support/avl.h"
-#include "symbols/symindex.h"
+#include "support/error.h"
+#include "support/output.h"
 
 namespace {
 

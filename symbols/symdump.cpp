@@ -16,11 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "support/avl.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 #include "target/target.h"

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "expr/se.h"
+#include "loader/ieeeconv.h"
+#include "support/error.h"
 #include "support/util.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
-#include "loader/ieeeconv.h"
 
 namespace {
 

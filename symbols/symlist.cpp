@@ -13,9 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
@@ -25,6 +22,8 @@
 #include "expr/token.h"
 #include "platform/xvt/xvt.h"
 #include "rtos/kdi.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/util.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"

@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "expr/ty.h"
 #include "instrument/services.h"
+#include "support/error.h"
 #include "support/util.h"
 #include "symbols/symbld.h"
-#include "symbols/symindex.h"
 #include "symbols/symbols.h"
+#include "symbols/symindex.h"
 #include "target/frame.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/parser.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/util.h"
 #include "symbols/symsrc.h"
 #include "target/disfe.h"

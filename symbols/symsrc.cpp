@@ -13,13 +13,13 @@
 #include <cstring>
 
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "gui/shell/dde.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "support/path.h"
+#include "support/sys.h"
 #include "support/util.h"
 #include "symbols/symbld.h"
 

@@ -7,13 +7,13 @@
 // beyond still show their parameters and locals.
 #include <cstdint>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
-#include "instrument/services.h"
 #include "expr/display.h"
 #include "expr/parser.h"
 #include "expr/se.h"
+#include "instrument/services.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"

@@ -3,10 +3,10 @@
 // aggregate, and the constants of an enumeration by name and by value.
 #include <cstring>
 
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "expr/fetch.h"
 #include "expr/se.h"
+#include "support/error.h"
 #include "support/util.h"
 #include "symbols/symbols.h"
 

@@ -11,14 +11,13 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "expr/ty.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "support/util.h"
 #include "symbols/symbols.h"

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cmd/output.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "expr/parser.h"
+#include "support/output.h"
 #include "symbols/sympos.h"
 #include "target/dis563xx.h"
 #include "target/reg.h"

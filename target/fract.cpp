@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "cmd/error.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "support/error.h"
 #include "target/target.h"
 
 namespace {

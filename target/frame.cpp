@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symsrc.h"
 #include "target/reg.h"
 

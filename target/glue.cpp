@@ -8,20 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/dicmd.h"
 #include "exec/process.h"
-#include "expr/se.h"
 #include "exec/run.h"
+#include "expr/se.h"
 #include "instrument/run.h"
 #include "instrument/services.h"
 #include "instrument/session.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/reg.h"
 #include "target/frame.h"
+#include "target/reg.h"
 #include "target/reglist.h"
 
 // --- Register snapshots -------------------------------------------------------------

@@ -3,9 +3,9 @@
 // target model can put fakes of these two in their place.
 #include <cstdio>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "instrument/gdi.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/target.h"
 
 static const char *InstrumentError(void) {

@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/assign.h"
 #include "expr/fetch.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "support/error.h"
+#include "support/output.h"
 
 namespace {
 

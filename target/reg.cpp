@@ -14,13 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "expr/ty.h"
-#include "instrument/gdi.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
 #include "target/target.h"
 

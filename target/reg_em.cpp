@@ -6,9 +6,9 @@
 // above can put fakes of these two in their place.
 #include <cstdio>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "instrument/gdi.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/reg.h"
 #include "target/target.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cmd/display/display.h"
-#include "cmd/output.h"
+#include "support/output.h"
 #include "target/glue.h"
 #include "target/reg.h"
 #include "target/target.h"

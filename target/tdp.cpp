@@ -13,14 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
-#include "cmd/files.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/special.h"
 #include "instrument/gdi.h"
 #include "support/avl.h"
+#include "support/error.h"
+#include "support/files.h"
 #include "support/res.h"
 #include "support/resfile.h"
 #include "symbols/symbols.h"

@@ -2,10 +2,10 @@
 # A stand-in body (weak) left beside the real one (strong) in the core archive
 # is a trap: the linker may take whichever member it reaches first. When a
 # service gets its real body, its interim body must go. Lists every symbol the
-# archive defines both ways and fails when there is one.
+# archives (the core's and the ground's) define both ways and fails when
+# there is one.
 set -e
-archive=$1
-both=$(nm --defined-only "$archive" | awk '
+both=$(nm --defined-only "$@" | awk '
     $2 == "W" || $2 == "V" { weak[$3] = 1 }
     $2 ~ /^[TDBR]$/        { strong[$3] = 1 }
     END { for (s in weak) if (s in strong) print s }' | c++filt)

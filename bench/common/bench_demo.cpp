@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "cmd/output.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/reg.h"
 #include "target/target.h"

@@ -11,7 +11,8 @@
 #include <cstdint>
 
 #include "cmd/display/ww.h"
-#include "gui/shell/winadm.h"
+#include "cmd/display/outbuf.h"
+#include "support/output.h"
 
 struct SymModule;
 typedef uint32_t ADRT;
@@ -48,13 +49,8 @@ struct DspWinDesc {
 // The descriptors, indexed by window number.
 extern DspWinDesc vrgDspWin[DSP_WINDOWS];
 
-// Set while the display layer is up: command output goes through windows.
-extern int16_t vfWindows;
-// Set while a display window is refilled, and the number of that window.
-extern int16_t vfWinUpdate;
-extern int16_t vWinUpdate;
-// Set while the trace analysis runs: user errors are neither boxed nor printed.
-extern int16_t AnaSpec;
+// The routing flags vfWindows, vfWinUpdate, vWinUpdate and AnaSpec are the
+// ground's (support/output.h), which the output and error layers read.
 
 // --- Layout ------------------------------------------------------------------
 

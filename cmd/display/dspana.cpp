@@ -9,12 +9,13 @@
 #include <cstring>
 
 #include "cmd/display/dspint.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
+#include "expr/nht.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/ty.h"
-#include "expr/nht.h"
+#include "gui/shell/winadm.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/glue.h"
 
 const char *const SpecQualif[23] = {

@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "cmd/display/dspint.h"
-#include "cmd/error.h"
 #include "expr/parser.h"
+#include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
 #include "instrument/services.h"
 #include "platform/xvt/xvt.h"
+#include "support/error.h"
 
 namespace {
 

@@ -10,12 +10,13 @@
 #include <cstring>
 
 #include "cmd/display/dspint.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/parser.h"
+#include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
 #include "platform/xvt/xvt.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
 #include "target/adr.h"

@@ -8,7 +8,8 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/dspint.h"
-#include "cmd/error.h"
+#include "gui/shell/winadm.h"
+#include "support/error.h"
 #include "support/res.h"
 #include "target/target.h"
 

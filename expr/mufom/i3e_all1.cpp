@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/error.h"
 #include "expr/mufom/i3e_int.h"
+#include "support/error.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <deque>
 #include <vector>
 
-#include "cmd/output.h"
 #include "cmd/plotcmd.h"
 #include "gui/analysis/sgw.h"
-#include "gui/framework/timer.h"
 #include "support/compiler.h"
+#include "support/output.h"
+#include "support/timer.h"
 
 namespace {
 

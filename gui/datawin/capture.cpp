@@ -3,9 +3,9 @@
 // back on every way out, an error of the display included.
 #include <cstdlib>
 
-#include "cmd/output.h"
 #include "expr/display.h"
 #include "gui/datawin/datawin.h"
+#include "support/output.h"
 
 namespace {
 

@@ -163,67 +163,11 @@ QPK_INTERIM void send_user_event2xvt_window(WINDOW, int) {}
 // No cell window is ever open.
 QPK_INTERIM void cell_for_all_class_windows(const char *, void (*)(WINDOW, void *), void *) {}
 
-// --- The command queue and the busy pointer --------------------------------
-// Without the GUI's timer the queue is a plain FIFO that whoever owns the
-// loop drains; a pointer does not exist.
-#include <deque>
-#include <new>
-#include <string>
-
+// --- The window command lines and the busy pointer ------------------------
+// The queue is the interpreter's (cmd/cmdqueue.h); a pointer does not exist.
 #include "cmd/cmd.h"
 #include "gui/shell/cmdqueue.h"
 #include "instrument/gdi.h"
-
-namespace {
-struct QueuedLine {
-    bool fNull;
-    std::string text;
-    CmdQueueFn before, after;
-    void *data;
-};
-
-std::deque<QueuedLine> &CmdQueue() {
-    static std::deque<QueuedLine> queue;
-    return queue;
-}
-}  // namespace
-
-QPK_INTERIM int cmd_queue_append_entry(const char *text, CmdQueueFn before, CmdQueueFn after,
-                                       void *data) {
-    try {
-        CmdQueue().push_back(QueuedLine{text == nullptr, text ? text : "", before, after, data});
-    } catch (const std::bad_alloc &) {
-        return 0;
-    }
-    return 1;
-}
-
-QPK_INTERIM int cmd_queue_handle_entry(void) {
-    if (CmdQueue().empty() || CmdInterpreterBusy() || !gdi_GotInterfaceAccess())
-        return 0;
-    QueuedLine line = CmdQueue().front();
-    CmdQueue().pop_front();
-    SetCmdInterpreterBusy();
-    if (line.before)
-        line.before(0, line.data);
-    int ok = HandleCmdInputWoLockingGdi(line.fNull ? nullptr : line.text.c_str());
-    if (line.after)
-        line.after(ok ? 0 : 1, line.data);
-    SetCmdInterpreterRdy();
-    gdi_ReleaseInterfaceLock();
-    return 1;
-}
-
-QPK_INTERIM void cmd_queue_flush(void) {
-    while (!CmdQueue().empty()) {
-        QueuedLine line = CmdQueue().front();
-        CmdQueue().pop_front();
-        if (line.before)
-            line.before(2, line.data);
-        if (line.after)
-            line.after(2, line.data);
-    }
-}
 
 // A command line of a window: queued while a command runs, else run after
 // the lines queued before it.

@@ -1,6 +1,7 @@
 // Window administration of the application shell as the display layer uses
-// it: the output collector inside each display-window descriptor, the GUI
-// windows by abstract window id, and user events sent to them.
+// it: filling and showing the output collector inside each display-window
+// descriptor (cmd/display/outbuf.h), the GUI windows by abstract window id,
+// and user events sent to them.
 //
 // Without a GUI (-nw, and until the GUI windows are built) no GUI window is
 // ever open: the collectors only gather lines, lookups find no window and
@@ -10,30 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "cmd/display/outbuf.h"
 #include "platform/xvt/xvt.h"
 
 // Abstract window ids the display layer uses.
 enum {
     AWI_SOURCE = 0, AWI_TRACE = 1, AWI_STACK = 2, AWI_REGISTER = 3, AWI_DATA = 4,
     AWI_COMMAND = 5, AWI_SYMREGISTER = 20, AWI_NONE = 23
-};
-
-// Finished lines of a display window, without their line ends.
-struct XXLineList {
-    std::vector<std::string> lines;
-};
-
-enum { XX_LINE_MAX = 1000 };
-
-// The GUI output collector of one display window. The line list, the
-// registered GUI window and its list control follow one another, as the GUI
-// windows read them through PSlistFDspWin.
-struct XXOutputBuffer {
-    char line[XX_LINE_MAX + 1];  // the line being collected
-    int len;
-    XXLineList *lines;           // null until the next clear or line
-    WINDOW win;                  // registered GUI window, or null
-    void *listCtrl;              // its list control, or null
 };
 
 // Appends text to the line buffer (cut at 1000 characters). A text ending

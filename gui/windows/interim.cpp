@@ -25,7 +25,6 @@ QPK_INTERIM void CmdOutput(const char *) {}
 QPK_INTERIM int CmdWinSendingEmulatorCommand(void) { return 0; }
 
 // No command window exists, so it keeps no history.
-#include "gui/windows/windows.h"
 
 QPK_INTERIM void XXAddHistory(int, const char *) {}
 
@@ -41,7 +40,7 @@ QPK_INTERIM void startup_enforce_IO_config(void *, int) {}
 
 // The external editor is started by the source window, which comes with the
 // GUI.
-#include "cmd/output.h"
+#include "support/output.h"
 
 QPK_INTERIM int ExecEditSource(void)
 {

@@ -1,8 +1,8 @@
 // Pending events: what the window system has queued, the updates due, and
 // the framework timers that have come due. A file of its own, so that a test
 // program can put its own pump in its place.
-#include "gui/framework/timer.h"
 #include "platform/xvt/xvt_be.h"
+#include "support/timer.h"
 
 void xvt_app_process_pending_events(void) {
     xvtBe->pending();

@@ -7,13 +7,14 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
+#include "support/error.h"
+#include "support/output.h"
+#include "cmd/os.h"
+#include "support/sys.h"
 
 namespace fake {
 std::vector<NotifyCall> notifies;

@@ -5,11 +5,11 @@
 
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/os.h"
 #include "exec/process.h"
 #include "exec/run.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
+#include "support/sys.h"
 #include "target/target.h"
 
 namespace frame {

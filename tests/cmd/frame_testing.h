@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cmd_fakes.h"
-#include "cmd/output.h"
+#include "support/output.h"
 
 namespace frame {
 // Lines the command window was given (CmdOutput) and its history.

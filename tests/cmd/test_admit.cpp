@@ -7,9 +7,9 @@
 
 #include "cmd/admit.h"
 #include "cmd/cmd.h"
-#include "cmd/output.h"
 #include "expr/token.h"
 #include "frame_testing.h"
+#include "support/output.h"
 
 namespace {
 

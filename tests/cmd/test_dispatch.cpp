@@ -8,9 +8,10 @@
 #include "cmd/dispatch.h"
 #include "cmd/navcmd.h"
 #include "cmd/os.h"
-#include "exec/process.h"
 #include "cmd/display/display.h"
+#include "exec/process.h"
 #include "frame_testing.h"
+#include "support/sys.h"
 #include "symbols/symbols.h"
 #include "testing/symbuild.h"
 

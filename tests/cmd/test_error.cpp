@@ -9,13 +9,13 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "cmd_fakes.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "gui/shell/notify.h"
+#include "support/error.h"
+#include "support/output.h"
+#include "support/sys.h"
 
 using ::testing::ExitedWithCode;
 

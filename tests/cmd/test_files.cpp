@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "cmd/files.h"
+#include "support/files.h"
 #include "support/path.h"
 #include "support/res.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "cmd/cmd.h"
+#include "cmd/cmdqueue.h"
 #include "cmd/dispatch.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "frame_testing.h"
-#include "gui/shell/cmdqueue.h"
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
 

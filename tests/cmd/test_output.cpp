@@ -9,10 +9,10 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "cmd/output.h"
 #include "cmd_fakes.h"
 #include "expr/parser.h"
 #include "gui/shell/notify.h"
+#include "support/output.h"
 
 namespace {
 

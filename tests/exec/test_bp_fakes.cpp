@@ -8,10 +8,10 @@
 #include <cstdio>
 
 #include "cmd/display/display.h"
-#include "cmd/output.h"
-#include "gui/shell/notify.h"
 #include "expr/parser.h"
 #include "expr/se.h"
+#include "gui/shell/notify.h"
+#include "support/output.h"
 #include "tests/exec/test_bp.h"
 
 namespace bptest {

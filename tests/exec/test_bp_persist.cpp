@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "cmd/display/display.h"
-#include "cmd/error.h"
 #include "exec/bp_qpk.h"
 #include "exec/bp_res.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "platform/xvt/xvt_fsys.h"
+#include "support/error.h"
 #include "support/res.h"
 #include "support/resfile.h"
 #include "symbols/symbols.h"

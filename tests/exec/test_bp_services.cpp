@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "cmd/display/display.h"
-#include "cmd/error.h"
 #include "exec/bp_res.h"
 #include "gui/windows/windows.h"
+#include "support/error.h"
 #include "target/frame.h"
 #include "tests/exec/test_bp_sim.h"
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
 #include "exec/bp_qpk.h"
 #include "expr/se.h"
 #include "loader/ieee_testing.h"
 #include "loader/symarr.h"
+#include "support/error.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/nht.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "testing/uerror.h"
 
 // An Nht of the given signedness and width holding the low bits of u.

@@ -1,9 +1,9 @@
 // Storing values: the bit-field merge under both bit orders.
 #include <gtest/gtest.h>
 
-#include "cmd/error.h"
 #include "expr/assign.h"
 #include "expr/expr_testing.h"
+#include "support/error.h"
 #include "target/target.h"
 
 namespace {

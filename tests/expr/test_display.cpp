@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/expr_testing.h"
 #include "expr/fpcvt.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "support/output.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The error exit of the arithmetic library ends the debugger with its text.
 #include <gtest/gtest.h>
 
-#include "cmd/error.h"
+#include "support/error.h"
 
 TEST(I3eLibraryErrorDeathTest, MemoryExhaustionEndsTheProgram)
 {

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "cmd/output.h"
 #include "expr/expr_testing.h"
 #include "expr/macro.h"
 #include "expr/token.h"
 #include "gui/shell/notify.h"
+#include "support/output.h"
 
 namespace {
 

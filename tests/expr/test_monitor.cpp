@@ -8,11 +8,11 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "expr/expr_testing.h"
 #include "expr/monitor.h"
+#include "support/error.h"
+#include "support/output.h"
+#include "support/sys.h"
 
 namespace {
 

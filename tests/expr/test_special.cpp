@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/expr_testing.h"
 #include "expr/fetch.h"
@@ -14,6 +13,7 @@
 #include "expr/monitor.h"
 #include "expr/se.h"
 #include "expr/special.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/expr_testing.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
+#include "support/error.h"
+#include "support/output.h"
 
 std::vector<std::string> gMessages;
 

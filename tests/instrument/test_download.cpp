@@ -8,9 +8,9 @@
 #include <cstring>
 #include <functional>
 
-#include "cmd/error.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "support/error.h"
 #include "tests/instrument/download_testing.h"
 
 std::vector<std::pair<int, std::string>> gProgress;

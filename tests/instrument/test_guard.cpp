@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "cmd/display/display.h"
-#include "cmd/error.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/guard.h"
+#include "support/error.h"
 #include "support/gl.h"
 #include "target/val.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
+#include "support/output.h"
 #include "tools/ieee695/i3w.h"
 
 // The bytes as the absolute file of a process record made current for the

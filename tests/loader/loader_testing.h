@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_testing.h"
+#include "support/error.h"
 
 class LoadedProgram {
 public:

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
 #include "loader/ieee_testing.h"
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
 #include "loader/symarr.h"
+#include "support/error.h"
 
 namespace {
 

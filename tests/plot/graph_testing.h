@@ -8,14 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "gui/analysis/sgw.h"
-#include "plot/qel_graph.h"
-#include "plot/qel_warn.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
+#include "plot/qel_graph.h"
+#include "plot/qel_warn.h"
+#include "support/output.h"
 #include "tests/testing/scratch.h"
 
 class GraphTest : public ::testing::Test {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "cmd/output.h"
 #include "plot/qel_run.h"
 #include "plot/qel_warn.h"
+#include "support/output.h"
 
 struct ScriptRun {
     std::string output;

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/memcache.h"
 #include "plot/qel_buffer.h"
 #include "plot/qel_graph.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 #include "target/target.h"
 #include "target/val.h"

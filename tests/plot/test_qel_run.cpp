@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "plot/qel_eval.h"
 #include "plot/qel_run.h"
 #include "plot/qel_tuple.h"
+#include "support/error.h"
+#include "support/sys.h"
 #include "tests/plot/script_run.h"
 #include "tests/plot/warnings.h"
 

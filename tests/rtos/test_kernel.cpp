@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "rtos/kdi.h"
 #include "rtos/kernel.h"
 #include "rtos/ks.h"
+#include "support/error.h"
+#include "support/output.h"
 
 namespace {
 

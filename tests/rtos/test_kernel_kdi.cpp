@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "instrument/session.h"
 #include "rtos/kdi.h"
 #include "rtos/kernel.h"
 #include "rtos/ks.h"
 #include "rtos/ksm.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "tests/rtos/kdi_stub.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "support/tcfgscript.h"
 

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/util.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "cmd/output.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // the walk runs without an instrument.
 #include <map>
 
-#include "cmd/output.h"
 #include "expr/se.h"
 #include "instrument/mem.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 #include "target/frame.h"
 #include "target/reg.h"

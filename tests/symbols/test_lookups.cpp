@@ -2,8 +2,8 @@
 // builder, the address bias and the access primitives' errors.
 #include <cstring>
 
-#include "cmd/output.h"
 #include "expr/se.h"
+#include "support/output.h"
 #include "support/util.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"

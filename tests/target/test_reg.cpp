@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "expr/se.h"
 #include "expr/ty.h"
+#include "support/error.h"
 #include "support/res.h"
 #include "target/dsp563xx_regs.h"
 #include "target/reg.h"

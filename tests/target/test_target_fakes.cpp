@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/se.h"
 #include "instrument/mem.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace tfake {

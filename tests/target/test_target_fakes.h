@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/output.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
 #include "target/target.h"
 #include "testing/uerror.h"

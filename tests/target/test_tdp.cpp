@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/files.h"
 #include "exec/process.h"
 #include "support/avl.h"
+#include "support/error.h"
+#include "support/files.h"
 #include "support/path.h"
 #include "support/res.h"
 #include "target/target.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
 #include "exec/process.h"
 #include "instrument/mem.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
+#include "support/error.h"
 
 inline std::string DemoBuildDir()
 {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
+#include "support/error.h"
+#include "support/output.h"
 
 inline std::string UErrorText(const std::function<void()> &f)
 {

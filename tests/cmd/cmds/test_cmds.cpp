@@ -15,12 +15,13 @@
 
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "cmd/files.h"
 #include "exec/process.h"
 #include "expr/macro.h"
 #include "frame_testing.h"
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
+#include "cmd/playback.h"
+#include "support/files.h"
 #include "support/res.h"
 #include "symbols/symsrc.h"
 

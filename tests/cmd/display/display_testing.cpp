@@ -4,12 +4,12 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/fill.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "gui/datawin/datawin.h"
 #include "gui/windows/windows.h"
 #include "instrument/bgmode.h"
 #include "instrument/services.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/glue.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "expr/parser.h"
+#include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
 
 namespace {

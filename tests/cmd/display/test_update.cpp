@@ -5,7 +5,8 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/output.h"
+#include "gui/shell/winadm.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "expr/parser.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
 #include "target/disfe.h"

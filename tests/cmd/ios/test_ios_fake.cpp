@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
 #include "cmd/ioscmd.h"
-#include "cmd/output.h"
 #include "exec/ios.h"
 #include "expr/nht.h"
 #include "expr/se.h"
 #include "gui/shell/notify.h"
 #include "instrument/di.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/adr.h"
 #include "target/target.h"
 

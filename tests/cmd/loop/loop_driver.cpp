@@ -12,16 +12,18 @@
 #include <unistd.h>
 
 #include "cmd/cmd.h"
-#include "cmd/files.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
+#include "cmd/cmdqueue.h"
 #include "cmd/display/display.h"
 #include "cmd/display/ww.h"
 #include "cmd/display/wwterm.h"
+#include "cmd/os.h"
+#include "cmd/playback.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "expr/se.h"
-#include "gui/shell/cmdqueue.h"
+#include "support/files.h"
+#include "support/output.h"
+#include "support/sys.h"
 
 static int cChecksUntilCurrent = -1;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cmd/cmd.h"
-#include "gui/shell/cmdqueue.h"
+#include "cmd/cmdqueue.h"
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
 

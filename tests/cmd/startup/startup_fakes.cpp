@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "cmd/files.h"
 #include "cmd/startup/startup_testing.h"
+#include "cmd/playback.h"
+#include "support/files.h"
 #include "support/path.h"
 #include "support/res.h"
 #include "symbols/symsrc.h"

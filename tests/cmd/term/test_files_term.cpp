@@ -5,10 +5,11 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
-#include "cmd/output.h"
 #include "exec/process.h"
+#include "support/error.h"
+#include "cmd/playback.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "term_testing.h"
 
 namespace {

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/files.h"
 #include "cmd/os.h"
+#include "cmd/playback.h"
+#include "support/error.h"
+#include "support/files.h"
 #include "term_testing.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "cmd/cmd.h"
-#include "cmd/output.h"
 #include "cmd/display/display.h"
+#include "support/output.h"
 #include "term_testing.h"
 
 namespace {
@@ -64,9 +64,10 @@ TEST_F(TermWait, ThePromptIsShownOncePerLine) {
 
 }  // namespace
 
-#include "cmd/files.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "cmd/playback.h"
+#include "support/files.h"
 
 namespace {
 

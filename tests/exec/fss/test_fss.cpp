@@ -18,8 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "exec/fss.h"
 #include "exec/fss_host.h"
 #include "exec/fss_redir.h"
@@ -27,11 +25,13 @@
 #include "exec/ios_host.h"
 #include "exec/run.h"
 #include "exec/sio.h"
+#include "expr/se.h"
 #include "gui/datawin/datawin.h"
 #include "instrument/memcache.h"
 #include "instrument/run.h"
-#include "expr/se.h"
+#include "support/error.h"
 #include "support/res.h"
+#include "support/sys.h"
 #include "symbols/symbols.h"
 #include "target/frame.h"
 #include "target/glue.h"

@@ -12,10 +12,10 @@
 #include <sstream>
 
 #include "cmd/display/display.h"
-#include "cmd/os.h"
 #include "exec/fss.h"
 #include "gui/datawin/datawin.h"
 #include "support/res.h"
+#include "support/sys.h"
 #include "tests/exec/test_bp.h"
 
 namespace iostest {

@@ -1,10 +1,10 @@
 // The instrument's application I/O call-backs on the DIO streams.
 #include <cerrno>
 
-#include "cmd/output.h"
 #include "exec/applio.h"
 #include "gui/datawin/datawin.h"
 #include "ios_testing.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <csignal>
 #include <random>
 
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "gui/datawin/datawin.h"
 #include "ios_testing.h"
+#include "support/error.h"
 #include "support/res.h"
+#include "support/sys.h"
 
 namespace {
 

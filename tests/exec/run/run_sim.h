@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/run.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "target/glue.h"
 #include "tests/exec/test_bp_sim.h"
 

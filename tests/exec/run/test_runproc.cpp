@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "cmd/cmd.h"
-#include "cmd/os.h"
+#include "support/sys.h"
 #include "target/frame.h"
 #include "tests/exec/run/run_sim.h"
 

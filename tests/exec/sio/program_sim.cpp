@@ -11,12 +11,10 @@
 #include <cstring>
 #include <vector>
 
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "cmd/display/display.h"
-#include "expr/se.h"
 #include "exec/bp.h"
 #include "exec/run.h"
+#include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
@@ -24,6 +22,8 @@
 #include "instrument/run.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "target/glue.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "exec/bp_qpk.h"
-#include "cmd/error.h"
 #include "exec/process.h"
+#include "support/error.h"
 #include "target/adr.h"
 #include "tests/exec/test_bp.h"
 

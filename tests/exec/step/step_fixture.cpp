@@ -9,7 +9,6 @@
 #include <ctime>
 
 #include "cmd/cmd.h"
-#include "cmd/output.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
@@ -17,10 +16,11 @@
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
-#include "symbols/symsrc.h"
 #include "symbols/sympos.h"
+#include "symbols/symsrc.h"
 #include "target/disfe.h"
 #include "target/dsp563xx_regs.h"
 #include "target/glue.h"

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "exec/asrt.h"
 #include "exec/process.h"
 #include "exec/run.h"
 #include "exec/step.h"
 #include "instrument/run.h"
+#include "support/error.h"
+#include "support/sys.h"
 #include "tests/exec/step/step_testing.h"
 
 namespace {

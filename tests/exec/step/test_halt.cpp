@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
@@ -15,6 +13,8 @@
 #include "exec/step.h"
 #include "instrument/gdi.h"
 #include "instrument/run.h"
+#include "support/error.h"
+#include "support/sys.h"
 #include "tests/exec/step/step_testing.h"
 
 namespace {

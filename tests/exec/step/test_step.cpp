@@ -4,12 +4,12 @@
 #include <csignal>
 
 #include "cmd/cmd.h"
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "exec/run.h"
 #include "exec/step.h"
+#include "support/error.h"
+#include "support/sys.h"
 #include "symbols/symbols.h"
 #include "target/disfe.h"
 #include "tests/exec/step/step_testing.h"

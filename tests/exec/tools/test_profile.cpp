@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cmd/error.h"
 #include "exec/profile.h"
 #include "exec/run.h"
+#include "support/error.h"
 #include "tests/exec/tools/tools_sim.h"
 
 #ifdef SIM_LIBRARY

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "cmd/callback.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "instrument/bind.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "target/disfe.h"

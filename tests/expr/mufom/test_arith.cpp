@@ -5,9 +5,9 @@
 
 #include <climits>
 
-#include "cmd/error.h"
 #include "expr/mufom/mufom.h"
 #include "expr/mufom/mufom_testing.h"
+#include "support/error.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
 #include "expr/mufom/mufom.h"
+#include "support/error.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cmd/error.h"
 #include "expr/mufom/i3e_int.h"
 #include "expr/mufom/mufom.h"
+#include "support/error.h"
 
 inline ExpValue *Val(uint64_t u)
 {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbld.h"
 #include "symbols/sympos.h"

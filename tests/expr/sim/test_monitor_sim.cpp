@@ -6,13 +6,13 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/output.h"
 #include "exec/process.h"
 #include "expr/lookup.h"
 #include "expr/monitor.h"
 #include "expr/se.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
+#include "support/output.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
 #include "target/reg.h"

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "cmd/os.h"
-#include "cmd/output.h"
 #include "expr/parser.h"
 #include "expr/se.h"
-#include "gui/framework/timer.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memblock.h"
 #include "instrument/memcache.h"
 #include "support/avl.h"
+#include "support/output.h"
 #include "support/res.h"
+#include "support/sys.h"
+#include "support/timer.h"
 #include "target/reg.h"
 #include "target/target.h"
 #include "testing/uerror.h"

@@ -11,8 +11,6 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "cmd/error.h"
-#include "cmd/output.h"
 #include "exec/bp_qpk.h"
 #include "exec/run.h"
 #include "exec/sio.h"
@@ -26,6 +24,8 @@
 #include "instrument/run.h"
 #include "instrument/services.h"
 #include "instrument/session.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/reg.h"
 #include "target/target.h"

@@ -5,12 +5,12 @@
 // the wait for the target.
 #include <csignal>
 
-#include "gui/framework/timer.h"
 #include "instrument/bgmode.h"
 #include "instrument/gdi.h"
 #include "instrument/run.h"
 #include "instrument/session.h"
 #include "support/res.h"
+#include "support/timer.h"
 
 #include "run_testing.h"
 

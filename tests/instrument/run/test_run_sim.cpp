@@ -5,12 +5,12 @@
 // counted.
 #include <csignal>
 
-#include "cmd/os.h"
 #include "expr/se.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/run.h"
 #include "instrument/services.h"
+#include "support/sys.h"
 #include "target/frame.h"
 #include "target/reg.h"
 #include "target/target.h"

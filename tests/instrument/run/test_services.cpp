@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "cmd/connect.h"
-#include "cmd/files.h"
-#include "cmd/output.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "instrument/bgmode.h"
@@ -15,6 +13,9 @@
 #include "instrument/guard.h"
 #include "instrument/services.h"
 #include "instrument/session.h"
+#include "cmd/playback.h"
+#include "support/files.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
 #include "target/val.h"
 #include "testing/demo.h"

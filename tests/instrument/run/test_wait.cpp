@@ -3,9 +3,9 @@
 // Ctrl-C during the wait (a real SIGINT to the run-time handler).
 #include <csignal>
 
-#include "cmd/error.h"
-#include "cmd/os.h"
 #include "instrument/run.h"
+#include "support/error.h"
+#include "support/sys.h"
 
 #include "run_testing.h"
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "cmd/output.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "target/frame.h"
 #include "target/reg.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "cmd/output.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "symbols/symsrc.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "cmd/display/display.h"
-#include "cmd/output.h"
 #include "expr/parser.h"
+#include "support/output.h"
 #include "symbols/symbld.h"
 #include "symbols/symsrc.h"
 #include "target/target.h"

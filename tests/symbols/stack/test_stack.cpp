@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cmd/output.h"
 #include "expr/parser.h"
 #include "expr/se.h"
+#include "support/output.h"
 #include "symbols/symbols.h"
 #include "tests/symbols/symbols_testing.h"
 

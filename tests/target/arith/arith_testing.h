@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "cmd/output.h"
 #include "expr/se.h"
+#include "support/output.h"
 #include "target/target.h"
 #include "testing/uerror.h"
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "cmd/display/display.h"
-#include "cmd/output.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbld.h"
 #include "symbols/symsrc.h"

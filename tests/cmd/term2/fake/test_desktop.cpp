@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include "cmd/cmd.h"
-#include "cmd/output.h"
 #include "expr/macro.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/winadm.h"
+#include "support/output.h"
 #include "support/res.h"
 #include "tests/cmd/term2/fake/term2_fakes.h"
 

@@ -14,12 +14,12 @@
 #include "calllog/gdilog.h"
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
-#include "cmd/output.h"
-#include "cmd/resdep.h"
 #include "cmd/pump.h"
+#include "cmd/resdep.h"
 #include "cmd/startup.h"
 #include "exec/process.h"
 #include "instrument/session.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {

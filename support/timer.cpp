@@ -1,10 +1,10 @@
-// Minimal bodies of the framework timers until the GUI framework is built:
-// a queue of due times on a clock of its own, which nothing advances but
-// timer_advance (there is no event loop yet).
-#include <list>
+// The framework timers: a queue of due times on a clock of its own, which
+// only timer_advance moves (the event pump runs what is due by now).
+//
+// Owns the queue and the clock.
+#include "support/timer.h"
 
-#include "gui/framework/timer.h"
-#include "support/compiler.h"
+#include <list>
 
 namespace {
 
@@ -24,13 +24,13 @@ long now;
 
 } // namespace
 
-QPK_INTERIM int timer_call(long ms, int repeat, TimerHandler handler, void *data) {
+int timer_call(long ms, int repeat, TimerHandler handler, void *data) {
     if (!handler || ms < 0 || (repeat && ms == 0)) return 0;
     Queue().push_back(Timer{now + ms, repeat ? ms : 0, handler, data});
     return 1;
 }
 
-QPK_INTERIM bool timer_kill_first_with_handler(TimerHandler handler) {
+bool timer_kill_first_with_handler(TimerHandler handler) {
     for (auto it = Queue().begin(); it != Queue().end(); ++it) {
         if (it->handler == handler) {
             Queue().erase(it);
@@ -40,7 +40,7 @@ QPK_INTERIM bool timer_kill_first_with_handler(TimerHandler handler) {
     return false;
 }
 
-QPK_INTERIM void timer_advance(long ms) {
+void timer_advance(long ms) {
     long end = now + (ms > 0 ? ms : 0);
     for (;;) {
         auto first = Queue().end();

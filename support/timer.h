@@ -1,5 +1,7 @@
 // Framework timers: handlers called after a delay, once or repeatedly, all
-// multiplexed on one toolkit timer.
+// multiplexed on one clock. The list and its tick are the ground's, as -nw
+// needs them as much as the GUI; the GUI framework drives the tick from one
+// toolkit timer.
 #pragma once
 
 // A timer's handler, called as handler(data, 0).

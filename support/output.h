@@ -9,7 +9,9 @@
 
 #include <cstdarg>
 
-#include "cmd/error.h"
+#include <cstdint>
+
+#include "support/error.h"
 
 // An output-capture pair: the function gets the finished text and the data.
 typedef const char *(*PrintHookFn)(const char *text, void *data);
@@ -32,6 +34,18 @@ struct PrintCapture {
     char *text;
     int crlf;
 };
+
+// The display layer's routing flags (support/dspvars.cpp):
+// Set while the display layer is up: command output goes through windows.
+extern int16_t vfWindows;
+// Set while a display window is refilled, and the number of that window.
+extern int16_t vfWinUpdate;
+extern int16_t vWinUpdate;
+// Set while the trace analysis runs: user errors are neither boxed nor printed.
+extern int16_t AnaSpec;
+// Set while the data monitors refresh: an error text stays in the window
+// being refilled.
+extern int16_t vfUErrorCurWin;
 
 // Set by the terminal wait loop while its prompt waits for input; the next
 // output first ends the prompt line.

@@ -1,10 +1,13 @@
 // Error recovery and fatal exits: user errors and their unwinding to the
 // innermost recovery point, the Ctrl-C handler and its deferred servicing,
-// the start-up and run-time error dialogs, and the fatal exits.
+// the start-up and run-time error dialogs, and the fatal exits. What they
+// need of the floors above (boxes, dialogs, the shutdown, the interpreter's
+// part of a Ctrl-C) goes through the ground's hooks (support/ground.h).
 //
-// Owns `venv`, the message buffer shared by the box routines, the fatal
-// message buffer and the once-flags of Death and SysDeath.
-#include "cmd/error.h"
+// Owns `venv`, `gfSilentParsing`, the message buffer shared by the box
+// routines, the fatal message buffer and the once-flags of Death and
+// SysDeath.
+#include "support/error.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,17 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
-#include "cmd/display/display.h"
-#include "cmd/os.h"
-#include "cmd/output.h"
-#include "exec/process.h"
-#include "expr/parser.h"
-#include "gui/shell/notify.h"
-#include "instrument/gdi.h"
-#include "platform/xvt/xvt.h"
+#include "support/ground.h"
+#include "support/output.h"
+#include "support/sys.h"
 
 RecoveryPoint *venv = nullptr;
+int gfSilentParsing = 0;
 
 // Shared by UError's box, InitError, RunError and XPrintfStderr.
 static char sbMsg[4096];
@@ -56,11 +54,11 @@ void UnwindTo(int code) {
 void UError(const char *fmt, ...) {
     if (!gfSilentParsing) {
         va_list ap;
-        if (!AnaSpec && fmt && !vfWinUpdate && !notify_prints_instead_of_pops_up()) {
+        if (!AnaSpec && fmt && !vfWinUpdate && !ground_hooks.boxes_print()) {
             va_start(ap, fmt);
             vformat(sbMsg, sizeof sbMsg, fmt, ap);
             va_end(ap);
-            notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", sbMsg);
+            ground_hooks.box(GROUND_BOX_ERROR, sbMsg);
         }
         if (print_uerror_hook) {
             // The hook takes the text in place of the output; a null format
@@ -91,9 +89,8 @@ void Fixer(int signo) {
     int savedErrno = errno;
     set_signal(SIGINT, Fixer);
     vfInterruptPending = 1;
-    // gdi_DiGdiCancel answers the instrument's code: a refused cancel
-    // leaves the instrument's text to be shown.
-    if (gdi_DiGdiCancel() != DI_OK)
+    // A refused cancel leaves the instrument's text to be shown.
+    if (ground_hooks.cancel_call())
         vfInterruptCancelled = 1;
     errno = savedErrno;
 }
@@ -109,19 +106,8 @@ int ServiceInterruptRequest(void) {
     int cancelled = vfInterruptCancelled;
     vfInterruptCancelled = 0;
 
-    vcNest = 0;
-    if (v)
-        v->fAssertArmed = 1;
-    // Ctrl-C turns a running playback into a stepped one.
-    if (vfpPlayback && vcStepPlayback == 0)
-        vcStepPlayback = 1;
     vfWinUpdate = 0;
-    if (cancelled) {
-        const char *text = nullptr;
-        gdi_DiErrorGetMessage(&text);
-        WriteMsg("%s\n", text && *text ? text : "no error message available");
-    }
-    UpdateWindowsIfStoppedQuietly();
+    ground_hooks.interrupted(cancelled);
     if (venv)
         throw QpkUnwind{UNWIND_INTERRUPT};
     return 1;
@@ -136,12 +122,13 @@ void InitError(int show, const char *fmt, ...) {
         sbMsg[0] = '\0';
     va_end(ap);
     if (show)
-        notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", sbMsg);
-    if (invoke(DLG_STARTUP_ERROR, sbMsg))
+        ground_hooks.box(GROUND_BOX_NOTE, sbMsg);
+    if (ground_hooks.startup_error(sbMsg))
         UnwindTo(UNWIND_USER_ERROR);
     if (show)
         SysDeath("Exiting");
-    CleanExit(0);
+    ground_hooks.clean_exit();
+    exit(0);
 }
 
 namespace {
@@ -164,8 +151,7 @@ void RunError(int code, const char *fmt, ...) {
     if (fRunErrorShown)
         Death("%s", sbMsg);
     RunErrorShown shown;
-    RunErrorDlgData data{sbMsg, code};
-    invoke(DLG_RUN_ERROR, &data);
+    ground_hooks.run_error(sbMsg, code);
 }
 
 const char *XPrintfStderr(const char *fmt, ...) {
@@ -175,7 +161,7 @@ const char *XPrintfStderr(const char *fmt, ...) {
     va_start(ap, fmt);
     vformat(sbMsg, sizeof sbMsg, fmt, ap);
     va_end(ap);
-    notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", sbMsg);
+    ground_hooks.box(GROUND_BOX_ERROR, sbMsg);
     return fmt;
 }
 
@@ -191,7 +177,7 @@ void I3eLibraryError(int kind) {
 static void fatal_shutdown(void) {
     try {
         RecoveryPoint rp;
-        shutdownOperatingEnvironment();
+        ground_hooks.shutdown();
     } catch (...) {
     }
 }
@@ -204,11 +190,10 @@ static void QPK_PRINTF(1, 0) build_fatal(const char *fmt, va_list ap) {
 }
 
 [[noreturn]] static void fatal_exit(void) {
-    notify(NOTIFY_FATAL, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", sbFatal);
-    xvt_app_exit_status = QPK_EXIT_FATAL;
-    xvt_app_destroy();
+    ground_hooks.box(GROUND_BOX_FATAL, sbFatal);
+    ground_hooks.end_program(QPK_EXIT_FATAL);
+    exit(QPK_EXIT_FATAL);
 }
-
 void Death(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);

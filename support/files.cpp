@@ -1,7 +1,6 @@
-// Plain file services (see files.h): existence tests, the configuration
+// Plain file services of the ground (see files.h): existence tests, the configuration
 // directory lookup behind etc_fopen, absolute names and library paths.
-#include "cmd/files.h"
-#include "cmd/os.h"
+#include "support/files.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "support/path.h"
+#include "support/sys.h"
 #include "support/res.h"
 #include "support/resfile.h"
 #include "support/util.h"

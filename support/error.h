@@ -21,7 +21,8 @@
 //
 // Fatal exits (Death, SysDeath, a UError with no recovery point) run the staged
 // shutdown once, show the fatal box and end the process through the toolkit
-// with status QPK_EXIT_FATAL.
+// with status QPK_EXIT_FATAL. The boxes, dialogs and the shutdown are reached
+// through the ground's hooks (support/ground.h).
 #pragma once
 
 #include <cstdarg>
@@ -72,6 +73,9 @@ const char *XPrintfStderr(const char *fmt, ...) QPK_PRINTF(1, 2);
 // As Death, with a new line and the text of errno (as it was on entry) added
 // when errno was set.
 [[noreturn]] void SysDeath(const char *fmt, ...) QPK_PRINTF(1, 2);
+
+// Non-zero while the parser runs in silent mode: user errors only unwind.
+extern int gfSilentParsing;
 
 // Heap copy of text (null for null); fatal when memory is exhausted.
 char *duplicate_string(const char *text);

@@ -2,9 +2,12 @@
 // command window, the window being refilled, the output file), the capture of
 // output into a growing text, and the paging state.
 //
+// The display layer and the output file are reached through the ground's
+// hooks (support/ground.h), and only while vfWindows says the layer is up.
+//
 // Owns the three PrintHook pairs, the pending-prompt flag and the paging
 // state. Printing never raises a user error.
-#include "cmd/output.h"
+#include "support/output.h"
 
 #include <climits>
 #include <cstdint>
@@ -12,10 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
-#include "cmd/display/display.h"
-#include "expr/parser.h"
-#include "gui/shell/notify.h"
+#include "support/ground.h"
 
 PrintHookFn print_hook = nullptr;
 void *print_hook_data = nullptr;
@@ -38,16 +38,14 @@ static void QPK_PRINTF(3, 0) vformat(char *buf, size_t size, const char *fmt, va
 // buffer, which emits the line end.
 static void end_prompt_in_window(void) {
     vfPromptPending = 0;
-    DspRead(0, "", nullptr, 0, 0);
+    ground_hooks.end_prompt();
 }
 
 // The output file holds exactly the command window's text: nothing while a
 // display window is refilled.
 static void write_output_file(const char *text) {
-    if (vfOutput && vfpOutput && !vfWinUpdate) {
-        fputs(text, vfpOutput);
-        FlushOutput();
-    }
+    if (!vfWinUpdate)
+        ground_hooks.output_file(text);
 }
 
 void vXprintf(const char *fmt, va_list ap) {
@@ -69,7 +67,7 @@ void vXprintf(const char *fmt, va_list ap) {
             return;
         }
     }
-    DspPrint(vfWinUpdate ? vWinUpdate : 0, text, 1);
+    ground_hooks.print_window(vfWinUpdate ? vWinUpdate : 0, text);
     write_output_file(text);
 }
 
@@ -98,7 +96,7 @@ void WriteMsg(const char *fmt, ...) {
     va_end(ap);
     if (!vfWindows)
         return;
-    DspPrint(0, text, 1);
+    ground_hooks.print_window(0, text);
     write_output_file(text);
 }
 
@@ -107,21 +105,21 @@ static void QPK_PRINTF(2, 0) show_box(int level, const char *fmt, va_list ap) {
         return;
     char text[1000];
     vformat(text, sizeof text, fmt, ap);
-    // Shown with "%s": a percent sign in the finished text stays as it is.
-    notify(level, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", text);
+    // Shown as it is: a percent sign in the finished text stays.
+    ground_hooks.box(level, text);
 }
 
 void DisplayMsg(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    show_box(NOTIFY_NOTE, fmt, ap);
+    show_box(GROUND_BOX_NOTE, fmt, ap);
     va_end(ap);
 }
 
 void DisplayNote(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    show_box(NOTIFY_ERROR, fmt, ap);
+    show_box(GROUND_BOX_ERROR, fmt, ap);
     va_end(ap);
 }
 
@@ -190,7 +188,7 @@ const char *print_hook_capture_output(const char *text, void *capture) {
 }
 
 int recompute_more(int n) {
-    vcMoreLines = vfWindows ? DspWinSize(0) : 24;
+    vcMoreLines = vfWindows ? ground_hooks.page_lines() : 24;
     return n;
 }
 
@@ -201,7 +199,7 @@ int reset_more(int n) {
 }
 
 int set_more(int on) {
-    if (o_more == 0 || (vfpPlayback && o_more != 2))
+    if (!ground_hooks.more_allowed())
         vfMoreActive = 0;
     else
         vfMoreActive = on;
