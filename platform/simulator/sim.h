@@ -16,6 +16,12 @@
 #define SIM_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define SIM_INLINE inline __attribute__((always_inline))
 
+// A cache line. What the worker writes on every instruction and what the
+// debugger's thread reads on every status poll lie on lines of their own:
+// a poll that reads a line the worker writes takes it away from the worker,
+// which then waits for it back.
+constexpr size_t SIM_CACHE_LINE = 64;
+
 constexpr uint32_t M24 = 0xFFFFFF;
 constexpr uint64_t M48 = 0xFFFFFFFFFFFFull;
 constexpr uint64_t M56 = 0xFFFFFFFFFFFFFFull;
@@ -89,7 +95,7 @@ constexpr uint32_t SIM_EV_FIRST = 8;    // the first instruction of a resume
 constexpr uint32_t SIM_EV_RECOUNT = 16; // counters moved inside the instruction
 constexpr uint32_t SIM_EV_HOSTIO = 32;  // a host-I/O request waits for the debugger
 
-struct SimCore {
+struct alignas(SIM_CACHE_LINE) SimCore {
   // Registers. While a handler runs, pc holds the address after it.
   uint32_t pc;
   uint32_t sr, omr, sp, sc, sz, ep, vba, la, lc;
