@@ -17,26 +17,19 @@ static uint32_t sim_p_xy(const SimDec &d) {
   uint32_t w = d.w;
   if constexpr (LOADS) {
     // Both halves load x0/x1 and y0/y1 with post-increment, the common DSP
-    // case; the decoder left the register fields in d.f.
-    // Linear or modulo registers and fast-path pages only; anything else
-    // goes the general way. The operation reads no address register, so
-    // Rn is updated first.
+    // case; the decoder left the register fields in d.f, and in d.f[4] the
+    // bits of the two registers in sim.xy_slow: linear or modulo registers
+    // and no read watch in X or Y memory only, anything else goes the
+    // general way. The operation reads no address register or memory and
+    // the moves read no data-ALU register, so the operation runs first.
+    if (SIM_UNLIKELY(sim.xy_slow & d.f[4])) return sim_p_xy<B, false>(d);
+    if constexpr (B != 0) alu_op<B>();
     unsigned rx = d.f[0], ry = d.f[1];
     uint32_t ax = sim.r[rx], ay = sim.r[ry];
-    const uint32_t *px = sim.rpg[SIM_X][ax >> SIM_PAGE_BITS];
-    const uint32_t *py = sim.rpg[SIM_Y][ay >> SIM_PAGE_BITS];
-    if (SIM_UNLIKELY((sim.mkind[rx] | sim.mkind[ry]) > 1 || !px || !py))
-      return sim_p_xy<B, false>(d);
-    auto inc = [](unsigned rn, uint32_t r) {  // linear or modulo, no branch
-      uint32_t m = sim.incm[rn];
-      return ((r & sim.incmask[rn]) >= m ? r - m : r + 1) & M24;
-    };
-    uint32_t vx = px[ax & SIM_PAGE_MASK], vy = py[ay & SIM_PAGE_MASK];
-    sim.r[rx] = inc(rx, ax);
-    sim.r[ry] = inc(ry, ay);
-    if constexpr (B != 0) alu_op<B>();
-    sim.xr[d.f[2]] = vx;
-    sim.xr[2 + d.f[3]] = vy;
+    sim.xr[d.f[2]] = sim.mem[SIM_X][ax];
+    sim.xr[2 + d.f[3]] = sim.mem[SIM_Y][ay];
+    sim.r[rx] = sim_agu_step(rx, ax);
+    sim.r[ry] = sim_agu_step(ry, ay);
     return d.next;
   }
   unsigned rx = F(w, 10, 8);

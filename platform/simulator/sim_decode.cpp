@@ -54,6 +54,7 @@ static bool dec_parallel(SimDec &d) {
     d.f[1] = (uint8_t)(F(w, 14, 13) | ((F(w, 10, 8) & 4) ^ 4));
     d.f[2] = (uint8_t)F(w, 19, 18);
     d.f[3] = (uint8_t)F(w, 17, 16);
+    d.f[4] = (uint8_t)((1u << d.f[0]) | (1u << d.f[1]));
     return set(d, fast ? part.xy_load[byte] : part.xy[byte], 1, 1);
   }
   if ((w >> 22) == 1) {
@@ -412,7 +413,7 @@ static bool is_parallel(uint32_t w) {
 }
 
 void sim_decode_into(SimDec *d, uint32_t pc) {
-  uint8_t flags = d->flags;
+  uint8_t flags = d->flags & ~SIM_DF_DECODE;
   memset(d, 0, sizeof *d);
   d->flags = flags;
   d->w = sim_peek(SIM_P, pc);
@@ -440,10 +441,12 @@ void sim_decode_into(SimDec *d, uint32_t pc) {
   d->next = (pc + d->len) & M24;
 }
 
-// Handler of an entry not decoded yet: decode it, then run it.
+// Handler of an entry to be decoded (the run loop and the other callers
+// decode such entries first): decode it, then run it. Its address is what
+// the entry last held, or the address of a fresh entry (length 0).
 uint32_t sim_op_decode(const SimDec &cd) {
   SimDec &d = const_cast<SimDec &>(cd);
-  uint32_t pc = sim.pc;  // len was 0, so pc is this instruction
+  uint32_t pc = pc0(d);
   sim_decode_into(&d, pc);
   sim.pc = d.next;
   return d.fn(d);

@@ -236,15 +236,8 @@ void default_roles() {
 
 // --- Breakpoint flags in the decoded pages ---------------------------------------------
 
-void set_dec_flag(uint32_t a, uint8_t bit, bool on) {
-  SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
-  if (p == nullptr) return;  // applied when the page is made
-  SimDec &e = p->e[a & SIM_PAGE_MASK];
-  e.flags = on ? (uint8_t)(e.flags | bit) : (uint8_t)(e.flags & ~bit);
-}
-
 void clear_until() {
-  if (g.until_set) set_dec_flag(g.until, SIM_DF_UNTIL, false);
+  if (g.until_set) sim_dec_set_flag(g.until, SIM_DF_UNTIL, false);
   g.until_set = false;
 }
 
@@ -290,9 +283,10 @@ void set_mode(RunMode m) {
 
 void fresh_state() {
   sim_hostio_drop();
-  sim_mem_free();
+  sim_mem_clear();
   memset(sim.rwatch, 0, sizeof sim.rwatch);
   memset(sim.wwatch, 0, sizeof sim.wwatch);
+  sim_mem_rewatch();
   sim_reset_core();
   sim.icount = sim.cycles = 0;
   g.code.clear();
@@ -438,7 +432,7 @@ DiReturnT start(RunMode mode, uint64_t steps, const uint32_t *until = nullptr) {
   if (until) {
     g.until = *until;
     g.until_set = true;
-    set_dec_flag(*until, SIM_DF_UNTIL, true);
+    sim_dec_set_flag(*until, SIM_DF_UNTIL, true);
   }
   set_mode(mode);
   run_checked_slice();
@@ -922,7 +916,7 @@ DiReturnT DiBreakpointSet(DiBreakpointIdT *pdnBreakpointId, DiBreakpointT dbBrea
       for (uint32_t i = 0; i < size; i++) {
         uint32_t x = (a + i) & M24;
         g.code_at[x].push_back(id);
-        set_dec_flag(x, SIM_DF_BP, true);
+        sim_dec_set_flag(x, SIM_DF_BP, true);
       }
       if (c.dbmBpMethod != DI_BPM_HARDWARE && c.dbmBpMethod != DI_BPM_SOFTWARE)
         placed.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
@@ -968,7 +962,7 @@ DiReturnT DiBreakpointClear(DiUInt32T dnBreakpointId) {
         ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
         if (ids.empty()) {
           g.code_at.erase(x);
-          set_dec_flag(x, SIM_DF_BP, false);
+          sim_dec_set_flag(x, SIM_DF_BP, false);
         }
       }
       g.code.erase(it);

@@ -25,9 +25,6 @@ static SIM_INLINE unsigned F(uint32_t w, int hi, int lo) {
   return (w >> lo) & ((1u << (hi - lo + 1)) - 1);
 }
 
-// Address of the instruction being executed.
-static inline uint32_t pc0(const SimDec &d) { return (d.next - d.len) & M24; }
-
 static inline uint32_t sx_bits(uint32_t v, int n) {
   return (uint32_t)((int32_t)(v << (32 - n)) >> (32 - n)) & M24;
 }

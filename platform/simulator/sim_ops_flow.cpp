@@ -123,14 +123,13 @@ uint32_t sim_op_rep(const SimDec &d) {
   uint32_t count = loop_count(d);
   if (count == 0) count = 65536;
   uint32_t at = sim.pc;
-  SimDec *r = sim_dec(at);
-  if (r->len == 0) sim_decode_into(r, at);
+  SimDec *r = sim_dec_ready(at);
   uint32_t next = (at + r->len) & M24;
   uint32_t saved = sim.lc;
   sim.lc = count;
   sim.first = false;
   for (uint32_t i = 0; i < count; i++) {
-    if (r->len == 0) sim_decode_into(r, at);  // it rewrote itself
+    if (r->flags & SIM_DF_DECODE) sim_decode_into(r, at);  // it rewrote itself
     sim.pc = next;
     sim.pc = r->fn(*r);
     sim.lc = (sim.lc - 1) & M24;
