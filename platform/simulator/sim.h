@@ -120,10 +120,12 @@ struct alignas(SIM_CACHE_LINE) SimCore {
   uint32_t ssh[16], ssl[16];
   uint8_t mkind[8];   // by Mn: 0 linear, 1 modulo, 2 the others
   uint32_t mmask[8];  // modulo: 2^k - 1 for the smallest 2^k >= Mn + 1
-  // The step of +1 with no test of the kind: r goes back by incm once its
-  // offset r & incmask has reached incm. Modulo is mmask and Mn; linear is
+  // The step of +1 with no test of the kind: r goes back by m once its
+  // offset r & mask has reached m. Modulo is mmask and Mn; linear is
   // $FFFFFF and $FFFFFF (only $FFFFFF goes back, to 0).
-  uint32_t incmask[8], incm[8];
+  struct {
+    uint32_t mask, m;
+  } inc[8];
 
   // Execution.
   uint32_t ev;          // SIM_EV_ bits
@@ -302,8 +304,8 @@ SIM_INLINE uint32_t sim_agu_inc(unsigned rn, uint32_t r) {
 // The same for a register whose modifier is linear or modulo, with no test
 // of the kind.
 SIM_INLINE uint32_t sim_agu_step(unsigned rn, uint32_t r) {
-  uint32_t m = sim.incm[rn];
-  return (r & sim.incmask[rn]) >= m ? r - m : r + 1;
+  uint32_t m = sim.inc[rn].m;
+  return (r & sim.inc[rn].mask) >= m ? r - m : r + 1;
 }
 
 // A pointer above its buffer (offset past M + 1 in its 2^k block) wraps

@@ -1,8 +1,9 @@
 // The handlers the simulator makes per data-ALU byte of a parallel
-// instruction: the operation alone, and the XY moves (one X and one Y access
-// with the operation), as templates over the byte so that each handler has
-// its operation compiled in. Each sim_byte_ops<n>.cpp instantiates one part
-// of SIM_BYTE_PART_SIZE bytes; the decoder picks the entries by byte.
+// instruction: the operation alone, the operation with no move, and the XY
+// moves (one X and one Y access with the operation), as templates over the
+// byte so that each handler has its operation compiled in. Each
+// sim_byte_ops<n>.cpp instantiates one part of SIM_BYTE_PART_SIZE bytes;
+// the decoder picks the entries by byte.
 #pragma once
 
 #include <utility>
@@ -24,11 +25,12 @@ static uint32_t sim_p_xy(const SimDec &d) {
     // the moves read no data-ALU register, so the operation runs first.
     if (SIM_UNLIKELY(sim.xy_slow & d.f[4])) return sim_p_xy<B, false>(d);
     if constexpr (B != 0) alu_op<B>();
-    unsigned rx = d.f[0], ry = d.f[1];
-    uint32_t ax = sim.r[rx], ay = sim.r[ry];
+    unsigned rx = d.f[0], ry = d.f[1];  // one of each bank, never the same
+    uint32_t ax = sim.r[rx];
     sim.xr[d.f[2]] = sim.mem[SIM_X][ax];
-    sim.xr[2 + d.f[3]] = sim.mem[SIM_Y][ay];
     sim.r[rx] = sim_agu_step(rx, ax);
+    uint32_t ay = sim.r[ry];
+    sim.xr[2 + d.f[3]] = sim.mem[SIM_Y][ay];
     sim.r[ry] = sim_agu_step(ry, ay);
     return d.next;
   }
@@ -67,10 +69,23 @@ static void sim_alu_byte() {
   alu_op<B>();
 }
 
+// The operation with no move.
+template <unsigned B>
+static uint32_t sim_p_op(const SimDec &d) {
+  alu_op<B>();
+  return d.next;
+}
+
 template <unsigned B>
 static constexpr SimAluFn alu_entry() {
   if constexpr (sim_byte_reserved<B>()) return nullptr;
   else return sim_alu_byte<B>;
+}
+
+template <unsigned B>
+static constexpr SimOpFn op_entry() {
+  if constexpr (sim_byte_reserved<B>()) return nullptr;
+  else return sim_p_op<B>;
 }
 
 template <unsigned B, bool LOADS>
@@ -83,6 +98,7 @@ static constexpr SimOpFn xy_entry() {
 template <unsigned FIRST, size_t... I>
 static constexpr SimBytePart sim_byte_make_part(std::index_sequence<I...>) {
   return SimBytePart{{alu_entry<FIRST + I>()...},
+                     {op_entry<FIRST + I>()...},
                      {xy_entry<FIRST + I, false>()...},
                      {xy_entry<FIRST + I, true>()...}};
 }

@@ -45,8 +45,8 @@ static bool dec_parallel(SimDec &d) {
   uint32_t w = d.w;
   const SimBytePart &part = *byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
   unsigned byte = (w & 0xFF) % SIM_BYTE_PART_SIZE;
-  d.alu = part.alu[byte];
-  if (d.alu == nullptr) return false;
+  if (part.alu[byte] == nullptr) return false;  // reserved
+  d.alu = (w & 0xFF) == 0 ? nullptr : part.alu[byte];
   if (w & 0x800000) {
     // x:(rx)+,x0/x1 y:(ry)+,y0/y1 has a handler of its own
     bool fast = (w & 0x7A9800) == 0x709800;
@@ -62,13 +62,16 @@ static bool dec_parallel(SimDec &d) {
     bool is_ea = w & 0x4000, read = w & 0x8000;
     bool l = (w >> 20) == 4 && !(w & 0x40000);
     if (is_ea && !ea_ok(ea, read && !l, true)) return false;
+    d.f[0] = (uint8_t)((F(w, 21, 20) << 3) | F(w, 18, 16));
+    d.f[1] = (uint8_t)mem_space(w, 19);
+    d.f[2] = (uint8_t)ea;
     return set(d, l ? sim_p_l : sim_p_xym, is_ea ? ea_len(ea) : 1,
                1 + (is_ea ? ea_extra(ea) : 0));
   }
   if ((w >> 21) == 1) {
     if (F(w, 20, 18) != 0) return set(d, sim_p_i, 1, 1);
     unsigned u = w >> 8;
-    if (u == 0x2000) return set(d, sim_p_none, 1, 1);
+    if (u == 0x2000) return set(d, part.op[byte], 1, 1);
     if (u >= 0x2020 && u <= 0x202F)
       return (w & 0xFF) != 0 && set(d, sim_p_ifcc, 1, 1);
     if (u >= 0x2030 && u <= 0x203F)
@@ -146,7 +149,7 @@ static bool jump_form(SimDec &d, unsigned kind, unsigned aux, unsigned len,
   }
   d.aux8 = (uint8_t)kind;
   d.aux = aux;
-  return set(d, sim_op_jump, len, cyc);
+  return set(d, sim_op_jumps[kind], len, cyc);
 }
 
 static bool mul_n(SimDec &d) {

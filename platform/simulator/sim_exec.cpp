@@ -238,15 +238,15 @@ static uint32_t rev24(uint32_t v) {
 void sim_set_m(unsigned rn, uint32_t v) {
   sim.m[rn] = v & M24;
   uint32_t m = v & 0xFFFF;
-  sim.incmask[rn] = M24;
-  sim.incm[rn] = M24;
+  sim.inc[rn].mask = M24;
+  sim.inc[rn].m = M24;
   if (m == 0xFFFF) {
     sim.mkind[rn] = 0;
   } else if (m >= 1 && m <= 0x7FFF) {
     sim.mkind[rn] = 1;
     sim.mmask[rn] = (2u << (31 - __builtin_clz(m))) - 1;
-    sim.incmask[rn] = sim.mmask[rn];
-    sim.incm[rn] = m;
+    sim.inc[rn].mask = sim.mmask[rn];
+    sim.inc[rn].m = m;
   } else {
     sim.mkind[rn] = 2;
   }
@@ -410,10 +410,11 @@ void sim_loop_end() {
 // loop (the entries that can end a pass are flagged, and an instruction that
 // moves LA raises SIM_EV_LOOP); past the end of its page it is looked up.
 //
-// Dispatches and cycles are counted in locals and added to sim.icount and
-// sim.cycles whenever the loop leaves its fast path, so that the fast path
-// counts one limit down (budget and instruction breakpoints together) and
-// tests the cycle limit only while a cycle breakpoint is set. An entry still
+// The fast path counts one limit down (budget and instruction breakpoints
+// together): a slice of `left` dispatches is added to sim.icount when it is
+// given, and what was not run of it taken back when the loop leaves the fast
+// path. Cycles are counted in a local, added to sim.cycles then, and tested
+// against the limit only while a cycle breakpoint is set. An entry still
 // tells the length and cycles of what ran after it ran, even when the
 // instruction overwrote its own words (sim_dec_invalidate).
 // With TOOLS (a mask of recording tools) each executed instruction is also
@@ -422,9 +423,9 @@ template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   SimToolsRun<TOOLS> tools;
   *bp_id = 0;
-  uint64_t n = *budget;
+  uint64_t n = *budget;  // dispatches left beyond the slice
   uint32_t cause = 0;
-  uint64_t left = 0, given = 0, cyc = 0, cyc_max = 0;
+  uint64_t left = 0, cyc = 0, cyc_max = 0;
   uint32_t page_no = ~0u;
   SimDecPage *page = nullptr;
   // The entry of address a, through the page last looked up.
@@ -440,12 +441,11 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   for (;;) {
     // left is set to 0 to come here after an event
     if (SIM_UNLIKELY(left == 0 || (CYCLE_LIMIT && cyc >= cyc_max))) {
-      uint64_t done = given - left;
-      sim.icount += done;
+      sim.icount -= left;  // not run
+      n += left;
       sim.cycles += cyc;
       if (TOOLS) tools.cycles_seen();
-      n -= done;
-      given = left = cyc = 0;
+      left = cyc = 0;
       uint32_t ev = sim.ev & ~SIM_EV_FIRST;
       sim.ev &= SIM_EV_FIRST;
       if (ev & SIM_EV_DATABP) {
@@ -464,7 +464,9 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       }
       if (n == 0) break;
       uint64_t ins_room = sim.ins_stop - sim.icount;
-      given = left = n < ins_room ? n : ins_room;
+      left = n < ins_room ? n : ins_room;
+      n -= left;
+      sim.icount += left;
       cyc_max = sim.cyc_stop - sim.cycles;
     }
     if (SIM_UNLIKELY(d->flags != 0)) {
@@ -493,7 +495,8 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       if (sim.ev & SIM_EV_BEFORE) {  // not executed: leave it as it was
         sim.ev &= ~(SIM_EV_BEFORE | SIM_EV_FIRST | SIM_EV_LOOP);
         sim.first = false;
-        given -= left;  // nothing more is counted
+        sim.icount -= left;  // nothing more is counted
+        n += left;
         left = 0;
         continue;
       }
@@ -518,7 +521,8 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
         }
       }
       if (sim.ev != 0) {  // counted, then looked at
-        given -= left - 1;
+        sim.icount -= left - 1;
+        n += left - 1;
         left = 1;
       }
     } else if (TOOLS) {
@@ -526,15 +530,14 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     }
     left--;
     cyc += d->cyc;
-    if (SIM_LIKELY(next == d->next))
+    if (next == d->next)
       d += d->len;  // straight on, maybe onto a SIM_DF_PAGE entry
     else
       d = entry(next);
   }
-  uint64_t done = given - left;
-  sim.icount += done;
+  sim.icount -= left;
+  n += left;
   sim.cycles += cyc;
-  n -= done;
   sim.pc = pc0(*d);
   *budget = n;
   return cause;

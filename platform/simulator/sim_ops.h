@@ -129,13 +129,18 @@ static SIM_INLINE void pair_wr(unsigned c, unsigned base, uint32_t v) {
     sim.acc[c & 1] = al24(v);
 }
 
+// The data-ALU operation of a parallel instruction; none for a plain move
+// (byte 0, which the decoder leaves without one).
+static SIM_INLINE void par_alu(const SimDec &d) {
+  if (d.alu) d.alu();
+}
+
 // Operand kinds of the bit operations and bit-test jumps (in d.aux8).
 enum BitOperand : uint8_t { BO_EA, BO_AA, BO_PP, BO_QQ, BO_REG };
 
 // --- Handlers -------------------------------------------------------------------
 
 // Parallel instructions other than XY moves (sim_ops_par.cpp).
-uint32_t sim_p_none(const SimDec &d);
 uint32_t sim_p_ifcc(const SimDec &d);
 uint32_t sim_p_ifccu(const SimDec &d);
 uint32_t sim_p_u(const SimDec &d);
@@ -179,7 +184,7 @@ uint32_t sim_op_bit(const SimDec &d);
 uint32_t sim_op_bitjump(const SimDec &d);
 
 // Jumps, loops and program control (sim_ops_flow.cpp).
-uint32_t sim_op_jump(const SimDec &d);
+extern const SimOpFn sim_op_jumps[5];  // by target kind
 uint32_t sim_op_rts(const SimDec &d);
 uint32_t sim_op_rti(const SimDec &d);
 uint32_t sim_op_do(const SimDec &d);
@@ -210,14 +215,15 @@ uint32_t sim_op_vsl(const SimDec &d);
 uint32_t sim_op_tcc(const SimDec &d);
 
 // Handlers made per data-ALU byte, with the operation compiled in: the
-// operation alone (the parallel moves other than XY call it through d.alu)
-// and the XY moves. They come in parts of SIM_BYTE_PART_SIZE bytes, one part
+// operation alone (the parallel moves other than XY call it through d.alu),
+// the operation with no move, and the XY moves. They come in parts of SIM_BYTE_PART_SIZE bytes, one part
 // per file (sim_byte_ops<n>.cpp, see sim_byte_ops.h), so that the build
 // compiles them in parallel.
 constexpr unsigned SIM_BYTE_PARTS = 16;
 constexpr unsigned SIM_BYTE_PART_SIZE = 256 / SIM_BYTE_PARTS;
 struct SimBytePart {
   SimAluFn alu[SIM_BYTE_PART_SIZE];    // null: a reserved byte
+  SimOpFn op[SIM_BYTE_PART_SIZE];      // no move
   SimOpFn xy[SIM_BYTE_PART_SIZE];      // any XY move
   SimOpFn xy_load[SIM_BYTE_PART_SIZE]; // x:(rx)+,x0/x1 y:(ry)+,y0/y1
 };

@@ -1,30 +1,26 @@
-// Parallel instructions of the simulator other than the XY moves: a data-ALU
-// byte (run through d.alu) with no move, a conditional operation, an address
-// update, a register, immediate, X/Y, L, X:R or R:Y move.
+// Parallel instructions of the simulator other than the XY moves and the
+// data-ALU operation alone (sim_byte_ops.h): a conditional operation, an
+// address update, a register, immediate, X/Y, L, X:R or R:Y move, each with
+// its data-ALU byte run through d.alu.
 #include "platform/simulator/sim_ops.h"
-
-uint32_t sim_p_none(const SimDec &d) {
-  d.alu();
-  return d.next;
-}
 
 uint32_t sim_p_ifcc(const SimDec &d) {
   if (!sim_cond(F(d.w, 11, 8))) return d.next;
   uint32_t ccr = sim.sr & 0xFF;
-  d.alu();
+  par_alu(d);
   sim.sr = (sim.sr & ~0xFFu) | ccr;
   return d.next;
 }
 
 uint32_t sim_p_ifccu(const SimDec &d) {
-  if (sim_cond(F(d.w, 11, 8))) d.alu();
+  if (sim_cond(F(d.w, 11, 8))) par_alu(d);
   return d.next;
 }
 
 uint32_t sim_p_u(const SimDec &d) {
   unsigned rn = F(d.w, 10, 8);
   uint32_t nv = e2_update(F(d.w, 12, 11), rn);
-  d.alu();
+  par_alu(d);
   sim.r[rn] = nv;
   return d.next;
 }
@@ -32,7 +28,7 @@ uint32_t sim_p_u(const SimDec &d) {
 uint32_t sim_p_r(const SimDec &d) {
   uint32_t sl = 0;
   uint32_t v = sim_reg_rd(F(d.w, 17, 13), &sl);
-  d.alu();
+  par_alu(d);
   sim_reg_wr(F(d.w, 12, 8), v);
   sim.sr |= sl;
   return d.next;
@@ -41,7 +37,7 @@ uint32_t sim_p_r(const SimDec &d) {
 uint32_t sim_p_i(const SimDec &d) {
   unsigned c = F(d.w, 20, 16);
   uint32_t imm = F(d.w, 15, 8);
-  d.alu();
+  par_alu(d);
   if ((c >= 4 && c <= 7) || c == 0xE || c == 0xF)
     sim_reg_wr(c, imm << 16);  // a signed fraction
   else
@@ -49,22 +45,23 @@ uint32_t sim_p_i(const SimDec &d) {
   return d.next;
 }
 
-// X: or Y: memory with an effective address (ea) or a short address (aa).
+// X: or Y: memory with an effective address (ea) or a short address (aa):
+// the decoder left the register code, the space and the address field in
+// d.f[0..2].
 uint32_t sim_p_xym(const SimDec &d) {
   uint32_t w = d.w;
-  unsigned c = (F(w, 21, 20) << 3) | F(w, 18, 16);
-  int s = mem_space(w, 19);
-  unsigned ea = F(w, 13, 8);
+  unsigned c = d.f[0], ea = d.f[2];
+  int s = d.f[1];
   Ea e = (w & 0x4000) ? ea_calc(ea, d.ext) : Ea{ea, -1, 0};
   if (w & 0x8000) {
     uint32_t v = ((w & 0x4000) && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
-    d.alu();
+    par_alu(d);
     ea_commit(e);
     sim_reg_wr(c, v);
   } else {
     uint32_t sl = 0;
     uint32_t v = sim_reg_rd(c, &sl);
-    d.alu();
+    par_alu(d);
     ea_commit(e);
     sim_wr(s, e.addr, v);
     sim.sr |= sl;
@@ -79,7 +76,7 @@ uint32_t sim_p_l(const SimDec &d) {
   Ea e = (w & 0x4000) ? ea_calc(F(w, 13, 8), d.ext) : Ea{F(w, 13, 8), -1, 0};
   if (w & 0x8000) {
     uint32_t xw = sim_rd(SIM_X, e.addr), yw = sim_rd(SIM_Y, e.addr);
-    d.alu();
+    par_alu(d);
     ea_commit(e);
     switch (lll) {
       case 0: case 1: {
@@ -119,7 +116,7 @@ uint32_t sim_p_l(const SimDec &d) {
         yw = sim_lim24(sim.acc[0], &sl);
         break;
     }
-    d.alu();
+    par_alu(d);
     ea_commit(e);
     sim_wr(SIM_X, e.addr, xw);
     sim_wr(SIM_Y, e.addr, yw);
@@ -137,7 +134,7 @@ uint32_t sim_p_xr1(const SimDec &d) {
   uint32_t v2 = sim_lim24(sim.acc[F(w, 17, 17)], &sl);
   uint32_t v1 = (w & 0x8000) ? (ea_is_imm(ea) ? d.ext : sim_rd(SIM_X, e.addr))
                              : pair_rd(ff, 0, &sl);
-  d.alu();
+  par_alu(d);
   ea_commit(e);
   if (w & 0x8000)
     pair_wr(ff, 0, v1);
@@ -157,7 +154,7 @@ uint32_t sim_p_ry1(const SimDec &d) {
   uint32_t v1 = sim_lim24(sim.acc[F(w, 19, 19)], &sl);
   uint32_t v2 = (w & 0x8000) ? (ea_is_imm(ea) ? d.ext : sim_rd(SIM_Y, e.addr))
                              : pair_rd(ff, 2, &sl);
-  d.alu();
+  par_alu(d);
   ea_commit(e);
   sim.xr[F(w, 18, 18)] = v1;
   if (w & 0x8000)
@@ -177,7 +174,7 @@ uint32_t sim_p_class2(const SimDec &d) {
   uint32_t sl = 0;
   uint32_t vm = sim_lim24(sim.acc[D], &sl);
   uint32_t vr = sim.xr[ry ? 2 : 0];
-  d.alu();
+  par_alu(d);
   ea_commit(e);
   sim_wr(ry ? SIM_Y : SIM_X, e.addr, vm);
   sim.acc[D] = al24(vr);
