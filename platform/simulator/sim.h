@@ -78,7 +78,8 @@ struct SimDec {
   uint8_t aux8;    // predecoded field, per handler
   uint32_t next;   // address after the instruction (its own if never decoded)
   uint8_t aux;     // predecoded field, per handler
-  uint8_t f[7];    // predecoded register fields (XY moves)
+  uint8_t step;    // len * sizeof(SimDec): from this entry to the next one
+  uint8_t f[6];    // predecoded fields, per handler
 };
 static_assert(sizeof(SimDec) == 40, "decoded entries stay 40 bytes");
 
@@ -110,22 +111,25 @@ constexpr uint32_t SIM_EV_HOSTIO = 32;  // a host-I/O request waits for the debu
 constexpr uint32_t SIM_EV_LOOP = 64;    // at LA, or LA moved: look for the loop end
 
 struct alignas(SIM_CACHE_LINE) SimCore {
-  // Registers. While a handler runs, pc holds the address after it.
-  uint32_t pc;
-  uint32_t sr, omr, sp, sc, sz, ep, vba, la, lc;
-  uint32_t la1;     // (LA + 1) mod 2^24, the address that ends a loop pass
+  // Registers. The arrays that handlers index by a decoded field come
+  // first, within a short offset of the start. While a handler runs, pc
+  // holds the address after it.
+  uint32_t r[8];
   uint32_t xr[4];   // X0, X1, Y0, Y1
-  int64_t acc[2];   // A, B: 56 bits, sign-extended to 64
-  uint32_t r[8], n[8], m[8];
-  uint32_t ssh[16], ssl[16];
-  uint8_t mkind[8];   // by Mn: 0 linear, 1 modulo, 2 the others
-  uint32_t mmask[8];  // modulo: 2^k - 1 for the smallest 2^k >= Mn + 1
-  // The step of +1 with no test of the kind: r goes back by m once its
-  // offset r & mask has reached m. Modulo is mmask and Mn; linear is
+  // The step of +1 of Rn with no test of the kind: r goes back by m once
+  // its offset r & mask has reached m. Modulo is mmask and Mn; linear is
   // $FFFFFF and $FFFFFF (only $FFFFFF goes back, to 0).
   struct {
     uint32_t mask, m;
   } inc[8];
+  uint32_t pc;
+  uint32_t sr, omr, sp, sc, sz, ep, vba, la, lc;
+  uint32_t la1;     // (LA + 1) mod 2^24, the address that ends a loop pass
+  int64_t acc[2];   // A, B: 56 bits, sign-extended to 64
+  uint32_t n[8], m[8];
+  uint32_t ssh[16], ssl[16];
+  uint8_t mkind[8];   // by Mn: 0 linear, 1 modulo, 2 the others
+  uint32_t mmask[8];  // modulo: 2^k - 1 for the smallest 2^k >= Mn + 1
 
   // Execution.
   uint32_t ev;          // SIM_EV_ bits
@@ -306,6 +310,15 @@ SIM_INLINE uint32_t sim_agu_inc(unsigned rn, uint32_t r) {
 SIM_INLINE uint32_t sim_agu_step(unsigned rn, uint32_t r) {
   uint32_t m = sim.inc[rn].m;
   return (r & sim.inc[rn].mask) >= m ? r - m : r + 1;
+}
+
+// *to = the word of space s at Rn, then Rn steps by +1 (linear or modulo).
+SIM_INLINE void sim_load_step(int s, unsigned rn, uint32_t *to) {
+  uint32_t *r = &sim.r[rn];
+  const auto &inc = sim.inc[rn];
+  uint32_t a = *r;
+  *to = sim.mem[s][a];
+  *r = (a & inc.mask) >= inc.m ? a - inc.m : a + 1;
 }
 
 // A pointer above its buffer (offset past M + 1 in its 2^k block) wraps

@@ -25,13 +25,8 @@ static uint32_t sim_p_xy(const SimDec &d) {
     // the moves read no data-ALU register, so the operation runs first.
     if (SIM_UNLIKELY(sim.xy_slow & d.f[4])) return sim_p_xy<B, false>(d);
     if constexpr (B != 0) alu_op<B>();
-    unsigned rx = d.f[0], ry = d.f[1];  // one of each bank, never the same
-    uint32_t ax = sim.r[rx];
-    sim.xr[d.f[2]] = sim.mem[SIM_X][ax];
-    sim.r[rx] = sim_agu_step(rx, ax);
-    uint32_t ay = sim.r[ry];
-    sim.xr[2 + d.f[3]] = sim.mem[SIM_Y][ay];
-    sim.r[ry] = sim_agu_step(ry, ay);
+    sim_load_step(SIM_X, d.f[0], &sim.xr[d.f[2]]);
+    sim_load_step(SIM_Y, d.f[1], &sim.xr[2 + d.f[3]]);  // the other bank's Rn
     return d.next;
   }
   unsigned rx = F(w, 10, 8);

@@ -442,6 +442,7 @@ void sim_decode_into(SimDec *d, uint32_t pc) {
     set(*d, sim_op_illegal, 1, 5);
   }
   d->next = (pc + d->len) & M24;
+  d->step = (uint8_t)(d->len * sizeof(SimDec));
 }
 
 // Handler of an entry to be decoded (the run loop and the other callers

@@ -471,20 +471,22 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     }
     if (SIM_UNLIKELY(d->flags != 0)) {
       uint8_t flags = d->flags;
-      if (flags & SIM_DF_PAGE) {
-        d = entry(pc0(*d));
-        continue;
-      }
-      uint32_t pc = pc0(*d);
-      if (flags & SIM_DF_DECODE) sim_decode_into(d, pc);
-      if (!sim.first) {
-        if ((flags & SIM_DF_BP) && (*bp_id = sim_code_bp_at(pc)) != 0) {
-          cause = DI_WAIT_CODEBP;
-          break;
+      if (flags & ~SIM_DF_LOOP) {
+        if (flags & SIM_DF_PAGE) {
+          d = entry(pc0(*d));
+          continue;
         }
-        if (flags & SIM_DF_UNTIL) {
-          cause = DI_WAIT_CONTINUEUNTIL;
-          break;
+        uint32_t pc = pc0(*d);
+        if (flags & SIM_DF_DECODE) sim_decode_into(d, pc);
+        if (!sim.first) {
+          if ((flags & SIM_DF_BP) && (*bp_id = sim_code_bp_at(pc)) != 0) {
+            cause = DI_WAIT_CODEBP;
+            break;
+          }
+          if (flags & SIM_DF_UNTIL) {
+            cause = DI_WAIT_CONTINUEUNTIL;
+            break;
+          }
         }
       }
       if (flags & SIM_DF_LOOP) sim.ev |= SIM_EV_LOOP;  // looked at after it
@@ -530,8 +532,8 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     }
     left--;
     cyc += d->cyc;
-    if (next == d->next)
-      d += d->len;  // straight on, maybe onto a SIM_DF_PAGE entry
+    if (next == d->next)  // straight on, maybe onto a SIM_DF_PAGE entry
+      d = reinterpret_cast<SimDec *>(reinterpret_cast<char *>(d) + d->step);
     else
       d = entry(next);
   }
