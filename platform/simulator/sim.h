@@ -337,16 +337,43 @@ SIM_INLINE uint32_t sim_agu_dec(unsigned rn, uint32_t r) {
 
 // --- Shared operations (sim_exec.cpp, sim_alu.cpp, sim_decode.cpp) --------------
 
-extern const uint16_t *const sim_cond_table;  // by CCR: bit cc set when true
+struct SimCondTable {
+  uint16_t m[256];  // by CCR: bit cc set when condition cc is true
+};
+extern const SimCondTable sim_cond_table;
 SIM_INLINE bool sim_cond(unsigned cc) {
-  return (sim_cond_table[sim.sr & 0xFF] >> (cc & 15)) & 1;
+  return (sim_cond_table.m[sim.sr & 0xFF] >> (cc & 15)) & 1;
 }
 
 void sim_set_sr(uint32_t v);  // instruction write of SR (checks modes)
 void sim_set_omr(uint32_t v);
 void sim_set_la(uint32_t v);
-void sim_push(uint32_t hi, uint32_t lo);
-void sim_pop();
+void sim_stack_overflow();   // a push onto a full stack
+void sim_stack_underflow();  // a pop from an empty one
+
+SIM_INLINE void sim_push(uint32_t hi, uint32_t lo) {
+  uint32_t p = sim.sp & 0xF;
+  if (SIM_UNLIKELY(p == 15)) {
+    sim_stack_overflow();
+    return;
+  }
+  p++;
+  sim.sp = (sim.sp & ~0xFu) | p;
+  sim.sc = p;
+  sim.ssh[p] = hi & M24;
+  sim.ssl[p] = lo & M24;
+}
+
+SIM_INLINE void sim_pop() {
+  uint32_t p = sim.sp & 0xF;
+  if (SIM_UNLIKELY(p == 0)) {
+    sim_stack_underflow();
+    return;
+  }
+  p--;
+  sim.sp = (sim.sp & ~0xFu) | p;
+  sim.sc = p;
+}
 void sim_loop_exit();
 void sim_loop_end();  // the instruction at LA fell through to LA + 1
 void sim_stop_misc(bool before, const char *fmt, ...)

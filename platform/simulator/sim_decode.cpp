@@ -46,7 +46,8 @@ static bool dec_parallel(SimDec &d) {
   const SimBytePart &part = *byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
   unsigned byte = (w & 0xFF) % SIM_BYTE_PART_SIZE;
   if (part.alu[byte] == nullptr) return false;  // reserved
-  d.alu = (w & 0xFF) == 0 ? nullptr : part.alu[byte];
+  bool op = (w & 0xFF) != 0;  // else a plain move
+  d.alu = op ? part.alu[byte] : nullptr;
   if (w & 0x800000) {
     // x:(rx)+,x0/x1 y:(ry)+,y0/y1 has a handler of its own
     bool fast = (w & 0x7A9800) == 0x709800;
@@ -65,30 +66,31 @@ static bool dec_parallel(SimDec &d) {
     d.f[0] = (uint8_t)((F(w, 21, 20) << 3) | F(w, 18, 16));
     d.f[1] = (uint8_t)mem_space(w, 19);
     d.f[2] = (uint8_t)ea;
-    return set(d, l ? sim_p_l : sim_p_xym, is_ea ? ea_len(ea) : 1,
+    return set(d, (l ? sim_p_l : sim_p_xym)[op], is_ea ? ea_len(ea) : 1,
                1 + (is_ea ? ea_extra(ea) : 0));
   }
   if ((w >> 21) == 1) {
-    if (F(w, 20, 18) != 0) return set(d, sim_p_i, 1, 1);
+    if (F(w, 20, 18) != 0) return set(d, sim_p_i[op], 1, 1);
     unsigned u = w >> 8;
     if (u == 0x2000) return set(d, part.op[byte], 1, 1);
     if (u >= 0x2020 && u <= 0x202F)
       return (w & 0xFF) != 0 && set(d, sim_p_ifcc, 1, 1);
     if (u >= 0x2030 && u <= 0x203F)
       return (w & 0xFF) != 0 && set(d, sim_p_ifccu, 1, 1);
-    if (u >= 0x2040 && u <= 0x205F) return set(d, sim_p_u, 1, 1);
+    if (u >= 0x2040 && u <= 0x205F) return set(d, sim_p_u[op], 1, 1);
     if (F(w, 17, 13) < 4 || F(w, 12, 8) < 4) return false;
-    return set(d, sim_p_r, 1, 1);
+    return set(d, sim_p_r[op], 1, 1);
   }
   unsigned ea = F(w, 13, 8);
   if ((w >> 20) == 1) {
     bool read = w & 0x8000;
     if (!ea_ok(ea, read, true)) return false;
-    return set(d, (w & 0x4000) ? sim_p_ry1 : sim_p_xr1, ea_len(ea), 1 + ea_extra(ea));
+    return set(d, ((w & 0x4000) ? sim_p_ry1 : sim_p_xr1)[op], ea_len(ea),
+               1 + ea_extra(ea));
   }
   // class II
   if (!ea_ok(ea, false, true)) return false;
-  return set(d, sim_p_class2, ea_len(ea), 1 + ea_extra(ea));
+  return set(d, sim_p_class2[op], ea_len(ea), 1 + ea_extra(ea));
 }
 
 typedef bool (*DecodeFn)(SimDec &d);

@@ -31,18 +31,15 @@ static constexpr bool cond_of(unsigned cc, unsigned ccr) {
   return (cc & 8) ? !t : t;
 }
 
-static constexpr auto make_cond_table() {
-  struct T {
-    uint16_t m[256];
-  } t{};
+static constexpr SimCondTable make_cond_table() {
+  SimCondTable t{};
   for (unsigned ccr = 0; ccr < 256; ccr++)
     for (unsigned cc = 0; cc < 16; cc++)
       if (cond_of(cc, ccr)) t.m[ccr] |= (uint16_t)(1u << cc);
   return t;
 }
 
-static constexpr auto cond_table = make_cond_table();
-const uint16_t *const sim_cond_table = cond_table.m;
+constexpr SimCondTable sim_cond_table = make_cond_table();
 
 // Bits 55..46 of a result give N (bit 55), E (55..47 not all equal) and U
 // (47 equal to 46) when no scaling is on.
@@ -125,32 +122,16 @@ void sim_set_la(uint32_t v) {
 
 // --- System stack ---------------------------------------------------------------
 
-void sim_push(uint32_t hi, uint32_t lo) {
-  uint32_t p = sim.sp & 0xF;
-  if (SIM_UNLIKELY(p == 15)) {
-    sim.sp = (sim.sp & ~0x3Fu) | 0x10;  // SE set, pointer wraps to 0
-    sim.sc = 0;
-    sim_stop_misc(false, "system stack overflow: a push with 15 entries");
-    return;
-  }
-  p++;
-  sim.sp = (sim.sp & ~0xFu) | p;
-  sim.sc = p;
-  sim.ssh[p] = hi & M24;
-  sim.ssl[p] = lo & M24;
+void sim_stack_overflow() {
+  sim.sp = (sim.sp & ~0x3Fu) | 0x10;  // SE set, pointer wraps to 0
+  sim.sc = 0;
+  sim_stop_misc(false, "system stack overflow: a push with 15 entries");
 }
 
-void sim_pop() {
-  uint32_t p = sim.sp & 0xF;
-  if (SIM_UNLIKELY(p == 0)) {
-    sim.sp = (sim.sp & ~0x3Fu) | 0x3F;  // SE, UF and pointer 15
-    sim.sc = 15;
-    sim_stop_misc(false, "system stack underflow: a pop with no entry");
-    return;
-  }
-  p--;
-  sim.sp = (sim.sp & ~0xFu) | p;
-  sim.sc = p;
+void sim_stack_underflow() {
+  sim.sp = (sim.sp & ~0x3Fu) | 0x3F;  // SE, UF and pointer 15
+  sim.sc = 15;
+  sim_stop_misc(false, "system stack underflow: a pop with no entry");
 }
 
 // --- Registers by their 6-bit code ----------------------------------------------

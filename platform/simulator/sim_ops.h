@@ -129,10 +129,11 @@ static SIM_INLINE void pair_wr(unsigned c, unsigned base, uint32_t v) {
     sim.acc[c & 1] = al24(v);
 }
 
-// The data-ALU operation of a parallel instruction; none for a plain move
+// The data-ALU operation of a parallel move: OP is false for a plain move
 // (byte 0, which the decoder leaves without one).
+template <bool OP>
 static SIM_INLINE void par_alu(const SimDec &d) {
-  if (d.alu) d.alu();
+  if constexpr (OP) d.alu();
 }
 
 // Operand kinds of the bit operations and bit-test jumps (in d.aux8).
@@ -143,14 +144,9 @@ enum BitOperand : uint8_t { BO_EA, BO_AA, BO_PP, BO_QQ, BO_REG };
 // Parallel instructions other than XY moves (sim_ops_par.cpp).
 uint32_t sim_p_ifcc(const SimDec &d);
 uint32_t sim_p_ifccu(const SimDec &d);
-uint32_t sim_p_u(const SimDec &d);
-uint32_t sim_p_r(const SimDec &d);
-uint32_t sim_p_i(const SimDec &d);
-uint32_t sim_p_xym(const SimDec &d);
-uint32_t sim_p_l(const SimDec &d);
-uint32_t sim_p_xr1(const SimDec &d);
-uint32_t sim_p_ry1(const SimDec &d);
-uint32_t sim_p_class2(const SimDec &d);
+// The moves, by whether they have an operation: [0] a plain move.
+extern const SimOpFn sim_p_u[2], sim_p_r[2], sim_p_i[2], sim_p_xym[2], sim_p_l[2],
+    sim_p_xr1[2], sim_p_ry1[2], sim_p_class2[2];
 
 // Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).
 uint32_t sim_op_imm_alu(const SimDec &d);
