@@ -10,7 +10,9 @@
 //     bit-test jump) with the debugger's sleeps;
 //   - the tight poll against the sleepy one, alternated in one run;
 //   - with QPK_SIM_OLD naming another build of the library (an older
-//     sim56300.so), that library against this one, alternated in one run.
+//     sim56300.so), that library against this one, alternated in one run,
+//     with the debugger's sleeps (and for the MAC loop also polled without
+//     pause).
 // The alternated figures are the median and the spread (lowest, highest) of
 // five rounds.
 #include <benchmark/benchmark.h>
@@ -341,7 +343,7 @@ double one_round(const std::string &path, LoadFn load, WaitFn wait) {
 
 // The library named by QPK_SIM_OLD and this one, alternated, each round
 // starting with the other; the ratio is new over old per round.
-void old_vs_new(benchmark::State &state, LoadFn load) {
+void old_vs_new(benchmark::State &state, LoadFn load, WaitFn wait = wait_with_sleeps) {
   std::string old = old_library();
   if (old.empty()) {
     state.SkipWithError("QPK_SIM_OLD names no library to compare with");
@@ -352,11 +354,11 @@ void old_vs_new(benchmark::State &state, LoadFn load) {
     for (int i = 0; i < kRounds; i++) {
       double o, n;
       if (i % 2 == 0) {
-        o = one_round(old, load, wait_with_sleeps);
-        n = one_round(own_library(), load, wait_with_sleeps);
+        o = one_round(old, load, wait);
+        n = one_round(own_library(), load, wait);
       } else {
-        n = one_round(own_library(), load, wait_with_sleeps);
-        o = one_round(old, load, wait_with_sleeps);
+        n = one_round(own_library(), load, wait);
+        o = one_round(old, load, wait);
       }
       if (o <= 0 || n <= 0) {
         state.SkipWithError("a library did not run the loop");
@@ -373,6 +375,9 @@ void old_vs_new(benchmark::State &state, LoadFn load) {
 }
 
 void BM_MacLoopOldVsNew(benchmark::State &state) { old_vs_new(state, load_mac); }
+void BM_MacLoopTightOldVsNew(benchmark::State &state) {
+  old_vs_new(state, load_mac, wait_tight);
+}
 void BM_BranchyLoopOldVsNew(benchmark::State &state) { old_vs_new(state, load_branchy); }
 
 // The tight poll against the debugger's sleepy one on this library,
@@ -409,6 +414,7 @@ BENCHMARK(BM_MacLoopBreakpointElsewhere)->Iterations(2)->Unit(benchmark::kMillis
 BENCHMARK(BM_BranchyLoopSleepyWait)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopTightOverSleepy)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopOldVsNew)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MacLoopTightOldVsNew)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BranchyLoopOldVsNew)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
