@@ -125,15 +125,19 @@ uint32_t sim_op_rep(const SimDec &d) {
   uint32_t saved = sim.lc;
   sim.lc = count;
   sim.first = false;
-  for (uint32_t i = 0; i < count; i++) {
+  uint32_t runs = 0;
+  uint64_t cycles = 0;  // no instruction reads the counters: added after
+  while (runs < count) {
     if (r->flags & SIM_DF_DECODE) sim_decode_into(r, at);  // it rewrote itself
     sim.pc = next;
     sim.pc = r->fn(*r);
     sim.lc = (sim.lc - 1) & M24;
-    sim.icount++;
-    sim.cycles += r->cyc;
+    runs++;
+    cycles += r->cyc;
     if (SIM_UNLIKELY(sim.ev & SIM_EV_BEFORE)) break;
   }
+  sim.icount += runs;
+  sim.cycles += cycles;
   sim.lc = saved;
   sim.ev |= SIM_EV_RECOUNT;
   // the repeated instruction may be the last of a DO loop
