@@ -5,7 +5,8 @@
 // next prompt; the library, loaded by this program, runs the same words
 // through its entry points, polled without pause. Five rounds alternate the
 // two; reports instructions per second of each and their ratio per round
-// (median, lowest, highest).
+// (median, lowest, highest). QPK_BUILD_DIR names another directory of qpk
+// and the files it loads, QPK_SIM_LIBRARY another library for this program.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -153,10 +154,16 @@ DiMemValueT Word(uint32_t w) {
     return v;
 }
 
+// The library this program loads: QPK_SIM_LIBRARY, else the build's.
+const char *LibraryPath() {
+    const char *p = getenv("QPK_SIM_LIBRARY");
+    return p && *p ? p : SIM_LIBRARY;
+}
+
 // One run of the loop in the library: instructions per second, or 0.
 double LibraryRound(std::string *why) {
     Lib l;
-    l.handle = dlopen(SIM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    l.handle = dlopen(LibraryPath(), RTLD_NOW | RTLD_LOCAL);
     if (!l.handle) {
         *why = dlerror();
         return 0;
