@@ -314,11 +314,9 @@ SIM_INLINE uint32_t sim_agu_step(unsigned rn, uint32_t r) {
 
 // *to = the word of space s at Rn, then Rn steps by +1 (linear or modulo).
 SIM_INLINE void sim_load_step(int s, unsigned rn, uint32_t *to) {
-  uint32_t *r = &sim.r[rn];
-  const auto &inc = sim.inc[rn];
-  uint32_t a = *r;
+  uint32_t a = sim.r[rn];
   *to = sim.mem[s][a];
-  *r = (a & inc.mask) >= inc.m ? a - inc.m : a + 1;
+  sim.r[rn] = sim_agu_step(rn, a);
 }
 
 // A pointer above its buffer (offset past M + 1 in its 2^k block) wraps
