@@ -101,6 +101,39 @@ TEST_F(SimDecoded, AnInstructionThatOverwritesItselfAtTheLoopEndEndsThePass) {
   EXPECT_EQ(itself, elsewhere);
 }
 
+TEST_F(SimDecoded, StraightCodeRunsOnAcrossPagesAndTheTopOfMemory) {
+  // move (r0)+ words (and a two-word move #>5,x1) up to the end of a page or
+  // of P memory, a breakpoint on the first instruction past it, which runs
+  // after: once with every word new, once with every word decoded
+  struct {
+    uint32_t at;
+    std::vector<uint64_t> words;
+    uint32_t past;
+    uint64_t r0;
+  } cases[] = {
+      {0xFFE, {0x205800, 0x205800, 0x205800}, 0x1000, 3},
+      {0xFFE, {0x205800, 0x45F400, 0x000005, 0x205800}, 0x1001, 2},
+      {0xFFFFFE, {0x205800, 0x205800, 0x205800}, 0x000000, 3},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.past);
+    for (size_t i = 0; i < c.words.size(); i++)
+      poke(SP_P, (c.at + (uint32_t)i) & 0xFFFFFF, {c.words[i]});
+    for (int pass = 0; pass < 2; pass++) {
+      set_reg(DSP_R0, 0);
+      set_reg(DSP_PC, c.at);
+      DiUInt32T id = code_bp(c.past);
+      DiExitStatusT st = cont();
+      EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+      EXPECT_EQ(reg(DSP_PC), c.past);
+      ASSERT_EQ(L.DiBreakpointClear(id), DI_OK);
+      EXPECT_EQ(step(1).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+      EXPECT_EQ(reg(DSP_R0), c.r0);
+      EXPECT_EQ(reg(DSP_PC), c.past + 1);
+    }
+  }
+}
+
 TEST_F(SimDecoded, DebuggerWritesToProgramMemoryAreRunNext) {
   // P:$100 do forever,$103; move (r0)+; move (r1)+ (at LA)
   poke(SP_P, 0x100, {0x000203, 0x000103, 0x205800, 0x205900});

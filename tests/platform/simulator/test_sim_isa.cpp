@@ -118,6 +118,11 @@ const IsaCase cases[] = {
      {{DSP_A, 0x00200000000000}, {DSP_X0, 0x200000}, {DSP_Y0, 0x100000},
       {R(0), 0x11}, {R(4), 0x21}},
      {{SP_X, 0x10, 0x200000}, {SP_Y, 0x20, 0x100000}}},
+    {"mac with parallel moves steps a reverse-carry r0 and a modulo r4", {0xF098D2},
+     {{M(0), 0}, {M(4), 3}, {R(0), 0x11}, {R(4), 0x23}, {DSP_X0, 0x400000}, {DSP_Y0, 0x400000}},
+     {{DSP_A, 0x00200000000000}, {DSP_X0, 0x200000}, {DSP_Y0, 0x100000},
+      {R(0), 0x10}, {R(4), 0x20}},
+     {{SP_X, 0x11, 0x200000}, {SP_Y, 0x23, 0x100000}}},
     // address generation
     {"modulo (r2)+n2", {0x204A00}, {{M(2), 20}, {N(2), 15}, {R(2), 75}}, {{R(2), 69}}},
     {"reverse carry (r0)+n0", {0x204800, 0x204800, 0x204800, 0x204800, 0x204800},
