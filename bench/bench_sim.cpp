@@ -233,16 +233,20 @@ double worker_cpu_seconds() {
 typedef void (*WaitFn)(Lib &, DiExitStatusT *);
 typedef void (*LoadFn)(Lib &);
 
-// One run of n single steps; instructions per real second, or 0 when the
-// run stopped early.
-double steps_per_second(Lib &l, DiUInt32T n, WaitFn wait) {
-  double t0 = now_ms();
+// Instructions per real second and per CPU second of the worker of one run.
+struct Rates {
+  double real = 0, cpu = 0;
+};
+
+// One run of n single steps; zero rates when the run stopped early.
+Rates steps_per_second(Lib &l, DiUInt32T n, WaitFn wait) {
+  double t0 = now_ms(), cpu0 = worker_cpu_seconds();
   l.DiExecSingleStep(n);
   DiExitStatusT st{};
   wait(l, &st);
-  double ms = now_ms() - t0;
-  if (st.dnCause != DI_WAIT_SINGLESTEP || ms <= 0) return 0;
-  return n / ms * 1e3;
+  double ms = now_ms() - t0, cpu = worker_cpu_seconds() - cpu0;
+  if (st.dnCause != DI_WAIT_SINGLESTEP || ms <= 0) return {};
+  return {n / ms * 1e3, cpu > 0 ? n / cpu : 0};
 }
 
 enum : unsigned { COVERAGE = 1, TRACE = 2, PROFILING = 4, ELSEWHERE = 8 };
@@ -332,27 +336,29 @@ void report(benchmark::State &state, const char *name, const std::vector<double>
 }
 
 // One round of a program on the library at path, freshly loaded.
-double one_round(const std::string &path, LoadFn load, WaitFn wait) {
+Rates one_round(const std::string &path, LoadFn load, WaitFn wait) {
   Lib l;
-  if (!bind(l, path)) return 0;
+  if (!bind(l, path)) return {};
   load(l);
-  double r = steps_per_second(l, kPerRound, wait);
+  Rates r = steps_per_second(l, kPerRound, wait);
   unbind(l);
   return r;
 }
 
 // The library named by QPK_SIM_OLD and this one, alternated, each round
-// starting with the other; the ratio is new over old per round.
+// starting with the other; the ratios are new over old per round. The
+// debugger's sleeps make the real rates step with its polls; the rates per
+// CPU second of the worker do not.
 void old_vs_new(benchmark::State &state, LoadFn load, WaitFn wait = wait_with_sleeps) {
   std::string old = old_library();
   if (old.empty()) {
     state.SkipWithError("QPK_SIM_OLD names no library to compare with");
     return;
   }
-  std::vector<double> olds, news, ratios;
+  std::vector<double> olds, news, ratios, old_cpus, new_cpus, cpu_ratios;
   for (auto _ : state) {
     for (int i = 0; i < kRounds; i++) {
-      double o, n;
+      Rates o, n;
       if (i % 2 == 0) {
         o = one_round(old, load, wait);
         n = one_round(own_library(), load, wait);
@@ -360,18 +366,28 @@ void old_vs_new(benchmark::State &state, LoadFn load, WaitFn wait = wait_with_sl
         n = one_round(own_library(), load, wait);
         o = one_round(old, load, wait);
       }
-      if (o <= 0 || n <= 0) {
+      if (o.real <= 0 || n.real <= 0) {
         state.SkipWithError("a library did not run the loop");
         return;
       }
-      olds.push_back(o);
-      news.push_back(n);
-      ratios.push_back(n / o);
+      olds.push_back(o.real);
+      news.push_back(n.real);
+      ratios.push_back(n.real / o.real);
+      if (o.cpu > 0 && n.cpu > 0) {
+        old_cpus.push_back(o.cpu);
+        new_cpus.push_back(n.cpu);
+        cpu_ratios.push_back(n.cpu / o.cpu);
+      }
     }
   }
   report(state, "old", olds);
   report(state, "new", news);
   report(state, "new_over_old", ratios);
+  if (!cpu_ratios.empty()) {
+    report(state, "old_cpu", old_cpus);
+    report(state, "new_cpu", new_cpus);
+    report(state, "new_over_old_cpu", cpu_ratios);
+  }
 }
 
 void BM_MacLoopOldVsNew(benchmark::State &state) { old_vs_new(state, load_mac); }
@@ -386,8 +402,8 @@ void BM_MacLoopTightOverSleepy(benchmark::State &state) {
   std::vector<double> tights, sleepies, ratios;
   for (auto _ : state) {
     for (int i = 0; i < kRounds; i++) {
-      double t = one_round(own_library(), load_mac, wait_tight);
-      double s = one_round(own_library(), load_mac, wait_with_sleeps);
+      double t = one_round(own_library(), load_mac, wait_tight).real;
+      double s = one_round(own_library(), load_mac, wait_with_sleeps).real;
       if (t <= 0 || s <= 0) {
         state.SkipWithError("the loop did not run");
         return;
