@@ -1,20 +1,33 @@
-// Speed of the simulator library: a DO FOREVER loop of MAC instructions with
-// dual X/Y parallel moves over modulo buffers, run through the library's
-// entry points (single steps of many instructions, polled until stopped) as
-// the debugger would run it. Reports instructions per second, once polled
-// without pause and once with the sleeps of the debugger's wait between polls,
-// and with the recording tools (coverage, trace, profiling) each on and all on.
+// Speed of the simulator library, run through its entry points (single steps
+// of many instructions, polled until stopped) as the debugger would run it.
+// Reports instructions per second (and per CPU second of the worker thread):
+//   - a DO FOREVER loop of MAC instructions with dual X/Y parallel moves over
+//     modulo buffers, polled without pause and with the sleeps of the
+//     debugger's wait between polls, with a code breakpoint armed elsewhere,
+//     and with the recording tools (coverage, trace, profiling) each on and
+//     all on;
+//   - a branchy control loop (a call and a return, conditional jumps, a
+//     bit-test jump) with the debugger's sleeps;
+//   - the tight poll against the sleepy one, alternated in one run;
+//   - with QPK_SIM_OLD naming another build of the library (an older
+//     sim56300.so), that library against this one, alternated in one run,
+//     with the debugger's sleeps (and for the MAC loop also polled without
+//     pause).
+// The alternated figures are the median and the spread (lowest, highest) of
+// five rounds.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <string.h>
-
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "instrument/di.h"
 #include "target/dsp563xx_regs.h"
@@ -29,7 +42,7 @@ struct Lib {
 };
 
 // The library sits next to this program in the build directory.
-std::string library_path() {
+std::string own_library() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   std::string dir = ".";
@@ -41,8 +54,14 @@ std::string library_path() {
   return dir + "/sim56300.so";
 }
 
-bool bind(Lib &l) {
-  l.handle = dlopen(library_path().c_str(), RTLD_NOW | RTLD_LOCAL);
+// The library to compare with, or "" when none is named.
+std::string old_library() {
+  const char *p = getenv("QPK_SIM_OLD");
+  return p && *p ? p : "";
+}
+
+bool bind(Lib &l, const std::string &path) {
+  l.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!l.handle) {
     fprintf(stderr, "%s\n", dlerror());
     return false;
@@ -52,7 +71,14 @@ bool bind(Lib &l) {
   if (!l.name) return false;
   DI_ENTRY_POINTS(SIM_BIND)
 #undef SIM_BIND
-  return true;
+  return l.DiGdiOpen(294, 294, 0, nullptr, nullptr) == DI_OK;
+}
+
+void unbind(Lib &l) {
+  if (!l.handle) return;
+  if (l.DiGdiClose) l.DiGdiClose(0);
+  dlclose(l.handle);
+  l.handle = nullptr;
 }
 
 DiAddrT addr(DiUInt32T space, uint32_t off) {
@@ -74,22 +100,69 @@ DiMemValueT word(uint32_t w) {
 
 void set_reg(Lib &l, DiUInt32T n, uint32_t v) { l.DiRegisterWrite(n, word(v)); }
 
-// P:0 do forever,$a; P:2..P:a nine "mac x0,y0,a x:(r0)+,x0 y:(r4)+,y0".
-void load_program(Lib &l) {
-  DiMemValueT p[11];
-  p[0] = word(0x000203);
-  p[1] = word(0x00000A);
-  for (int i = 2; i < 11; i++) p[i] = word(0xF098D2);
-  l.DiMemoryWrite(addr(1, 0), p, 11);
-  DiMemValueT data[256];
-  for (int i = 0; i < 256; i++) data[i] = word((uint32_t)(i * 0x1357 + 0x40) & 0x0FFFFF);
-  l.DiMemoryWrite(addr(2, 0x1000), data, 256);
-  l.DiMemoryWrite(addr(3, 0x2000), data, 256);
+void put(Lib &l, DiUInt32T space, uint32_t at, const std::vector<uint32_t> &words) {
+  std::vector<DiMemValueT> v;
+  for (uint32_t w : words) v.push_back(word(w));
+  l.DiMemoryWrite(addr(space, at), v.data(), (DiUInt32T)v.size());
+}
+
+// 256 words of X and Y data from $1000 and $2000 (r0 and r4, modulo 256):
+// positive fractions, with mixed signs every fifth word 0 and every third
+// negative.
+void load_data(Lib &l, bool mixed) {
+  std::vector<uint32_t> data;
+  for (uint32_t i = 0; i < 256; i++) {
+    uint32_t v = (i * 0x1357 + 0x40) & 0x0FFFFF;
+    if (mixed && i % 5 == 0) v = 0;
+    else if (mixed && i % 3 == 0) v = (0x1000000 - v) & 0xFFFFFF;
+    data.push_back(v);
+  }
+  put(l, 2, 0x1000, data);
+  put(l, 3, 0x2000, data);
   set_reg(l, DSP_R0, 0x1000);
   set_reg(l, DSP_R0 + 4, 0x2000);
   set_reg(l, DSP_M0, 255);
   set_reg(l, DSP_M0 + 4, 255);
+}
+
+// P:0 do forever,$a; P:2..P:a nine "mac x0,y0,a x:(r0)+,x0 y:(r4)+,y0".
+void load_mac(Lib &l) {
+  std::vector<uint32_t> p = {0x000203, 0x00000A};
+  for (int i = 2; i < 11; i++) p.push_back(0xF098D2);
+  put(l, 1, 0, p);
+  load_data(l, false);
   set_reg(l, DSP_PC, 0);
+}
+
+// A control loop, as a56 assembles it:
+//   loop  jsr <step          next  jset #0,r0,loop
+//         move x:(r0)+,a           jcc <loop
+//         tst a                    jmp <loop
+//         jeq <zero          step  move (r4)+
+//         jmi <minus               rts
+//         add x0,b
+//         jmp <next
+//   minus sub x0,b
+//         jmp <next
+//   zero  move (r1)+
+void load_branchy(Lib &l) {
+  put(l, 1, 0,
+      {0x0D000E, 0x56D800, 0x200003, 0x0EA009, 0x0EB007, 0x200048, 0x0C000A, 0x20004C,
+       0x0C000A, 0x205900, 0x0AD020, 0x000000, 0x0E0000, 0x0C0000, 0x205C00, 0x00000C});
+  load_data(l, true);
+  set_reg(l, DSP_X0, 0x012345);
+  set_reg(l, DSP_PC, 0);
+}
+
+// A code breakpoint at P:$100, which neither loop reaches.
+void arm_elsewhere(Lib &l) {
+  DiBreakpointT bp{};
+  bp.dbkKind = DI_BP_CODE;
+  bp.u.Code.daBp = addr(1, 0x100);
+  bp.u.Code.dnSize = 1;
+  bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
+  DiBreakpointIdT id{};
+  l.DiBreakpointSet(&id, bp);
 }
 
 double now_ms() {
@@ -125,7 +198,7 @@ void wait_with_sleeps(Lib &l, DiExitStatusT *st) {
   }
 }
 
-// CPU seconds the simulator's worker thread has used so far (0 before it
+// CPU seconds the simulator's worker threads have used so far (0 before one
 // exists): instructions per CPU second of the worker hold still while other
 // work loads the machine, when instructions per real second do not.
 double worker_cpu_seconds() {
@@ -157,20 +230,41 @@ double worker_cpu_seconds() {
   return total;
 }
 
-enum : unsigned { COVERAGE = 1, TRACE = 2, PROFILING = 4 };
+typedef void (*WaitFn)(Lib &, DiExitStatusT *);
+typedef void (*LoadFn)(Lib &);
 
-void mac_loop(benchmark::State &state, DiUInt32T per_run,
-              void (*wait)(Lib &, DiExitStatusT *), unsigned tools = 0) {
+// Instructions per real second and per CPU second of the worker of one run.
+struct Rates {
+  double real = 0, cpu = 0;
+};
+
+// One run of n single steps; zero rates when the run stopped early.
+Rates steps_per_second(Lib &l, DiUInt32T n, WaitFn wait) {
+  double t0 = now_ms(), cpu0 = worker_cpu_seconds();
+  l.DiExecSingleStep(n);
+  DiExitStatusT st{};
+  wait(l, &st);
+  double ms = now_ms() - t0, cpu = worker_cpu_seconds() - cpu0;
+  if (st.dnCause != DI_WAIT_SINGLESTEP || ms <= 0) return {};
+  return {n / ms * 1e3, cpu > 0 ? n / cpu : 0};
+}
+
+enum : unsigned { COVERAGE = 1, TRACE = 2, PROFILING = 4, ELSEWHERE = 8 };
+
+void loop_bench(benchmark::State &state, LoadFn load, DiUInt32T per_run, WaitFn wait,
+                unsigned extras = 0) {
   Lib l;
-  if (!bind(l) || l.DiGdiOpen(294, 294, 0, nullptr, nullptr) != DI_OK) {
+  if (!bind(l, own_library())) {
     state.SkipWithError("cannot load the simulator library");
     return;
   }
-  load_program(l);
-  if (((tools & COVERAGE) && l.DiCoverageSwitchOn(1) != DI_OK) ||
-      ((tools & TRACE) && l.DiTraceSwitchOn(1) != DI_OK) ||
-      ((tools & PROFILING) && l.DiProfilingSwitchOn(1) != DI_OK)) {
+  load(l);
+  if (extras & ELSEWHERE) arm_elsewhere(l);
+  if (((extras & COVERAGE) && l.DiCoverageSwitchOn(1) != DI_OK) ||
+      ((extras & TRACE) && l.DiTraceSwitchOn(1) != DI_OK) ||
+      ((extras & PROFILING) && l.DiProfilingSwitchOn(1) != DI_OK)) {
     state.SkipWithError("the simulator does not record");
+    unbind(l);
     return;
   }
   uint64_t total = 0;
@@ -191,26 +285,137 @@ void mac_loop(benchmark::State &state, DiUInt32T per_run,
   double cpu = worker_cpu_seconds() - cpu0;
   if (cpu > 0) state.counters["per_worker_cpu_second"] = (double)total / cpu;
   state.SetItemsProcessed((int64_t)total);
-  l.DiGdiClose(0);
-  dlclose(l.handle);
+  unbind(l);
 }
 
-void BM_MacLoop(benchmark::State &state) { mac_loop(state, 50000000, wait_tight); }
+void BM_MacLoop(benchmark::State &state) { loop_bench(state, load_mac, 50000000, wait_tight); }
 
 // 500 million instructions, the length of a run the user waits for.
 void BM_MacLoopSleepyWait(benchmark::State &state) {
-  mac_loop(state, 500000000, wait_with_sleeps);
+  loop_bench(state, load_mac, 500000000, wait_with_sleeps);
+}
+void BM_MacLoopBreakpointElsewhere(benchmark::State &state) {
+  loop_bench(state, load_mac, 500000000, wait_with_sleeps, ELSEWHERE);
+}
+void BM_BranchyLoopSleepyWait(benchmark::State &state) {
+  loop_bench(state, load_branchy, 500000000, wait_with_sleeps);
 }
 
 void BM_MacLoopCoverage(benchmark::State &state) {
-  mac_loop(state, 50000000, wait_tight, COVERAGE);
+  loop_bench(state, load_mac, 50000000, wait_tight, COVERAGE);
 }
-void BM_MacLoopTrace(benchmark::State &state) { mac_loop(state, 50000000, wait_tight, TRACE); }
+void BM_MacLoopTrace(benchmark::State &state) {
+  loop_bench(state, load_mac, 50000000, wait_tight, TRACE);
+}
 void BM_MacLoopProfiling(benchmark::State &state) {
-  mac_loop(state, 50000000, wait_tight, PROFILING);
+  loop_bench(state, load_mac, 50000000, wait_tight, PROFILING);
 }
 void BM_MacLoopAllTools(benchmark::State &state) {
-  mac_loop(state, 50000000, wait_tight, COVERAGE | TRACE | PROFILING);
+  loop_bench(state, load_mac, 50000000, wait_tight, COVERAGE | TRACE | PROFILING);
+}
+
+// --- Alternated comparisons --------------------------------------------------
+
+constexpr int kRounds = 5;
+constexpr DiUInt32T kPerRound = 200000000;
+
+struct Spread {
+  double median, low, high;
+};
+
+Spread spread_of(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
+
+void report(benchmark::State &state, const char *name, const std::vector<double> &rates) {
+  Spread s = spread_of(rates);
+  state.counters[std::string(name) + "_median"] = s.median;
+  state.counters[std::string(name) + "_low"] = s.low;
+  state.counters[std::string(name) + "_high"] = s.high;
+}
+
+// One round of a program on the library at path, freshly loaded.
+Rates one_round(const std::string &path, LoadFn load, WaitFn wait) {
+  Lib l;
+  if (!bind(l, path)) return {};
+  load(l);
+  Rates r = steps_per_second(l, kPerRound, wait);
+  unbind(l);
+  return r;
+}
+
+// The library named by QPK_SIM_OLD and this one, alternated, each round
+// starting with the other; the ratios are new over old per round. The
+// debugger's sleeps make the real rates step with its polls; the rates per
+// CPU second of the worker do not.
+void old_vs_new(benchmark::State &state, LoadFn load, WaitFn wait = wait_with_sleeps) {
+  std::string old = old_library();
+  if (old.empty()) {
+    state.SkipWithError("QPK_SIM_OLD names no library to compare with");
+    return;
+  }
+  std::vector<double> olds, news, ratios, old_cpus, new_cpus, cpu_ratios;
+  for (auto _ : state) {
+    for (int i = 0; i < kRounds; i++) {
+      Rates o, n;
+      if (i % 2 == 0) {
+        o = one_round(old, load, wait);
+        n = one_round(own_library(), load, wait);
+      } else {
+        n = one_round(own_library(), load, wait);
+        o = one_round(old, load, wait);
+      }
+      if (o.real <= 0 || n.real <= 0) {
+        state.SkipWithError("a library did not run the loop");
+        return;
+      }
+      olds.push_back(o.real);
+      news.push_back(n.real);
+      ratios.push_back(n.real / o.real);
+      if (o.cpu > 0 && n.cpu > 0) {
+        old_cpus.push_back(o.cpu);
+        new_cpus.push_back(n.cpu);
+        cpu_ratios.push_back(n.cpu / o.cpu);
+      }
+    }
+  }
+  report(state, "old", olds);
+  report(state, "new", news);
+  report(state, "new_over_old", ratios);
+  if (!cpu_ratios.empty()) {
+    report(state, "old_cpu", old_cpus);
+    report(state, "new_cpu", new_cpus);
+    report(state, "new_over_old_cpu", cpu_ratios);
+  }
+}
+
+void BM_MacLoopOldVsNew(benchmark::State &state) { old_vs_new(state, load_mac); }
+void BM_MacLoopTightOldVsNew(benchmark::State &state) {
+  old_vs_new(state, load_mac, wait_tight);
+}
+void BM_BranchyLoopOldVsNew(benchmark::State &state) { old_vs_new(state, load_branchy); }
+
+// The tight poll against the debugger's sleepy one on this library,
+// alternated; the ratio is tight over sleepy per round.
+void BM_MacLoopTightOverSleepy(benchmark::State &state) {
+  std::vector<double> tights, sleepies, ratios;
+  for (auto _ : state) {
+    for (int i = 0; i < kRounds; i++) {
+      double t = one_round(own_library(), load_mac, wait_tight).real;
+      double s = one_round(own_library(), load_mac, wait_with_sleeps).real;
+      if (t <= 0 || s <= 0) {
+        state.SkipWithError("the loop did not run");
+        return;
+      }
+      tights.push_back(t);
+      sleepies.push_back(s);
+      ratios.push_back(t / s);
+    }
+  }
+  report(state, "tight", tights);
+  report(state, "sleepy", sleepies);
+  report(state, "tight_over_sleepy", ratios);
 }
 
 }  // namespace
@@ -221,5 +426,11 @@ BENCHMARK(BM_MacLoopProfiling)->Iterations(6)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_MacLoopAllTools)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoop)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopSleepyWait)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MacLoopBreakpointElsewhere)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BranchyLoopSleepyWait)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MacLoopTightOverSleepy)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MacLoopOldVsNew)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MacLoopTightOldVsNew)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BranchyLoopOldVsNew)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // Internal state of the DSP563xx simulator library: the core registers, the
-// lazily paged P, X and Y memories, the table of predecoded instructions,
-// and the small inline helpers (memory access, address arithmetic, data-ALU
-// flags, limiting) that the instruction handlers share.
+// P, X and Y memories (one mapped array each), the pages of predecoded
+// instructions, and the small inline helpers (memory access, address
+// arithmetic, data-ALU flags, limiting) that the instruction handlers share.
 //
 // One simulator per library, held in the module-level record `sim`. A
 // started target executes on the library's worker thread; the entry points
@@ -15,6 +15,12 @@
 #define SIM_LIKELY(x) __builtin_expect(!!(x), 1)
 #define SIM_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define SIM_INLINE inline __attribute__((always_inline))
+
+// A cache line. What the worker writes on every instruction and what the
+// debugger's thread reads on every status poll lie on lines of their own:
+// a poll that reads a line the worker writes takes it away from the worker,
+// which then waits for it back.
+constexpr size_t SIM_CACHE_LINE = 64;
 
 constexpr uint32_t M24 = 0xFFFFFF;
 constexpr uint64_t M48 = 0xFFFFFFFFFFFFull;
@@ -58,27 +64,41 @@ struct SimDec;
 typedef uint32_t (*SimOpFn)(const SimDec &d);  // returns the next PC
 typedef void (*SimAluFn)();
 
-// One predecoded instruction, kept per P address.
+// One predecoded instruction, kept per P address. Once a word it was
+// decoded from changes, SIM_DF_DECODE is set and the rest stays as it was
+// until it is decoded again (the instruction may be the one running).
 struct SimDec {
-  SimOpFn fn;      // handler; sim_op_decode until the word is decoded
+  SimOpFn fn;      // handler; sim_op_decode while SIM_DF_DECODE is set
   SimAluFn alu;    // data-ALU operation of a parallel instruction
   uint32_t w;      // operation word
   uint32_t ext;    // extension word (the next P word)
-  uint8_t len;     // 1 or 2 words (0 while undecoded)
+  uint8_t len;     // 1 or 2 words (0 in an entry never decoded)
   uint8_t cyc;     // nominal cycles
   uint8_t flags;   // SIM_DF_ bits, kept across re-decoding
   uint8_t aux8;    // predecoded field, per handler
-  uint32_t next;   // address after the instruction (its own while undecoded)
+  uint32_t next;   // address after the instruction (its own if never decoded)
   uint8_t aux;     // predecoded field, per handler
-  uint8_t f[7];    // predecoded register fields (XY moves)
+  uint8_t step;    // len * sizeof(SimDec): from this entry to the next one
+  uint8_t f[6];    // predecoded fields, per handler
 };
 static_assert(sizeof(SimDec) == 40, "decoded entries stay 40 bytes");
 
-constexpr uint8_t SIM_DF_BP = 1;     // a code breakpoint covers this address
-constexpr uint8_t SIM_DF_UNTIL = 2;  // the run-until address
+// Address of the instruction of an entry (what it last held, for one to be
+// decoded; a fresh entry has length 0 and its own address as next).
+SIM_INLINE uint32_t pc0(const SimDec &d) { return (d.next - d.len) & M24; }
 
+// Flags of an entry: the run loop takes its fast path only for an entry
+// without any.
+constexpr uint8_t SIM_DF_BP = 1;      // a code breakpoint covers this address
+constexpr uint8_t SIM_DF_UNTIL = 2;   // the run-until address
+constexpr uint8_t SIM_DF_DECODE = 4;  // not decoded (since the word changed)
+constexpr uint8_t SIM_DF_LOOP = 8;    // at LA or LA - 1: may end a DO loop pass
+constexpr uint8_t SIM_DF_PAGE = 16;   // past the page: the entry is in the next one
+
+// The entries of a page, and two past its end (SIM_DF_PAGE, for the
+// addresses they stand for) that straight-line code steps onto.
 struct SimDecPage {
-  SimDec e[SIM_PAGE_WORDS];
+  SimDec e[SIM_PAGE_WORDS + 2];
 };
 
 // Events an instruction raises for the run loop to look at.
@@ -88,21 +108,28 @@ constexpr uint32_t SIM_EV_BEFORE = 4;   // ... before the instruction, not run
 constexpr uint32_t SIM_EV_FIRST = 8;    // the first instruction of a resume
 constexpr uint32_t SIM_EV_RECOUNT = 16; // counters moved inside the instruction
 constexpr uint32_t SIM_EV_HOSTIO = 32;  // a host-I/O request waits for the debugger
+constexpr uint32_t SIM_EV_LOOP = 64;    // at LA, or LA moved: look for the loop end
 
-struct SimCore {
-  // Registers. While a handler runs, pc holds the address after it.
+struct alignas(SIM_CACHE_LINE) SimCore {
+  // Registers. The arrays that handlers index by a decoded field come
+  // first, within a short offset of the start. While a handler runs, pc
+  // holds the address after it.
+  uint32_t r[8];
+  uint32_t xr[4];   // X0, X1, Y0, Y1
+  // The step of +1 of Rn with no test of the kind: r goes back by m once
+  // its offset r & mask has reached m. Modulo is mmask and Mn; linear is
+  // $FFFFFF and $FFFFFF (only $FFFFFF goes back, to 0).
+  struct {
+    uint32_t mask, m;
+  } inc[8];
   uint32_t pc;
   uint32_t sr, omr, sp, sc, sz, ep, vba, la, lc;
   uint32_t la1;     // (LA + 1) mod 2^24, the address that ends a loop pass
-  uint32_t xr[4];   // X0, X1, Y0, Y1
   int64_t acc[2];   // A, B: 56 bits, sign-extended to 64
-  uint32_t r[8], n[8], m[8];
+  uint32_t n[8], m[8];
   uint32_t ssh[16], ssl[16];
   uint8_t mkind[8];   // by Mn: 0 linear, 1 modulo, 2 the others
   uint32_t mmask[8];  // modulo: 2^k - 1 for the smallest 2^k >= Mn + 1
-  // The step of +1 with no test of the kind: r goes back by incm once its
-  // offset r & incmask has reached incm; linear is incmask 0, incm 1.
-  uint32_t incmask[8], incm[8];
 
   // Execution.
   uint32_t ev;          // SIM_EV_ bits
@@ -114,15 +141,22 @@ struct SimCore {
   bool in_exception;            // inside exception entry ...
   uint32_t exception_at;        // ... running the vector word at this address
 
-  // Memory: pg holds the pages; rpg/wpg are the fast-path views, empty
-  // for pages that are watched (and for every P page in wpg, so that P
-  // writes drop stale decodings).
-  uint32_t *pg[3][SIM_NPAGES];
-  uint32_t *rpg[3][SIM_NPAGES];
-  uint32_t *wpg[3][SIM_NPAGES];
+  // Memory: each space is one array of 2^24 words (sim_mem.cpp). A read of
+  // a page that holds a read-watched address takes the slow way, and so do
+  // writes to a write-watched page, to P (its decodings drop) and to the
+  // page of the host-I/O port (wslow).
+  uint32_t *mem[3];
   SimDecPage *dpg[SIM_NPAGES];
   uint8_t rwatch[3][SIM_NPAGES];  // page holds a read-watched address
   uint8_t wwatch[3][SIM_NPAGES];  // page holds a write-watched address
+  uint8_t wslow[3][SIM_NPAGES];   // writes to the page take the slow way
+  // The loads of the XY moves that step their two registers by +1 go the
+  // fast way unless one of their registers has a bit here (a modifier
+  // other than linear or modulo), or all bits are set (X or Y memory holds
+  // a read-watched address).
+  uint8_t xy_slow;
+  uint8_t agu_slow;   // Rn with a modifier other than linear or modulo
+  bool xy_watched;    // X or Y memory holds a read-watched address
 };
 
 extern SimCore sim;
@@ -133,24 +167,26 @@ uint32_t sim_rd_slow(int s, uint32_t a);
 void sim_wr_slow(int s, uint32_t a, uint32_t v);
 uint32_t sim_peek(int s, uint32_t a);           // debugger access, no watch
 void sim_poke(int s, uint32_t a, uint32_t v);   // debugger access, no watch
-void sim_mem_free();
-void sim_mem_rewatch();  // rebuild the fast-path views after watch changes
+void sim_mem_clear();    // memory all 0, decodings gone (maps it the first time)
+void sim_mem_free();     // the memory is given back (the library is unloaded)
+void sim_mem_rewatch();  // rebuild the slow-way marks after watch changes
+void sim_xy_slow_update();  // after a change of agu_slow or xy_watched
 SimDecPage *sim_dec_page(uint32_t page);
 void sim_dec_invalidate(uint32_t a);
+void sim_dec_set_flag(uint32_t a, uint8_t bit, bool on);  // pages not made yet get it when made
 
 // Data breakpoint check of one access by the program (sim_di.cpp).
 void sim_watch_access(int s, uint32_t a, uint32_t v, bool write);
 
+// Accesses of the program: a is a 24-bit address, v a 24-bit word.
 SIM_INLINE uint32_t sim_rd(int s, uint32_t a) {
-  uint32_t *p = sim.rpg[s][a >> SIM_PAGE_BITS];
-  if (SIM_LIKELY(p != nullptr)) return p[a & SIM_PAGE_MASK];
+  if (SIM_LIKELY(!sim.rwatch[s][a >> SIM_PAGE_BITS])) return sim.mem[s][a];
   return sim_rd_slow(s, a);
 }
 
 SIM_INLINE void sim_wr(int s, uint32_t a, uint32_t v) {
-  uint32_t *p = sim.wpg[s][a >> SIM_PAGE_BITS];
-  if (SIM_LIKELY(p != nullptr))
-    p[a & SIM_PAGE_MASK] = v;
+  if (SIM_LIKELY(!sim.wslow[s][a >> SIM_PAGE_BITS]))
+    sim.mem[s][a] = v;
   else
     sim_wr_slow(s, a, v);
 }
@@ -159,6 +195,15 @@ SIM_INLINE SimDec *sim_dec(uint32_t pc) {
   SimDecPage *p = sim.dpg[pc >> SIM_PAGE_BITS];
   if (SIM_UNLIKELY(p == nullptr)) p = sim_dec_page(pc >> SIM_PAGE_BITS);
   return &p->e[pc & SIM_PAGE_MASK];
+}
+
+void sim_decode_into(SimDec *d, uint32_t pc);
+
+// The entry of pc, decoded.
+SIM_INLINE SimDec *sim_dec_ready(uint32_t pc) {
+  SimDec *d = sim_dec(pc);
+  if (SIM_UNLIKELY(d->flags & SIM_DF_DECODE)) sim_decode_into(d, pc);
+  return d;
 }
 
 // --- Values --------------------------------------------------------------------
@@ -260,6 +305,20 @@ SIM_INLINE uint32_t sim_agu_inc(unsigned rn, uint32_t r) {
   return sim_agu_slow(rn, r, 1, false);
 }
 
+// The same for a register whose modifier is linear or modulo, with no test
+// of the kind.
+SIM_INLINE uint32_t sim_agu_step(unsigned rn, uint32_t r) {
+  uint32_t m = sim.inc[rn].m;
+  return (r & sim.inc[rn].mask) >= m ? r - m : r + 1;
+}
+
+// *to = the word of space s at Rn, then Rn steps by +1 (linear or modulo).
+SIM_INLINE void sim_load_step(int s, unsigned rn, uint32_t *to) {
+  uint32_t a = sim.r[rn];
+  *to = sim.mem[s][a];
+  sim.r[rn] = sim_agu_step(rn, a);
+}
+
 // A pointer above its buffer (offset past M + 1 in its 2^k block) wraps
 // back by M + 1 after the step, as the general update does.
 SIM_INLINE uint32_t sim_agu_dec(unsigned rn, uint32_t r) {
@@ -276,16 +335,43 @@ SIM_INLINE uint32_t sim_agu_dec(unsigned rn, uint32_t r) {
 
 // --- Shared operations (sim_exec.cpp, sim_alu.cpp, sim_decode.cpp) --------------
 
-extern const uint16_t *const sim_cond_table;  // by CCR: bit cc set when true
+struct SimCondTable {
+  uint16_t m[256];  // by CCR: bit cc set when condition cc is true
+};
+extern const SimCondTable sim_cond_table;
 SIM_INLINE bool sim_cond(unsigned cc) {
-  return (sim_cond_table[sim.sr & 0xFF] >> (cc & 15)) & 1;
+  return (sim_cond_table.m[sim.sr & 0xFF] >> (cc & 15)) & 1;
 }
 
 void sim_set_sr(uint32_t v);  // instruction write of SR (checks modes)
 void sim_set_omr(uint32_t v);
 void sim_set_la(uint32_t v);
-void sim_push(uint32_t hi, uint32_t lo);
-void sim_pop();
+void sim_stack_overflow();   // a push onto a full stack
+void sim_stack_underflow();  // a pop from an empty one
+
+SIM_INLINE void sim_push(uint32_t hi, uint32_t lo) {
+  uint32_t p = sim.sp & 0xF;
+  if (SIM_UNLIKELY(p == 15)) {
+    sim_stack_overflow();
+    return;
+  }
+  p++;
+  sim.sp = (sim.sp & ~0xFu) | p;
+  sim.sc = p;
+  sim.ssh[p] = hi & M24;
+  sim.ssl[p] = lo & M24;
+}
+
+SIM_INLINE void sim_pop() {
+  uint32_t p = sim.sp & 0xF;
+  if (SIM_UNLIKELY(p == 0)) {
+    sim_stack_underflow();
+    return;
+  }
+  p--;
+  sim.sp = (sim.sp & ~0xFu) | p;
+  sim.sc = p;
+}
 void sim_loop_exit();
 void sim_loop_end();  // the instruction at LA fell through to LA + 1
 void sim_stop_misc(bool before, const char *fmt, ...)
@@ -305,8 +391,7 @@ void sim_alu_cmp(int64_t d, int64_t s);  // flags of d - s
 void sim_mac_result(unsigned D, int64_t base, int64_t f, bool round);
 void sim_logic_result(unsigned D, uint32_t d1, uint32_t c, bool chg_c);
 
-uint32_t sim_op_decode(const SimDec &d);  // decode on first execution
-void sim_decode_into(SimDec *d, uint32_t pc);
+uint32_t sim_op_decode(const SimDec &d);  // decode, then run
 void sim_exception(uint32_t vector, uint32_t ret);
 
 // Core state after a hardware reset (memory and counters stay).

@@ -1,8 +1,9 @@
 // The handlers the simulator makes per data-ALU byte of a parallel
-// instruction: the operation alone, and the XY moves (one X and one Y access
-// with the operation), as templates over the byte so that each handler has
-// its operation compiled in. Each sim_byte_ops<n>.cpp instantiates one part
-// of SIM_BYTE_PART_SIZE bytes; the decoder picks the entries by byte.
+// instruction: the operation alone, the operation with no move, and the XY
+// moves (one X and one Y access with the operation), as templates over the
+// byte so that each handler has its operation compiled in. Each
+// sim_byte_ops<n>.cpp instantiates one part of SIM_BYTE_PART_SIZE bytes;
+// the decoder picks the entries by byte.
 #pragma once
 
 #include <utility>
@@ -17,26 +18,15 @@ static uint32_t sim_p_xy(const SimDec &d) {
   uint32_t w = d.w;
   if constexpr (LOADS) {
     // Both halves load x0/x1 and y0/y1 with post-increment, the common DSP
-    // case; the decoder left the register fields in d.f.
-    // Linear or modulo registers and fast-path pages only; anything else
-    // goes the general way. The operation reads no address register, so
-    // Rn is updated first.
-    unsigned rx = d.f[0], ry = d.f[1];
-    uint32_t ax = sim.r[rx], ay = sim.r[ry];
-    const uint32_t *px = sim.rpg[SIM_X][ax >> SIM_PAGE_BITS];
-    const uint32_t *py = sim.rpg[SIM_Y][ay >> SIM_PAGE_BITS];
-    if (SIM_UNLIKELY((sim.mkind[rx] | sim.mkind[ry]) > 1 || !px || !py))
-      return sim_p_xy<B, false>(d);
-    auto inc = [](unsigned rn, uint32_t r) {  // linear or modulo, no branch
-      uint32_t m = sim.incm[rn];
-      return ((r & sim.incmask[rn]) >= m ? r - m : r + 1) & M24;
-    };
-    uint32_t vx = px[ax & SIM_PAGE_MASK], vy = py[ay & SIM_PAGE_MASK];
-    sim.r[rx] = inc(rx, ax);
-    sim.r[ry] = inc(ry, ay);
+    // case; the decoder left the register fields in d.f, and in d.f[4] the
+    // bits of the two registers in sim.xy_slow: linear or modulo registers
+    // and no read watch in X or Y memory only, anything else goes the
+    // general way. The operation reads no address register or memory and
+    // the moves read no data-ALU register, so the operation runs first.
+    if (SIM_UNLIKELY(sim.xy_slow & d.f[4])) return sim_p_xy<B, false>(d);
     if constexpr (B != 0) alu_op<B>();
-    sim.xr[d.f[2]] = vx;
-    sim.xr[2 + d.f[3]] = vy;
+    sim_load_step(SIM_X, d.f[0], &sim.xr[d.f[2]]);
+    sim_load_step(SIM_Y, d.f[1], &sim.xr[2 + d.f[3]]);  // the other bank's Rn
     return d.next;
   }
   unsigned rx = F(w, 10, 8);
@@ -74,10 +64,23 @@ static void sim_alu_byte() {
   alu_op<B>();
 }
 
+// The operation with no move.
+template <unsigned B>
+static uint32_t sim_p_op(const SimDec &d) {
+  alu_op<B>();
+  return d.next;
+}
+
 template <unsigned B>
 static constexpr SimAluFn alu_entry() {
   if constexpr (sim_byte_reserved<B>()) return nullptr;
   else return sim_alu_byte<B>;
+}
+
+template <unsigned B>
+static constexpr SimOpFn op_entry() {
+  if constexpr (sim_byte_reserved<B>()) return nullptr;
+  else return sim_p_op<B>;
 }
 
 template <unsigned B, bool LOADS>
@@ -90,6 +93,7 @@ static constexpr SimOpFn xy_entry() {
 template <unsigned FIRST, size_t... I>
 static constexpr SimBytePart sim_byte_make_part(std::index_sequence<I...>) {
   return SimBytePart{{alu_entry<FIRST + I>()...},
+                     {op_entry<FIRST + I>()...},
                      {xy_entry<FIRST + I, false>()...},
                      {xy_entry<FIRST + I, true>()...}};
 }

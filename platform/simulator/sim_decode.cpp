@@ -45,8 +45,9 @@ static bool dec_parallel(SimDec &d) {
   uint32_t w = d.w;
   const SimBytePart &part = *byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
   unsigned byte = (w & 0xFF) % SIM_BYTE_PART_SIZE;
-  d.alu = part.alu[byte];
-  if (d.alu == nullptr) return false;
+  if (part.alu[byte] == nullptr) return false;  // reserved
+  bool op = (w & 0xFF) != 0;  // else a plain move
+  d.alu = op ? part.alu[byte] : nullptr;
   if (w & 0x800000) {
     // x:(rx)+,x0/x1 y:(ry)+,y0/y1 has a handler of its own
     bool fast = (w & 0x7A9800) == 0x709800;
@@ -54,6 +55,7 @@ static bool dec_parallel(SimDec &d) {
     d.f[1] = (uint8_t)(F(w, 14, 13) | ((F(w, 10, 8) & 4) ^ 4));
     d.f[2] = (uint8_t)F(w, 19, 18);
     d.f[3] = (uint8_t)F(w, 17, 16);
+    d.f[4] = (uint8_t)((1u << d.f[0]) | (1u << d.f[1]));
     return set(d, fast ? part.xy_load[byte] : part.xy[byte], 1, 1);
   }
   if ((w >> 22) == 1) {
@@ -61,30 +63,34 @@ static bool dec_parallel(SimDec &d) {
     bool is_ea = w & 0x4000, read = w & 0x8000;
     bool l = (w >> 20) == 4 && !(w & 0x40000);
     if (is_ea && !ea_ok(ea, read && !l, true)) return false;
-    return set(d, l ? sim_p_l : sim_p_xym, is_ea ? ea_len(ea) : 1,
+    d.f[0] = (uint8_t)((F(w, 21, 20) << 3) | F(w, 18, 16));
+    d.f[1] = (uint8_t)mem_space(w, 19);
+    d.f[2] = (uint8_t)ea;
+    return set(d, (l ? sim_p_l : sim_p_xym)[op], is_ea ? ea_len(ea) : 1,
                1 + (is_ea ? ea_extra(ea) : 0));
   }
   if ((w >> 21) == 1) {
-    if (F(w, 20, 18) != 0) return set(d, sim_p_i, 1, 1);
+    if (F(w, 20, 18) != 0) return set(d, sim_p_i[op], 1, 1);
     unsigned u = w >> 8;
-    if (u == 0x2000) return set(d, sim_p_none, 1, 1);
+    if (u == 0x2000) return set(d, part.op[byte], 1, 1);
     if (u >= 0x2020 && u <= 0x202F)
       return (w & 0xFF) != 0 && set(d, sim_p_ifcc, 1, 1);
     if (u >= 0x2030 && u <= 0x203F)
       return (w & 0xFF) != 0 && set(d, sim_p_ifccu, 1, 1);
-    if (u >= 0x2040 && u <= 0x205F) return set(d, sim_p_u, 1, 1);
+    if (u >= 0x2040 && u <= 0x205F) return set(d, sim_p_u[op], 1, 1);
     if (F(w, 17, 13) < 4 || F(w, 12, 8) < 4) return false;
-    return set(d, sim_p_r, 1, 1);
+    return set(d, sim_p_r[op], 1, 1);
   }
   unsigned ea = F(w, 13, 8);
   if ((w >> 20) == 1) {
     bool read = w & 0x8000;
     if (!ea_ok(ea, read, true)) return false;
-    return set(d, (w & 0x4000) ? sim_p_ry1 : sim_p_xr1, ea_len(ea), 1 + ea_extra(ea));
+    return set(d, ((w & 0x4000) ? sim_p_ry1 : sim_p_xr1)[op], ea_len(ea),
+               1 + ea_extra(ea));
   }
   // class II
   if (!ea_ok(ea, false, true)) return false;
-  return set(d, sim_p_class2, ea_len(ea), 1 + ea_extra(ea));
+  return set(d, sim_p_class2[op], ea_len(ea), 1 + ea_extra(ea));
 }
 
 typedef bool (*DecodeFn)(SimDec &d);
@@ -145,7 +151,7 @@ static bool jump_form(SimDec &d, unsigned kind, unsigned aux, unsigned len,
   }
   d.aux8 = (uint8_t)kind;
   d.aux = aux;
-  return set(d, sim_op_jump, len, cyc);
+  return set(d, sim_op_jumps[kind], len, cyc);
 }
 
 static bool mul_n(SimDec &d) {
@@ -412,7 +418,7 @@ static bool is_parallel(uint32_t w) {
 }
 
 void sim_decode_into(SimDec *d, uint32_t pc) {
-  uint8_t flags = d->flags;
+  uint8_t flags = d->flags & ~SIM_DF_DECODE;
   memset(d, 0, sizeof *d);
   d->flags = flags;
   d->w = sim_peek(SIM_P, pc);
@@ -438,12 +444,15 @@ void sim_decode_into(SimDec *d, uint32_t pc) {
     set(*d, sim_op_illegal, 1, 5);
   }
   d->next = (pc + d->len) & M24;
+  d->step = (uint8_t)(d->len * sizeof(SimDec));
 }
 
-// Handler of an entry not decoded yet: decode it, then run it.
+// Handler of an entry to be decoded (the run loop and the other callers
+// decode such entries first): decode it, then run it. Its address is what
+// the entry last held, or the address of a fresh entry (length 0).
 uint32_t sim_op_decode(const SimDec &cd) {
   SimDec &d = const_cast<SimDec &>(cd);
-  uint32_t pc = sim.pc;  // len was 0, so pc is this instruction
+  uint32_t pc = pc0(d);
   sim_decode_into(&d, pc);
   sim.pc = d.next;
   return d.fn(d);

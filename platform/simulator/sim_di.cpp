@@ -63,15 +63,17 @@ struct CountBp {
 };
 
 // The session and the breakpoints. open, error, pump and callbacks belong
-// to the debugger's thread; the rest is guarded by the hand-over mutex.
-struct Session {
+// to the debugger's thread; the rest is guarded by the hand-over mutex. The
+// worker writes the run's fields between slices, away from the line of
+// `open`, which every status poll reads.
+struct alignas(SIM_CACHE_LINE) Session {
   bool open = false;
   char error[256] = "";
   DiProcessEventsT pump = nullptr;  // no entry works long enough to need it
   DiCallbackFnT callbacks[15] = {};
   int roles[16] = {};
 
-  RunMode mode = RUN_NONE;
+  alignas(SIM_CACHE_LINE) RunMode mode = RUN_NONE;
   uint64_t steps_left = 0;
   uint32_t until = 0;
   bool until_set = false;
@@ -89,23 +91,38 @@ struct Session {
 
 Session g;
 
-// Requests that signal handlers make: lock-free atomics, nothing else.
+// Requests that signal handlers make: lock-free atomics, nothing else, on a
+// line of their own (the worker reads them between slices, every status
+// poll reads them, and only a request writes them).
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the flags of DiExecStop and DiGdiCancel are safe in signal handlers");
-std::atomic<int> stop_request{0};
-std::atomic<int> cancel_request{0};
+struct alignas(SIM_CACHE_LINE) Requests {
+  std::atomic<int> stop{0};
+  std::atomic<int> cancel{0};
+};
+Requests req;
+
+// A cancel that came between entries is forgotten; the flag is written only
+// when it is set, so that a status poll writes nothing.
+void forget_cancel() {
+  if (req.cancel.load()) req.cancel.store(0);
+}
+
+// Takes a cancel that came during an entry.
+bool take_cancel() { return req.cancel.load() && req.cancel.exchange(0); }
 
 // The worker thread and the hand-over. `running` mirrors g.mode != RUN_NONE
 // for the status polls that do not take the state; `holders` counts the
 // entry points that hold the state or wait for it (the worker looks at it
-// between slices); `busy` tells that the debugger's thread holds it.
+// between slices); `busy` tells that the debugger's thread holds it. The
+// three share a line of their own that only the hand-over writes.
 struct Worker {
   std::mutex mu;
   std::condition_variable cv;
-  std::atomic<bool> running{false};
+  alignas(SIM_CACHE_LINE) std::atomic<bool> running{false};
   std::atomic<int> holders{0};
   std::atomic<bool> busy{false};
-  bool quit = false;   // under mu
+  alignas(SIM_CACHE_LINE) bool quit = false;  // under mu
   std::thread thread;  // started and joined by the debugger's thread
   ~Worker();
 };
@@ -163,14 +180,14 @@ DiReturnT fail(DiReturnT code, const char *fmt, ...) {
 // cancel between entries is forgotten.
 template <class Body>
 DiReturnT guarded(const char *name, bool need_open, Body body) {
-  if (need_open) cancel_request.store(0);
+  if (need_open) forget_cancel();
   try {
     Hold hold;
     if (hold.nested())
       return fail(DI_ERR_STATE, "%s: called while another entry point runs", name);
     if (need_open && !g.open)
       return fail(DI_ERR_STATE, "%s: the simulator session is not open", name);
-    if (need_open && cancel_request.exchange(0))
+    if (need_open && take_cancel())
       return fail(DI_ERR_CANCEL, "%s cancelled%s", name,
                   g.mode != RUN_NONE ? "; the target still runs" : "");
     return body();
@@ -219,15 +236,8 @@ void default_roles() {
 
 // --- Breakpoint flags in the decoded pages ---------------------------------------------
 
-void set_dec_flag(uint32_t a, uint8_t bit, bool on) {
-  SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
-  if (p == nullptr) return;  // applied when the page is made
-  SimDec &e = p->e[a & SIM_PAGE_MASK];
-  e.flags = on ? (uint8_t)(e.flags | bit) : (uint8_t)(e.flags & ~bit);
-}
-
 void clear_until() {
-  if (g.until_set) set_dec_flag(g.until, SIM_DF_UNTIL, false);
+  if (g.until_set) sim_dec_set_flag(g.until, SIM_DF_UNTIL, false);
   g.until_set = false;
 }
 
@@ -273,9 +283,10 @@ void set_mode(RunMode m) {
 
 void fresh_state() {
   sim_hostio_drop();
-  sim_mem_free();
+  sim_mem_clear();
   memset(sim.rwatch, 0, sizeof sim.rwatch);
   memset(sim.wwatch, 0, sizeof sim.wwatch);
+  sim_mem_rewatch();
   sim_reset_core();
   sim.icount = sim.cycles = 0;
   g.code.clear();
@@ -334,9 +345,9 @@ void run_slice() {
 // after the stop is recorded, so a status poll that finds it gone finds the
 // target stopped.
 void run_checked_slice() {
-  if (stop_request.load()) {
+  if (req.stop.load()) {
     stop(DI_WAIT_USER, 0, nullptr);
-    stop_request.store(0);
+    req.stop.store(0);
     return;
   }
   try {
@@ -411,7 +422,7 @@ DiReturnT start(RunMode mode, uint64_t steps, const uint32_t *until = nullptr) {
     return fail(DI_ERR_FATAL, "cannot start the simulator's thread: %s", e.what());
   }
   clear_until();
-  stop_request.store(0);
+  req.stop.store(0);
   sim.ev = SIM_EV_FIRST;
   sim.first = true;
   g.steps_left = steps;
@@ -421,7 +432,7 @@ DiReturnT start(RunMode mode, uint64_t steps, const uint32_t *until = nullptr) {
   if (until) {
     g.until = *until;
     g.until_set = true;
-    set_dec_flag(*until, SIM_DF_UNTIL, true);
+    sim_dec_set_flag(*until, SIM_DF_UNTIL, true);
   }
   set_mode(mode);
   run_checked_slice();
@@ -779,7 +790,7 @@ DiReturnT DiGdiAddCallback(DiCallbackT dcCallbackType, DiCallbackFnT Callback) {
 }
 
 DiReturnT DiGdiCancel(void) {
-  cancel_request.store(1);
+  req.cancel.store(1);
   return DI_OK;
 }
 
@@ -905,7 +916,7 @@ DiReturnT DiBreakpointSet(DiBreakpointIdT *pdnBreakpointId, DiBreakpointT dbBrea
       for (uint32_t i = 0; i < size; i++) {
         uint32_t x = (a + i) & M24;
         g.code_at[x].push_back(id);
-        set_dec_flag(x, SIM_DF_BP, true);
+        sim_dec_set_flag(x, SIM_DF_BP, true);
       }
       if (c.dbmBpMethod != DI_BPM_HARDWARE && c.dbmBpMethod != DI_BPM_SOFTWARE)
         placed.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
@@ -951,7 +962,7 @@ DiReturnT DiBreakpointClear(DiUInt32T dnBreakpointId) {
         ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
         if (ids.empty()) {
           g.code_at.erase(x);
-          set_dec_flag(x, SIM_DF_BP, false);
+          sim_dec_set_flag(x, SIM_DF_BP, false);
         }
       }
       g.code.erase(it);
@@ -1019,21 +1030,21 @@ DiReturnT DiExecContinueBackground(void) {
 DiReturnT DiExecGetStatus(DiExitStatusT *pdesExitStatus) {
   serve_hostio();
   if (pdesExitStatus && g.open && !w.busy.load()) {
-    cancel_request.store(0);
-    if (!stop_request.load() && w.running.load() && !sim_hostio_waiting()) {
+    forget_cancel();
+    if (!req.stop.load() && w.running.load() && !sim_hostio_waiting()) {
       pdesExitStatus->dnCause = DI_WAIT_RUNNING;
       pdesExitStatus->dnBpId = 0;
       pdesExitStatus->szReason = nullptr;
-      if (cancel_request.exchange(0))
+      if (take_cancel())
         return fail(DI_ERR_CANCEL, "DiExecGetStatus cancelled; the target still runs");
       return DI_OK;
     }
   }
   return guarded("DiExecGetStatus", true, [&] {
     if (!pdesExitStatus) return fail(DI_ERR_PARAM, "DiExecGetStatus: no result place");
-    if (g.mode != RUN_NONE && stop_request.load()) {
+    if (g.mode != RUN_NONE && req.stop.load()) {
       stop(DI_WAIT_USER, 0, nullptr);
-      stop_request.store(0);
+      req.stop.store(0);
     }
     pdesExitStatus->dnCause = g.mode != RUN_NONE ? (DiUInt32T)DI_WAIT_RUNNING : g.cause;
     pdesExitStatus->dnBpId = g.mode != RUN_NONE ? 0 : g.bp_id;
@@ -1043,7 +1054,7 @@ DiReturnT DiExecGetStatus(DiExitStatusT *pdesExitStatus) {
 }
 
 DiReturnT DiExecStop(void) {
-  stop_request.store(1);
+  req.stop.store(1);
   return DI_OK;
 }
 

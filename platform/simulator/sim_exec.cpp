@@ -31,18 +31,15 @@ static constexpr bool cond_of(unsigned cc, unsigned ccr) {
   return (cc & 8) ? !t : t;
 }
 
-static constexpr auto make_cond_table() {
-  struct T {
-    uint16_t m[256];
-  } t{};
+static constexpr SimCondTable make_cond_table() {
+  SimCondTable t{};
   for (unsigned ccr = 0; ccr < 256; ccr++)
     for (unsigned cc = 0; cc < 16; cc++)
       if (cond_of(cc, ccr)) t.m[ccr] |= (uint16_t)(1u << cc);
   return t;
 }
 
-static constexpr auto cond_table = make_cond_table();
-const uint16_t *const sim_cond_table = cond_table.m;
+constexpr SimCondTable sim_cond_table = make_cond_table();
 
 // Bits 55..46 of a result give N (bit 55), E (55..47 not all equal) and U
 // (47 equal to 46) when no scaling is on.
@@ -110,39 +107,31 @@ void sim_set_omr(uint32_t v) {
   if (SIM_UNLIKELY(sim.omr & OMR_SEN)) check_modes();
 }
 
+// The entries that can end a loop pass (the instruction at LA, or a
+// two-word one at LA - 1) carry SIM_DF_LOOP, so that the run loop looks for
+// the loop end there only; the instruction that moved LA is looked at too.
 void sim_set_la(uint32_t v) {
+  sim_dec_set_flag(sim.la, SIM_DF_LOOP, false);
+  sim_dec_set_flag(sim.la - 1, SIM_DF_LOOP, false);
   sim.la = v & M24;
   sim.la1 = (sim.la + 1) & M24;
+  sim_dec_set_flag(sim.la, SIM_DF_LOOP, true);
+  sim_dec_set_flag(sim.la - 1, SIM_DF_LOOP, true);
+  sim.ev |= SIM_EV_LOOP;
 }
 
 // --- System stack ---------------------------------------------------------------
 
-void sim_push(uint32_t hi, uint32_t lo) {
-  uint32_t p = sim.sp & 0xF;
-  if (SIM_UNLIKELY(p == 15)) {
-    sim.sp = (sim.sp & ~0x3Fu) | 0x10;  // SE set, pointer wraps to 0
-    sim.sc = 0;
-    sim_stop_misc(false, "system stack overflow: a push with 15 entries");
-    return;
-  }
-  p++;
-  sim.sp = (sim.sp & ~0xFu) | p;
-  sim.sc = p;
-  sim.ssh[p] = hi & M24;
-  sim.ssl[p] = lo & M24;
+void sim_stack_overflow() {
+  sim.sp = (sim.sp & ~0x3Fu) | 0x10;  // SE set, pointer wraps to 0
+  sim.sc = 0;
+  sim_stop_misc(false, "system stack overflow: a push with 15 entries");
 }
 
-void sim_pop() {
-  uint32_t p = sim.sp & 0xF;
-  if (SIM_UNLIKELY(p == 0)) {
-    sim.sp = (sim.sp & ~0x3Fu) | 0x3F;  // SE, UF and pointer 15
-    sim.sc = 15;
-    sim_stop_misc(false, "system stack underflow: a pop with no entry");
-    return;
-  }
-  p--;
-  sim.sp = (sim.sp & ~0xFu) | p;
-  sim.sc = p;
+void sim_stack_underflow() {
+  sim.sp = (sim.sp & ~0x3Fu) | 0x3F;  // SE, UF and pointer 15
+  sim.sc = 15;
+  sim_stop_misc(false, "system stack underflow: a pop with no entry");
 }
 
 // --- Registers by their 6-bit code ----------------------------------------------
@@ -230,18 +219,23 @@ static uint32_t rev24(uint32_t v) {
 void sim_set_m(unsigned rn, uint32_t v) {
   sim.m[rn] = v & M24;
   uint32_t m = v & 0xFFFF;
-  sim.incmask[rn] = 0;
-  sim.incm[rn] = 1;
+  sim.inc[rn].mask = M24;
+  sim.inc[rn].m = M24;
   if (m == 0xFFFF) {
     sim.mkind[rn] = 0;
   } else if (m >= 1 && m <= 0x7FFF) {
     sim.mkind[rn] = 1;
     sim.mmask[rn] = (2u << (31 - __builtin_clz(m))) - 1;
-    sim.incmask[rn] = sim.mmask[rn];
-    sim.incm[rn] = m;
+    sim.inc[rn].mask = sim.mmask[rn];
+    sim.inc[rn].m = m;
   } else {
     sim.mkind[rn] = 2;
   }
+  if (sim.mkind[rn] == 2)
+    sim.agu_slow = (uint8_t)(sim.agu_slow | (1u << rn));
+  else
+    sim.agu_slow = (uint8_t)(sim.agu_slow & ~(1u << rn));
+  sim_xy_slow_update();
 }
 
 // Reverse-carry, multiple-wrap and reserved modifiers.
@@ -303,17 +297,12 @@ static uint32_t jsr_target(uint32_t w, uint32_t ext) {
   }
 }
 
-static unsigned insn_len(uint32_t a) {
-  SimDec *d = sim_dec(a);
-  if (d->len == 0) sim_decode_into(d, a);
-  return d->len;
-}
+static unsigned insn_len(uint32_t a) { return sim_dec_ready(a)->len; }
 
 // Runs the instruction at a inside exception entry (a fast interrupt);
 // false when it raised another exception, which stopped the run instead.
 static bool run_in_place(uint32_t a) {
-  SimDec *d = sim_dec(a);
-  if (d->len == 0) sim_decode_into(d, a);
+  SimDec *d = sim_dec_ready(a);
   sim.exception_at = a;
   sim.pc = d->next;
   sim.pc = d->fn(*d);
@@ -391,33 +380,53 @@ void sim_loop_end() {
 
 // --- The run loop ---------------------------------------------------------------
 
-// The PC stays in a local while the loop runs (handlers return the next
-// one; sim.pc holds the address after the current instruction for them).
-// Dispatches and cycles are counted in locals and added to sim.icount and
-// sim.cycles whenever the loop leaves its fast path, so that the fast path
-// counts one limit down (budget and instruction breakpoints together) and
-// tests the cycle limit only while a cycle breakpoint is set.
+// The entry of the PC stays in a local while the loop runs: it tells its
+// address (pc0), and straight-line code goes on at the entry after it
+// without a lookup. Handlers return the next PC; sim.pc holds the address
+// after the current instruction for them.
+//
+// An entry with flags takes the slow way: decoded first if it is not, then
+// looked at for a breakpoint or the run-until address (not on the first
+// instruction of a resume), and after it runs for the end of a hardware
+// loop (the entries that can end a pass are flagged, and an instruction that
+// moves LA raises SIM_EV_LOOP); past the end of its page it is looked up.
+//
+// The fast path counts one limit down (budget and instruction breakpoints
+// together): a slice of `left` dispatches is added to sim.icount when it is
+// given, and what was not run of it taken back when the loop leaves the fast
+// path. Cycles are counted in a local, added to sim.cycles then, and tested
+// against the limit only while a cycle breakpoint is set. An entry still
+// tells the length and cycles of what ran after it ran, even when the
+// instruction overwrote its own words (sim_dec_invalidate).
 // With TOOLS (a mask of recording tools) each executed instruction is also
 // recorded, with the cycles a REP adds for its repetitions.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   SimToolsRun<TOOLS> tools;
   *bp_id = 0;
-  uint64_t n = *budget;
+  uint64_t n = *budget;  // dispatches left beyond the slice
   uint32_t cause = 0;
-  uint64_t left = 0, given = 0, cyc = 0, cyc_max = 0;
-  uint32_t pc = sim.pc;
+  uint64_t left = 0, cyc = 0, cyc_max = 0;
   uint32_t page_no = ~0u;
   SimDecPage *page = nullptr;
+  // The entry of address a, through the page last looked up.
+  auto entry = [&](uint32_t a) {
+    if (SIM_UNLIKELY((a >> SIM_PAGE_BITS) != page_no)) {
+      page_no = a >> SIM_PAGE_BITS;
+      page = sim.dpg[page_no];
+      if (page == nullptr) page = sim_dec_page(page_no);
+    }
+    return &page->e[a & SIM_PAGE_MASK];
+  };
+  SimDec *d = entry(sim.pc);
   for (;;) {
     // left is set to 0 to come here after an event
     if (SIM_UNLIKELY(left == 0 || (CYCLE_LIMIT && cyc >= cyc_max))) {
-      uint64_t done = given - left;
-      sim.icount += done;
+      sim.icount -= left;  // not run
+      n += left;
       sim.cycles += cyc;
       if (TOOLS) tools.cycles_seen();
-      n -= done;
-      given = left = cyc = 0;
+      left = cyc = 0;
       uint32_t ev = sim.ev & ~SIM_EV_FIRST;
       sim.ev &= SIM_EV_FIRST;
       if (ev & SIM_EV_DATABP) {
@@ -436,73 +445,83 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       }
       if (n == 0) break;
       uint64_t ins_room = sim.ins_stop - sim.icount;
-      given = left = n < ins_room ? n : ins_room;
+      left = n < ins_room ? n : ins_room;
+      n -= left;
+      sim.icount += left;
       cyc_max = sim.cyc_stop - sim.cycles;
     }
-    if (SIM_UNLIKELY((pc >> SIM_PAGE_BITS) != page_no)) {
-      page_no = pc >> SIM_PAGE_BITS;
-      page = sim.dpg[page_no];
-      if (page == nullptr) page = sim_dec_page(page_no);
-    }
-    SimDec *d = &page->e[pc & SIM_PAGE_MASK];
-    if (SIM_UNLIKELY(d->flags != 0) && !sim.first) {
-      if (d->flags & SIM_DF_BP) {
-        uint32_t id = sim_code_bp_at(pc);
-        if (id) {
-          *bp_id = id;
-          cause = DI_WAIT_CODEBP;
-          break;
+    if (SIM_UNLIKELY(d->flags != 0)) {
+      uint8_t flags = d->flags;
+      if (flags & ~SIM_DF_LOOP) {
+        if (flags & SIM_DF_PAGE) {
+          d = entry(pc0(*d));
+          continue;
+        }
+        uint32_t pc = pc0(*d);
+        if (flags & SIM_DF_DECODE) sim_decode_into(d, pc);
+        if (!sim.first) {
+          if ((flags & SIM_DF_BP) && (*bp_id = sim_code_bp_at(pc)) != 0) {
+            cause = DI_WAIT_CODEBP;
+            break;
+          }
+          if (flags & SIM_DF_UNTIL) {
+            cause = DI_WAIT_CONTINUEUNTIL;
+            break;
+          }
         }
       }
-      if (d->flags & SIM_DF_UNTIL) {
-        cause = DI_WAIT_CONTINUEUNTIL;
-        break;
-      }
+      if (flags & SIM_DF_LOOP) sim.ev |= SIM_EV_LOOP;  // looked at after it
     }
     sim.pc = d->next;
     uint32_t next = d->fn(*d);
-    uint32_t seq = d->next, c = d->cyc;  // after: it may have been decoded now
-    uint32_t extra = 0;                  // cycles a REP added for its repetitions
     if (SIM_UNLIKELY(sim.ev != 0)) {
       if (sim.ev & SIM_EV_BEFORE) {  // not executed: leave it as it was
-        sim.ev &= ~(SIM_EV_BEFORE | SIM_EV_FIRST);
+        sim.ev &= ~(SIM_EV_BEFORE | SIM_EV_FIRST | SIM_EV_LOOP);
         sim.first = false;
-        given -= left;  // nothing more is counted
+        sim.icount -= left;  // nothing more is counted
+        n += left;
         left = 0;
         continue;
       }
-      if (TOOLS) extra = tools.cycles_added();
+      if (TOOLS) tools.note(pc0(*d), d->len, d->cyc + tools.cycles_added());
       if (sim.ev & SIM_EV_FIRST) {
         sim.ev &= ~SIM_EV_FIRST;
         sim.first = false;
       }
+      if (sim.ev & SIM_EV_LOOP) {  // at LA, or LA moved: the loop may end here
+        sim.ev &= ~SIM_EV_LOOP;
+        if (next == sim.la1 && next == d->next) {  // fell through
+          uint32_t sr = sim.sr;
+          if ((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1)) {  // another pass
+            sim.lc = (sim.lc - 1) & M24;
+            next = sim.ssh[sim.sp & 0xF];
+          } else {
+            sim.pc = next;
+            sim_loop_end();
+            next = sim.pc;
+            sim.ev &= ~SIM_EV_LOOP;  // the loop's exit moved LA back
+          }
+        }
+      }
       if (sim.ev != 0) {  // counted, then looked at
-        given -= left - 1;
+        sim.icount -= left - 1;
+        n += left - 1;
         left = 1;
       }
+    } else if (TOOLS) {
+      tools.note(pc0(*d), d->len, d->cyc);
     }
     left--;
-    cyc += c;
-    if (TOOLS) tools.note(pc, d->len, c + extra);
-    if (SIM_UNLIKELY(next == sim.la1) && next == seq) {  // fell through
-      uint32_t sr = sim.sr;
-      if ((sr & SR_LF) && !(sim.ev & SIM_EV_BEFORE) &&
-          ((sr & SR_FV) || sim.lc != 1)) {  // another pass, inline
-        sim.lc = (sim.lc - 1) & M24;
-        next = sim.ssh[sim.sp & 0xF];
-      } else {
-        sim.pc = next;
-        sim_loop_end();
-        next = sim.pc;
-      }
-    }
-    pc = next;
+    cyc += d->cyc;
+    if (next == d->next)  // straight on, maybe onto a SIM_DF_PAGE entry
+      d = reinterpret_cast<SimDec *>(reinterpret_cast<char *>(d) + d->step);
+    else
+      d = entry(next);
   }
-  uint64_t done = given - left;
-  sim.icount += done;
+  sim.icount -= left;
+  n += left;
   sim.cycles += cyc;
-  n -= done;
-  sim.pc = pc;
+  sim.pc = pc0(*d);
   *budget = n;
   return cause;
 }

@@ -25,8 +25,12 @@ enum : uint32_t { REQ_OUTPUT = 1, REQ_INPUT = 2, REQ_PACKED = 0x10 };
 constexpr uint32_t kEinval = 22;
 
 // Set by the worker (under the hand-over mutex), read by the status polls
-// that do not take the state.
-std::atomic<bool> waiting{false};
+// that do not take the state: on a line of its own, away from the state the
+// worker writes.
+struct alignas(SIM_CACHE_LINE) Waiting {
+  std::atomic<bool> flag{false};
+};
+Waiting waiting;
 
 // The results of a request: count and error, and the request word cleared.
 void answer(uint32_t moved, uint32_t error) {
@@ -41,19 +45,19 @@ void sim_hostio_write(uint32_t a, uint32_t v) {
   if (a != PORT_REQUEST) return;
   v &= M24;
   uint32_t dir = v & ~REQ_PACKED;
-  if ((dir != REQ_OUTPUT && dir != REQ_INPUT) || waiting.load()) return;
+  if ((dir != REQ_OUTPUT && dir != REQ_INPUT) || waiting.flag.load()) return;
   if (sim_peek(SIM_Y, PORT_COUNT) > SIM_HOSTIO_MAX) {
     answer(0, kEinval);
     return;
   }
-  waiting.store(true);
+  waiting.flag.store(true);
   sim.ev |= SIM_EV_HOSTIO;
 }
 
-bool sim_hostio_waiting() { return waiting.load(); }
+bool sim_hostio_waiting() { return waiting.flag.load(); }
 
 bool sim_hostio_take(SimHostioCall *call) {
-  if (!waiting.load()) return false;
+  if (!waiting.flag.load()) return false;
   uint32_t req = sim_peek(SIM_Y, PORT_REQUEST);
   call->kind = (req & ~REQ_PACKED) == REQ_OUTPUT ? DI_CB_APPLI_OUTPUT : DI_CB_APPLI_INPUT;
   call->packed = (req & REQ_PACKED) != 0;
@@ -73,7 +77,7 @@ bool sim_hostio_take(SimHostioCall *call) {
 }
 
 void sim_hostio_finish(const SimHostioCall &call, uint32_t moved, uint32_t error) {
-  if (!waiting.load()) return;
+  if (!waiting.flag.load()) return;
   // A call-back that claims more than was asked moved nothing sure.
   if (moved > call.count) moved = 0;
   if (call.kind == DI_CB_APPLI_INPUT) {
@@ -90,7 +94,7 @@ void sim_hostio_finish(const SimHostioCall &call, uint32_t moved, uint32_t error
     }
   }
   answer(moved, error);
-  waiting.store(false);
+  waiting.flag.store(false);
 }
 
-void sim_hostio_drop() { waiting.store(false); }
+void sim_hostio_drop() { waiting.flag.store(false); }

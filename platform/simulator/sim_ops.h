@@ -25,9 +25,6 @@ static SIM_INLINE unsigned F(uint32_t w, int hi, int lo) {
   return (w >> lo) & ((1u << (hi - lo + 1)) - 1);
 }
 
-// Address of the instruction being executed.
-static inline uint32_t pc0(const SimDec &d) { return (d.next - d.len) & M24; }
-
 static inline uint32_t sx_bits(uint32_t v, int n) {
   return (uint32_t)((int32_t)(v << (32 - n)) >> (32 - n)) & M24;
 }
@@ -132,23 +129,24 @@ static SIM_INLINE void pair_wr(unsigned c, unsigned base, uint32_t v) {
     sim.acc[c & 1] = al24(v);
 }
 
+// The data-ALU operation of a parallel move: OP is false for a plain move
+// (byte 0, which the decoder leaves without one).
+template <bool OP>
+static SIM_INLINE void par_alu(const SimDec &d) {
+  if constexpr (OP) d.alu();
+}
+
 // Operand kinds of the bit operations and bit-test jumps (in d.aux8).
 enum BitOperand : uint8_t { BO_EA, BO_AA, BO_PP, BO_QQ, BO_REG };
 
 // --- Handlers -------------------------------------------------------------------
 
 // Parallel instructions other than XY moves (sim_ops_par.cpp).
-uint32_t sim_p_none(const SimDec &d);
 uint32_t sim_p_ifcc(const SimDec &d);
 uint32_t sim_p_ifccu(const SimDec &d);
-uint32_t sim_p_u(const SimDec &d);
-uint32_t sim_p_r(const SimDec &d);
-uint32_t sim_p_i(const SimDec &d);
-uint32_t sim_p_xym(const SimDec &d);
-uint32_t sim_p_l(const SimDec &d);
-uint32_t sim_p_xr1(const SimDec &d);
-uint32_t sim_p_ry1(const SimDec &d);
-uint32_t sim_p_class2(const SimDec &d);
+// The moves, by whether they have an operation: [0] a plain move.
+extern const SimOpFn sim_p_u[2], sim_p_r[2], sim_p_i[2], sim_p_xym[2], sim_p_l[2],
+    sim_p_xr1[2], sim_p_ry1[2], sim_p_class2[2];
 
 // Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).
 uint32_t sim_op_imm_alu(const SimDec &d);
@@ -182,7 +180,7 @@ uint32_t sim_op_bit(const SimDec &d);
 uint32_t sim_op_bitjump(const SimDec &d);
 
 // Jumps, loops and program control (sim_ops_flow.cpp).
-uint32_t sim_op_jump(const SimDec &d);
+extern const SimOpFn sim_op_jumps[5];  // by target kind
 uint32_t sim_op_rts(const SimDec &d);
 uint32_t sim_op_rti(const SimDec &d);
 uint32_t sim_op_do(const SimDec &d);
@@ -213,14 +211,15 @@ uint32_t sim_op_vsl(const SimDec &d);
 uint32_t sim_op_tcc(const SimDec &d);
 
 // Handlers made per data-ALU byte, with the operation compiled in: the
-// operation alone (the parallel moves other than XY call it through d.alu)
-// and the XY moves. They come in parts of SIM_BYTE_PART_SIZE bytes, one part
+// operation alone (the parallel moves other than XY call it through d.alu),
+// the operation with no move, and the XY moves. They come in parts of SIM_BYTE_PART_SIZE bytes, one part
 // per file (sim_byte_ops<n>.cpp, see sim_byte_ops.h), so that the build
 // compiles them in parallel.
 constexpr unsigned SIM_BYTE_PARTS = 16;
 constexpr unsigned SIM_BYTE_PART_SIZE = 256 / SIM_BYTE_PARTS;
 struct SimBytePart {
   SimAluFn alu[SIM_BYTE_PART_SIZE];    // null: a reserved byte
+  SimOpFn op[SIM_BYTE_PART_SIZE];      // no move
   SimOpFn xy[SIM_BYTE_PART_SIZE];      // any XY move
   SimOpFn xy_load[SIM_BYTE_PART_SIZE]; // x:(rx)+,x0/x1 y:(ry)+,y0/y1
 };

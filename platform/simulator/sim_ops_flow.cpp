@@ -3,41 +3,38 @@
 // rti, nop, illegal words, traps, stop, wait, debug).
 #include "platform/simulator/sim_ops.h"
 
-// d.aux: bit 0 call, bit 1 conditional; target kind in aux8:
-// 0 12-bit absolute, 1 ea, 2 relative ext, 3 relative 9-bit, 4 relative Rn.
+// d.aux: bit 0 call, bit 1 conditional; target kind K: 0 12-bit absolute,
+// 1 ea, 2 relative ext, 3 relative 9-bit, 4 relative Rn.
+template <unsigned K>
 uint32_t sim_op_jump(const SimDec &d) {
-  uint32_t w = d.w, here = pc0(d), target;
-  unsigned cc = 0;
-  switch (d.aux8) {
-    case 0:
-      target = w & 0xFFF;
-      cc = F(w, 15, 12);
-      break;
-    case 1: {
-      Ea e = ea_calc(F(w, 13, 8), d.ext);
-      ea_commit(e);  // happens whether or not the jump is taken
-      target = e.addr;
-      cc = w & 15;
-      break;
-    }
-    case 2:
-      target = here + d.ext;
-      cc = w & 15;
-      break;
-    case 3:
-      target = here + sx_bits((F(w, 9, 6) << 5) | F(w, 4, 0), 9);
-      cc = F(w, 15, 12);
-      break;
-    default:
-      target = here + sim.r[F(w, 10, 8)];
-      cc = w & 15;
-      break;
+  uint32_t w = d.w, target;
+  unsigned cc;
+  if constexpr (K == 0) {
+    target = w & 0xFFF;
+    cc = F(w, 15, 12);
+  } else if constexpr (K == 1) {
+    Ea e = ea_calc(F(w, 13, 8), d.ext);
+    ea_commit(e);  // happens whether or not the jump is taken
+    target = e.addr;
+    cc = w & 15;
+  } else if constexpr (K == 2) {
+    target = pc0(d) + d.ext;
+    cc = w & 15;
+  } else if constexpr (K == 3) {
+    target = pc0(d) + sx_bits((F(w, 9, 6) << 5) | F(w, 4, 0), 9);
+    cc = F(w, 15, 12);
+  } else {
+    target = pc0(d) + sim.r[F(w, 10, 8)];
+    cc = w & 15;
   }
   if ((d.aux & 2) && !sim_cond(cc)) return sim.pc;
   if (d.aux & 1) sim_push(sim.pc, sim.sr);
   sim.pc = target & M24;
   return sim.pc;
 }
+
+const SimOpFn sim_op_jumps[5] = {sim_op_jump<0>, sim_op_jump<1>, sim_op_jump<2>,
+                                 sim_op_jump<3>, sim_op_jump<4>};
 
 uint32_t sim_op_rts(const SimDec &) {
   uint32_t p = sim.sp & 0xF;
@@ -123,21 +120,24 @@ uint32_t sim_op_rep(const SimDec &d) {
   uint32_t count = loop_count(d);
   if (count == 0) count = 65536;
   uint32_t at = sim.pc;
-  SimDec *r = sim_dec(at);
-  if (r->len == 0) sim_decode_into(r, at);
+  SimDec *r = sim_dec_ready(at);
   uint32_t next = (at + r->len) & M24;
   uint32_t saved = sim.lc;
   sim.lc = count;
   sim.first = false;
-  for (uint32_t i = 0; i < count; i++) {
-    if (r->len == 0) sim_decode_into(r, at);  // it rewrote itself
+  uint32_t runs = 0;
+  uint64_t cycles = 0;  // no instruction reads the counters: added after
+  while (runs < count) {
+    if (r->flags & SIM_DF_DECODE) sim_decode_into(r, at);  // it rewrote itself
     sim.pc = next;
     sim.pc = r->fn(*r);
     sim.lc = (sim.lc - 1) & M24;
-    sim.icount++;
-    sim.cycles += r->cyc;
+    runs++;
+    cycles += r->cyc;
     if (SIM_UNLIKELY(sim.ev & SIM_EV_BEFORE)) break;
   }
+  sim.icount += runs;
+  sim.cycles += cycles;
   sim.lc = saved;
   sim.ev |= SIM_EV_RECOUNT;
   // the repeated instruction may be the last of a DO loop

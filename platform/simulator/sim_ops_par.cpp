@@ -1,12 +1,9 @@
-// Parallel instructions of the simulator other than the XY moves: a data-ALU
-// byte (run through d.alu) with no move, a conditional operation, an address
-// update, a register, immediate, X/Y, L, X:R or R:Y move.
+// Parallel instructions of the simulator other than the XY moves and the
+// data-ALU operation alone (sim_byte_ops.h): a conditional operation, an
+// address update, a register, immediate, X/Y, L, X:R or R:Y move, each with
+// its data-ALU byte run through d.alu. The moves come with an operation and
+// without one (a plain move).
 #include "platform/simulator/sim_ops.h"
-
-uint32_t sim_p_none(const SimDec &d) {
-  d.alu();
-  return d.next;
-}
 
 uint32_t sim_p_ifcc(const SimDec &d) {
   if (!sim_cond(F(d.w, 11, 8))) return d.next;
@@ -21,27 +18,30 @@ uint32_t sim_p_ifccu(const SimDec &d) {
   return d.next;
 }
 
-uint32_t sim_p_u(const SimDec &d) {
+template <bool OP>
+static uint32_t p_u(const SimDec &d) {
   unsigned rn = F(d.w, 10, 8);
   uint32_t nv = e2_update(F(d.w, 12, 11), rn);
-  d.alu();
+  par_alu<OP>(d);
   sim.r[rn] = nv;
   return d.next;
 }
 
-uint32_t sim_p_r(const SimDec &d) {
+template <bool OP>
+static uint32_t p_r(const SimDec &d) {
   uint32_t sl = 0;
   uint32_t v = sim_reg_rd(F(d.w, 17, 13), &sl);
-  d.alu();
+  par_alu<OP>(d);
   sim_reg_wr(F(d.w, 12, 8), v);
   sim.sr |= sl;
   return d.next;
 }
 
-uint32_t sim_p_i(const SimDec &d) {
+template <bool OP>
+static uint32_t p_i(const SimDec &d) {
   unsigned c = F(d.w, 20, 16);
   uint32_t imm = F(d.w, 15, 8);
-  d.alu();
+  par_alu<OP>(d);
   if ((c >= 4 && c <= 7) || c == 0xE || c == 0xF)
     sim_reg_wr(c, imm << 16);  // a signed fraction
   else
@@ -49,22 +49,24 @@ uint32_t sim_p_i(const SimDec &d) {
   return d.next;
 }
 
-// X: or Y: memory with an effective address (ea) or a short address (aa).
-uint32_t sim_p_xym(const SimDec &d) {
+// X: or Y: memory with an effective address (ea) or a short address (aa):
+// the decoder left the register code, the space and the address field in
+// d.f[0..2].
+template <bool OP>
+static uint32_t p_xym(const SimDec &d) {
   uint32_t w = d.w;
-  unsigned c = (F(w, 21, 20) << 3) | F(w, 18, 16);
-  int s = mem_space(w, 19);
-  unsigned ea = F(w, 13, 8);
+  unsigned c = d.f[0], ea = d.f[2];
+  int s = d.f[1];
   Ea e = (w & 0x4000) ? ea_calc(ea, d.ext) : Ea{ea, -1, 0};
   if (w & 0x8000) {
     uint32_t v = ((w & 0x4000) && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
-    d.alu();
+    par_alu<OP>(d);
     ea_commit(e);
     sim_reg_wr(c, v);
   } else {
     uint32_t sl = 0;
     uint32_t v = sim_reg_rd(c, &sl);
-    d.alu();
+    par_alu<OP>(d);
     ea_commit(e);
     sim_wr(s, e.addr, v);
     sim.sr |= sl;
@@ -73,13 +75,14 @@ uint32_t sim_p_xym(const SimDec &d) {
 }
 
 // L: memory, X word high and Y word low.
-uint32_t sim_p_l(const SimDec &d) {
+template <bool OP>
+static uint32_t p_l(const SimDec &d) {
   uint32_t w = d.w;
   unsigned lll = (F(w, 19, 19) << 2) | F(w, 17, 16);
   Ea e = (w & 0x4000) ? ea_calc(F(w, 13, 8), d.ext) : Ea{F(w, 13, 8), -1, 0};
   if (w & 0x8000) {
     uint32_t xw = sim_rd(SIM_X, e.addr), yw = sim_rd(SIM_Y, e.addr);
-    d.alu();
+    par_alu<OP>(d);
     ea_commit(e);
     switch (lll) {
       case 0: case 1: {
@@ -119,7 +122,7 @@ uint32_t sim_p_l(const SimDec &d) {
         yw = sim_lim24(sim.acc[0], &sl);
         break;
     }
-    d.alu();
+    par_alu<OP>(d);
     ea_commit(e);
     sim_wr(SIM_X, e.addr, xw);
     sim_wr(SIM_Y, e.addr, yw);
@@ -129,7 +132,8 @@ uint32_t sim_p_l(const SimDec &d) {
 }
 
 // X:R class I: X memory with x0/x1/a/b, and a or b (limited) to y0 or y1.
-uint32_t sim_p_xr1(const SimDec &d) {
+template <bool OP>
+static uint32_t p_xr1(const SimDec &d) {
   uint32_t w = d.w;
   unsigned ff = F(w, 19, 18), ea = F(w, 13, 8);
   Ea e = ea_calc(ea, d.ext);
@@ -137,7 +141,7 @@ uint32_t sim_p_xr1(const SimDec &d) {
   uint32_t v2 = sim_lim24(sim.acc[F(w, 17, 17)], &sl);
   uint32_t v1 = (w & 0x8000) ? (ea_is_imm(ea) ? d.ext : sim_rd(SIM_X, e.addr))
                              : pair_rd(ff, 0, &sl);
-  d.alu();
+  par_alu<OP>(d);
   ea_commit(e);
   if (w & 0x8000)
     pair_wr(ff, 0, v1);
@@ -149,7 +153,8 @@ uint32_t sim_p_xr1(const SimDec &d) {
 }
 
 // R:Y class I: a or b (limited) to x0 or x1, and Y memory with y0/y1/a/b.
-uint32_t sim_p_ry1(const SimDec &d) {
+template <bool OP>
+static uint32_t p_ry1(const SimDec &d) {
   uint32_t w = d.w;
   unsigned ff = F(w, 17, 16), ea = F(w, 13, 8);
   Ea e = ea_calc(ea, d.ext);
@@ -157,7 +162,7 @@ uint32_t sim_p_ry1(const SimDec &d) {
   uint32_t v1 = sim_lim24(sim.acc[F(w, 19, 19)], &sl);
   uint32_t v2 = (w & 0x8000) ? (ea_is_imm(ea) ? d.ext : sim_rd(SIM_Y, e.addr))
                              : pair_rd(ff, 2, &sl);
-  d.alu();
+  par_alu<OP>(d);
   ea_commit(e);
   sim.xr[F(w, 18, 18)] = v1;
   if (w & 0x8000)
@@ -169,7 +174,8 @@ uint32_t sim_p_ry1(const SimDec &d) {
 }
 
 // Class II: the accumulator (limited) to memory, and x0 or y0 into it.
-uint32_t sim_p_class2(const SimDec &d) {
+template <bool OP>
+static uint32_t p_class2(const SimDec &d) {
   uint32_t w = d.w;
   unsigned D = F(w, 16, 16);
   bool ry = w & 0x8000;
@@ -177,10 +183,21 @@ uint32_t sim_p_class2(const SimDec &d) {
   uint32_t sl = 0;
   uint32_t vm = sim_lim24(sim.acc[D], &sl);
   uint32_t vr = sim.xr[ry ? 2 : 0];
-  d.alu();
+  par_alu<OP>(d);
   ea_commit(e);
   sim_wr(ry ? SIM_Y : SIM_X, e.addr, vm);
   sim.acc[D] = al24(vr);
   sim.sr |= sl;
   return d.next;
 }
+
+#define SIM_P_PAIR(name) const SimOpFn sim_p_##name[2] = {p_##name<false>, p_##name<true>};
+SIM_P_PAIR(u)
+SIM_P_PAIR(r)
+SIM_P_PAIR(i)
+SIM_P_PAIR(xym)
+SIM_P_PAIR(l)
+SIM_P_PAIR(xr1)
+SIM_P_PAIR(ry1)
+SIM_P_PAIR(class2)
+#undef SIM_P_PAIR

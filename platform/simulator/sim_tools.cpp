@@ -79,8 +79,8 @@ void val_put(DiValueT *v, uint64_t x) {
 // request over all of P memory must not build its decoding.
 uint32_t insn_words(uint32_t a) {
   const SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
-  uint32_t len = p ? p->e[a & SIM_PAGE_MASK].len : 0;
-  return len ? len : 1;
+  if (!p || (p->e[a & SIM_PAGE_MASK].flags & SIM_DF_DECODE)) return 1;
+  return p->e[a & SIM_PAGE_MASK].len;
 }
 
 char answer_text[64];

@@ -356,6 +356,43 @@ TEST_F(SimControl, DataBreakpointsStopAfterTheAccess) {
   EXPECT_EQ(peek1(SP_P, 0x700), 0x123456u);
 }
 
+TEST_F(SimControl, ADataBreakpointStopsAMacLoopThatHasRunAtItsRead) {
+  // P:$100 do forever,$102; mac x0,y0,a x:(r0)+,x0 y:(r4)+,y0 over
+  // buffers of 8 at X:$1000 and Y:$2000
+  poke(SP_P, 0x100, {0x000203, 0x000102, 0xF098D2});
+  set_reg(DSP_R0, 0x1000);
+  set_reg(DSP_R0 + 4, 0x2000);
+  set_reg(DSP_M0, 7);
+  set_reg(DSP_M0 + 4, 7);
+  set_reg(DSP_PC, 0x100);
+  EXPECT_EQ(step(1001).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_R0 + 4), 0x2000u);  // a thousand reads, 125 rounds
+  // a read watch elsewhere in X memory leaves it running
+  DiBreakpointT bp{};
+  bp.dbkKind = DI_BP_READ;
+  bp.u.Data.daBp = addr(SP_X, 0x5000);
+  bp.u.Data.dnSize = 1;
+  DiBreakpointIdT far{};
+  ASSERT_EQ(L.DiBreakpointSet(&far, bp), DI_OK) << last_error();
+  EXPECT_EQ(step(1000).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  ASSERT_EQ(L.DiBreakpointClear(far.dnBpId), DI_OK);
+  // one on a word of the Y buffer stops the run after its read
+  bp.u.Data.daBp = addr(SP_Y, 0x2005);
+  DiBreakpointIdT id{};
+  ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK) << last_error();
+  DiExitStatusT st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_DATABP);
+  EXPECT_EQ(st.dnBpId, id.dnBpId);
+  EXPECT_EQ(reg(DSP_R0 + 4), 0x2006u);
+  EXPECT_EQ(reg(DSP_R0), 0x1006u);
+  ASSERT_EQ(L.DiBreakpointClear(id.dnBpId), DI_OK);
+  // and a modifier changed between runs is followed: r0 with reverse carry
+  set_reg(DSP_M0, 0);
+  set_reg(DSP_R0, 0x1011);
+  EXPECT_EQ(step(1).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_R0), 0x1010u);
+}
+
 TEST_F(SimControl, CountBreakpointsFireEveryCount) {
   set_reg(DSP_PC, lab["spin"]);
   DiBreakpointT bp{};

@@ -1,0 +1,263 @@
+// A long run in the debugger against the same run in the bare simulator
+// library: "qpk run_loop.abs -nw -tcfg sim56300.tcfg -i" on a
+// pseudo-terminal runs the assembled loop run_loop.abs (bench/run_loop.asm)
+// of 2x10^8 instructions to its end with "C", timed from the command to the
+// next prompt; the library, loaded by this program, runs the same words
+// through its entry points, polled without pause. Five rounds alternate the
+// two; reports instructions per second of each and their ratio per round
+// (median, lowest, highest). QPK_BUILD_DIR names another directory of qpk
+// and the files it loads, QPK_SIM_LIBRARY another library for this program.
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "instrument/di.h"
+#include "target/dsp563xx_regs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The loop's counts: the outer one is the immediate word of "move #>1,b" at
+// P:$101, the inner one that of "move #>1,a" at P:$105 (positive 24-bit
+// words). Each inner pass is two instructions, each outer pass three more,
+// and four instructions lie outside the loops.
+constexpr uint32_t kOuter = 25, kInner = 3999999;
+constexpr double kInstructions = 4.0 + kOuter * (2.0 * kInner + 3.0);
+constexpr int kRounds = 5;
+
+std::string BuildDir() {
+    const char *dir = getenv("QPK_BUILD_DIR");
+    return dir && *dir ? dir : QPK_BUILD_DIR_DEFAULT;
+}
+
+// Reads from the terminal until text appears in what was read or the time
+// runs out; false on a timeout or the end of the output.
+bool ReadUntil(int fd, const std::string &text, std::string &seen, int timeoutMs) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buf[4096];
+    while (seen.find(text) == std::string::npos) {
+        int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())
+                       .count();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, left) <= 0)
+            continue;
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        seen.append(buf, (size_t)n);
+    }
+    return true;
+}
+
+// A command line to the debugger and its output up to the next prompt.
+bool Command(int fd, const std::string &line, std::string *out, int timeoutMs = 30000) {
+    std::string text = line + "\n";
+    if (write(fd, text.data(), text.size()) != (ssize_t)text.size())
+        return false;
+    std::string seen;
+    bool ok = ReadUntil(fd, "qpk>", seen, timeoutMs);
+    if (out)
+        *out = seen;
+    return ok;
+}
+
+// One run of the loop in the debugger: instructions per second of "C", or 0.
+double DebuggerRound(std::string *why) {
+    std::string bdir = BuildDir();
+    std::string qpk = bdir + "/qpk", tcfg = bdir + "/sim56300.tcfg";
+    fs::path scratch = fs::temp_directory_path() / ("qpk_bench_sim_nw_" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    fs::copy_file(RUN_LOOP_ABS, scratch / "run_loop.abs");
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (chdir(scratch.c_str()) != 0)
+            _exit(127);
+        execl(qpk.c_str(), qpk.c_str(), "run_loop.abs", "-nw", "-tcfg", tcfg.c_str(), "-i",
+              (char *)nullptr);
+        _exit(127);
+    }
+    double rate = 0;
+    std::string seen, out;
+    if (pid > 0 && ReadUntil(master, "qpk>", seen, 30000) &&
+        Command(master, "*_P:0x101 = " + std::to_string(kOuter), nullptr) &&
+        Command(master, "*_P:0x105 = " + std::to_string(kInner), nullptr) &&
+        Command(master, "rst", nullptr)) {
+        auto t0 = Clock::now();
+        bool ok = Command(master, "C", &out, 600000);
+        double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (ok && out.find("End of program reached") != std::string::npos && s > 0)
+            rate = kInstructions / s;
+        else
+            *why = "the run did not reach the end of the program: " + out;
+        Command(master, "q y", nullptr, 2000);
+    } else {
+        *why = "qpk did not come to its prompt: " + seen;
+    }
+    if (pid > 0) {
+        int status = 0;
+        for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; i++)
+            usleep(10000);
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+    }
+    if (master >= 0)
+        close(master);
+    fs::remove_all(scratch);
+    return rate;
+}
+
+struct Lib {
+    void *handle = nullptr;
+#define SIM_SLOT(name) decltype(&::name) name = nullptr;
+    DI_ENTRY_POINTS(SIM_SLOT)
+#undef SIM_SLOT
+};
+
+DiAddrT Addr(DiUInt32T space, uint32_t off) {
+    DiAddrT a{};
+    a.dnMemSpace = space;
+    a.dvOffset.b[5] = (DiUInt8T)(off >> 16);
+    a.dvOffset.b[6] = (DiUInt8T)(off >> 8);
+    a.dvOffset.b[7] = (DiUInt8T)off;
+    return a;
+}
+
+DiMemValueT Word(uint32_t w) {
+    DiMemValueT v{};
+    v.dvValue.b[5] = (DiUInt8T)(w >> 16);
+    v.dvValue.b[6] = (DiUInt8T)(w >> 8);
+    v.dvValue.b[7] = (DiUInt8T)w;
+    return v;
+}
+
+// The library this program loads: QPK_SIM_LIBRARY, else the build's.
+const char *LibraryPath() {
+    const char *p = getenv("QPK_SIM_LIBRARY");
+    return p && *p ? p : SIM_LIBRARY;
+}
+
+// One run of the loop in the library: instructions per second, or 0.
+double LibraryRound(std::string *why) {
+    Lib l;
+    l.handle = dlopen(LibraryPath(), RTLD_NOW | RTLD_LOCAL);
+    if (!l.handle) {
+        *why = dlerror();
+        return 0;
+    }
+#define SIM_BIND(name) l.name = reinterpret_cast<decltype(&::name)>(dlsym(l.handle, #name));
+    DI_ENTRY_POINTS(SIM_BIND)
+#undef SIM_BIND
+    double rate = 0;
+    if (l.DiGdiOpen && l.DiGdiOpen(294, 294, 0, nullptr, nullptr) == DI_OK) {
+        std::ifstream in(RUN_LOOP_LOD);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream ls(line);
+            std::string kind, a, w;
+            ls >> kind >> a >> w;
+            if (kind != "P")
+                continue;
+            DiMemValueT v = Word((uint32_t)std::stoul(w, nullptr, 16));
+            l.DiMemoryWrite(Addr(1, (uint32_t)std::stoul(a, nullptr, 16)), &v, 1);
+        }
+        DiMemValueT outer = Word(kOuter), inner = Word(kInner), pc = Word(0x100);
+        l.DiMemoryWrite(Addr(1, 0x101), &outer, 1);
+        l.DiMemoryWrite(Addr(1, 0x105), &inner, 1);
+        l.DiRegisterWrite(DSP_PC, pc);
+        auto t0 = Clock::now();
+        l.DiExecContinue();
+        DiExitStatusT st{};
+        do {
+            l.DiExecGetStatus(&st);
+        } while (st.dnCause == DI_WAIT_RUNNING);
+        double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (st.dnCause == DI_WAIT_MISCELLANEOUS && s > 0)
+            rate = kInstructions / s;
+        else
+            *why = "the library's run did not end at the STOP instruction";
+        l.DiGdiClose(0);
+    } else {
+        *why = "the library did not open";
+    }
+    dlclose(l.handle);
+    return rate;
+}
+
+struct Spread {
+    double median, low, high;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+void Report(benchmark::State &state, const std::string &name, const std::vector<double> &v) {
+    Spread s = SpreadOf(v);
+    state.counters[name + "_median"] = s.median;
+    state.counters[name + "_low"] = s.low;
+    state.counters[name + "_high"] = s.high;
+}
+
+void BM_LoopToItsEnd(benchmark::State &state) {
+    std::string bdir = BuildDir();
+    if (access((bdir + "/qpk").c_str(), X_OK) != 0 || access(RUN_LOOP_ABS, R_OK) != 0 ||
+        access(RUN_LOOP_LOD, R_OK) != 0) {
+        state.SkipWithError("qpk or run_loop.abs missing in the build directory");
+        return;
+    }
+    std::vector<double> qpk, lib, ratio;
+    for (auto _ : state) {
+        for (int i = 0; i < kRounds; i++) {
+            std::string why;
+            double d, r;
+            if (i % 2 == 0) {
+                d = DebuggerRound(&why);
+                r = LibraryRound(&why);
+            } else {
+                r = LibraryRound(&why);
+                d = DebuggerRound(&why);
+            }
+            if (d <= 0 || r <= 0) {
+                state.SkipWithError(why.c_str());
+                return;
+            }
+            qpk.push_back(d);
+            lib.push_back(r);
+            ratio.push_back(d / r);
+        }
+    }
+    Report(state, "qpk_nw", qpk);
+    Report(state, "library", lib);
+    Report(state, "qpk_over_library", ratio);
+}
+
+BENCHMARK(BM_LoopToItsEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
