@@ -9,6 +9,8 @@
 // and the files it loads, QPK_SIM_LIBRARY another library for this program.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_pty.h"
+
 #include <dlfcn.h>
 #include <poll.h>
 #include <pty.h>
@@ -42,32 +44,6 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kOuter = 25, kInner = 3999999;
 constexpr double kInstructions = 4.0 + kOuter * (2.0 * kInner + 3.0);
 constexpr int kRounds = 5;
-
-std::string BuildDir() {
-    const char *dir = getenv("QPK_BUILD_DIR");
-    return dir && *dir ? dir : QPK_BUILD_DIR_DEFAULT;
-}
-
-// Reads from the terminal until text appears in what was read or the time
-// runs out; false on a timeout or the end of the output.
-bool ReadUntil(int fd, const std::string &text, std::string &seen, int timeoutMs) {
-    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    char buf[4096];
-    while (seen.find(text) == std::string::npos) {
-        int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())
-                       .count();
-        if (left <= 0)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, left) <= 0)
-            continue;
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            return false;
-        seen.append(buf, (size_t)n);
-    }
-    return true;
-}
 
 // A command line to the debugger and its output up to the next prompt.
 bool Command(int fd, const std::string &line, std::string *out, int timeoutMs = 30000) {

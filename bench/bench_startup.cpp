@@ -6,6 +6,8 @@
 // untimed. Reports the median and the worst of the starts.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_pty.h"
+
 #include <pty.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,32 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string BuildDir() {
-    const char *dir = getenv("QPK_BUILD_DIR");
-    return dir && *dir ? dir : QPK_BUILD_DIR_DEFAULT;
-}
-
-// Reads from the terminal until text appears in what was read or the time
-// runs out; false on a timeout or the end of the output.
-bool ReadUntil(int fd, const std::string &text, std::string &seen, int timeoutMs) {
-    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    char buf[4096];
-    while (seen.find(text) == std::string::npos) {
-        int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())
-                       .count();
-        if (left <= 0)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, left) <= 0)
-            continue;
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            return false;
-        seen.append(buf, (size_t)n);
-    }
-    return true;
-}
 
 void BM_StartupToFirstPrompt(benchmark::State &state) {
     std::string bdir = BuildDir();
