@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_di.h"
 #include "instrument/di.h"
 #include "target/dsp563xx_regs.h"
 
@@ -81,29 +82,12 @@ void unbind(Lib &l) {
   l.handle = nullptr;
 }
 
-DiAddrT addr(DiUInt32T space, uint32_t off) {
-  DiAddrT a{};
-  a.dnMemSpace = space;
-  a.dvOffset.b[5] = (DiUInt8T)(off >> 16);
-  a.dvOffset.b[6] = (DiUInt8T)(off >> 8);
-  a.dvOffset.b[7] = (DiUInt8T)off;
-  return a;
-}
-
-DiMemValueT word(uint32_t w) {
-  DiMemValueT v{};
-  v.dvValue.b[5] = (DiUInt8T)(w >> 16);
-  v.dvValue.b[6] = (DiUInt8T)(w >> 8);
-  v.dvValue.b[7] = (DiUInt8T)w;
-  return v;
-}
-
-void set_reg(Lib &l, DiUInt32T n, uint32_t v) { l.DiRegisterWrite(n, word(v)); }
+void set_reg(Lib &l, DiUInt32T n, uint32_t v) { l.DiRegisterWrite(n, BenchWord(v)); }
 
 void put(Lib &l, DiUInt32T space, uint32_t at, const std::vector<uint32_t> &words) {
   std::vector<DiMemValueT> v;
-  for (uint32_t w : words) v.push_back(word(w));
-  l.DiMemoryWrite(addr(space, at), v.data(), (DiUInt32T)v.size());
+  for (uint32_t w : words) v.push_back(BenchWord(w));
+  l.DiMemoryWrite(BenchAddr(space, at), v.data(), (DiUInt32T)v.size());
 }
 
 // 256 words of X and Y data from $1000 and $2000 (r0 and r4, modulo 256):
@@ -158,7 +142,7 @@ void load_branchy(Lib &l) {
 void arm_elsewhere(Lib &l) {
   DiBreakpointT bp{};
   bp.dbkKind = DI_BP_CODE;
-  bp.u.Code.daBp = addr(1, 0x100);
+  bp.u.Code.daBp = BenchAddr(1, 0x100);
   bp.u.Code.dnSize = 1;
   bp.u.Code.dbmBpMethod = DI_BPM_SOFTWARE;
   DiBreakpointIdT id{};

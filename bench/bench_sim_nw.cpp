@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_di.h"
 #include "instrument/di.h"
 #include "target/dsp563xx_regs.h"
 
@@ -113,23 +114,6 @@ struct Lib {
 #undef SIM_SLOT
 };
 
-DiAddrT Addr(DiUInt32T space, uint32_t off) {
-    DiAddrT a{};
-    a.dnMemSpace = space;
-    a.dvOffset.b[5] = (DiUInt8T)(off >> 16);
-    a.dvOffset.b[6] = (DiUInt8T)(off >> 8);
-    a.dvOffset.b[7] = (DiUInt8T)off;
-    return a;
-}
-
-DiMemValueT Word(uint32_t w) {
-    DiMemValueT v{};
-    v.dvValue.b[5] = (DiUInt8T)(w >> 16);
-    v.dvValue.b[6] = (DiUInt8T)(w >> 8);
-    v.dvValue.b[7] = (DiUInt8T)w;
-    return v;
-}
-
 // The library this program loads: QPK_SIM_LIBRARY, else the build's.
 const char *LibraryPath() {
     const char *p = getenv("QPK_SIM_LIBRARY");
@@ -157,12 +141,12 @@ double LibraryRound(std::string *why) {
             ls >> kind >> a >> w;
             if (kind != "P")
                 continue;
-            DiMemValueT v = Word((uint32_t)std::stoul(w, nullptr, 16));
-            l.DiMemoryWrite(Addr(1, (uint32_t)std::stoul(a, nullptr, 16)), &v, 1);
+            DiMemValueT v = BenchWord((uint32_t)std::stoul(w, nullptr, 16));
+            l.DiMemoryWrite(BenchAddr(1, (uint32_t)std::stoul(a, nullptr, 16)), &v, 1);
         }
-        DiMemValueT outer = Word(kOuter), inner = Word(kInner), pc = Word(0x100);
-        l.DiMemoryWrite(Addr(1, 0x101), &outer, 1);
-        l.DiMemoryWrite(Addr(1, 0x105), &inner, 1);
+        DiMemValueT outer = BenchWord(kOuter), inner = BenchWord(kInner), pc = BenchWord(0x100);
+        l.DiMemoryWrite(BenchAddr(1, 0x101), &outer, 1);
+        l.DiMemoryWrite(BenchAddr(1, 0x105), &inner, 1);
         l.DiRegisterWrite(DSP_PC, pc);
         auto t0 = Clock::now();
         l.DiExecContinue();
