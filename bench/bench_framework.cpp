@@ -60,7 +60,7 @@ void BM_TimerTickHundredQueued(benchmark::State &state) {
     for (int i = 0; i < 100; i++)
         timer_call(20 + i * 10, 1, Handler, &fired);
     for (auto _ : state) {
-        vNow += 10 * 1000;
+        vNow += 10 * 1000000;
         timer_tick();
     }
     while (timer_kill_first_with_handler(Handler)) {

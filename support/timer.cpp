@@ -4,15 +4,16 @@
 // consumes the time measured on its clock.
 //
 // The clock is monotonic, so a step of the wall clock neither stalls the
-// timers nor fires them in a burst; it counts microseconds, so that a 0 ms
+// timers nor fires them in a burst; it counts nanoseconds, so that a 0 ms
 // timer fires at the very next tick of the event pump. Delays are given in
-// milliseconds.
+// milliseconds (at most INT_MAX).
 //
 // Owns the list, the time of the last tick and the clock under the tick.
 #include "support/timer.h"
 
 #include <time.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "support/vct.h"
@@ -20,16 +21,16 @@
 namespace {
 
 struct timer_entry_t {
-    long long delay; // microseconds from the deadline before it
+    long long delay; // nanoseconds from the deadline before it
     TimerHandler handler;
     void *data;
-    long long period; // microseconds: the next delay of a repeating one
+    long long period; // nanoseconds: the next delay of a repeating one
     int repeat;
 };
 
-constexpr long long kUsPerMs = 1000;
+constexpr long long kNsPerMs = 1000000;
 // A repeating timer this far behind fires once and starts over from now.
-constexpr long long kMaxBacklog = 1000 * kUsPerMs;
+constexpr long long kMaxBacklog = 1000 * kNsPerMs;
 
 vct_t *vList;
 long long vLastTick;
@@ -37,7 +38,7 @@ long long vLastTick;
 long long MonotonicClock() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000;
+    return (long long)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }
 
 TimerClock vClock = MonotonicClock;
@@ -77,12 +78,9 @@ int timer_call(long ms, int repeat, TimerHandler handler, void *data) {
     timer_entry_t *e = (timer_entry_t *)std::malloc(sizeof *e);
     if (!e)
         return 0;
-    // Ticks keep the last tick current while the list is empty; where none
-    // come (the pump of -nw runs only inside commands), the delay would
-    // count from a tick long past.
-    if (vct_size(vList) == 0)
-        vLastTick = vClock();
-    *e = timer_entry_t{(long long)ms * kUsPerMs, handler, data, (long long)ms * kUsPerMs, repeat ? 1 : 0};
+    if (ms > INT_MAX)
+        ms = INT_MAX;
+    *e = timer_entry_t{(long long)ms * kNsPerMs, handler, data, (long long)ms * kNsPerMs, repeat ? 1 : 0};
     if (!Insert(e)) {
         std::free(e);
         return 0;
@@ -145,7 +143,7 @@ void timer_advance(long ms) {
     // One step at a time, as the toolkit's tick would come.
     do {
         long step = ms > 10 ? 10 : ms > 0 ? ms : 0;
-        vManualNow += step * kUsPerMs;
+        vManualNow += step * kNsPerMs;
         ms -= step;
         timer_tick();
     } while (ms > 0);

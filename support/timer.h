@@ -9,7 +9,7 @@
 typedef void (*TimerHandler)(void *data, int arg);
 
 // Queues a timer that calls handler(data, 0) after ms milliseconds, and
-// again every ms when repeat is 1; 1 when queued, 0 for a null handler, a
+// again every ms when repeat is 1 (at most INT_MAX ms); 1 when queued, 0 for a null handler, a
 // negative delay, a repeating one of 0 ms or when out of memory.
 int timer_call(long ms, int repeat, TimerHandler handler, void *data);
 // Removes the first queued timer with that handler (from the head of the
@@ -22,7 +22,7 @@ bool timer_kill_first_with_handler(TimerHandler handler);
 // fires once and counts its next period from now.
 void timer_tick(void);
 
-// The clock under the tick, in microseconds; null puts back the monotonic
+// The clock under the tick, in nanoseconds; null puts back the monotonic
 // clock of the system. The time from the last tick to the switch is dropped.
 typedef long long (*TimerClock)(void);
 void timer_use_clock(TimerClock clock);

@@ -46,7 +46,7 @@ protected:
     }
     // A tick ms after the previous one.
     static Fired Tick(long ms) {
-        vNow += ms * 1000;
+        vNow += ms * 1000000;
         timer_tick();
         return Take();
     }
@@ -66,7 +66,7 @@ TEST_F(Timer, TimersFireInDeadlineOrderAndEqualDeadlinesLaterQueuedFirst) {
 TEST_F(Timer, AZeroMsTimerFiresAtTheNextTickThatMeasuresTime) {
     ASSERT_EQ(timer_call(0, 0, Fire, (void *)"0"), 1);
     EXPECT_EQ(Tick(0), Fired{});
-    vNow += 1; // one microsecond
+    vNow += 1; // one nanosecond
     timer_tick();
     EXPECT_EQ(Take(), Fired{"0"});
 }
@@ -140,10 +140,10 @@ TEST_F(Timer, BadRequestsQueueNothing) {
 
 TEST_F(Timer, TheEventPumpDrivesTheTickWithoutADisplay) {
     timer_call(20, 0, Fire, (void *)"20");
-    vNow += 19 * 1000;
+    vNow += 19 * 1000000;
     xvt_app_process_pending_events();
     EXPECT_EQ(Take(), Fired{});
-    vNow += 1000;
+    vNow += 1000000;
     xvt_app_process_pending_events();
     EXPECT_EQ(Take(), Fired{"20"});
 }
@@ -169,7 +169,7 @@ TEST_F(Timer, TheTimerWindowIsMadeOnceAndItsToolkitTimerDrivesTheTick) {
     ASSERT_NE(w, NULL_WIN);
 
     timer_call(20, 1, Fire, (void *)"r");
-    vNow += 20 * 1000;
+    vNow += 20 * 1000000;
     xvt_test_clock_advance(10);
     EXPECT_EQ(Take(), Fired{"r"});
     // After the toolkit forgot its windows the next call makes them again.
