@@ -24,8 +24,8 @@ struct vr_listener_t {
 };
 
 struct vr_variable_t {
-    str_t *name;   // first: the tree compares records by it
-    str_t *value;  // always present; empty means cleared
+    str_t *name;      // as first given; the tree's order (strcmp)
+    str_t *value;     // always present; empty means cleared
     vct_t *listeners; // vr_listener_t *, in registration order; a slot
                       // emptied during a pass stays empty until it ends
     vct_t *indexed;   // str_t * of indexes 1 and up (slot 0: the main
