@@ -1,60 +1,150 @@
-// The framework timers: a queue of due times on a clock of its own, which
-// only timer_advance moves (the event pump runs what is due by now).
+// The framework timers: one list for the whole process, kept in deadline
+// order as a delta list (each entry's delay counts from the deadline of the
+// entry before it, the first one's from the last tick), and the tick that
+// consumes the time measured on its clock.
 //
-// Owns the queue and the clock.
+// The clock is monotonic, so a step of the wall clock neither stalls the
+// timers nor fires them in a burst; it counts nanoseconds, so that a 0 ms
+// timer fires at the very next tick of the event pump. Delays are given in
+// milliseconds (at most INT_MAX).
+//
+// Owns the list, the time of the last tick and the clock under the tick.
 #include "support/timer.h"
 
-#include <list>
+#include <time.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "support/vct.h"
 
 namespace {
 
-struct Timer {
-    long due;
-    long period; // 0 when it runs once
+struct timer_entry_t {
+    long long delay; // nanoseconds from the deadline before it
     TimerHandler handler;
     void *data;
+    long long period; // nanoseconds: the next delay of a repeating one
+    int repeat;
 };
 
-std::list<Timer> &Queue() {
-    static std::list<Timer> queue;
-    return queue;
+constexpr long long kNsPerMs = 1000000;
+// A repeating timer this far behind fires once and starts over from now.
+constexpr long long kMaxBacklog = 1000 * kNsPerMs;
+
+vct_t *vList;
+long long vLastTick;
+
+long long MonotonicClock() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }
 
-long now;
+TimerClock vClock = MonotonicClock;
+
+// The tests' clock of timer_advance.
+long long vManualNow;
+long long ManualClock() { return vManualNow; }
+
+vct_t *List() {
+    if (!vList)
+        vList = vct_new(20);
+    return vList;
+}
+
+timer_entry_t *At(int i) { return (timer_entry_t *)vct_get(vList, (unsigned)i); }
+
+// Puts the entry into its place: after every entry due strictly before it,
+// so among equal deadlines the one queued last fires first. The entry
+// behind it keeps its deadline.
+bool Insert(timer_entry_t *e) {
+    int n = vct_size(vList), i = 0;
+    for (; i < n && At(i)->delay < e->delay; i++)
+        e->delay -= At(i)->delay;
+    if (vct_insert(vList, (unsigned)i, e) != 0)
+        return false;
+    if (timer_entry_t *behind = At(i + 1))
+        behind->delay -= e->delay;
+    return true;
+}
 
 } // namespace
 
 int timer_call(long ms, int repeat, TimerHandler handler, void *data) {
-    if (!handler || ms < 0 || (repeat && ms == 0)) return 0;
-    Queue().push_back(Timer{now + ms, repeat ? ms : 0, handler, data});
+    // A repeating 0 ms timer would come due forever within one tick.
+    if (!handler || ms < 0 || (repeat && ms == 0) || !List())
+        return 0;
+    timer_entry_t *e = (timer_entry_t *)std::malloc(sizeof *e);
+    if (!e)
+        return 0;
+    if (ms > INT_MAX)
+        ms = INT_MAX;
+    *e = timer_entry_t{(long long)ms * kNsPerMs, handler, data, (long long)ms * kNsPerMs, repeat ? 1 : 0};
+    if (!Insert(e)) {
+        std::free(e);
+        return 0;
+    }
     return 1;
 }
 
 bool timer_kill_first_with_handler(TimerHandler handler) {
-    for (auto it = Queue().begin(); it != Queue().end(); ++it) {
-        if (it->handler == handler) {
-            Queue().erase(it);
-            return true;
-        }
+    int n = vct_size(vList);
+    for (int i = 0; i < n; i++) {
+        timer_entry_t *e = At(i);
+        if (e->handler != handler)
+            continue;
+        if (timer_entry_t *behind = At(i + 1))
+            behind->delay += e->delay;
+        vct_remove(vList, (unsigned)i);
+        std::free(e);
+        return true;
     }
     return false;
 }
 
-void timer_advance(long ms) {
-    long end = now + (ms > 0 ? ms : 0);
-    for (;;) {
-        auto first = Queue().end();
-        for (auto it = Queue().begin(); it != Queue().end(); ++it)
-            if (it->due <= end && (first == Queue().end() || it->due < first->due)) first = it;
-        if (first == Queue().end()) break;
-        Timer t = *first;
-        now = t.due;
-        if (t.period)
-            first->due += t.period;
-        else
-            Queue().erase(first);
-        // The handler may queue or kill timers, this one included.
-        t.handler(t.data, 0);
+void timer_tick(void) {
+    long long now = vClock();
+    long long elapsed = now - vLastTick;
+    vLastTick = now;
+    while (elapsed > 0 && vct_size(vList) > 0) {
+        timer_entry_t *head = At(0);
+        if (head->delay > elapsed) {
+            head->delay -= elapsed;
+            break;
+        }
+        vct_remove(vList, 0);
+        // What is left is how late this one fires; the list now counts
+        // from its deadline.
+        elapsed -= head->delay;
+        // The handler may queue, kill and pump (a nested tick consumes the
+        // time since this one began); this entry is out of the list.
+        head->handler(head->data, 0);
+        if (!head->repeat) {
+            std::free(head);
+            continue;
+        }
+        head->delay = head->period + (elapsed >= kMaxBacklog ? elapsed : 0);
+        if (!Insert(head))
+            std::free(head);
     }
-    now = end;
+}
+
+void timer_use_clock(TimerClock clock) {
+    vClock = clock ? clock : MonotonicClock;
+    vLastTick = vClock();
+}
+
+void timer_advance(long ms) {
+    if (vClock != ManualClock) {
+        vManualNow = vLastTick;
+        vClock = ManualClock;
+    }
+    // One step at a time, as the toolkit's tick would come.
+    do {
+        long step = ms > 10 ? 10 : ms > 0 ? ms : 0;
+        vManualNow += step * kNsPerMs;
+        ms -= step;
+        timer_tick();
+    } while (ms > 0);
 }

@@ -7,6 +7,7 @@
 void xvt_app_process_pending_events(void) {
     xvtBe->pending();
     xvt_be_flush_updates();
-    // Runs the framework timers due by now; their clock does not move here.
-    timer_advance(0);
+    // The framework timers' tick, on their own clock: without a display
+    // (and before the GUI's toolkit timer exists) it comes only from here.
+    timer_tick();
 }
