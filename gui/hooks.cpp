@@ -1,0 +1,31 @@
+// The GUI's answers to the interpreter's calls up (cmd/shell_hooks.h): the
+// shell's boxes, busy pointer, external-interface events and run-time menu
+// items, and the source and command windows' entries that the floors below
+// the interpreter call too, so that every floor gets one answer. The other
+// entries keep the interpreter's no-GUI defaults until the GUI that answers
+// them is built.
+//
+// This file is linked into every program built on the core (not into the
+// core's archive) and installs its entries before main runs, entry by entry,
+// so that an entry installed elsewhere is not overwritten.
+#include "cmd/shell_hooks.h"
+#include "gui/shell/cmdqueue.h"
+#include "gui/shell/dde.h"
+#include "gui/shell/menu.h"
+#include "gui/shell/notify.h"
+#include "gui/windows/windows.h"
+
+namespace {
+struct Install {
+    Install() {
+        shell_hooks.notify = notify;
+        shell_hooks.mouse_pointer_suspended = mouse_pointer_suspended;
+        shell_hooks.mouse_pointer_activated = mouse_pointer_activated;
+        shell_hooks.dde_report_event = dde_report_event;
+        shell_hooks.dde_report_breakpoint_hit = dde_report_breakpoint_hit;
+        shell_hooks.RemoveMenuItems = RemoveMenuItems;
+        window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
+        window_hooks.CmdOutput = CmdOutput;
+    }
+} install;
+}  // namespace
