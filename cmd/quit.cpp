@@ -151,7 +151,7 @@ void CmdQuit(CmdArgs *) {
         return;
     SetCmdInterpreterRdy();
     EmStop(0);
-    if (is_quit_OK(NCMDWIN))
+    if (shell_hooks.is_quit_OK(NCMDWIN))
         ExitAfterTermZRN();
     SetCmdInterpreterBusy();
 }

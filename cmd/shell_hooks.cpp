@@ -18,6 +18,7 @@
 
 // The output collector, and with it the toolkit's records (RCT).
 #include "cmd/display/outbuf.h"
+#include "cmd/nw.h"
 #include "cmd/playback.h"
 #include "expr/monitor.h"
 #include "support/output.h"
@@ -304,6 +305,7 @@ constexpr ShellHooks kShellDefaults = {
     .dde_report_breakpoint_hit = default_dde_report_breakpoint_hit,
     .UpdateToolbarControls = default_update_toolbar,
     .RemoveMenuItems = default_remove_menu_items,
+    .is_quit_OK = is_quit_OK,
     .XXAddStr = default_XXAddStr,
     .XXClear = default_XXClear,
     .XXUpdateWin = default_XXUpdateWin,

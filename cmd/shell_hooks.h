@@ -2,7 +2,7 @@
 // command interpreter and its display layer ask of the application shell
 // (messages and questions, dialogs, the status bar, the busy pointer,
 // progress windows, the external-interface events, the toolbar and menus,
-// the window administration), of the source, code and command windows, of
+// the leave to quit, the window administration), of the source, code and command windows, of
 // the data windows and of the dialogs. Also the records and codes these
 // calls share, and the handles of the shell's windows the interpreter reads.
 //
@@ -10,7 +10,7 @@
 // the GUI is built): a box is printed, a question on a terminal reads its
 // answer, no GUI window is ever open, refreshes and marks do nothing, the
 // display windows' collectors only gather lines, the data monitor commands
-// are the monitors of the command line. The GUI installs its bodies into
+// are the monitors of the command line, a quit ends the session at once. The GUI installs its bodies into
 // the tables, entry by entry, when it starts (gui/hooks.cpp); nothing here
 // knows gui/.
 #pragma once
@@ -135,6 +135,10 @@ struct ShellHooks {
     void (*UpdateToolbarControls)(XvtWindow *container);
     // Removes the run-time menu items of the kind from every menu bar.
     void (*RemoveMenuItems)(int kind);
+    // The shell's leave to quit, asked over the window (the command
+    // window): 1 when the session ended. Without windows the session is
+    // ended at once (is_quit_OK of cmd/nw.h).
+    int (*is_quit_OK)(void *window);
 
     // Appends text to the line buffer (cut at 1000 characters). A text ending
     // with a line end finishes the line: the command window's (fCmdWin) goes

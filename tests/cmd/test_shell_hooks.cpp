@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "cmd/display/outbuf.h"
+#include "cmd/nw.h"
 #include "cmd/shell_hooks.h"
 #include "gui/shell/notify.h"
 #include "gui/windows/windows.h"
@@ -23,6 +24,8 @@ TEST(ShellHooks, TheGuiInstallsItsEntriesBeforeMain) {
     EXPECT_EQ(window_hooks.active_HLL_SrcWindow, &active_HLL_SrcWindow);
     // What no GUI body answers yet keeps its default.
     EXPECT_EQ(shell_hooks.XXAddStr, shell_hook_defaults.XXAddStr);
+    // Without windows the leave to quit is the windowless front end's.
+    EXPECT_EQ(shell_hook_defaults.is_quit_OK, &is_quit_OK);
 }
 
 TEST(ShellHookDefaults, ABoxIsPrintedErrorsOnStderrNotesOnStdout) {
