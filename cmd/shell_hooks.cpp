@@ -4,8 +4,9 @@
 // windows' collectors only gather lines and the window refreshes, marks and
 // dialogs do nothing.
 //
-// Owns `shell_hooks`, `window_hooks`, `datawin_hooks`, `dialog_hooks` and the
-// shell's window handles `bar_container`, `TOOLBOX_DLG`, `NCMDWIN`.
+// Owns `shell_hooks`, `window_hooks`, `datawin_hooks`, `analysis_hooks`,
+// `dialog_hooks` and the shell's window handles `bar_container`,
+// `TOOLBOX_DLG`, `NCMDWIN`.
 #include "cmd/shell_hooks.h"
 
 #include <cerrno>
@@ -276,6 +277,10 @@ void default_add_data_item(const char *text) {
 void default_delete_data_item(int label) { DeleteMon(label); }
 void default_display_data_items(void) { PrintAllMon(); }
 
+// --- The data-analysis windows: no graph window is open -----------------------------
+
+void default_close_graph(const char *) {}
+
 // --- The dialogs: none is ever open ------------------------------------------------
 
 void default_toolbox_rct(XvtWindow *) {}
@@ -348,6 +353,10 @@ constexpr DataWinHooks kDataWinDefaults = {
     .ShowDisplayDataItemsByCmd = default_display_data_items,
 };
 
+constexpr AnalysisHooks kAnalysisDefaults = {
+    .sgw_close_window = default_close_graph,
+};
+
 constexpr DialogHooks kDialogDefaults = {
     .SetToolboxRct = default_toolbox_rct,
     .invoke_dlg152 = default_dlg152,
@@ -356,8 +365,10 @@ constexpr DialogHooks kDialogDefaults = {
 const ShellHooks shell_hook_defaults = kShellDefaults;
 const WindowHooks window_hook_defaults = kWindowDefaults;
 const DataWinHooks datawin_hook_defaults = kDataWinDefaults;
+const AnalysisHooks analysis_hook_defaults = kAnalysisDefaults;
 const DialogHooks dialog_hook_defaults = kDialogDefaults;
 ShellHooks shell_hooks = kShellDefaults;
 WindowHooks window_hooks = kWindowDefaults;
 DataWinHooks datawin_hooks = kDataWinDefaults;
+AnalysisHooks analysis_hooks = kAnalysisDefaults;
 DialogHooks dialog_hooks = kDialogDefaults;

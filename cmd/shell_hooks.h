@@ -3,7 +3,7 @@
 // (messages and questions, dialogs, the status bar, the busy pointer,
 // progress windows, the external-interface events, the toolbar and menus,
 // the leave to quit, the window administration), of the source, code and command windows, of
-// the data windows and of the dialogs. Also the records and codes these
+// the data windows, the data-analysis windows and the dialogs. Also the records and codes these
 // calls share, and the handles of the shell's windows the interpreter reads.
 //
 // The defaults are the answers of a program with no GUI up (-nw, and until
@@ -237,6 +237,14 @@ struct DataWinHooks {
     void (*ShowDisplayDataItemsByCmd)(void);
 };
 
+// --- The data-analysis windows ---------------------------------------------------
+
+struct AnalysisHooks {
+    // Closes the graph window of that name with its record; nothing for a
+    // name that is not open (none is, with no GUI up).
+    void (*sgw_close_window)(const char *name);
+};
+
 // --- The dialogs -------------------------------------------------------------------
 
 struct DialogHooks {
@@ -251,9 +259,11 @@ struct DialogHooks {
 extern ShellHooks shell_hooks;
 extern WindowHooks window_hooks;
 extern DataWinHooks datawin_hooks;
+extern AnalysisHooks analysis_hooks;
 extern DialogHooks dialog_hooks;
 // The defaults, to put back.
 extern const ShellHooks shell_hook_defaults;
 extern const WindowHooks window_hook_defaults;
 extern const DataWinHooks datawin_hook_defaults;
+extern const AnalysisHooks analysis_hook_defaults;
 extern const DialogHooks dialog_hook_defaults;

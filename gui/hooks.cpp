@@ -1,7 +1,8 @@
 // The GUI's answers to the interpreter's calls up (cmd/shell_hooks.h): the
 // shell's boxes, busy pointer, external-interface events and run-time menu
-// items, and the source and command windows' entries that the floors below
-// the interpreter call too, so that every floor gets one answer. The other
+// items, the source and command windows' entries and the graph windows'
+// closing, which the floors below the interpreter call too, so that every
+// floor gets one answer. The other
 // entries keep the interpreter's no-GUI defaults until the GUI that answers
 // them is built.
 //
@@ -9,6 +10,7 @@
 // core's archive) and installs its entries before main runs, entry by entry,
 // so that an entry installed elsewhere is not overwritten.
 #include "cmd/shell_hooks.h"
+#include "gui/analysis/sgw.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/dde.h"
 #include "gui/shell/menu.h"
@@ -26,6 +28,7 @@ struct Install {
         shell_hooks.RemoveMenuItems = RemoveMenuItems;
         window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
         window_hooks.CmdOutput = CmdOutput;
+        analysis_hooks.sgw_close_window = sgw_close_window;
     }
 } install;
 }  // namespace

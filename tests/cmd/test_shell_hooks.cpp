@@ -13,6 +13,7 @@
 #include "cmd/display/outbuf.h"
 #include "cmd/nw.h"
 #include "cmd/shell_hooks.h"
+#include "gui/analysis/sgw.h"
 #include "gui/shell/notify.h"
 #include "gui/windows/windows.h"
 
@@ -22,6 +23,7 @@ TEST(ShellHooks, TheGuiInstallsItsEntriesBeforeMain) {
     EXPECT_EQ(shell_hooks.notify, &notify);
     EXPECT_EQ(window_hooks.CmdOutput, &CmdOutput);
     EXPECT_EQ(window_hooks.active_HLL_SrcWindow, &active_HLL_SrcWindow);
+    EXPECT_EQ(analysis_hooks.sgw_close_window, &sgw_close_window);
     // What no GUI body answers yet keeps its default.
     EXPECT_EQ(shell_hooks.XXAddStr, shell_hook_defaults.XXAddStr);
     // Without windows the leave to quit is the windowless front end's.
@@ -84,6 +86,8 @@ TEST(ShellHookDefaults, NoDialogGoesOnAndHandlesAndRefreshesAreHarmless) {
     datawin_hook_defaults.InvalidateShowWindow();
     datawin_hook_defaults.refresh_all_data_windows(1);
     datawin_hook_defaults.set_memory_window_resources();
+    analysis_hook_defaults.sgw_close_window("graph");
+    analysis_hook_defaults.sgw_close_window(nullptr);
     dialog_hook_defaults.SetToolboxRct(nullptr);
     dialog_hook_defaults.invoke_dlg152(nullptr, 1);
     EXPECT_EQ(bar_container, nullptr);
