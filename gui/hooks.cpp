@@ -6,9 +6,9 @@
 // entries keep the interpreter's no-GUI defaults until the GUI that answers
 // them is built.
 //
-// This file is linked into every program built on the core (not into the
-// core's archive) and installs its entries before main runs, entry by entry,
-// so that an entry installed elsewhere is not overwritten.
+// Linked into every program built on the core with cmd/ground_hooks.cpp (not
+// into the core's archive); it installs its entries before main runs, entry
+// by entry, so that an entry installed elsewhere is not overwritten.
 #include "cmd/shell_hooks.h"
 #include "gui/analysis/sgw.h"
 #include "gui/shell/cmdqueue.h"
