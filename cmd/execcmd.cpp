@@ -129,8 +129,8 @@ void CmdStopTarget(CmdArgs *) {
     if (gdi_DiExecStop() != DI_OK) {
         const char *text = nullptr;
         gdi_DiErrorGetMessage(&text);
-        shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Error occured while stopping target: %s\n",
-               text ? text : "");
+        shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+                           "Error occured while stopping target: %s\n", text ? text : "");
     }
     ReadState();
     SetPosition(v->adrPC);

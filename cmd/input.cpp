@@ -179,8 +179,8 @@ const char *RecordCmd(const char *text) {
 }
 
 static int ask(const char *question) {
-    return shell_hooks.notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_YES, "%s",
-                  question ? question : "") == NOTIFY_ANS_YES;
+    return shell_hooks.notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_YES,
+                              "%s", question ? question : "") == NOTIFY_ANS_YES;
 }
 
 int YesNo(const char *question) {

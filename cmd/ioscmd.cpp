@@ -308,10 +308,11 @@ int IosReadToMemory(int stream, ADRT adr, int32_t count, int fHex) {
                     carry = 0;
                     result = 1;
                 }
-                int answer = shell_hooks.notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_NO,
-                                    "Could not read %d bytes because file is empty or end of file "
-                                    "is reached.\nDisable FIO stream %d ?",
-                                    (int)std::min<int64_t>(wanted, INT32_MAX), stream);
+                int answer = shell_hooks.notify(
+                    NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_NO,
+                    "Could not read %d bytes because file is empty or end of file "
+                    "is reached.\nDisable FIO stream %d ?",
+                    (int)std::min<int64_t>(wanted, INT32_MAX), stream);
                 if (answer == NOTIFY_ANS_YES) {
                     ios_stream_progress_destroy_window(stream, IOS_FIO);
                     ios_stream_set_enabled(stream, IOS_FIO, 0);

@@ -48,8 +48,9 @@ bool ExecEnvOk(void) {
         return false;
     DiExecEnvListT envs{};
     if (gdi_DiMeeEnumExecEnv(&envs) != DI_OK) {
-        shell_hooks.notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-               "Getting the supported Execution Environments from the target failed -> ignored");
+        shell_hooks.notify(
+            NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+            "Getting the supported Execution Environments from the target failed -> ignored");
         return true;
     }
     if (envs.dnNrEnvs == 0)
@@ -70,7 +71,8 @@ void nw_check_target(void) {
     else if (!ExecEnvOk())
         what = "Execution Environment";
     if (what)
-        shell_hooks.notify(NOTIFY_QUESTION, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Please specify the %s", what);
+        shell_hooks.notify(NOTIFY_QUESTION, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Please specify the %s",
+                           what);
 }
 
 void nw_debugger_playback(void) {

@@ -118,7 +118,8 @@ static void ReInitZrnResDepSteps(void) {
         shell_hooks.send_user_event2abstract_window(AWI_REGISTER, 5);
         vfInitZrnResDepCalled = 0;
         shell_hooks.send_user_event2abstract_window(AWI_SYMREGISTER, 15);
-        shell_hooks.send_user_event2xvt_window(shell_hooks.XvtWinHandleFAbstractWinId(AWI_SYMREGISTER), 16);
+        shell_hooks.send_user_event2xvt_window(
+            shell_hooks.XvtWinHandleFAbstractWinId(AWI_SYMREGISTER), 16);
         vfInitZrnResDepCalled = 1;
     }
     if (vfWindows)

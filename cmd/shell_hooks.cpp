@@ -86,7 +86,8 @@ int AskTerminal(int defaultButton) {
 // Prints the text (errors and fatal errors on stderr, notes and questions on
 // stdout, each ending with a line end). A Yes/No question on a terminal reads
 // the answer; otherwise (a pipe, or only one button) the default is taken.
-int default_notify(int level, int buttons, int defaultButton, const char *fmt, ...) QPK_PRINTF(4, 5);
+int default_notify(int level, int buttons, int defaultButton, const char *fmt, ...)
+    QPK_PRINTF(4, 5);
 int default_notify(int level, int buttons, int defaultButton, const char *fmt, ...) {
     FILE *fp = level >= NOTIFY_ERROR ? stderr : stdout;
     if (fmt) {

@@ -2,17 +2,18 @@
 // command interpreter and its display layer ask of the application shell
 // (messages and questions, dialogs, the status bar, the busy pointer,
 // progress windows, the external-interface events, the toolbar and menus,
-// the leave to quit, the window administration), of the source, code and command windows, of
-// the data windows, the data-analysis windows and the dialogs. Also the records and codes these
-// calls share, and the handles of the shell's windows the interpreter reads.
+// the leave to quit, the window administration), of the source, code and
+// command windows, of the data windows, the data-analysis windows and the
+// dialogs. Also the records and codes these calls share, and the handles of
+// the shell's windows the interpreter reads.
 //
 // The defaults are the answers of a program with no GUI up (-nw, and until
 // the GUI is built): a box is printed, a question on a terminal reads its
 // answer, no GUI window is ever open, refreshes and marks do nothing, the
 // display windows' collectors only gather lines, the data monitor commands
-// are the monitors of the command line, a quit ends the session at once. The GUI installs its bodies into
-// the tables, entry by entry, when it starts (gui/hooks.cpp); nothing here
-// knows gui/.
+// are the monitors of the command line, a quit ends the session at once.
+// The GUI installs its bodies into the tables, entry by entry, when it
+// starts (gui/hooks.cpp); nothing here knows gui/.
 #pragma once
 
 #include <cstddef>

@@ -328,7 +328,7 @@ void CmdDiState(CmdArgs *cmd) {
         DiUInt32T handle = 0;
         if (gdi_DiStateOpen(&handle, name) != DI_OK) {
             shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Error opening state: %s",
-                   instrument_error());
+                               instrument_error());
             return;
         }
         if (StateName *s = state_named(name)) {
@@ -347,7 +347,8 @@ void CmdDiState(CmdArgs *cmd) {
             UError("unknown name:%s", name);
         if ((save ? gdi_DiStateSave(s->handle, number) : gdi_DiStateRestore(s->handle, number)) != DI_OK)
             shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-                   save ? "Error saving state: %s" : "Error restoring state: %s", instrument_error());
+                               save ? "Error saving state: %s" : "Error restoring state: %s",
+                               instrument_error());
     } else if (std::strcmp(sub, "close") == 0) {
         SkipBlanks();
         if (*vsbCmd == ',')
@@ -363,7 +364,7 @@ void CmdDiState(CmdArgs *cmd) {
             UError("unknown name:%s", name);
         if (gdi_DiStateClose(s->handle, (DiBoolT)flag) != DI_OK) {
             shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Error closing state: %s",
-                   instrument_error());
+                               instrument_error());
             return;
         }
         if (flag) {

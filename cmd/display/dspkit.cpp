@@ -78,8 +78,9 @@ void dspkit_from_startup_dir(void) { xvt_fsys_restore_dir(); }
 SLIST CoreCpuTypesSlist(void) {
     SLIST list = xvt_slist_create();
     if (!list) {
-        shell_hooks.notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-                           "Cannot show the supported CPU types because there is not enogh memory.");
+        shell_hooks.notify(
+            NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+            "Cannot show the supported CPU types because there is not enogh memory.");
         return nullptr;
     }
     if (!vrgCpuName) {

@@ -97,7 +97,8 @@ static void SaveWindowStates(void) {
         } else if (id != 19) {
             int count = 0;
             OpenWindowIter it;
-            for (OpenWindowNode *node = shell_hooks.GetFirstOpenWindow(&it); node; node = shell_hooks.GetNextOpenWindow(&it))
+            for (OpenWindowNode *node = shell_hooks.GetFirstOpenWindow(&it); node;
+                 node = shell_hooks.GetNextOpenWindow(&it))
                 if (node->id == id)
                     SaveWindowInstanceState(node, name, count++);
             SetIntRes(Key("%s.n_windows", name).c_str(), count);

@@ -33,8 +33,9 @@ TEST(ShellHooks, TheGuiInstallsItsEntriesBeforeMain) {
 TEST(ShellHookDefaults, ABoxIsPrintedErrorsOnStderrNotesOnStdout) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    int note = shell_hook_defaults.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "disk %s full", "d0");
-    int error = shell_hook_defaults.notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "bad %d\n", 7);
+    const ShellHooks &d = shell_hook_defaults;
+    int note = d.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "disk %s full", "d0");
+    int error = d.notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "bad %d\n", 7);
     std::string out = testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "disk d0 full\n");
@@ -48,8 +49,9 @@ TEST(ShellHookDefaults, AQuestionOffATerminalTakesTheDefaultButton) {
     if (isatty(STDIN_FILENO))
         GTEST_SKIP() << "standard input is a terminal";
     testing::internal::CaptureStdout();
-    int yes = shell_hook_defaults.notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_YES, "go?");
-    int no = shell_hook_defaults.notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_NO, "go?");
+    const int both = NOTIFY_BTN_YES | NOTIFY_BTN_NO;
+    int yes = shell_hook_defaults.notify(NOTIFY_QUESTION, both, NOTIFY_BTN_YES, "go?");
+    int no = shell_hook_defaults.notify(NOTIFY_QUESTION, both, NOTIFY_BTN_NO, "go?");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(yes, NOTIFY_ANS_YES);
     EXPECT_EQ(no, NOTIFY_ANS_NO);
