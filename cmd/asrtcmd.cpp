@@ -7,10 +7,10 @@
 #include "cmd/bpcmd.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/shell_hooks.h"
 #include "exec/asrt.h"
 #include "exec/process.h"
 #include "expr/token.h"
-#include "cmd/shell_hooks.h"
 #include "support/error.h"
 #include "support/output.h"
 

@@ -15,11 +15,11 @@
 #include "cmd/bpcmd.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/shell_hooks.h"
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/se.h"
-#include "cmd/shell_hooks.h"
 #include "rtos/ks.h"
 #include "support/error.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "cmd/cmd.h"
+#include "cmd/cmdqueue.h"
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
 #include "expr/parser.h"
-#include "cmd/cmdqueue.h"
-#include "cmd/shell_hooks.h"
 #include "instrument/gdi.h"
 #include "support/error.h"
 #include "cmd/playback.h"

@@ -7,8 +7,8 @@
 
 #include "cmd/cmd.h"
 #include "cmd/nw.h"
-#include "exec/process.h"
 #include "cmd/shell_hooks.h"
+#include "exec/process.h"
 #include "instrument/gdi.h"
 #include "instrument/session.h"
 #include "support/output.h"

@@ -6,8 +6,8 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
-#include "expr/token.h"
 #include "cmd/shell_hooks.h"
+#include "expr/token.h"
 #include "support/error.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "cmd/display/dspint.h"
+#include "cmd/shell_hooks.h"
 #include "expr/nht.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/ty.h"
-#include "cmd/shell_hooks.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "target/glue.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "cmd/display/dspint.h"
-#include "expr/parser.h"
 #include "cmd/shell_hooks.h"
+#include "expr/parser.h"
 #include "instrument/services.h"
 #include "platform/xvt/xvt.h"
 #include "support/error.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "cmd/display/dspint.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
 #include "expr/parser.h"
-#include "cmd/shell_hooks.h"
 #include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/output.h"
