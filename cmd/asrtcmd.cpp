@@ -7,10 +7,10 @@
 #include "cmd/bpcmd.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/shell_hooks.h"
 #include "exec/asrt.h"
 #include "exec/process.h"
 #include "expr/token.h"
-#include "gui/shell/dde.h"
 #include "support/error.h"
 #include "support/output.h"
 
@@ -59,5 +59,5 @@ void CmdAssertionState(CmdArgs *) {
         TkNext();
         t.state = vsbTok[0] == '1' || vsbTok[0] == 'a' ? ASSERT_ACTIVE : ASSERT_SUSPENDED;
     }
-    dde_report_event("AssertionsChanged", "%s", "");
+    shell_hooks.dde_report_event("AssertionsChanged", "%s", "");
 }

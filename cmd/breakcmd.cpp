@@ -15,11 +15,11 @@
 #include "cmd/bpcmd.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/shell_hooks.h"
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/se.h"
-#include "gui/shell/notify.h"
 #include "rtos/ks.h"
 #include "support/error.h"
 
@@ -50,7 +50,7 @@ bool is_prefix_of(const char *text, const char *word) {
 
 // Action reports are note boxes: printed without the GUI, and the line
 // goes on.
-#define NOTE(...) notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, __VA_ARGS__)
+#define NOTE(...) shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, __VA_ARGS__)
 
 // The breakpoint a location names: its name first, then its number when the
 // location is a decimal number.

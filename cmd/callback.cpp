@@ -13,10 +13,9 @@
 #include "cmd/cmd.h"
 #include "cmd/cmdqueue.h"
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
-#include "gui/shell/notify.h"
-#include "gui/windows/windows.h"
 #include "instrument/gdi.h"
 #include "instrument/guard.h"
 #include "support/error.h"
@@ -52,7 +51,7 @@ void ShowInStatusBar(const char *text) {
     for (char *p = line; *p; p++)
         if (*p == '\t')
             *p = ' ';
-    StatbarMessage(line);
+    shell_hooks.StatbarMessage(line);
 }
 
 void QPK_PRINTF(1, 0) ShowMiscMessage(const char *fmt, va_list ap) {
@@ -70,8 +69,8 @@ void QPK_PRINTF(1, 0) ShowMiscMessage(const char *fmt, va_list ap) {
         return;
     }
     ShowInStatusBar(text);
-    if (CmdWinSendingEmulatorCommand())
-        CmdOutput(text);
+    if (window_hooks.CmdWinSendingEmulatorCommand())
+        window_hooks.CmdOutput(text);
     else
         WriteMsg("%s\n", text);
 }
@@ -246,7 +245,7 @@ void GdiCommandCaptureEnd(int status, void *) {
     default:
         break;
     }
-    notify_set_visible(1);
+    shell_hooks.notify_set_visible(1);
 }
 
 DiCallbackT GdiSynchronizeCallback(DiCallbackT kind) {
@@ -257,7 +256,7 @@ DiCallbackT GdiSynchronizeCallback(DiCallbackT kind) {
             return 0;
         SyncNesting nesting;
         ReadState();
-        empty_asm_window_cache();
+        window_hooks.empty_asm_window_cache();
         if (v) {
             SetPosition(v->adrPC);
             SetMark(v->iline);

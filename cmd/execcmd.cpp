@@ -10,6 +10,7 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
@@ -20,8 +21,6 @@
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/token.h"
-#include "gui/shell/dde.h"
-#include "gui/shell/notify.h"
 #include "instrument/bgmode.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
@@ -37,7 +36,7 @@ namespace {
 
 void Running(void) {
     SendKdiEvent(KDI_EVENT_RUNNING);
-    dde_report_event("Running", nullptr);
+    shell_hooks.dde_report_event("Running", nullptr);
 }
 
 // Waits for the run to stop. After "Q" the stop moves no window and
@@ -130,8 +129,8 @@ void CmdStopTarget(CmdArgs *) {
     if (gdi_DiExecStop() != DI_OK) {
         const char *text = nullptr;
         gdi_DiErrorGetMessage(&text);
-        notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Error occured while stopping target: %s\n",
-               text ? text : "");
+        shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+                           "Error occured while stopping target: %s\n", text ? text : "");
     }
     ReadState();
     SetPosition(v->adrPC);
@@ -147,8 +146,8 @@ void CmdResetAndRun(CmdArgs *) {
     ResetTargetState();
     SendKdiEvent(KDI_EVENT_RESET);
     SendKdiEvent(KDI_EVENT_RUNNING);
-    dde_report_event("Reset", nullptr);
-    dde_report_event("Running", nullptr);
+    shell_hooks.dde_report_event("Reset", nullptr);
+    shell_hooks.dde_report_event("Running", nullptr);
     PrepareExec();
     int stopped = 0;
     ResetAndRun(&stopped);

@@ -4,13 +4,13 @@
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
 #include "cmd/execcmd.h"
+#include "cmd/shell_hooks.h"
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "exec/profile.h"
 #include "exec/run.h"
 #include "exec/sio.h"
 #include "expr/monitor.h"
-#include "gui/shell/dde.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "rtos/kdi.h"
@@ -31,30 +31,30 @@ void FinishTargetReset(int arg) {
     SetPosition(v->adrPC);
     ShowPosition(0x1f);
     SendKdiEvent(KDI_EVENT_RESET);
-    dde_report_event("Reset", nullptr);
+    shell_hooks.dde_report_event("Reset", nullptr);
     RefreshAfterRun();
 }
 
 void ReportStepStop(void) {
     SendKdiEvent(KDI_EVENT_STEP);
     if (v && v->asrt.iLastHit >= 0)
-        dde_report_event("Stopped ASSERTION", "%d", (int)v->asrt.iLastHit);
+        shell_hooks.dde_report_event("Stopped ASSERTION", "%d", (int)v->asrt.iLastHit);
     else
-        dde_report_event("Stopped STEP", nullptr);
+        shell_hooks.dde_report_event("Stopped STEP", nullptr);
 }
 
 void ReportRunStop(const int32_t *stop) {
     if (stop && stop[0] == 1) {
         SendKdiEvent(KDI_EVENT_STOPPED);
-        dde_report_event("Stopped ASSERTION", "%d", (int)stop[1]);
+        shell_hooks.dde_report_event("Stopped ASSERTION", "%d", (int)stop[1]);
         return;
     }
     bp_breakpoint_t *bp = v && v->bpAdmin ? bp_admin_get_current_breakpoint(v->bpAdmin) : nullptr;
     if (bp) {
         SendKdiEvent(KDI_EVENT_BREAKPOINT);
-        dde_report_breakpoint_hit(bp);
+        shell_hooks.dde_report_breakpoint_hit(bp);
         return;
     }
     SendKdiEvent(KDI_EVENT_STOPPED);
-    dde_report_event("Stopped UNKNOWN", nullptr);
+    shell_hooks.dde_report_event("Stopped UNKNOWN", nullptr);
 }

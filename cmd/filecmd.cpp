@@ -8,8 +8,8 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/shell_hooks.h"
 #include "expr/token.h"
-#include "gui/windows/windows.h"
 #include "instrument/gdi.h"
 #include "support/error.h"
 #include "cmd/playback.h"
@@ -33,7 +33,7 @@ char *CmdFileName(char *buf, int capacity) {
 void CmdPlaybackFile(CmdArgs *cmd) {
     char name[CB_FILE_NAME];
     CmdFileName(name, sizeof name);
-    XXPlayback(0, name, cmd->c[1] != '<');
+    window_hooks.XXPlayback(0, name, cmd->c[1] != '<');
     vcmdDef = 0;
 }
 

@@ -9,13 +9,12 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
+#include "cmd/display/dspkit.h"
 #include "cmd/os.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
 #include "expr/parser.h"
-#include "gui/shell/notify.h"
 #include "instrument/gdi.h"
-#include "platform/xvt/xvt.h"
-#include "platform/xvt/xvt_fsys.h"
 #include "support/ground.h"
 #include "support/output.h"
 
@@ -23,16 +22,16 @@ static_assert(int(GROUND_BOX_NOTE) == int(NOTIFY_NOTE) && int(GROUND_BOX_ERROR) 
               int(GROUND_BOX_FATAL) == int(NOTIFY_FATAL));
 
 static void cmd_box(int level, const char *text) {
-    notify(level, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", text);
+    shell_hooks.notify(level, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", text);
 }
 
-static int cmd_boxes_print(void) { return notify_prints_instead_of_pops_up(); }
+static int cmd_boxes_print(void) { return shell_hooks.notify_prints_instead_of_pops_up(); }
 
-static int cmd_startup_error(char *text) { return invoke(DLG_STARTUP_ERROR, text); }
+static int cmd_startup_error(char *text) { return shell_hooks.invoke(DLG_STARTUP_ERROR, text); }
 
 static void cmd_run_error(const char *text, int code) {
     RunErrorDlgData data{text, code};
-    invoke(DLG_RUN_ERROR, &data);
+    shell_hooks.invoke(DLG_RUN_ERROR, &data);
 }
 
 static void cmd_shutdown(void) { shutdownOperatingEnvironment(); }
@@ -40,8 +39,7 @@ static void cmd_shutdown(void) { shutdownOperatingEnvironment(); }
 static void cmd_clean_exit(void) { CleanExit(0); }
 
 static void cmd_end_program(int status) {
-    xvt_app_exit_status = status;
-    xvt_app_destroy();
+    dspkit_exit(status);
 }
 
 // gdi_DiGdiCancel is made for use in a signal handler; it answers the
@@ -84,11 +82,10 @@ static void cmd_output_file(const char *text) {
 static int cmd_more_allowed(void) { return !(o_more == 0 || (vfpPlayback && o_more != 2)); }
 
 static void cmd_to_startup_dir(void) {
-    xvt_fsys_save_dir();
-    xvt_fsys_set_dir_startup();
+    dspkit_to_startup_dir();
 }
 
-static void cmd_from_startup_dir(void) { xvt_fsys_restore_dir(); }
+static void cmd_from_startup_dir(void) { dspkit_from_startup_dir(); }
 
 namespace {
 struct Install {

@@ -12,12 +12,11 @@
 #include <string>
 
 #include "cmd/cmd.h"
+#include "cmd/cmdqueue.h"
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
 #include "expr/parser.h"
-#include "gui/shell/cmdqueue.h"
-#include "gui/shell/notify.h"
-#include "gui/windows/windows.h"
 #include "instrument/gdi.h"
 #include "support/error.h"
 #include "cmd/playback.h"
@@ -38,12 +37,12 @@ int CmdInterpreterBusy(void) { return vfCmdBusy; }
 
 void SetCmdInterpreterBusy(void) {
     vfCmdBusy = 1;
-    mouse_pointer_suspended();
+    shell_hooks.mouse_pointer_suspended();
 }
 
 void SetCmdInterpreterRdy(void) {
     vfCmdBusy = 0;
-    mouse_pointer_activated();
+    shell_hooks.mouse_pointer_activated();
 }
 
 void something_has_been_executed(void) { vfExecuted = 1; }
@@ -135,7 +134,7 @@ int HandleCmdInputWoLockingGdi(const char *text) {
             RecordCmd(closed.empty() ? text : closed.c_str());
             return 1;
         }
-        XXAddHistory(0, text);
+        window_hooks.XXAddHistory(0, text);
         char expanded[CB_EXPANSION];
         UDFSbFCmdSb(text, expanded);
         for (int i = 0; i < repeat; i++) {
@@ -161,7 +160,7 @@ const char *RecordCmd(const char *text) {
     if (!text)
         return text;
     std::string echo = std::string("> ") + text;
-    CmdOutput(echo.c_str());
+    window_hooks.CmdOutput(echo.c_str());
     // The commands that start and stop files and playback are not recorded.
     if (text[0] == '>' || text[0] == '<')
         return text;
@@ -180,8 +179,8 @@ const char *RecordCmd(const char *text) {
 }
 
 static int ask(const char *question) {
-    return notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_YES, "%s",
-                  question ? question : "") == NOTIFY_ANS_YES;
+    return shell_hooks.notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_YES,
+                              "%s", question ? question : "") == NOTIFY_ANS_YES;
 }
 
 int YesNo(const char *question) {

@@ -1,14 +1,18 @@
 // Minimal bodies of the command queue until the application shell drains it
 // from its timer: a plain FIFO that whoever owns the loop drains. The queue
-// is the interpreter's, as -nw needs it as much as the GUI.
+// is the interpreter's, as -nw needs it as much as the GUI. Also the
+// data-analysis windows' refresh commands, which are the interpreter's too:
+// until they are built they say so and refuse.
 #include <deque>
 #include <new>
 #include <string>
 
 #include "cmd/cmd.h"
 #include "cmd/cmdqueue.h"
+#include "cmd/plotcmd.h"
 #include "instrument/gdi.h"
 #include "support/compiler.h"
+#include "support/output.h"
 
 namespace {
 struct QueuedLine {
@@ -60,3 +64,16 @@ QPK_INTERIM void cmd_queue_flush(void) {
             line.after(2, line.data);
     }
 }
+
+// --- The data-analysis windows' refresh commands ----------------------------
+
+namespace {
+int not_built(void) {
+    Xprintf("Plot scripts and graph windows are not built yet\n");
+    return 0;
+}
+}  // namespace
+
+QPK_INTERIM int daw_add_update_command(const char *, const char *) { return not_built(); }
+QPK_INTERIM int daw_add_update_commands(const char *, UDFAppendFn) { return not_built(); }
+QPK_INTERIM int daw_clear_update_commands(const char *) { return not_built(); }

@@ -18,11 +18,11 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/shell_hooks.h"
 #include "exec/ios.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "expr/se.h"
-#include "gui/shell/notify.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
 #include "support/error.h"
@@ -249,7 +249,7 @@ int OpenFlagsFMode(const char *mode, int *flags) {
 void IosRefuseTerminalInput(int stream) {
     // Messages printed instead of shown in boxes: no GUI is visible, so no
     // terminal window either.
-    if (notify_prints_instead_of_pops_up() && ios_input_is_terminal(stream, IOS_FIO))
+    if (shell_hooks.notify_prints_instead_of_pops_up() && ios_input_is_terminal(stream, IOS_FIO))
         UError("Cannot read FIO stream %d: its input is a terminal window, and there are no windows "
                "without the GUI.",
                stream);
@@ -308,10 +308,11 @@ int IosReadToMemory(int stream, ADRT adr, int32_t count, int fHex) {
                     carry = 0;
                     result = 1;
                 }
-                int answer = notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_NO,
-                                    "Could not read %d bytes because file is empty or end of file "
-                                    "is reached.\nDisable FIO stream %d ?",
-                                    (int)std::min<int64_t>(wanted, INT32_MAX), stream);
+                int answer = shell_hooks.notify(
+                    NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_NO,
+                    "Could not read %d bytes because file is empty or end of file "
+                    "is reached.\nDisable FIO stream %d ?",
+                    (int)std::min<int64_t>(wanted, INT32_MAX), stream);
                 if (answer == NOTIFY_ANS_YES) {
                     ios_stream_progress_destroy_window(stream, IOS_FIO);
                     ios_stream_set_enabled(stream, IOS_FIO, 0);

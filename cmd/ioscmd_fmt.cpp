@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cmd/args.h"
+#include "cmd/capture.h"
 #include "cmd/cmd.h"
 #include "cmd/ioscmd.h"
 #include "cmd/plotcmd.h"
@@ -25,7 +26,6 @@
 #include "expr/se.h"
 #include "expr/special.h"
 #include "expr/ty.h"
-#include "gui/datawin/datawin.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "target/target.h"

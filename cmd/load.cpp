@@ -15,12 +15,12 @@
 #include "cmd/cmd.h"
 #include "cmd/defaults.h"
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
 #include "cmd/startup.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "expr/monitor.h"
-#include "gui/shell/dde.h"
 #include "instrument/bgmode.h"
 #include "instrument/session.h"
 #include "rtos/kdi.h"
@@ -278,5 +278,5 @@ void load_program_symbols(const char *path) {
         DisplayNote("Could not reinstall all breakpoints");
     vcLoad = 1;
     SendKdiEvent(KDI_EVENT_LOADED);
-    dde_report_event("DidLoadSymbols", "\"%s\"", path ? path : "");
+    shell_hooks.dde_report_event("DidLoadSymbols", "\"%s\"", path ? path : "");
 }

@@ -14,18 +14,16 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
+#include "cmd/display/dspkit.h"
 #include "cmd/load.h"
+#include "cmd/shell_hooks.h"
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "expr/monitor.h"
 #include "expr/token.h"
-#include "gui/dialogs/dialogs.h"
-#include "gui/shell/dde.h"
-#include "gui/shell/probar.h"
 #include "instrument/bgmode.h"
 #include "instrument/download.h"
 #include "instrument/gdi.h"
-#include "platform/xvt/xvt.h"
 #include "rtos/kdi.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -51,21 +49,21 @@ const ProgressTexts kDownload = {"Downloading", "Downloading program image from"
 
 void open_window(const ProgressTexts &t, const char *file) {
     if (!vbar)
-        vbar = probar_create(t.title, kWindowName);
-    probar_set_window_title(vbar, t.title);
-    probar_set_action(vbar, t.action);
-    probar_set_subject(vbar, file);
-    probar_display_est_time_left_prompt(vbar, t.timeLeft);
-    probar_set_est_time_left(vbar, t.timeLeft ? "--:--:--" : "");
-    probar_enable_cancel_button(vbar, 1);
-    probar_set_range(vbar, 0, 100);
-    probar_set_new_position(vbar, 0);
+        vbar = shell_hooks.probar_create(t.title, kWindowName);
+    shell_hooks.probar_set_window_title(vbar, t.title);
+    shell_hooks.probar_set_action(vbar, t.action);
+    shell_hooks.probar_set_subject(vbar, file);
+    shell_hooks.probar_display_est_time_left_prompt(vbar, t.timeLeft);
+    shell_hooks.probar_set_est_time_left(vbar, t.timeLeft ? "--:--:--" : "");
+    shell_hooks.probar_enable_cancel_button(vbar, 1);
+    shell_hooks.probar_set_range(vbar, 0, 100);
+    shell_hooks.probar_set_new_position(vbar, 0);
     WriteMsg("%s %s\n", t.action, file);
 }
 
 void close_window(void) {
     if (vbar)
-        probar_close(vbar, kWindowName);
+        shell_hooks.probar_close(vbar, kWindowName);
     vbar = nullptr;
 }
 
@@ -73,7 +71,7 @@ void close_window(void) {
 void end_download_window(void) {
     close_window();
     if (GetBoolRes("load_application_signal"))
-        xvt_scr_beep();
+        dspkit_beep();
 }
 
 // The steps every download shares.
@@ -89,7 +87,7 @@ void download_tail(const char *file, int16_t fCount, int32_t count, int space) {
     ShowPosition(0);
     RefreshAfterRun();
     SendKdiEvent(KDI_EVENT_DOWNLOADED);
-    dde_report_event("DidDownloadImage", "\"%s\"", file);
+    shell_hooks.dde_report_event("DidDownloadImage", "\"%s\"", file);
 }
 
 // The loaded program's file name, or "" when none is loaded.
@@ -105,7 +103,7 @@ void load_file(const std::string &file, int16_t fCount, int32_t count) {
     std::string image = abs && *abs ? abs : file;
     free(abs);
     if (GetBoolRes("load_application_statistics"))
-        invoke_dlg152(nullptr, 1);
+        dialog_hooks.invoke_dlg152(nullptr, 1);
     else
         open_window(kSymbolLoad, file.c_str());
     load_program_symbols(file.c_str());
@@ -118,7 +116,7 @@ void load_file(const std::string &file, int16_t fCount, int32_t count) {
 
 void init_symload_progress_indicator(const char *name) {
     if (GetBoolRes("load_application_statistics")) {
-        invoke_dlg152(nullptr, 1);
+        dialog_hooks.invoke_dlg152(nullptr, 1);
         return;
     }
     open_window(kSymbolLoad, name ? name : "");

@@ -14,12 +14,12 @@
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
 #include "cmd/load.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/token.h"
-#include "gui/windows/windows.h"
 #include "instrument/services.h"
 #include "support/error.h"
 #include "support/output.h"
@@ -302,7 +302,7 @@ void CmdWindowLines(CmdArgs *cmd) {
 
 void CmdExecutionLine(CmdArgs *) {
     need_process();
-    empty_asm_window_cache();
+    window_hooks.empty_asm_window_cache();
     SetPosition(v->adrPC);
     SetMark(v->iline);
     ShowPositionManually(0x1f);

@@ -7,8 +7,8 @@
 
 #include "cmd/cmd.h"
 #include "cmd/nw.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
-#include "gui/shell/notify.h"
 #include "instrument/gdi.h"
 #include "instrument/session.h"
 #include "support/output.h"
@@ -48,8 +48,9 @@ bool ExecEnvOk(void) {
         return false;
     DiExecEnvListT envs{};
     if (gdi_DiMeeEnumExecEnv(&envs) != DI_OK) {
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-               "Getting the supported Execution Environments from the target failed -> ignored");
+        shell_hooks.notify(
+            NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+            "Getting the supported Execution Environments from the target failed -> ignored");
         return true;
     }
     if (envs.dnNrEnvs == 0)
@@ -70,7 +71,8 @@ void nw_check_target(void) {
     else if (!ExecEnvOk())
         what = "Execution Environment";
     if (what)
-        notify(NOTIFY_QUESTION, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Please specify the %s", what);
+        shell_hooks.notify(NOTIFY_QUESTION, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Please specify the %s",
+                           what);
 }
 
 void nw_debugger_playback(void) {

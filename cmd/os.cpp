@@ -13,12 +13,12 @@
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
 #include "cmd/display/display.h"
+#include "cmd/display/dspkit.h"
 #include "cmd/playback.h"
 #include "exec/process.h"
 #include "exec/sio.h"
 #include "instrument/gdi.h"
 #include "instrument/session.h"
-#include "platform/xvt/xvt.h"
 #include "rtos/kdi.h"
 #include "support/error.h"
 #include "support/output.h"
@@ -35,12 +35,11 @@ static void fatal_handler(int signo) {
         _exit(QPK_EXIT_FATAL);  // a fault inside the shutdown itself
     inside = 1;
     set_signal(signo, fatal_handler);
-    xvt_dm_post_error("%s", gdi_ExecutingGdiInterfaceCall()
+    dspkit_post_error("%s", gdi_ExecutingGdiInterfaceCall()
                                 ? "Fatal internal error in Execution Environment\n"
                                 : "Fatal internal error\n");
     ShutdownQpk();
-    xvt_app_exit_status = QPK_EXIT_FATAL;
-    xvt_app_destroy();
+    dspkit_exit(QPK_EXIT_FATAL);
 }
 
 void InitSignals(void) {
@@ -129,6 +128,5 @@ void ShutdownQpk(void) {
 
 void CleanExit(int) {
     ShutdownQpk();
-    xvt_app_exit_status = 0;
-    xvt_app_destroy();
+    dspkit_exit(0);
 }

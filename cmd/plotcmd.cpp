@@ -11,6 +11,7 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/se.h"
@@ -207,7 +208,7 @@ void GraphCloseCmd(int16_t fCount, int32_t) {
     NoCountAllowed(fCount);
     char window[CB_TEXT];
     quoted_window(window);
-    sgw_close_window(window);
+    analysis_hooks.sgw_close_window(window);
 }
 
 void GraphPositionCmd(int16_t fCount, int32_t) {

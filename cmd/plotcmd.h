@@ -30,7 +30,6 @@ int daw_add_update_command(const char *window, const char *command);
 // when the window exists.
 int daw_add_update_commands(const char *window, UDFAppendFn append);
 int daw_clear_update_commands(const char *window);
-void sgw_close_window(const char *window);
 
 // --- Commands ----------------------------------------------------------------
 

@@ -4,7 +4,7 @@
 #include "cmd/progress.h"
 
 #include "cmd/cmd.h"
-#include "gui/shell/probar.h"
+#include "cmd/shell_hooks.h"
 #include "support/output.h"
 
 PROBAR vhProgress = nullptr;
@@ -18,16 +18,16 @@ void progress_init_indicator(const char *title, const char *action, const char *
     action = text_or_empty(action);
     subject = text_or_empty(subject);
     if (!vhProgress)
-        vhProgress = probar_create(title, text_or_empty(name));
+        vhProgress = shell_hooks.probar_create(title, text_or_empty(name));
     if (vhProgress) {
-        probar_set_window_title(vhProgress, title);
-        probar_set_action(vhProgress, action);
-        probar_set_subject(vhProgress, subject);
-        probar_display_est_time_left_prompt(vhProgress, fTimeLeft);
-        probar_set_est_time_left(vhProgress, fTimeLeft ? "--:--:--" : "");
-        probar_enable_cancel_button(vhProgress, fCancel);
-        probar_set_range(vhProgress, low, high);
-        probar_set_new_position(vhProgress, low);
+        shell_hooks.probar_set_window_title(vhProgress, title);
+        shell_hooks.probar_set_action(vhProgress, action);
+        shell_hooks.probar_set_subject(vhProgress, subject);
+        shell_hooks.probar_display_est_time_left_prompt(vhProgress, fTimeLeft);
+        shell_hooks.probar_set_est_time_left(vhProgress, fTimeLeft ? "--:--:--" : "");
+        shell_hooks.probar_enable_cancel_button(vhProgress, fCancel);
+        shell_hooks.probar_set_range(vhProgress, low, high);
+        shell_hooks.probar_set_new_position(vhProgress, low);
     }
     WriteMsg("%s %s\n", action, subject);
 }
@@ -38,14 +38,14 @@ void progress_indicator(int position, const char *text)
 {
     if (!vhProgress)
         return;
-    probar_set_new_position(vhProgress, position);
-    probar_set_est_time_left(vhProgress, text_or_empty(text));
+    shell_hooks.probar_set_new_position(vhProgress, position);
+    shell_hooks.probar_set_est_time_left(vhProgress, text_or_empty(text));
 }
 
 const char *progress_terminate_indicator(const char *name)
 {
     if (vhProgress)
-        probar_close(vhProgress, text_or_empty(name));
+        shell_hooks.probar_close(vhProgress, text_or_empty(name));
     vhProgress = nullptr;
     return name;
 }

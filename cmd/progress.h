@@ -11,7 +11,7 @@
 // note "<action> <subject>".
 #pragma once
 
-#include "gui/shell/probar.h"
+#include "cmd/shell_hooks.h"
 
 // The open progress window, null when none is open.
 extern PROBAR vhProgress;

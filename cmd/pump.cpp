@@ -8,8 +8,8 @@
 #include "cmd/pump.h"
 
 #include "cmd/cmd.h"
+#include "cmd/display/dspkit.h"
 #include "instrument/gdi.h"
-#include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/kb.h"
 #include "support/sys.h"
@@ -36,7 +36,7 @@ static void pump(void) {
     fInsidePump = 1;
     kbchksig(0);
     if (!fSlowPoll || ts_timeout(&tsNextPoll) != 0) {
-        xvt_app_process_pending_events();
+        dspkit_process_pending_events();
         int slow = fSlowPoll;
         fSlowPoll = 0;
         service_halt_request();

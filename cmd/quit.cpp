@@ -9,20 +9,17 @@
 
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/display/desktop.h"
 #include "cmd/display/display.h"
+#include "cmd/display/dspkit.h"
+#include "cmd/display/winstate.h"
 #include "cmd/nw.h"
-#include "cmd/quit.h"
+#include "cmd/shell_hooks.h"
 #include "exec/bp_res.h"
 #include "exec/process.h"
 #include "exec/sio.h"
 #include "expr/macro.h"
 #include "expr/token.h"
-#include "gui/datawin/datawin.h"
-#include "gui/dialogs/dialogs.h"
-#include "gui/shell/dde.h"
-#include "gui/shell/menu.h"
-#include "gui/shell/winadm.h"
-#include "gui/windows/windows.h"
 #include "rtos/kdi.h"
 #include "support/compiler.h"
 #include "support/error.h"
@@ -49,97 +46,6 @@ static const UDFRec *FindMacro(const char *name) {
         if (m->name && strcmp(m->name, name) == 0)
             return m;
     return nullptr;
-}
-
-// The text of a printf format: setting names made of window texts of any
-// length.
-static std::string Key(const char *fmt, ...) QPK_PRINTF(1, 2);
-static std::string Key(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    va_list again;
-    va_copy(again, ap);
-    int n = vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
-    std::string out(n > 0 ? (size_t)n : 0, '\0');
-    if (n > 0)
-        vsnprintf(out.data(), out.size() + 1, fmt, again);
-    va_end(again);
-    return out;
-}
-
-void SaveWindowInstanceState(const OpenWindowNode *node, const char *name, int index) {
-    if (!node || !name)
-        return;
-    const WinDataTexts *data = reinterpret_cast<const WinDataTexts *>(xvt_vobj_get_data(node->win));
-    RCT rct;
-    GetWindowRct(node->win, &rct);
-    switch (node->id) {
-    case 3:
-        if (data && data->first) {
-            SetRes(Key("%s%d.data", name, index).c_str(), data->first);
-            if (*data->first)
-                SetRctRes(Key("%s.%s", name, data->first).c_str(), &rct);
-            else
-                SetRctRes(name, &rct);
-        }
-        SetIntRes(name, 1);
-        break;
-    case 21:
-        if (data && data->second) {
-            int n = GetIntRes("n_data_analysis_windows");
-            for (int i = 0; i < n; i++) {
-                const char *daw = GetRes(Key("%s.%d.%s", "daw", i, "name").c_str());
-                if (daw && strcmp(daw, data->second) == 0) {
-                    SetRctRes(Key("%s.%d.%s", "daw", i, "window").c_str(), &rct);
-                    break;
-                }
-            }
-        }
-        break;
-    case 22:
-        if (data && data->first) {
-            SetRes(Key("%s%d", name, index).c_str(), data->first);
-            SetRctRes(Key("%s.%s", name, data->first).c_str(), &rct);
-        }
-        break;
-    default:
-        SetIntRes(name, 1);
-        SetRctRes(name, &rct);
-        break;
-    }
-}
-
-void SetWindowStateRes(WINDOW win, const char *name) {
-    if (!name)
-        return;
-    RCT rct;
-    GetWindowRct(win, &rct);
-    SetIntRes(name, 1);
-    SetRctRes(name, &rct);
-}
-
-// Every window kind: 0 when none is open, else its windows' states.
-static void SaveWindowStates(void) {
-    for (int id = 0; ValidAbstractWinId(id); id++) {
-        WINDOW win = nullptr;
-        char name[WIN_SETTING_NAME_MAX];
-        int fOpen = 0;
-        if (getWindowStatus(id, &win, name, &fOpen) < 0)
-            break;
-        if (!fOpen) {
-            SetIntRes(name, 0);
-        } else if (!WinHasMultipleInstances(id)) {
-            SetWindowStateRes(win, name);
-        } else if (id != 19) {
-            int count = 0;
-            OpenWindowIter it;
-            for (OpenWindowNode *node = GetFirstOpenWindow(&it); node; node = GetNextOpenWindow(&it))
-                if (node->id == id)
-                    SaveWindowInstanceState(node, name, count++);
-            SetIntRes(Key("%s.n_windows", name).c_str(), count);
-        }
-    }
 }
 
 // The tool-box buttons' macros, when the macro a button names exists.
@@ -188,20 +94,7 @@ void SaveIniFile(int16_t fSaveDesktop, int) {
         return;
     }
     SaveToolboxMacros();
-    SetScreenRctRes();
-    SaveWindowStates();
-    set_memory_window_resources();
-    if (TOOLBOX_DLG) {
-        SetIntRes("toolbox_dialog", 1);
-        SetToolboxRct(TOOLBOX_DLG);
-    } else {
-        SetIntRes("toolbox_dialog", 0);
-    }
-    if (bar_container) {
-        RCT rct;
-        GetWindowRct(bar_container, &rct);
-        SetRctRes("task_toolbar_container", &rct);
-    }
+    SaveDesktopWindows();
     bp_res_save_to_resources(v);
     fSettingsUnwritten = !WriteRes();
 }
@@ -211,7 +104,7 @@ int TermZRN(int16_t fSaveDesktop) {
     try {
         RecoveryPoint rp;
         SendKdiEvent(KDI_EVENT_QUIT);
-        dde_report_event("Quit", nullptr);
+        shell_hooks.dde_report_event("Quit", nullptr);
         ios_free_all();
         SaveIniFile(fSaveDesktop, 0);
         FinishCpu();
@@ -229,8 +122,7 @@ void ExitAfterTermZRN(void) {
     if (!fSettingsUnwritten)
         CleanExit(0);
     ShutdownQpk();
-    xvt_app_exit_status = QPK_EXIT_FATAL;
-    xvt_app_destroy();
+    dspkit_exit(QPK_EXIT_FATAL);
 }
 
 // "q", "q s" (save the desktop too) and "q y" (save nothing of this run).
@@ -259,7 +151,7 @@ void CmdQuit(CmdArgs *) {
         return;
     SetCmdInterpreterRdy();
     EmStop(0);
-    if (is_quit_OK(NCMDWIN))
+    if (shell_hooks.is_quit_OK(NCMDWIN))
         ExitAfterTermZRN();
     SetCmdInterpreterBusy();
 }

@@ -2,8 +2,9 @@
 // register map, the instrument initialisation proper (run once until the
 // target configuration changes), the first reading of the target state, and
 // whether the instrument offers transparent mode. Also its repetition after
-// a change of the target configuration, the CPU types the configuration
-// dialog offers, and the release of the connection before a new one.
+// a change of the target configuration and the release of the connection
+// before a new one (the CPU types the configuration dialog offers are a
+// toolkit list, made in cmd/display/dspkit.cpp).
 #include "cmd/resdep.h"
 
 #include <cstdint>
@@ -11,11 +12,8 @@
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
-#include "gui/shell/menu.h"
-#include "gui/shell/notify.h"
-#include "gui/shell/winadm.h"
-#include "gui/windows/windows.h"
 #include "instrument/bgmode.h"
 #include "instrument/session.h"
 #include "rtos/kdi.h"
@@ -68,7 +66,7 @@ static void InitZrnResDepSteps(void) {
     }
     if (InitInstrumentOnce()) {
         GdiConnectGdiDll2Qpk(v);
-        UpdateToolbarControls(bar_container);
+        shell_hooks.UpdateToolbarControls(bar_container);
         if (v)
             InitCpuUsingGdiFeatures(&v->features);
     }
@@ -106,21 +104,22 @@ static void ReInitZrnResDepSteps(void) {
         sReloaded = true;
     }
     if (!vfEmInitExecuted)
-        startup_enforce_IO_config(nullptr, 0);
+        window_hooks.startup_enforce_IO_config(nullptr, 0);
     if (InitInstrumentOnce()) {
         GdiConnectGdiDll2Qpk(v);
         KdiReInit(1, KsmFile());
     }
     if (v)
         InitCpuUsingGdiFeatures(&v->features);
-    UpdateToolbarControls(bar_container);
+    shell_hooks.UpdateToolbarControls(bar_container);
     if (sReloaded) {
         // The register windows rebuild their lists while the flag reads as
         // cleared.
-        send_user_event2abstract_window(AWI_REGISTER, 5);
+        shell_hooks.send_user_event2abstract_window(AWI_REGISTER, 5);
         vfInitZrnResDepCalled = 0;
-        send_user_event2abstract_window(AWI_SYMREGISTER, 15);
-        send_user_event2xvt_window(XvtWinHandleFAbstractWinId(AWI_SYMREGISTER), 16);
+        shell_hooks.send_user_event2abstract_window(AWI_SYMREGISTER, 15);
+        shell_hooks.send_user_event2xvt_window(
+            shell_hooks.XvtWinHandleFAbstractWinId(AWI_SYMREGISTER), 16);
         vfInitZrnResDepCalled = 1;
     }
     if (vfWindows)
@@ -137,25 +136,9 @@ void ReInitZrnResDep(int) {
     RetryingSteps(ReInitZrnResDepSteps);
 }
 
-SLIST CoreCpuTypesSlist(void) {
-    SLIST list = xvt_slist_create();
-    if (!list) {
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-               "Cannot show the supported CPU types because there is not enogh memory.");
-        return nullptr;
-    }
-    if (!vrgCpuName) {
-        xvt_slist_destroy(list);
-        return nullptr;
-    }
-    for (const char *const *name = vrgCpuName; *name; name++)
-        xvt_slist_add_sorted(list, *name, 0, true, false);
-    return list;
-}
-
 void CloseTargetConnection(void) {
-    RemoveMenuItems(MENU_ITEMS_INSTRUMENT);
-    RemoveMenuItems(MENU_ITEMS_KERNEL);
+    shell_hooks.RemoveMenuItems(MENU_ITEMS_INSTRUMENT);
+    shell_hooks.RemoveMenuItems(MENU_ITEMS_KERNEL);
     CloseKdi();
     GdiRelease();
 }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/xvt/xvt.h"
+// The toolkit's sorted list (SLIST).
+struct XvtSlist;
 
 // Set once the CPU's specials, registers and register map are built.
 extern int16_t vfInitZrnResDepCalled;
@@ -13,8 +14,9 @@ extern int16_t vfInitZrnResDepCalled;
 // Repeats what a changed configuration requires (the first-time flags that
 // the dialogs cleared say what) and refreshes the windows.
 void ReInitZrnResDep(int ignored);
-// The supported CPU types in sorted order, or null; the caller destroys it.
-SLIST CoreCpuTypesSlist(void);
+// The supported CPU types in sorted order, or null; the caller destroys it
+// (made by the window back end, cmd/display/dspkit.cpp).
+XvtSlist *CoreCpuTypesSlist(void);
 // Removes the run-time menu items of the instrument and the kernel library,
 // closes the kernel library and releases the instrument session and library.
 void CloseTargetConnection(void);

@@ -20,9 +20,9 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
 #include "cmd/switch.h"
 #include "exec/process.h"
-#include "gui/windows/windows.h"
 #include "support/output.h"
 #include "cmd/os.h"
 #include "support/sys.h"
@@ -176,6 +176,6 @@ void CmdShell(CmdArgs *) {
 }
 
 void CmdEditSource(CmdArgs *) {
-    ExecEditSource();
+    window_hooks.ExecEditSource();
     vcmdDef = 0;
 }

@@ -6,8 +6,8 @@
 #include "cmd/args.h"
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cmd/shell_hooks.h"
 #include "expr/token.h"
-#include "gui/datawin/datawin.h"
 #include "support/error.h"
 
 namespace {
@@ -23,19 +23,19 @@ void CmdMonitor(CmdArgs *cmd) {
         SbFExprText(text, (int)sizeof text);
         if (!text[0])
             UError("Must supply expression/data to be monitored");
-        ShowAddDataItemByCmd(text);
+        datawin_hooks.ShowAddDataItemByCmd(text);
     } else {
         if (tk != tkName)
             UError("Illegal data monitor command");
         TkNext();
         if (vsbTok[0] != 'd' || vsbTok[1] != '\0')
             UError("Illegal data monitor command");
-        ShowDeleteDataItemByCmd(cmd->count & 0xffff);
+        datawin_hooks.ShowDeleteDataItemByCmd(cmd->count & 0xffff);
     }
     vcmdDef = 0;
 }
 
 void CmdMonitorList(CmdArgs *) {
-    ShowDisplayDataItemsByCmd();
+    datawin_hooks.ShowDisplayDataItemsByCmd();
     vcmdDef = 0;
 }

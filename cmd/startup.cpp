@@ -14,12 +14,12 @@
 #include "cmd/cmd.h"
 #include "cmd/defaults.h"
 #include "cmd/display/display.h"
+#include "cmd/display/dspkit.h"
 #include "cmd/switch.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/token.h"
 #include "instrument/gdi.h"
-#include "platform/xvt/xvt.h"
 #include "support/avl.h"
 #include "support/error.h"
 #include "cmd/playback.h"
@@ -167,12 +167,7 @@ const char *GetCurrentLocatorDescriptionFilename(void) {
 
 // --- Task-window title -------------------------------------------------------------
 
-static void set_task_title(const char *title) {
-    WINDOW task = (WINDOW)xvt_vobj_get_attr(nullptr, ATTR_TASK_WINDOW);
-    xvt_vobj_set_attr(nullptr, ATTR_SUPPRESS_UPDATE_CHECK, 1);
-    xvt_win_set_doc_title(task, title);
-    xvt_vobj_set_attr(nullptr, ATTR_SUPPRESS_UPDATE_CHECK, 0);
-}
+static void set_task_title(const char *title) { dspkit_set_task_title(title); }
 
 int RedisplayTaskwinTitle(int any) {
     const char *name2 = nullptr;

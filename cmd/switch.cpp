@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "cmd/display/dspkit.h"
 #include "instrument/gdi.h"
-#include "platform/xvt/xvt.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "support/path.h"
@@ -46,7 +46,7 @@ static char sbEmpty[1] = "";
 
 int cmdsw(int n, int argc, char **argv) {
     if (n < 0 || n >= CL_N_SWITCHES) {
-        xvt_dm_post_error("%sCommand switch field %d unknown for this program", kPrefix, n);
+        dspkit_post_error("%sCommand switch field %d unknown for this program", kPrefix, n);
         return 0;
     }
     for (int i = 1; i < argc && argv && argv[i]; i++)
@@ -57,20 +57,20 @@ int cmdsw(int n, int argc, char **argv) {
 
 const char *cmdstr(int n, int k, int argc, char **argv) {
     if (n < 0 || n >= CL_N_SWITCHES) {
-        xvt_dm_post_error("%sCommand switch field %d unknown", kPrefix, n);
+        dspkit_post_error("%sCommand switch field %d unknown", kPrefix, n);
         return nullptr;
     }
     const SwitchProperties &sp = CL_SemTab[n];
     if (!sp.takesStrings) {
-        xvt_dm_post_error("%sCommand switch field %d never has a string", kPrefix, n);
+        dspkit_post_error("%sCommand switch field %d never has a string", kPrefix, n);
         return nullptr;
     }
     if (k <= 0) {
-        xvt_dm_post_error("%sSubfield %d in command switch field %d is <= 0", kPrefix, k, n);
+        dspkit_post_error("%sSubfield %d in command switch field %d is <= 0", kPrefix, k, n);
         return nullptr;
     }
     if (k > 1 && !sp.severalStrings) {
-        xvt_dm_post_error("%sCommand switch field %d only takes 1 string", kPrefix, n);
+        dspkit_post_error("%sCommand switch field %d only takes 1 string", kPrefix, n);
         return nullptr;
     }
     if (!argv)
@@ -90,7 +90,7 @@ const char *cmdstr(int n, int k, int argc, char **argv) {
         if (j >= argc || !argv[j] || argv[j][0] == '-') {
             if (++field == k) {
                 if (sp.valueRequired) {
-                    xvt_dm_post_note("Command line switch %s ignored; value required", text);
+                    dspkit_post_note("Command line switch %s ignored; value required", text);
                     return nullptr;
                 }
                 return sbEmpty;

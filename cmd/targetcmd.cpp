@@ -16,6 +16,7 @@
 #include "cmd/connect.h"
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
@@ -25,8 +26,6 @@
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/token.h"
-#include "gui/shell/dde.h"
-#include "gui/shell/notify.h"
 #include "instrument/bgmode.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
@@ -154,7 +153,7 @@ void CmdBackground(CmdArgs *cmd) {
         Xprintf("Assertions are %s\n", "SUSPENDED");
     }
     SendKdiEvent(KDI_EVENT_RUNNING);
-    dde_report_event("RunningInBackground", nullptr);
+    shell_hooks.dde_report_event("RunningInBackground", nullptr);
     PrepareExec();
     int stopped = 0;
     int32_t hit = -1;
@@ -226,7 +225,7 @@ static void select_cpu(CmdArgs *cmd) {
         UError("Could not switch to cpu %ld.\n", (long)cmd->count);
     if (GdiTargetExecutionState() == 0) {
         SendKdiEvent(KDI_EVENT_RUNNING);
-        dde_report_event("Running", nullptr);
+        shell_hooks.dde_report_event("Running", nullptr);
         set_GdiPTrace_sigint_handler();
         Waiter(4, v ? v->pid : 0);
     }
@@ -328,8 +327,8 @@ void CmdDiState(CmdArgs *cmd) {
     if (std::strcmp(sub, "open") == 0) {
         DiUInt32T handle = 0;
         if (gdi_DiStateOpen(&handle, name) != DI_OK) {
-            notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Error opening state: %s",
-                   instrument_error());
+            shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Error opening state: %s",
+                               instrument_error());
             return;
         }
         if (StateName *s = state_named(name)) {
@@ -347,8 +346,9 @@ void CmdDiState(CmdArgs *cmd) {
         if (!s)
             UError("unknown name:%s", name);
         if ((save ? gdi_DiStateSave(s->handle, number) : gdi_DiStateRestore(s->handle, number)) != DI_OK)
-            notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-                   save ? "Error saving state: %s" : "Error restoring state: %s", instrument_error());
+            shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+                               save ? "Error saving state: %s" : "Error restoring state: %s",
+                               instrument_error());
     } else if (std::strcmp(sub, "close") == 0) {
         SkipBlanks();
         if (*vsbCmd == ',')
@@ -363,8 +363,8 @@ void CmdDiState(CmdArgs *cmd) {
         if (!s)
             UError("unknown name:%s", name);
         if (gdi_DiStateClose(s->handle, (DiBoolT)flag) != DI_OK) {
-            notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Error closing state: %s",
-                   instrument_error());
+            shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Error closing state: %s",
+                               instrument_error());
             return;
         }
         if (flag) {

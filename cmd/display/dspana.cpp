@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "cmd/display/dspint.h"
+#include "cmd/shell_hooks.h"
 #include "expr/nht.h"
 #include "expr/parser.h"
 #include "expr/se.h"
 #include "expr/ty.h"
-#include "gui/shell/winadm.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "target/glue.h"
@@ -131,7 +131,7 @@ int ReadKey(int w, char *c) {
 void WriteSpecScreen(void) {
     int w = DSP_ANASPEC;
     WWClear(vrgDspWin[w].ww);
-    XXClear(&vrgDspWin[w].out);
+    shell_hooks.XXClear(&vrgDspWin[w].out);
     DspPrint(w, kAnaHeader, 0);
     DspPrint(w, kAnaSeparator, 0);
     char buf[160];

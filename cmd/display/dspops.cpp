@@ -6,9 +6,8 @@
 #include <cstring>
 
 #include "cmd/display/dspint.h"
+#include "cmd/shell_hooks.h"
 #include "expr/parser.h"
-#include "gui/shell/winadm.h"
-#include "gui/windows/windows.h"
 #include "instrument/services.h"
 #include "platform/xvt/xvt.h"
 #include "support/error.h"
@@ -29,7 +28,7 @@ bool ValidWin(int w) { return w >= 0 && w < DSP_WINDOWS; }
 
 // The GUI command window; UError without it.
 WINDOW CommandWindow(void) {
-    WINDOW cmd = XvtWinHandleFAbstractWinId(AWI_COMMAND);
+    WINDOW cmd = shell_hooks.XvtWinHandleFAbstractWinId(AWI_COMMAND);
     if (!cmd)
         UError("Command window presence required");
     return cmd;
@@ -73,9 +72,9 @@ int AbstractWinIdFDspWin(int w) {
 
 static void SetViewMode(int w) {
     if (w == DSP_SRC)
-        setSrcWindowType(SRCWIN_SOURCE);
+        window_hooks.setSrcWindowType(SRCWIN_SOURCE);
     else if (w == DSP_ASM)
-        setSrcWindowType(o_mixedasm ? SRCWIN_MIXED : SRCWIN_DISASSEMBLY);
+        window_hooks.setSrcWindowType(o_mixedasm ? SRCWIN_MIXED : SRCWIN_DISASSEMBLY);
 }
 
 void DspActivate(int w) {
@@ -84,7 +83,7 @@ void DspActivate(int w) {
     if (kind == AWI_NONE)
         UError("Unknown window");
     SetViewMode(w);
-    DisplayWindow(cmd, kind);
+    shell_hooks.DisplayWindow(cmd, kind);
 }
 
 // Shows the GUI window standing for a composite or ring window; UError for
@@ -99,7 +98,7 @@ static void ShowKindOf(int w) {
         CommandWindow();
         UError("Unknown window");
     }
-    DisplayWindow(CommandWindow(), kind);
+    shell_hooks.DisplayWindow(CommandWindow(), kind);
 }
 
 void DspZoom(void) { ShowKindOf(vWinActive); }
@@ -130,7 +129,7 @@ void DspExpand(void) {
     }
     DspResize(ring, src);
     if (!(vrgDspWin[DSP_SRC].flags & fSuppress) && !(vrgDspWin[DSP_ASM].flags & fSuppress))
-        XXExposeTxt(-1, ADRT_NONE, 1);
+        window_hooks.XXExposeTxt(-1, ADRT_NONE, 1);
 }
 
 void DspNext(int direction) {
@@ -351,7 +350,7 @@ char *DspRead(int w, const char *prompt, char *buf, int size, int fKeyTranslatio
         return nullptr;
     if (w == 0 && buf[0] == '\n')
         return buf;
-    XXAddStr(&d.out, "\n", w == 0);
+    shell_hooks.XXAddStr(&d.out, "\n", w == 0);
     WWSyncAtColumn0(d.ww);
     WWAddStr(d.ww, "\n");
     return buf;

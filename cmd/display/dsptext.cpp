@@ -10,10 +10,9 @@
 #include <cstring>
 
 #include "cmd/display/dspint.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
 #include "expr/parser.h"
-#include "gui/shell/winadm.h"
-#include "gui/windows/windows.h"
 #include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/output.h"
@@ -122,7 +121,7 @@ const char *DspFormatLine(const char *text, int fNewline) {
 }
 
 static void AddLine(int w, const char *line) {
-    XXAddStr(&vrgDspWin[w].out, line, w == DSP_CMD);
+    shell_hooks.XXAddStr(&vrgDspWin[w].out, line, w == DSP_CMD);
     WWAddStr(vrgDspWin[w].ww, line);
 }
 
@@ -149,23 +148,23 @@ void DspClear(int w) {
     if (!ValidWin(w) || Suppressed(w))
         return;
     DspWinDesc &d = vrgDspWin[w];
-    XXClear(&d.out);
+    shell_hooks.XXClear(&d.out);
     WWClear(d.ww);
     if (w == DSP_SRC) {
         vilnSrcFirst = vilnSrcLast = vilnSrcTop = -1;
         vpfdSrcView = nullptr;
         vsbSrcViewFile = nullptr;
-        XXExposeTxt(-1, ADRT_NONE, 0);
+        window_hooks.XXExposeTxt(-1, ADRT_NONE, 0);
     } else if (w == DSP_ASM) {
-        XXExposeTxt(-1, ADRT_NONE, 0);
+        window_hooks.XXExposeTxt(-1, ADRT_NONE, 0);
     }
     if (!vfWinUpdate) {
         WWRefresh(d.ww);
-        XXUpdateWin(&d.out);
+        shell_hooks.XXUpdateWin(&d.out);
     }
 }
 
-int DspSrcViewWin(void) { return active_HLL_SrcWindow() ? DSP_SRC : DSP_ASM; }
+int DspSrcViewWin(void) { return window_hooks.active_HLL_SrcWindow() ? DSP_SRC : DSP_ASM; }
 
 int TxtDisplay(void) { return DspSrcViewWin(); }
 
@@ -196,13 +195,13 @@ void DspWriteSrc(const char *text, long line, int more) {
 void DspMarkTxt(const char *file, long line, ADRT pc, int kind, int on) {
     if (Suppressed(DSP_SRC) || Suppressed(DSP_ASM))
         return;
-    XXMarkTxt(line, file, pc, static_cast<int16_t>(kind), static_cast<int16_t>(on));
+    window_hooks.XXMarkTxt(line, file, pc, static_cast<int16_t>(kind), static_cast<int16_t>(on));
 }
 
 void DspExposeTxt(const char *, long line, ADRT adr, int force) {
     if (Suppressed(DSP_SRC) || Suppressed(DSP_ASM))
         return;
-    XXExposeTxt(line, adr, force);
+    window_hooks.XXExposeTxt(line, adr, force);
 }
 
 void DspStatTxt(const char *text) {
@@ -288,7 +287,7 @@ void SourceLinesAt(ADRT addr, DspAsmLineFn fn) {
     char prefix[32];
     auto Prefix = [&](long line) {
         if (o_src_line_nr)
-            srcwin_get_line_number_string(prefix, sizeof prefix, line);
+            window_hooks.srcwin_get_line_number_string(prefix, sizeof prefix, line);
         else
             snprintf(prefix, sizeof prefix, " ");
         Xprintf("%s", prefix);

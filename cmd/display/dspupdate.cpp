@@ -7,10 +7,8 @@
 #include "cmd/cmd.h"
 #include "cmd/display/dspint.h"
 #include "cmd/display/fill.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
-#include "gui/datawin/datawin.h"
-#include "gui/shell/winadm.h"
-#include "gui/windows/windows.h"
 #include "instrument/bgmode.h"
 #include "instrument/services.h"
 #include "support/error.h"
@@ -104,9 +102,9 @@ void DspFillRegisters(int w) {
     EVENT ev{};
     ev.type = E_USER;
     ev.v.user.id = 6;
-    xvt_win_dispatch_event(XvtWinHandleFAbstractWinId(AWI_REGISTER), &ev);
+    xvt_win_dispatch_event(shell_hooks.XvtWinHandleFAbstractWinId(AWI_REGISTER), &ev);
     ev.v.user.id = 3;
-    xvt_win_dispatch_event(XvtWinHandleFAbstractWinId(AWI_SYMREGISTER), &ev);
+    xvt_win_dispatch_event(shell_hooks.XvtWinHandleFAbstractWinId(AWI_SYMREGISTER), &ev);
 }
 
 void DspFillStack(int w) {
@@ -116,9 +114,9 @@ void DspFillStack(int w) {
 
 void DspFillTrace(int w) {
     DspClear(w);
-    if (XvtWinHandleFAbstractWinId(AWI_TRACE) && !HasBit(DSP_TRACE, fSuppress)) {
-        XXClear(&vrgDspWin[DSP_TRACE].out);
-        XXDspCtrace(w);
+    if (shell_hooks.XvtWinHandleFAbstractWinId(AWI_TRACE) && !HasBit(DSP_TRACE, fSuppress)) {
+        shell_hooks.XXClear(&vrgDspWin[DSP_TRACE].out);
+        window_hooks.XXDspCtrace(w);
     }
 }
 
@@ -140,7 +138,7 @@ void DspUpdateWin(int w) {
     if (!ValidWin(w))
         return;
     int kind = AbstractWinIdFDspWin(w);
-    if (kind == AWI_NONE || !XvtWinHandleFAbstractWinId(kind))
+    if (kind == AWI_NONE || !shell_hooks.XvtWinHandleFAbstractWinId(kind))
         return;
     vWinUpdate = static_cast<int16_t>(w);
     DspWinDesc &d = vrgDspWin[w];
@@ -152,7 +150,7 @@ void DspUpdateWin(int w) {
     vfWinUpdate = 1;
     d.fill(w);
     vfWinUpdate = 0;
-    XXUpdateWin(&d.out);
+    shell_hooks.XXUpdateWin(&d.out);
     ApplyScroll(w);
     int c = UpdateCompanion(w);
     if (c >= 0) {
@@ -179,9 +177,9 @@ void DspPostRun(int16_t fPartial) {
     DspUpdateWin(10);
     PRR *pr = CurrentPr();
     if (!pr || !(pr->flags & PR_FLAG_UPDATE_SUPPRESS)) {
-        InvalidateShowWindow();
-        InvalidateStackWindow();
-        refresh_all_data_windows(1);
+        datawin_hooks.InvalidateShowWindow();
+        window_hooks.InvalidateStackWindow();
+        datawin_hooks.refresh_all_data_windows(1);
     }
     DspTouch(vWinRing);
 }
@@ -199,7 +197,7 @@ void DspCtraceUpdate(void) {
     if (!vfWindows)
         return;
     if (!HasBit(DSP_TRACE, fSuppress))
-        XXClear(&vrgDspWin[DSP_TRACE].out);
+        shell_hooks.XXClear(&vrgDspWin[DSP_TRACE].out);
     MarkDue(DSP_TRACE);
     DspUpdateWin(DSP_TRACE);
 }
@@ -339,7 +337,7 @@ void DspBGUpdate(int w, int force) {
     }
     if (w == -1 || w == 5 || w == 9) {
         if (HasBit(5, fBgRefresh) || force)
-            InvalidateStackWindow();
+            window_hooks.InvalidateStackWindow();
     }
     if (w == -1 || w == 4 || w == 8) {
         int was4 = DspWillUpdate(4), was8 = DspWillUpdate(8);
@@ -359,12 +357,12 @@ void DspBGUpdate(int w, int force) {
             MarkDue(3);
             DspUpdateWin(7);
             DspTouch(vWinRing);
-            if (XvtWinHandleFAbstractWinId(AWI_DATA))
-                InvalidateShowWindow();
+            if (shell_hooks.XvtWinHandleFAbstractWinId(AWI_DATA))
+                datawin_hooks.InvalidateShowWindow();
         }
     }
     if (w == -1 || w == DSP_MEM) {
         if (GetBoolRes(kResMemory) || force)
-            refresh_all_data_windows(1);
+            datawin_hooks.refresh_all_data_windows(1);
     }
 }

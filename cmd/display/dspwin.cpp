@@ -8,7 +8,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/dspint.h"
-#include "gui/shell/winadm.h"
+#include "cmd/shell_hooks.h"
 #include "support/error.h"
 #include "support/res.h"
 #include "target/target.h"
@@ -174,7 +174,7 @@ void SplitSIO(void) {
         MoveWin(w);
         if (j < n) {
             WWClear(vrgDspWin[w].ww);
-            XXClear(&vrgDspWin[w].out);
+            shell_hooks.XXClear(&vrgDspWin[w].out);
         }
     }
 }

@@ -1,7 +1,7 @@
 // The display layer's GUI output collector: the record inside each
 // display-window descriptor that gathers its finished lines for the GUI
-// window of the matching kind (the shell's window administration fills and
-// shows it, gui/shell/winadm.h).
+// window of the matching kind (filled and shown through the window
+// administration's hooks, cmd/shell_hooks.h).
 #pragma once
 
 #include <string>

@@ -1,28 +1,20 @@
 // Minimal bodies of the data-analysis windows until they are built.
 //
-// The refresh commands of data-analysis windows say so and refuse. Graph
-// windows exist without the GUI: one toolkit window (without a display) and
-// one graph_win_data record per name, whose handler applies the messages of
-// user event 3 as the real window does; a message posted to it waits for the
-// next event pump (a 0 ms framework timer) and messages apply in posting
-// order.
+// Graph windows exist without the GUI: one toolkit window (without a
+// display) and one graph_win_data record per name, whose handler applies the
+// messages of user event 3 as the real window does; a message posted to it
+// waits for the next event pump (a 0 ms framework timer) and messages apply
+// in posting order.
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <vector>
 
-#include "cmd/plotcmd.h"
 #include "gui/analysis/sgw.h"
 #include "support/compiler.h"
-#include "support/output.h"
 #include "support/timer.h"
 
 namespace {
-
-int not_built(void) {
-    Xprintf("Plot scripts and graph windows are not built yet\n");
-    return 0;
-}
 
 std::vector<graph_win_data *> vWindows;  // open graph windows
 
@@ -148,10 +140,6 @@ void apply_rect(WINDOW win, const sgw_rect *rect) {
 }
 
 }  // namespace
-
-QPK_INTERIM int daw_add_update_command(const char *, const char *) { return not_built(); }
-QPK_INTERIM int daw_add_update_commands(const char *, UDFAppendFn) { return not_built(); }
-QPK_INTERIM int daw_clear_update_commands(const char *) { return not_built(); }
 
 QPK_INTERIM graph_win_data *sgw_get_window(const char *name, const sgw_rect *rect) {
     if (!name)

@@ -1,32 +1,23 @@
-// Data windows as the core refreshes them: the expression windows and the
-// memory windows.
+// Data windows as the floors below the interpreter use them: the memory
+// windows, the terminal windows and the memory-window launch. What the
+// interpreter asks of the data windows (their refresh, the memory windows'
+// settings, the data monitor commands) is its hook table
+// (cmd/shell_hooks.h); the capture of a value display is the interpreter's
+// (cmd/capture.h).
 //
 // Without a GUI (-nw, and until these windows are built) none is open and a
 // refresh does nothing. The real bodies keep that answer while no GUI is up.
 #pragma once
 
+#include "cmd/capture.h"
 #include "platform/xvt/xvt.h"
 #include "target/adr.h"
 
-// Re-evaluates the watched items of every GUI data (expression) window.
-void InvalidateShowWindow(void);
-// Sends every memory window a refresh request (fAutoOnly: only those set to
-// refresh automatically).
-void refresh_all_data_windows(int fAutoOnly);
 // The first hit of a memory search issued from the memory window memWin:
 // that window, when it is still open, shows the address.
 void first_memory_search_hit(long memWin, ADRT adr);
 // Resets every open terminal window (a program reset).
 void terminal_reset(void);
-// Stores the open memory windows in the settings for the next start.
-void set_memory_window_resources(void);
-
-// The data monitor commands: add an item by its expression text, delete the
-// item of a label, list the items. Without a data window they are the data
-// monitors of the command line.
-void ShowAddDataItemByCmd(const char *text);
-void ShowDeleteDataItemByCmd(int label);
-void ShowDisplayDataItemsByCmd(void);
 
 // --- Terminal windows, by name ----------------------------------------------------
 // A terminal window serves the streams mapped to it through user events
@@ -48,14 +39,6 @@ void terminal_feed(const char *name, const char *bytes, int count);
 const char *terminal_output(const char *name);
 const char *terminal_notices(void);
 void terminal_close_all(void);
-
-// --- Capture of a value display -----------------------------------------------------
-struct SER;
-struct DisplayMode;
-// What displaying the value in the mode (null: its default format) would
-// print, as a new text the caller frees (its length in *length when given);
-// null when nothing was printed.
-char *catch_DisplaySe_output(SER *se, const DisplayMode *mode, int *length);
 
 // A memory window request: "launch_memory_window" and its name=value
 // settings, each ended by ';', open a memory window (nonzero); any other

@@ -1,8 +1,8 @@
-// Minimal bodies of the data windows until they are built: none is open,
-// so a refresh does nothing.
+// Minimal bodies of the data windows until they are built: none is open.
+// What the interpreter asks of them has its no-GUI answer as the default of
+// its hook table (cmd/shell_hooks.h).
 #include "gui/datawin/datawin.h"
 #include "support/compiler.h"
-#include "expr/monitor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,26 +11,14 @@
 
 #include "exec/ios.h"
 
-QPK_INTERIM void InvalidateShowWindow(void) {}
 // No memory window can be opened: only a text without a blank (which asks
 // for nothing) succeeds.
 QPK_INTERIM int handle_launch_memory_window_by_command(const char *text) {
     return text && !std::strchr(text, ' ');
 }
-QPK_INTERIM void refresh_all_data_windows(int) {}
 QPK_INTERIM void first_memory_search_hit(long, ADRT) {}
 // No terminal windows yet: none to reset.
 QPK_INTERIM void terminal_reset(void) {}
-// No memory windows yet: none to store.
-QPK_INTERIM void set_memory_window_resources(void) {}
-
-// No data window: the items are the data monitors, printed after each run.
-QPK_INTERIM void ShowAddDataItemByCmd(const char *text) {
-    if (text)
-        InsertMon(text, (int)strlen(text));
-}
-QPK_INTERIM void ShowDeleteDataItemByCmd(int label) { DeleteMon(label); }
-QPK_INTERIM void ShowDisplayDataItemsByCmd(void) { PrintAllMon(); }
 
 // --- Terminal windows -----------------------------------------------------------
 // No terminal windows yet: a terminal is a toolkit window whose handler

@@ -15,6 +15,7 @@
 #include "support/output.h"
 #include "cmd/os.h"
 #include "support/sys.h"
+#include "cmd/shell_hooks.h"
 
 namespace fake {
 std::vector<NotifyCall> notifies;
@@ -175,3 +176,13 @@ std::string CmdTest::OutputFileText() {
     fseek(vfpOutput, 0, SEEK_END);
     return s;
 }
+
+// The fakes above answer the interpreter's calls up through its hook tables.
+namespace {
+struct InstallFakes {
+    InstallFakes() {
+        shell_hooks.notify_prints_instead_of_pops_up = notify_prints_instead_of_pops_up;
+        shell_hooks.invoke = invoke;
+    }
+} installFakes;
+}  // namespace

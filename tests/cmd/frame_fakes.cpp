@@ -11,6 +11,7 @@
 #include "instrument/bind.h"
 #include "support/sys.h"
 #include "target/target.h"
+#include "cmd/shell_hooks.h"
 
 namespace frame {
 std::vector<std::string> echoes;
@@ -109,3 +110,12 @@ std::string FrameTest::RecordFileText() {
 // The dispatcher's tests look at the frame of the step commands, not at
 // the steps, which have no target here: a step does nothing.
 int SingleStep(int, int) { return 0; }
+
+// The fakes above answer the interpreter's calls up through its hook tables.
+namespace {
+struct InstallFakes {
+    InstallFakes() {
+        window_hooks.XXAddHistory = XXAddHistory;
+    }
+} installFakes;
+}  // namespace

@@ -25,6 +25,7 @@
 #include "target/target.h"
 
 #include "instrument_testing.h"
+#include "cmd/shell_hooks.h"
 
 namespace {
 std::vector<std::string> gNotes;
@@ -318,3 +319,12 @@ TEST_F(SessionTest, CommunicationSettingsGetTheirLimitsAndDefaults) {
 }  // namespace
 
 #endif
+
+// The fakes above answer the interpreter's calls up through its hook tables.
+namespace {
+struct InstallFakes {
+    InstallFakes() {
+        shell_hooks.invoke = invoke;
+    }
+} installFakes;
+}  // namespace

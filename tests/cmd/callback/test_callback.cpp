@@ -31,6 +31,7 @@
 #include "support/res.h"
 #include "symbols/sympos.h"
 #include "target/glue.h"
+#include "cmd/shell_hooks.h"
 
 using ::testing::AllOf;
 using ::testing::ExitedWithCode;
@@ -590,4 +591,16 @@ TEST_F(Callbacks, AnExitRequestWithItsFlagAddsTheSystemsErrorText) {
                 AllOf(HasSubstr("QPK error - link lost: 100% gone\n"), Not(HasSubstr("No such file"))));
 }
 
+}  // namespace
+
+// The fakes above answer the interpreter's calls up through its hook tables.
+namespace {
+struct InstallFakes {
+    InstallFakes() {
+        shell_hooks.StatbarMessage = StatbarMessage;
+        window_hooks.CmdWinSendingEmulatorCommand = CmdWinSendingEmulatorCommand;
+        shell_hooks.notify_set_visible = notify_set_visible;
+        window_hooks.empty_asm_window_cache = empty_asm_window_cache;
+    }
+} installFakes;
 }  // namespace

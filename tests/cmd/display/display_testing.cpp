@@ -161,4 +161,19 @@ std::vector<std::string> DisplayTest::Lines(int w) {
 
 // The call stack of window 9's fill: nothing to unwind here.
 #include "symbols/symbols.h"
+#include "cmd/shell_hooks.h"
 void StackTrace(int16_t, int16_t) {}
+
+// The fakes above answer the interpreter's calls up through its hook tables.
+namespace {
+struct InstallFakes {
+    InstallFakes() {
+        shell_hooks.XvtWinHandleFAbstractWinId = XvtWinHandleFAbstractWinId;
+        shell_hooks.DisplayWindow = DisplayWindow;
+        window_hooks.setSrcWindowType = setSrcWindowType;
+        datawin_hooks.InvalidateShowWindow = InvalidateShowWindow;
+        window_hooks.InvalidateStackWindow = InvalidateStackWindow;
+        datawin_hooks.refresh_all_data_windows = refresh_all_data_windows;
+    }
+} installFakes;
+}  // namespace

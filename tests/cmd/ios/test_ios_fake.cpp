@@ -25,6 +25,7 @@
 #include "support/output.h"
 #include "target/adr.h"
 #include "target/target.h"
+#include "cmd/shell_hooks.h"
 
 // --- The target of the test ------------------------------------------------------
 
@@ -444,4 +445,13 @@ TEST_F(IosFake, AnUnsupportedOutputConversionIsAUserError) {
     EXPECT_EQ(Slurp("out.txt"), "");
 }
 
+}  // namespace
+
+// The fakes above answer the interpreter's calls up through its hook tables.
+namespace {
+struct InstallFakes {
+    InstallFakes() {
+        shell_hooks.notify_prints_instead_of_pops_up = notify_prints_instead_of_pops_up;
+    }
+} installFakes;
 }  // namespace

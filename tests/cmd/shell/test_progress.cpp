@@ -9,7 +9,7 @@
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
 #include "cmd/progress.h"
-#include "gui/shell/probar.h"
+#include "cmd/shell_hooks.h"
 
 // The faked progress window's record.
 struct ProbarWindow {
@@ -133,4 +133,22 @@ TEST_F(Progress, AnAbandonedCommandClosesTheWindow)
     EXPECT_EQ(vhProgress, nullptr);
 }
 
+}  // namespace
+
+// The fakes above answer the interpreter's calls up through its hook tables.
+namespace {
+struct InstallFakes {
+    InstallFakes() {
+        shell_hooks.probar_create = probar_create;
+        shell_hooks.probar_set_window_title = probar_set_window_title;
+        shell_hooks.probar_set_action = probar_set_action;
+        shell_hooks.probar_set_subject = probar_set_subject;
+        shell_hooks.probar_display_est_time_left_prompt = probar_display_est_time_left_prompt;
+        shell_hooks.probar_set_est_time_left = probar_set_est_time_left;
+        shell_hooks.probar_enable_cancel_button = probar_enable_cancel_button;
+        shell_hooks.probar_set_range = probar_set_range;
+        shell_hooks.probar_set_new_position = probar_set_new_position;
+        shell_hooks.probar_close = probar_close;
+    }
+} installFakes;
 }  // namespace

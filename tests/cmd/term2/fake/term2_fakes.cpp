@@ -7,6 +7,7 @@
 #include "gui/shell/notify.h"
 #include "instrument/gdi.h"
 #include "support/resfile.h"
+#include "cmd/shell_hooks.h"
 
 namespace term2 {
 std::vector<std::string> boxes, lines;
@@ -97,3 +98,15 @@ void GetWindowRct(WINDOW win, RCT *rct) {
         if (w.win == win)
             *rct = w.rct;
 }
+
+// The fakes above answer the interpreter's calls up through its hook tables.
+namespace {
+struct InstallFakes {
+    InstallFakes() {
+        shell_hooks.getWindowStatus = getWindowStatus;
+        shell_hooks.GetFirstOpenWindow = GetFirstOpenWindow;
+        shell_hooks.GetNextOpenWindow = GetNextOpenWindow;
+        shell_hooks.GetWindowRct = GetWindowRct;
+    }
+} installFakes;
+}  // namespace

@@ -3,8 +3,8 @@
 // back on every way out, an error of the display included.
 #include <cstdlib>
 
+#include "cmd/capture.h"
 #include "expr/display.h"
-#include "gui/datawin/datawin.h"
 #include "support/output.h"
 
 namespace {

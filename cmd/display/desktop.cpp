@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "gui/shell/menu.h"
-#include "gui/shell/winadm.h"
+#include "cmd/display/desktop.h"
+#include "platform/xvt/xvt.h"
 #include "support/res.h"
 
 void SetRctRes(const char *name, const RCT *rct) {

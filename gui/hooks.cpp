@@ -1,0 +1,34 @@
+// The GUI's answers to the interpreter's calls up (cmd/shell_hooks.h): the
+// shell's boxes, busy pointer, external-interface events and run-time menu
+// items, the source and command windows' entries and the graph windows'
+// closing, which the floors below the interpreter call too, so that every
+// floor gets one answer. The other
+// entries keep the interpreter's no-GUI defaults until the GUI that answers
+// them is built.
+//
+// Linked into every program built on the core with cmd/ground_hooks.cpp (not
+// into the core's archive); it installs its entries before main runs, entry
+// by entry, so that an entry installed elsewhere is not overwritten.
+#include "cmd/shell_hooks.h"
+#include "gui/analysis/sgw.h"
+#include "gui/shell/cmdqueue.h"
+#include "gui/shell/dde.h"
+#include "gui/shell/menu.h"
+#include "gui/shell/notify.h"
+#include "gui/windows/windows.h"
+
+namespace {
+struct Install {
+    Install() {
+        shell_hooks.notify = notify;
+        shell_hooks.mouse_pointer_suspended = mouse_pointer_suspended;
+        shell_hooks.mouse_pointer_activated = mouse_pointer_activated;
+        shell_hooks.dde_report_event = dde_report_event;
+        shell_hooks.dde_report_breakpoint_hit = dde_report_breakpoint_hit;
+        shell_hooks.RemoveMenuItems = RemoveMenuItems;
+        window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
+        window_hooks.CmdOutput = CmdOutput;
+        analysis_hooks.sgw_close_window = sgw_close_window;
+    }
+} install;
+}  // namespace
