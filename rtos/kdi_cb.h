@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-#include "platform/xvt/xvt.h"
 #include "rtos/kdi_api.h"
 
 extern "C" {
