@@ -120,8 +120,9 @@ int GetProcExitAdrs(SymProcedure *pd, ProcExitAdr **list) {
             tail = &cell->next;
         }
         if (next == a) {
-            ground_hooks.box(GROUND_BOX_ERROR, "Internal error: run-time support function \"CpuIsFunctionExitPoint\" is not "
-                                               "implemented.");
+            ground_hooks.box(GROUND_BOX_ERROR,
+                             "Internal error: run-time support function \"CpuIsFunctionExitPoint\" is "
+                             "not implemented.");
             return 0;
         }
         // A walk that wrapped past the end of the space is past the function too.

@@ -12,7 +12,7 @@ char *no_read_line(const char *, char *, int, FILE *) { return nullptr; }
 void no_update_all_windows(void) {}
 void no_executed(void) {}
 void no_set_pc(uint32_t) {}
-ExecMiscPrintHook no_misc_print_hook(ExecMiscPrintFn, void *) { return ExecMiscPrintHook{nullptr, nullptr}; }
+ExecMiscPrintHook no_misc_print_hook(ExecMiscPrintFn, void *) { return {nullptr, nullptr}; }
 void no_post_run(int16_t) {}
 void no_sync_cursor(int) {}
 int no_sio_screen(const char *) { return -1; }

@@ -29,7 +29,8 @@ struct PlotHooks {
     int (*get_attribute)(graph_win_data *record, const char *name, long *value);
     // "leading", "ascent", "descent" of the drawing area's font or the
     // "width" of text in it; 0 for another name or no record.
-    int (*get_text_attribute)(graph_win_data *record, const char *name, const char *text, long *value);
+    int (*get_text_attribute)(graph_win_data *record, const char *name, const char *text,
+                              long *value);
 };
 
 // The installed hooks; every entry is always set.

@@ -22,10 +22,18 @@ int no_picture_from_file(int, const char *, const char *) { return 0; }
 
 // Constant, so the table is set before any installer runs.
 constexpr RtosHooks kDefaults = {
-    no_run_line,      no_busy,           no_busy,
-    no_event_pump,    no_pointer,        no_pointer,
-    no_memory_window, no_update_controls, no_add_menu_items,
-    no_remove_menu_items, no_close_windows, no_picture_from_pixels,
+    no_run_line,
+    no_busy,
+    no_busy,
+    no_event_pump,
+    no_pointer,
+    no_pointer,
+    no_memory_window,
+    no_update_controls,
+    no_add_menu_items,
+    no_remove_menu_items,
+    no_close_windows,
+    no_picture_from_pixels,
     no_picture_from_file,
 };
 

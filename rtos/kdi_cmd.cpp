@@ -338,8 +338,10 @@ const char *kdi_cmd_define(const char *args, int *status) {
             return nullptr;
         if (help)
             help = skip_blanks(help);
-        return register_picture(
-            [&](int id) { return rtos_hooks.picture_from_pixels(id, rows, columns, pixels, length, help); }, status);
+        auto make = [&](int id) {
+            return rtos_hooks.picture_from_pixels(id, rows, columns, pixels, length, help);
+        };
+        return register_picture(make, status);
     } else {
         char kind[kSizeBuffer];
         const char *after = nullptr;
@@ -354,6 +356,7 @@ const char *kdi_cmd_define(const char *args, int *status) {
         if (!word_to_blank(skip_blanks(after), path, sizeof path, &help_at))
             return nullptr;
         help = help_at ? skip_blanks(help_at) : nullptr;
-        return register_picture([&](int id) { return rtos_hooks.picture_from_file(id, path, help); }, status);
+        auto make = [&](int id) { return rtos_hooks.picture_from_file(id, path, help); };
+        return register_picture(make, status);
     }
 }

@@ -92,7 +92,8 @@ int register_image(XVT_IMAGE image, int id, const char *help) {
     return 1;
 }
 
-int gui_picture_from_pixels(int id, int rows, int columns, const char *pixels, size_t length, const char *help) {
+int gui_picture_from_pixels(int id, int rows, int columns, const char *pixels, size_t length,
+                            const char *help) {
     return register_image(image_from_pixels(rows, columns, pixels, length), id, help);
 }
 
