@@ -3,7 +3,9 @@
 // and the measures a screen script reads.
 //
 // Linked into every program built on the core with cmd/ground_hooks.cpp; it
-// sets the table before main runs.
+// sets the table before main runs. While the graph windows are windowless
+// (what -nw answers), every program gets them; once the windows are built,
+// the GUI installs its bodies as it starts.
 #include <type_traits>
 
 #include "gui/analysis/sgw.h"

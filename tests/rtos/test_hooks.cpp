@@ -1,6 +1,8 @@
-// The kernel awareness's hook table: the floors above install their answers
+// The kernel awareness's hook tables: the floors above install their answers
 // before main, and with the defaults (no interpreter, no GUI) every entry
-// answers safely and the library's command strings are refused, not run.
+// answers safely and the library's command strings are refused, not run; the
+// window call-backs answer as for a missing window until the kernel windows
+// install their bodies, and then reach them.
 #include <gtest/gtest.h>
 
 #include "rtos/hooks.h"
@@ -55,6 +57,29 @@ TEST_F(RtosDefaults, TheLibrarysCommandStringsAreRefusedAndNoPictureIdIsUsedUp) 
     EXPECT_EQ(kdi_next_picture_id, before);
     EXPECT_EQ(status, 1);
     kdi_close_all_windows();
+}
+
+TEST(KdiWindowHooks, TheCallBacksAnswerAsForAMissingWindowUntilTheWindowsInstallTheirBodies) {
+    EXPECT_EQ(kdi_new_window_data(), nullptr);
+    EXPECT_EQ(kdi_cb_open_window(1, nullptr), 2u);
+    EXPECT_EQ(kdi_cb_add_row(nullptr, 7), 2u);
+    EXPECT_EQ(kdi_cb_get_next_row(nullptr, 7), 0u);
+    EXPECT_EQ(kdi_cb_find_window(3), nullptr);
+    EXPECT_EQ(kdi_cb_for_kind_once(5, nullptr, nullptr), 5u);
+    int32_t left = 1, top = 2, right = 3, bottom = 4;
+    EXPECT_EQ(kdi_cb_get_window_rect(nullptr, &left, &top, &right, &bottom), 2u);
+    EXPECT_EQ(left | top | right | bottom, 0);
+    EXPECT_EQ(kdi_cb_get_window_rect(nullptr, nullptr, nullptr, nullptr, nullptr), 2u);
+
+    static uint32_t rowAdded;
+    KdiWindowHooks saved = kdi_window_hooks;
+    kdi_window_hooks.add_row = [](void *, uint32_t id) -> uint32_t {
+        rowAdded = id;
+        return 0;
+    };
+    EXPECT_EQ(kdi_cb_add_row(nullptr, 7), 0u);
+    EXPECT_EQ(rowAdded, 7u);
+    kdi_window_hooks = saved;
 }
 
 }  // namespace
