@@ -4,7 +4,8 @@
 // library's settings, the error mode and messages. Each catches every
 // unwind at its boundary: nothing unwinds through the library's frames.
 // Texts handed to the library stay the debugger's, valid until the next
-// call of the same call-back.
+// call of the same call-back. Also the hook table through which the window
+// call-backs reach the kernel windows (rtos/kdi_windows.cpp).
 #pragma once
 
 #include <cstdint>
