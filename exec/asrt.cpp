@@ -9,12 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "exec/bp_qpk.h"
+#include "exec/hooks.h"
 #include "exec/process.h"
 #include "exec/run.h"
 #include "exec/step.h"
-#include "gui/shell/dde.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
@@ -92,7 +91,7 @@ void AddAssert(const char *text, int16_t length)
         length = 0;
     copy[length] = '\0';
     t.rgEntries[n].sbText = copy;
-    dde_report_event("AssertionsChanged", "%s", "");
+    exec_hooks.external_event("AssertionsChanged", "");
     t.rgEntries[n].state = ASSERT_ACTIVE;
     if (!Quiet())
         Xprintf("Assertion %d: Active \"%s\"\n", n, copy);
@@ -106,7 +105,7 @@ void ModAssert(int16_t number, int state)
     PrAssertTable &t = v->asrt;
     if (number < 0 || number >= t.count)
         UError("Bad assertion number: %d", number);
-    dde_report_event("AssertionsChanged", "%s", "");
+    exec_hooks.external_event("AssertionsChanged", "");
     AssertEntry &e = t.rgEntries[number];
     e.state = state;
     if (state == ASSERT_DELETE) {
@@ -179,8 +178,7 @@ int FDoAssert(int16_t request, int *stopped, int32_t *hit)
                 char *text = duplicate_string(t.rgEntries[n].sbText);
                 int16_t rc;
                 try {
-                    CmdLineKept outer;
-                    rc = FDoCommand(text);
+                    rc = exec_hooks.run_nested_line(text);
                 } catch (...) {
                     free(text);
                     throw;
@@ -193,7 +191,7 @@ int FDoAssert(int16_t request, int *stopped, int32_t *hit)
                     return 1;
                 }
             }
-            EventsZRN();
+            exec_hooks.events();
             if (StopAssertions) {
                 v->fAssertArmed = 1;
                 return 1;
@@ -208,9 +206,8 @@ int FDoAssert(int16_t request, int *stopped, int32_t *hit)
         // The stop decoding would restart the target after a served stop
         // of a go by itself, out of the loop's hands: the step is a step.
         struct StepCommand {
-            int16_t saved = vcmdDef;
-            StepCommand() { vcmdDef = 4; }
-            ~StepCommand() { vcmdDef = saved; }
+            int16_t saved = exec_hooks.set_default_command(4);
+            ~StepCommand() { exec_hooks.set_default_command(saved); }
         } command;
         if (!SingleStep(4, 1)) {
             *stopped = 1;

@@ -4,16 +4,15 @@
 // keeps process records needs nothing else of the library.
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
+#include "exec/hooks.h"
 #include "exec/process.h"
-#include "gui/shell/dde.h"
-#include "gui/windows/windows.h"
 #include "support/res.h"
 
 namespace {
 
 bp_breakpoint_t *watch_state_changes(bp_breakpoint_t *bp, const char *, void *data)
 {
-    bp_breakpoint_add_callback(bp, CBL_BP_STATE_CHANGE, XXRefreshBpMarker, data);
+    bp_breakpoint_add_callback(bp, CBL_BP_STATE_CHANGE, exec_hooks.bp_marker, data);
     return bp;
 }
 
@@ -36,12 +35,12 @@ void bp_qpk_init_admin(PRR *prr)
         bp_admin_set_int_option(admin, "DEFAULT_BP_TYPE", kMethods[method].type);
         bp_admin_set_bool_option(admin, "DEFAULT_BP_TYPE_ONLY", kMethods[method].only);
     }
-    bp_admin_add_callback(admin, CBL_BP_REMOVE, XXRefreshBpMarker, nullptr);
-    bp_admin_add_callback(admin, CBL_BP_ADD, XXRefreshBpMarker, nullptr);
+    bp_admin_add_callback(admin, CBL_BP_REMOVE, exec_hooks.bp_marker, nullptr);
+    bp_admin_add_callback(admin, CBL_BP_ADD, exec_hooks.bp_marker, nullptr);
     bp_admin_add_callback(admin, CBL_BP_ADD, watch_state_changes, nullptr);
-    bp_admin_add_callback(admin, CBL_BP_REMOVE, dde_report_breakpoints_changed, nullptr);
-    bp_admin_add_callback(admin, CBL_BP_ADD, dde_report_breakpoints_changed, nullptr);
-    bp_admin_add_callback(admin, CBL_BP_STATE_CHANGE, dde_report_breakpoints_changed, nullptr);
+    bp_admin_add_callback(admin, CBL_BP_REMOVE, exec_hooks.bp_changed, nullptr);
+    bp_admin_add_callback(admin, CBL_BP_ADD, exec_hooks.bp_changed, nullptr);
+    bp_admin_add_callback(admin, CBL_BP_STATE_CHANGE, exec_hooks.bp_changed, nullptr);
 }
 
 void bp_qpk_free_admin(PRR *prr)

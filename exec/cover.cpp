@@ -5,10 +5,9 @@
 
 #include <algorithm>
 
-#include "cmd/cmd.h"
+#include "exec/hooks.h"
 #include "exec/process.h"
 #include "exec/profile_switch.h"
-#include "gui/windows/windows.h"
 #include "instrument/gdi.h"
 #include "support/error.h"
 #include "support/res.h"
@@ -25,7 +24,7 @@ uint32_t vcCoveragePaced;
 
 void Pace(void) {
     if (++vcCoveragePaced % 32 == 0)
-        EventsZRN();
+        exec_hooks.events();
 }
 
 [[noreturn]] void RaiseInstrumentError(void) {
@@ -76,7 +75,7 @@ int SearchSource(PRR *prr, int16_t direction, int16_t covered) {
                 prr->iline = (int32_t)line;
                 prr->dLineOffset = 0;
                 ShowPosition(0);
-                vcmdDef = 1;
+                exec_hooks.set_default_command(1);
                 return 1;
             }
             Pace();
@@ -172,7 +171,7 @@ uint32_t GetCoveragePercent(const uint32_t *words, uint32_t index, uint32_t coun
 int ShowNPCoveragePosition(PRR *prr, int16_t direction, int16_t covered) {
     if (!prr || (direction != 1 && direction != -1))
         return 0;
-    if (active_HLL_SrcWindow())
+    if (exec_hooks.source_window_active())
         return SearchSource(prr, direction, covered);
     return SearchCode(prr, direction, covered);
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/callback.h"
+#include "exec/hooks.h"
 #include "exec/process.h"
 #include "instrument/gdi.h"
 #include "support/str.h"
@@ -34,9 +34,9 @@ void AppendMessage(const char *fmt, void *data, va_list ap) {
 
 // The previous hook comes back on every way out of the call.
 struct HookScope {
-    GdiMiscPrintHook saved;
-    explicit HookScope(str_t *s) : saved(set_GdiMiscCallback_print_hook(AppendMessage, s)) {}
-    ~HookScope() { set_GdiMiscCallback_print_hook(saved.fn, saved.data); }
+    ExecMiscPrintHook saved;
+    explicit HookScope(str_t *s) : saved(exec_hooks.misc_print_hook(AppendMessage, s)) {}
+    ~HookScope() { exec_hooks.misc_print_hook(saved.fn, saved.data); }
     HookScope(const HookScope &) = delete;
     HookScope &operator=(const HookScope &) = delete;
 };

@@ -9,8 +9,8 @@
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
-#include "gui/shell/notify.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "symbols/symbols.h"
 #include "target/adr.h"
 #include "target/disfe.h"
@@ -120,9 +120,9 @@ int GetProcExitAdrs(SymProcedure *pd, ProcExitAdr **list) {
             tail = &cell->next;
         }
         if (next == a) {
-            notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s",
-                   "Internal error: run-time support function \"CpuIsFunctionExitPoint\" is not "
-                   "implemented.");
+            ground_hooks.box(GROUND_BOX_ERROR,
+                             "Internal error: run-time support function \"CpuIsFunctionExitPoint\" is "
+                             "not implemented.");
             return 0;
         }
         // A walk that wrapped past the end of the space is past the function too.

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exec/hooks.h"
 #include "exec/ios_confine.h"
 #include "exec/ios_host.h"
 #include "exec/sio.h"
-#include "gui/datawin/datawin.h"
 #include "support/sys.h"
 
 namespace {
@@ -154,8 +154,5 @@ long fss_keyboard_bytes(const char *terminal)
 {
     if (!terminal || !*terminal)
         return -1;
-    WINDOW win{};
-    int error = 0;
-    openTerminalWindow(terminal, &win, &error);
-    return error ? -1 : vio_get_kbd_buffer_size(win);
+    return exec_hooks.terminal_keyboard_bytes(terminal);
 }

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/cmd.h"
 #include "exec/bp.h"
 #include "exec/fss.h"
+#include "exec/hooks.h"
 #include "exec/ios_confine.h"
 #include "exec/ios_host.h"
 #include "exec/ios_impl.h"
@@ -147,7 +147,7 @@ int32_t disable_probe_point(bp_breakpoint_t *bp, void *data) {
         char *number = bp_breakpoint_get_option(bp, "number");
         std::string cmd = "break set " + std::string(number ? number : "") + ", enabled=false";
         free(number);
-        HandleCmdInput(cmd.c_str());
+        exec_hooks.command_input(cmd.c_str());
     }
     free(fio);
     return 0;

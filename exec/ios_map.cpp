@@ -6,11 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/cmd.h"
+#include "exec/hooks.h"
 #include "exec/ios.h"
 #include "exec/ios_impl.h"
-#include "gui/datawin/datawin.h"
-#include "platform/xvt/xvt.h"
 #include "support/output.h"
 
 namespace {
@@ -23,13 +21,7 @@ int same_name(const char *a, const char *b) {
 
 void ios_notify_terminal(const char *name) {
     if (!name) return;
-    WINDOW win = terminal_find_window(name);
-    if (!win) return;
-    EVENT ev{};
-    ev.type = E_USER;
-    ev.v.user.id = IOS_TERMINAL_MAPPING;
-    ev.v.user.ptr = nullptr;
-    xvt_win_dispatch_event(win, &ev);
+    exec_hooks.terminal_notify(name, IOS_TERMINAL_MAPPING);
 }
 
 const char *ios_get_terminal(int n, int kind) {
@@ -85,7 +77,7 @@ void ios_terminal_close_mapped_streams(const char *name) {
             } else if (kind == IOS_FIO) {
                 char cmd[32];
                 snprintf(cmd, sizeof cmd, "ios_close %d", n);
-                HandleCmdInput(cmd);
+                exec_hooks.command_input(cmd);
             } else {
                 // The stream command closes FIO streams only.
                 ios_close(n, kind, nullptr, nullptr);

@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cmd/cmd.h"
+#include "exec/hooks.h"
 #include "exec/ios.h"
 #include "exec/ios_host.h"
 #include "exec/ios_impl.h"
-#include "gui/datawin/datawin.h"
-#include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/sys.h"
@@ -37,18 +35,12 @@ int halt_pending(void) {
 
 // One request to the window; false when no window could be had (error 1).
 bool dispatch(const char *name, int id, ios_terminal_request_t *req, std::string *served) {
-    WINDOW win = nullptr;
     int error = 0;
-    openTerminalWindow(name, &win, &error);
-    if (error || !win) {
+    exec_hooks.terminal_request(name, id, req, &error);
+    if (error) {
         req->error = 1;
         return false;
     }
-    EVENT ev{};
-    ev.type = E_USER;
-    ev.v.user.id = id;
-    ev.v.user.ptr = req;
-    xvt_win_dispatch_event(win, &ev);
     if (!name && req->terminal) *served = req->terminal;
     return true;
 }
@@ -117,7 +109,7 @@ int terminal_read(int s, int kind, const char *terminal, int count, unsigned cha
                 named = true;
             }
         }
-        if (!halt_pending()) xvt_app_process_pending_events();
+        if (!halt_pending()) exec_hooks.process_events();
         if (result != 0 || halt_pending() || nonblocking) break;
         idle();
     }
@@ -210,7 +202,7 @@ int transfer(int n, int kind, int d, int *count, unsigned char *buffer, int *err
             // Output that reached neither a file nor a window is lost.
             return filePart ? result : -1;
         }
-        EventsZRN();
+        exec_hooks.events();
         *error = req.error;
         *count = req.count;
         adopt_window(s, kind, served);
@@ -221,7 +213,7 @@ int transfer(int n, int kind, int d, int *count, unsigned char *buffer, int *err
             ios_terminal_request_t req{s, kind, result, buffer, 0, t};
             std::string served;
             if (dispatch(t, IOS_TERMINAL_OUTPUT, &req, &served)) {
-                EventsZRN();
+                exec_hooks.events();
                 *error = req.error;
                 *count = req.count;
             } else {
@@ -340,7 +332,7 @@ const char *ios_terminal_output(const char *name, int n, int kind, int *count, c
         *error = 1;
         return name;
     }
-    EventsZRN();
+    exec_hooks.events();
     *count = req.count;
     *error = req.error;
     adopt_window(n, kind, served);

@@ -5,19 +5,15 @@
 // warnings only; the operation goes on without them.
 #include "exec/run.h"
 
-#include "cmd/cmd.h"
-#include "cmd/display/display.h"
 #include "exec/bp.h"
+#include "exec/hooks.h"
 #include "exec/process.h"
 #include "exec/profile.h"
 #include "exec/sio.h"
 #include "expr/monitor.h"
-#include "gui/datawin/datawin.h"
-#include "gui/shell/dde.h"
 #include "instrument/download.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
-#include "rtos/kdi.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/sympos.h"
@@ -28,7 +24,7 @@ static ADRT StartAddress(void) { return v->hdr.entrypoint; }
 
 void ResetTargetState(void) {
     ios_reset();
-    terminal_reset();
+    exec_hooks.terminal_reset();
     ResetCoverage();
     ResetProfiling();
     ResetBpProfiling();
@@ -55,7 +51,7 @@ static void Warnings(void) {
 
 static void PcToStart(void) {
     if (StartAddress() != ADRT_NONE)
-        SetUpc(StartAddress());
+        exec_hooks.set_pc(StartAddress());
 }
 
 void PrepareResetProgram(void) { StateResets(); }
@@ -64,17 +60,17 @@ void ResetProgram(int quiet) {
     reset_IRQ_state(v);
     PrepareChipBeforeResetProgram();
     StateResets();
-    ksKernelResetTaskContext();
+    exec_hooks.kernel_reset_task_context();
     if (!quiet)
         Warnings();
     PcToStart();
     ReadState();
     SetPosition(v->adrPC);
     ShowPosition(31);
-    SendKdiEvent(KDI_EVENT_RESET);
-    dde_report_event("ResetProgram", nullptr);
+    exec_hooks.kernel_target_reset();
+    exec_hooks.external_event("ResetProgram", nullptr);
     if (vfWindows)
-        DspPostRun(0);
+        exec_hooks.post_run(0);
     else
         DoMon();
 }
@@ -101,7 +97,7 @@ void ResetAndRun(int *stopped) {
     *stopped = 0;
     Xprintf("Running '%s'\n", v->sbProgram ? v->sbProgram : "");
     if (vfWindows)
-        DspSyncCursor(0);
+        exec_hooks.sync_cursor(0);
     if (v->bpAdmin)
         bp_admin_clear_current_breakpoint(v->bpAdmin);
     Warnings();

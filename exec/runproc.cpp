@@ -9,14 +9,13 @@
 // when a halt request unwinds from the event pump).
 #include "exec/run.h"
 
-#include "cmd/cmd.h"
 #include "exec/asrt.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
+#include "exec/hooks.h"
 #include "exec/process.h"
 #include "exec/sio.h"
 #include "instrument/run.h"
-#include "rtos/kdi.h"
 #include "support/error.h"
 #include "symbols/sympos.h"
 #include "target/glue.h"
@@ -79,7 +78,7 @@ int StepOffBp(bp_breakpoint_t *bp, int *stopped, int *cont) {
     long steps = 0;
     while (AtPc(start)) {
         if (!GdiPTrace(GDI_RUN_STEP, v->pid, ADRT_NONE, 0)) {
-            UpdateAllWindows();
+            exec_hooks.update_all_windows();
             *stopped = 1;
             break;
         }
@@ -93,7 +92,7 @@ int StepOffBp(bp_breakpoint_t *bp, int *stopped, int *cont) {
             SetPosition(v->adrPC);
             SetMark(v->iline);
             ShowPosition(0);
-            EventsZRN();
+            exec_hooks.events();
         }
     }
     return 0;
@@ -156,7 +155,7 @@ int RunProcess(int16_t request, ADRT address, long count, int *stopped, int32_t 
 
     if (GdiPTrace(request, v->pid, address, count))
         return 1;
-    UpdateAllWindows();
+    exec_hooks.update_all_windows();
     *stopped = 1;
     return 0;
 }
@@ -178,8 +177,8 @@ int ExecInit(void) {
 void PrepareExec(void) {
     // Another kernel task's registers were shown: the run starts from the
     // running task's state.
-    if (ksKernelResetTaskContext())
+    if (exec_hooks.kernel_reset_task_context())
         ReadState();
     EmPrepareExec(0);
-    something_has_been_executed();
+    exec_hooks.executed();
 }

@@ -10,15 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/cmd.h"
-#include "cmd/display/display.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
+#include "exec/hooks.h"
 #include "exec/process.h"
 #include "expr/fetch.h"
 #include "expr/se.h"
 #include "instrument/mem.h"
-#include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/sys.h"
@@ -182,7 +180,7 @@ bool ReadRequest(SioStream *s, char *text)
     }
     if (s->state & SIO_EOF)
         return false;
-    if (!s->fp || !GetCmdInput(s->prompt, text, SIO_TEXT - 1, s->fp)) {
+    if (!s->fp || !exec_hooks.read_line(s->prompt, text, SIO_TEXT - 1, s->fp)) {
         s->state |= SIO_EOF;
         return false;
     }
@@ -215,7 +213,7 @@ void ScreenPieces(SioStream *s, const char *text)
         if (*p == '\n' || *p == '\r')
             flush(true);
         else if (*p == 7) {
-            xvt_scr_beep();
+            exec_hooks.beep();
             piece += ' ';
         } else if ((*p < 0x20 && *p != '\t') || *p >= 0x7f)
             piece += ' ';
@@ -562,7 +560,7 @@ void ResetSIOScrn(void)
             continue;
         char label[32];
         snprintf(label, sizeof label, "STREAM %d (%c)", s->number, IsInput(s) ? 'I' : 'O');
-        s->screen = DspSIOScreen(label);
+        s->screen = exec_hooks.sio_screen(label);
         if (s->screen < 0) {
             Xprintf("No more SIO windows, I/O to command window.\n");
             return;

@@ -9,9 +9,9 @@
 // itself belong to the run (exec/runproc.cpp).
 #include "exec/step.h"
 
-#include "cmd/cmd.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
+#include "exec/hooks.h"
 #include "exec/process.h"
 #include "exec/run.h"
 #include "instrument/run.h"
@@ -57,7 +57,7 @@ bool Start(int request, ADRT address, long count)
 {
     if (GdiPTrace(request, v->pid, address, count))
         return true;
-    UpdateAllWindows();
+    exec_hooks.update_all_windows();
     return false;
 }
 
@@ -199,7 +199,7 @@ int SingleStepHLL(bool over)
                 return false;
             first = false;
             if (deadline.Passed()) {
-                EventsZRN();
+                exec_hooks.events();
                 deadline.Renew();
             }
             return true;
@@ -340,10 +340,9 @@ int SingleStep(int kind, int quiet)
                v->adrMainEntry != v->hdr.entrypoint && v->adrMainEntry != ADRT_NONE) {
         // The run to main is a go: served stops go on by themselves.
         struct DefaultCommand {
-            int16_t saved = vcmdDef;
-            ~DefaultCommand() { vcmdDef = saved; }
+            int16_t saved = exec_hooks.set_default_command(0);
+            ~DefaultCommand() { exec_hooks.set_default_command(saved); }
         } def;
-        vcmdDef = 0;
         // A run: its wait has shown where it stopped.
         return ExecInit();
     } else if (FunctionHasLines(sym_search_function_by_address(v, v->adrPC))) {

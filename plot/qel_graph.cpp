@@ -11,7 +11,7 @@
 
 #include "expr/parser.h"
 #include "expr/se.h"
-#include "gui/analysis/sgw.h"
+#include "plot/hooks.h"
 #include "plot/qel_buffer.h"
 #include "plot/qel_parse.h"
 #include "plot/qel_sysfn.h"
@@ -56,8 +56,8 @@ graph_win_user_data *new_message(int kind)
 // any failure the message and what it carries are released.
 int post(const char *window, graph_win_user_data *message)
 {
-    graph_win_data *record = message ? sgw_get_window(window, nullptr) : nullptr;
-    if (record && sgw_send_user_event(record->window, message))
+    graph_win_data *record = message ? plot_hooks.get_window(window, nullptr) : nullptr;
+    if (record && plot_hooks.post_message(record, message))
         return 1;
     qel_free_graph_win_user_data(message);
     return 0;
@@ -342,11 +342,11 @@ graph_win_data *sgw_calculate_screen_contents(graph_win_data *record)
 int qel_graph_window_position_window(const char *window, const char *x, const char *y,
                                      const char *width, const char *height)
 {
-    sgw_rect rect;
+    graph_win_rect rect;
     if (!qel_eval_integer(x, &rect.x) || !qel_eval_integer(y, &rect.y) ||
         !qel_eval_integer(width, &rect.width) || !qel_eval_integer(height, &rect.height))
         return 0;
-    return sgw_get_window(window, &rect) != nullptr;
+    return plot_hooks.get_window(window, &rect) != nullptr;
 }
 
 int qel_graph_window_set_debug_mode(const char *text)
@@ -422,7 +422,7 @@ int qel_script_append(qel_eval_context *context, const char *text)
 int qel_get_attribute(qel_eval_context *context, const char *name, long *value)
 {
     screen_run_data *run = qel_screen_run_of(context);
-    return run && name && value ? sgw_get_attribute(run->window, name, value) : 0;
+    return run && name && value ? plot_hooks.get_attribute(run->window, name, value) : 0;
 }
 
 int qel_get_text_attribute(qel_eval_context *context, const char *name, const char *text,
@@ -431,5 +431,5 @@ int qel_get_text_attribute(qel_eval_context *context, const char *name, const ch
     screen_run_data *run = qel_screen_run_of(context);
     if (!run || !name || !text || !value)
         return 0;
-    return sgw_get_text_attribute(run->window, name, text, value);
+    return plot_hooks.get_text_attribute(run->window, name, text, value);
 }

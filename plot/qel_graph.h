@@ -11,11 +11,13 @@
 
 #include <cstdint>
 
-#include "platform/xvt/xvt.h"
 #include "plot/qel_frame.h"
 #include "plot/qel_run.h"
 
 struct qel_var_sized_string;
+// The graph windows' handles and colours are the toolkit's (WINDOW and COLOR
+// of the toolkit layer): the engine only keeps them for the windows.
+struct XvtWindow;
 
 struct graph_points {
     int count;
@@ -25,14 +27,14 @@ struct graph_points {
 
 // The record of one open graph window, created zero-filled.
 struct graph_win_data {
-    WINDOW window; // first: the window's handle
+    XvtWindow *window; // first: the window's handle
     char *name;
     graph_points *points;             // of the last transform run
     char *drawing_text;               // of the last screen run
     char *screen_script_path;
     qel_script_arg_list *screen_script_args;
-    WINDOW toolbar;
-    WINDOW drawing_area;
+    XvtWindow *toolbar;
+    XvtWindow *drawing_area;
     int x_scrollbar_present;
     int x_virtual_size;
     int x_view_low, x_view_high;
@@ -43,7 +45,7 @@ struct graph_win_data {
     double x_axis_low, x_axis_high, x_units_per_pixel;
     double y_axis_low, y_axis_high, y_units_per_pixel;
     int busy; // a recompute is under way
-    COLOR text_back_color, text_fore_color;
+    unsigned long text_back_color, text_fore_color;
     int16_t last_client_width, last_client_height;
     int readout_shown;
     double last_readout_x, last_readout_y;

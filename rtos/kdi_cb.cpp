@@ -12,19 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
-#include "cmd/display/display.h"
+#include "exec/hooks.h"
 #include "exec/process.h"
-#include "gui/datawin/datawin.h"
-#include "gui/shell/cmdqueue.h"
-#include "gui/shell/notify.h"
-#include "gui/shell/winadm.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
 #include "instrument/services.h"
+#include "rtos/hooks.h"
 #include "rtos/kdi.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
 #include "target/glue.h"
@@ -51,13 +48,13 @@ template <typename Work> uint32_t guarded(Work work) {
 // The busy pointer while a library read runs outside a command.
 struct BusyPointer {
     bool shown;
-    BusyPointer() : shown(!CmdInterpreterBusy()) {
+    BusyPointer() : shown(!ground_hooks.busy()) {
         if (shown)
-            mouse_pointer_suspended();
+            rtos_hooks.pointer_busy();
     }
     ~BusyPointer() {
         if (shown)
-            mouse_pointer_activated();
+            rtos_hooks.pointer_normal();
     }
     BusyPointer(const BusyPointer &) = delete;
     BusyPointer &operator=(const BusyPointer &) = delete;
@@ -209,7 +206,7 @@ uint32_t evaluate(const char *text, KdiEvalResult *out, uint32_t scope) {
         if (out)
             out->dnKind = KDI_EVAL_NONE;
         int ok = 0;
-        if (guarded([&] { ok = HandleWinCmdInput(nullptr, text + 1); }) != 0)
+        if (guarded([&] { ok = rtos_hooks.run_line(text + 1); }) != 0)
             return 2;
         return ok ? 0 : 2;
     }
@@ -219,7 +216,7 @@ uint32_t evaluate(const char *text, KdiEvalResult *out, uint32_t scope) {
         if (out)
             out->dnKind = KDI_EVAL_NONE;
         int ok = 0;
-        if (guarded([&] { ok = handle_launch_memory_window_by_command(text + 2); }) != 0)
+        if (guarded([&] { ok = rtos_hooks.memory_window(text + 2); }) != 0)
             return 2;
         return ok ? 0 : 2;
     }
@@ -440,7 +437,7 @@ uint32_t kdi_cb_refresh_state(void) {
             SetMark(v->iline);
         }
         ShowPosition(30);
-        DspPostRun(0);
+        exec_hooks.post_run(0);
     });
 }
 
@@ -474,7 +471,7 @@ uint32_t kdi_cb_set_error_mode(uint32_t mode) {
 }
 
 uint32_t kdi_cb_show_message(const char *text) {
-    notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", text ? text : "");
+    ground_hooks.box(GROUND_BOX_ERROR, text ? text : "");
     return 0;
 }
 
@@ -519,23 +516,10 @@ uint32_t kdi_cb_not_available(void) { return 2; }
 
 }  // extern "C"
 
-namespace {
-
-// A close event to one KDI window; a refused dispatch is reported and the
-// walk goes on.
-void close_window(WINDOW win, void *) {
-    EVENT ev{};
-    ev.type = E_CLOSE;
-    if (!win || xvt_win_dispatch_event(win, &ev) == -1)
-        kdi_report(KDI_LEVEL_ERROR, "Internal error");
-}
-
-}  // namespace
-
 void kdi_close_all_windows(void) {
     try {
         RecoveryPoint rp;
-        cell_for_all_class_windows("KDI_window", close_window, nullptr);
+        rtos_hooks.close_windows();
     } catch (...) {
     }
 }

@@ -4,12 +4,12 @@
 // library's settings, the error mode and messages. Each catches every
 // unwind at its boundary: nothing unwinds through the library's frames.
 // Texts handed to the library stay the debugger's, valid until the next
-// call of the same call-back.
+// call of the same call-back. Also the hook table through which the window
+// call-backs reach the kernel windows (rtos/kdi_windows.cpp).
 #pragma once
 
 #include <cstdint>
 
-#include "platform/xvt/xvt.h"
 #include "rtos/kdi_api.h"
 
 extern "C" {
@@ -70,8 +70,65 @@ char *kdi_quote_slashes(const char *text);
 // Closes every open KDI window (the library is about to be closed).
 void kdi_close_all_windows(void);
 
-// The window call-backs, until the cell windows exist: each answers as for
-// a missing window (in rtos/interim.cpp).
+// The window call-backs a library opens and fills its kernel windows with:
+// each passes to the kernel windows through this table (installed by the
+// windows when they are built). The defaults answer as for a missing window,
+// without a report: no kernel window can be made. An installed body must not
+// unwind: it is called from inside the library.
+extern "C" {
+typedef void (*KdiWindowFn)(void *cell, void *arg);
+}
+struct KdiWindowHooks {
+    void *(*new_window_data)(void);
+    uint32_t (*set_window_attribute)(void *cell, uint32_t property, intptr_t value);
+    intptr_t (*get_window_attribute)(void *cell, uint32_t property);
+    uint32_t (*add_picture_button)(void *cell, uint32_t id, uint32_t spacers, uint32_t state,
+                                   void *action);
+    uint32_t (*add_toggle_button)(void *cell, uint32_t id, uint32_t spacers, uint32_t state,
+                                  void *action);
+    uint32_t (*get_button_state)(void *cell, uint32_t id);
+    uint32_t (*set_button_state)(void *cell, uint32_t id, uint32_t state);
+    uint32_t (*get_toolbar_mode)(void *cell);
+    uint32_t (*set_toolbar_mode)(void *cell, uint32_t mode);
+    uint32_t (*clear_toolbar)(void *cell);
+    uint32_t (*show_toolbar_buttons)(void *cell);
+    uint32_t (*add_column)(void *cell, const char *title, const char *width, uint32_t id);
+    uint32_t (*add_column_gap)(void *cell, int32_t pixels);
+    uint32_t (*add_row)(void *cell, uint32_t id);
+    uint32_t (*add_row_gap)(void *cell, int32_t pixels);
+    int32_t (*get_row_gap_before)(void *cell, uint32_t id);
+    int32_t (*get_row_gap_after)(void *cell, uint32_t id);
+    uint32_t (*delete_row)(void *cell, uint32_t id, int32_t gap);
+    uint32_t (*insert_row)(void *cell, uint32_t id, uint32_t before, int32_t above, int32_t below);
+    uint32_t (*get_previous_row)(void *cell, uint32_t id);
+    uint32_t (*get_next_row)(void *cell, uint32_t id);
+    uint32_t (*update_layout)(void *cell);
+    void *(*get_cell)(void *cell, uint32_t row, uint32_t column);
+    void *(*find_cell)(void *cell, uint32_t key);
+    uint32_t (*reset_cell)(void *kcell);
+    uint32_t (*set_cell_attribute)(void *kcell, uint32_t attribute, intptr_t value);
+    intptr_t (*get_cell_attribute)(void *kcell, uint32_t attribute);
+    uint32_t (*redraw_cell)(void *cell, void *kcell);
+    uint32_t (*edit_cell)(void *cell, uint32_t row, uint32_t column);
+    uint32_t (*end_edit)(void *cell);
+    uint32_t (*set_window_rect)(void *cell, int32_t left, int32_t top, int32_t right,
+                                int32_t bottom);
+    uint32_t (*get_window_rect)(void *cell, int32_t *left, int32_t *top, int32_t *right,
+                                int32_t *bottom);
+    uint32_t (*open_window)(uint32_t kind, void *cell);
+    void *(*find_window)(intptr_t id);
+    uint32_t (*for_all_windows)(KdiWindowFn fn, void *arg);
+    uint32_t (*for_kind_once)(uint32_t kind, KdiWindowFn fn, void *arg);
+    uint32_t (*for_kind)(uint32_t kind, KdiWindowFn fn, void *arg);
+    uint32_t (*close_window)(void *cell);
+    uint32_t (*add_popup_item)(void *cell, const char *text, intptr_t arg, void *state,
+                               void *action);
+    uint32_t (*raise_window)(void *cell);
+};
+extern KdiWindowHooks kdi_window_hooks;
+extern const KdiWindowHooks kdi_window_hook_defaults;
+
+// The window call-backs as the library gets them.
 extern "C" {
 void *kdi_new_window_data(void);
 uint32_t kdi_cb_set_window_attribute(void *cell, uint32_t property, intptr_t value);
@@ -107,7 +164,6 @@ uint32_t kdi_cb_set_window_rect(void *cell, int32_t left, int32_t top, int32_t r
 uint32_t kdi_cb_get_window_rect(void *cell, int32_t *left, int32_t *top, int32_t *right, int32_t *bottom);
 uint32_t kdi_cb_open_window(uint32_t kind, void *cell);
 void *kdi_cb_find_window(intptr_t id);
-typedef void (*KdiWindowFn)(void *cell, void *arg);
 uint32_t kdi_cb_for_all_windows(KdiWindowFn fn, void *arg);
 uint32_t kdi_cb_for_kind_once(uint32_t kind, KdiWindowFn fn, void *arg);
 uint32_t kdi_cb_for_kind(uint32_t kind, KdiWindowFn fn, void *arg);

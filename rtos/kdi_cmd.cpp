@@ -14,22 +14,18 @@
 #include <cstring>
 #include <memory>
 
-#include "cmd/cmd.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
+#include "exec/hooks.h"
 #include "exec/process.h"
 #include "exec/run.h"
 #include "expr/parser.h"
 #include "expr/se.h"
-#include "gui/datawin/datawin.h"
-#include "gui/shell/cmdqueue.h"
-#include "gui/shell/menu.h"
-#include "gui/shell/pictbutton.h"
 #include "instrument/run.h"
-#include "platform/xvt/xvt_ppm.h"
+#include "rtos/hooks.h"
 #include "rtos/kdi_cb.h"
 #include "support/error.h"
-#include "support/files.h"
+#include "support/ground.h"
 #include "target/glue.h"
 
 extern const char sw_version[];
@@ -120,56 +116,19 @@ bool parse_size(const char *word, int *rows, int *columns) {
     return *rows > 0 && *columns > 0 && *rows <= SHRT_MAX && *columns <= SHRT_MAX;
 }
 
-// An image columns wide and rows high from pixel text: groups of six hex
-// digits (0xRRGGBB), row by row; a group that does not parse is black.
-// Groups beyond rows × columns are ignored. Null when it cannot be made.
-XVT_IMAGE image_from_pixels(int rows, int columns, const char *pixels, size_t length) {
-    XVT_IMAGE image = xvt_image_create(XVT_IMAGE_RGB, (short)columns, (short)rows, 0);
-    if (!image)
+// Registers the picture that make makes under the next id; its text, or
+// null (the id not advanced) when no id is left or nothing was registered.
+template <typename Make>
+const char *register_picture(Make make, int *status) {
+    if (kdi_next_picture_id >= KDI_PICTURE_LAST_ID || kdi_next_picture_id < KDI_PICTURE_FIRST_ID - 1)
         return nullptr;
-    size_t count = (size_t)rows * (size_t)columns;
-    for (size_t k = 0; k < count && length > 0; k++) {
-        char group[7] = {};
-        size_t n = length < 6 ? length : 6;
-        std::memcpy(group, pixels, n);
-        pixels += n;
-        length -= n;
-        unsigned long rgb = 0;
-        COLOR colour = std::sscanf(group, "%lx", &rgb) == 1 ? (COLOR)(rgb & 0xFFFFFFUL) : COLOR_BLACK;
-        xvt_image_set_pixel(image, PNT{(short)(k / (size_t)columns), (short)(k % (size_t)columns)}, colour);
-    }
-    return image;
-}
-
-// Registers the image and help text under the next id; its text, or null
-// (and the image destroyed, the id not advanced) when no id is left.
-const char *register_picture(XVT_IMAGE image, const char *help, int *status) {
-    if (kdi_next_picture_id >= PICTBUTTON_MAX_ID || kdi_next_picture_id < PICTBUTTON_FIRST_USER_ID - 1) {
-        xvt_image_destroy(image);
-        return nullptr;
-    }
     int id = kdi_next_picture_id + 1;
-    if (!pictbutton_register_image(image, id)) {
-        xvt_image_destroy(image);
+    if (!make(id))
         return nullptr;
-    }
     kdi_next_picture_id = id;
-    if (help)
-        pictbutton_register_help_text(skip_blanks(help), id);
     std::snprintf(vDefineAnswer, sizeof vDefineAnswer, "%d", id);
     *status = 0;
     return vDefineAnswer;
-}
-
-// The image of a file named by the path, else by the same name in the
-// program's directory; null when neither can be read as an image.
-XVT_IMAGE image_from_file(const char *path) {
-    if (silent_exists(path))
-        return xvt_image_read_ppm(path);
-    std::unique_ptr<char, FreeDeleter> beside(BinAbsPathName(path));
-    if (beside && silent_exists(beside.get()))
-        return xvt_image_read_ppm(beside.get());
-    return nullptr;
 }
 
 // The target address an expression denotes: the location of
@@ -262,7 +221,7 @@ const char *kdi_cmd_supports(const char *args, int *status) {
 }
 
 const char *kdi_cmd_do(const char *args, int *status) {
-    if (!HandleWinCmdInput(nullptr, args))
+    if (!rtos_hooks.run_line(args))
         return nullptr;
     *status = 0;
     return "1";
@@ -285,7 +244,7 @@ const char *kdi_cmd_launch_memory_window(const char *args, int *status) {
         return nullptr;
     std::memcpy(line.get(), prefix, sizeof prefix - 1);
     std::memcpy(line.get() + sizeof prefix - 1, args, n + 1);
-    if (!handle_launch_memory_window_by_command(line.get()))
+    if (!rtos_hooks.memory_window(line.get()))
         return nullptr;
     *status = 0;
     return "1";
@@ -313,7 +272,7 @@ int kdi_run_until(ADRT start, ADRT end) {
         return 0;
     // A command that runs (the library's string came from inside it) stays
     // marked busy afterwards: only a run that marked it gives it back.
-    bool wasBusy = CmdInterpreterBusy() != 0;
+    bool wasBusy = ground_hooks.busy() != 0;
     int result = 0;
     bp_admin_t *admin = v->bpAdmin;
     uint32_t temporary = 0;
@@ -322,9 +281,9 @@ int kdi_run_until(ADRT start, ADRT end) {
         RecoveryPoint rp;
         if (admin)
             bp_admin_withdraw_breakpoints(admin);
-        SetUpc(start);
-        SetCmdInterpreterBusy();
-        UpdateControls(nullptr);
+        exec_hooks.set_pc(start);
+        rtos_hooks.set_busy();
+        rtos_hooks.update_controls();
         PrepareExec();
         bp_breakpoint_t *bp = admin ? bp_qpk_add_temporary_breakpoint_at_ADRT(admin, end) : nullptr;
         if (bp) {
@@ -348,10 +307,10 @@ int kdi_run_until(ADRT start, ADRT end) {
     }
     kdi_cb_refresh_state();
     if (!wasBusy)
-        SetCmdInterpreterRdy();
+        rtos_hooks.set_ready();
     try {
         RecoveryPoint rp;
-        UpdateControls(nullptr);
+        rtos_hooks.update_controls();
     } catch (...) {
     }
     return result;
@@ -367,7 +326,6 @@ const char *kdi_cmd_define(const char *args, int *status) {
     if (!word_to_blank(s, word, sizeof word, &rest) || !rest)
         return nullptr;
     const char *help = nullptr;
-    XVT_IMAGE image = nullptr;
     if (std::strcmp(word, "by") != 0) {
         int rows = 0, columns = 0;
         if (!parse_size(word, &rows, &columns))
@@ -378,7 +336,12 @@ const char *kdi_cmd_define(const char *args, int *status) {
         help = blank ? blank + 1 : nullptr;
         if ((unsigned long long)length < (unsigned long long)rows * (unsigned long long)columns * 6)
             return nullptr;
-        image = image_from_pixels(rows, columns, pixels, length);
+        if (help)
+            help = skip_blanks(help);
+        auto make = [&](int id) {
+            return rtos_hooks.picture_from_pixels(id, rows, columns, pixels, length, help);
+        };
+        return register_picture(make, status);
     } else {
         char kind[kSizeBuffer];
         const char *after = nullptr;
@@ -392,10 +355,8 @@ const char *kdi_cmd_define(const char *args, int *status) {
         const char *help_at = nullptr;
         if (!word_to_blank(skip_blanks(after), path, sizeof path, &help_at))
             return nullptr;
-        help = help_at;
-        image = image_from_file(path);
+        help = help_at ? skip_blanks(help_at) : nullptr;
+        auto make = [&](int id) { return rtos_hooks.picture_from_file(id, path, help); };
+        return register_picture(make, status);
     }
-    if (!image)
-        return nullptr;
-    return register_picture(image, help, status);
 }

@@ -16,15 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/pump.h"
-#include "gui/shell/menu.h"
-#include "gui/shell/notify.h"
 #include "instrument/session.h"
+#include "rtos/hooks.h"
 #include "rtos/kdi.h"
 #include "rtos/kdi_cb.h"
 #include "rtos/ksm.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/ground.h"
 #include "support/res.h"
 
 namespace {
@@ -120,7 +119,7 @@ void kdi_open_library(const char *name) {
     DllPathNameFfname(name, path, sizeof path);
     if (_ksm_dllopen(path) != 0) {
         const char *why = _ksm_dllerror();
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", why ? why : "");
+        ground_hooks.box(GROUND_BOX_ERROR, why ? why : "");
         kdi_set_entry_copies(1);
         return;
     }
@@ -173,7 +172,7 @@ void KdiFinalizeInit(void) {
         uint32_t count = 0;
         KdiMenuItem *items = nullptr;
         if (vkdiEntry.pKdiAddMenuItems(&count, &items) == 0)
-            AddKdiMenuItems((int)count, items);
+            rtos_hooks.add_menu_items((int)count, items);
     }
     if (vkdiEntry.pKdiEventOccurred)
         SendKdiEvent(KDI_EVENT_INITIALISED);
@@ -188,13 +187,13 @@ void CloseKdi(void) {
     if (!kdi_library_open)
         return;
     // No menu item may call into the library once it is unloaded.
-    RemoveMenuItems(MENU_ITEMS_KERNEL);
+    rtos_hooks.remove_menu_items();
     close_library();
 }
 
 void KdiReInit(int fFinalize, const char *file) {
     if (kdi_library_open) {
-        RemoveMenuItems(MENU_ITEMS_KERNEL);
+        rtos_hooks.remove_menu_items();
         close_library();
     }
     if (!kdi_reopen_allowed)
@@ -205,7 +204,7 @@ void KdiReInit(int fFinalize, const char *file) {
 }
 
 void DoKdiMenuItem(KdiMenuFn fn, void *data) {
-    if (!kdi_library_open || InsideSecondEventLoop() || !fn)
+    if (!kdi_library_open || rtos_hooks.inside_event_pump() || !fn)
         return;
     fn(data);
 }

@@ -11,6 +11,7 @@
 // windows keep these answers while no GUI is up.
 #pragma once
 
+#include "platform/xvt/xvt.h"
 #include "plot/qel_graph.h"
 
 // The rectangle of a window in pixels.
