@@ -18,7 +18,7 @@
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/shell/notify.h"
 #include "rtos/ks.h"
 #include "support/error.h"

@@ -23,7 +23,7 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "exec/sio.h"
 #include "expr/monitor.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "gui/shell/dde.h"
 #include "gui/shell/notify.h"
@@ -31,7 +31,7 @@
 #include "support/sys.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 namespace {
 

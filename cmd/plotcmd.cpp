@@ -13,7 +13,7 @@
 #include "cmd/dispatch.h"
 #include "exec/process.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/error.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "exec/sio.h"
 #include "expr/monitor.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "gui/shell/dde.h"
 #include "gui/shell/notify.h"
@@ -38,7 +38,7 @@
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
 #include "target/adr.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 namespace {
 

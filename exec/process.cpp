@@ -13,9 +13,9 @@
 #include "exec/sio.h"
 #include "exec/unbuilt.h"
 #include "expr/monitor.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/special.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "gui/shell/dde.h"
 #include "loader/ieee.h"
 #include "loader/ieeeconv.h"
@@ -27,13 +27,8 @@
 #include "support/util.h"
 #include "symbols/symbld.h"
 #include "symbols/symsrc.h"
-#include "target/frame.h"
-#include "target/glue.h"
-
-PRR **vrgPr;
-int16_t vcPrMax;
-PRR *v;
-PRR *vpr;
+#include "cpu/frame.h"
+#include "cpu/glue.h"
 
 namespace {
 
@@ -349,50 +344,6 @@ PRR *SelectProcess(const char *name)
         }
     }
     UError("Can't select process %s", name);
-}
-
-PRR *IndexToPRR(int i)
-{
-    if (!vrgPr || i < 0 || i >= vcPrMax)
-        return nullptr;
-    return vrgPr[i];
-}
-
-int ProcessAdminInitReady(void)
-{
-    return vcPrMax > 0 && vrgPr && v ? 1 : 0;
-}
-
-int application_is_loaded(const PRR *prr)
-{
-    return prr && prr->sbProgram ? 1 : 0;
-}
-
-void ProcessLockSymTabAccess(PRR *prr)
-{
-    prr->fSymLock = 1;
-}
-
-void ProcessUnlockSymTabAccess(PRR *prr)
-{
-    prr->fSymLock = 0;
-}
-
-int ProcessSymTabAccessGranted(const PRR *prr)
-{
-    return prr->fSymLock == 1 ? 0 : 1;
-}
-
-void ClearCurrentExecPosition(PRR *prr)
-{
-    prr->adrPC = 0xFFFFFFFFu;
-    prr->adrShown = 0xFFFFFFFFu;
-    prr->iline = -1;
-    prr->dLineOffset = 0;
-    prr->posWord = 0;
-    prr->ppdCur = nullptr;
-    prr->pfdCur = nullptr;
-    prr->sbCurSrc = nullptr;
 }
 
 void PrLoadSymbols(PRR *prr, int format)

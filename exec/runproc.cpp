@@ -19,7 +19,7 @@
 #include "rtos/kdi.h"
 #include "support/error.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 int32_t vfSteppingOffBp;
 

@@ -16,7 +16,7 @@
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "expr/fetch.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/mem.h"
 #include "platform/xvt/xvt.h"
 #include "support/error.h"
@@ -24,7 +24,7 @@
 #include "support/sys.h"
 #include "support/util.h"
 #include "symbols/symbols.h"
-#include "target/frame.h"
+#include "cpu/frame.h"
 #include "target/target.h"
 
 namespace {

@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "exec/process.h"
-#include "expr/ty.h"
+#include "record/process.h"
+#include "value/ty.h"
 #include "instrument/mem.h"
 #include "support/error.h"
 #include "symbols/symbols.h"
-#include "target/frame.h"
-#include "target/reg.h"
+#include "cpu/frame.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "target/val.h"
 

@@ -13,8 +13,8 @@
 // holds the pointer to its value in its value bytes.
 #pragma once
 
-#include "expr/se.h"
-#include "instrument/di.h"
+#include "value/se.h"
+#include "target/di.h"
 
 // Fetches se's value into its value part; *out (when given) receives a copy.
 // A memory object of size 0 is a user error.

@@ -8,10 +8,10 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/display.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "platform/xvt/xvt.h"
 #include "support/error.h"

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "cmd/display/display.h"
-#include "exec/process.h"
-#include "expr/se.h"
+#include "record/process.h"
+#include "value/se.h"
 #include "expr/special.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "support/res.h"
 #include "support/util.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 // Window refresh after a view option changed (the command interpreter's).

@@ -7,7 +7,7 @@
 #include "cmd/cmd.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "support/error.h"
 

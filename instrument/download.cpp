@@ -14,7 +14,7 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
@@ -24,7 +24,7 @@
 #include "support/res.h"
 #include "symbols/sympos.h"
 #include "target/adr.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "target/target.h"
 
 int vfDnSomething;

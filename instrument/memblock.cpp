@@ -15,7 +15,7 @@
 
 #include "expr/fetch.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/datawin/datawin.h"
 #include "instrument/mem.h"
 #include "platform/xvt/xvt.h"

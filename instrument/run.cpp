@@ -14,7 +14,7 @@
 #include "cmd/cmd.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "exec/profile.h"
 #include "exec/run.h"
 #include "exec/sio.h"
@@ -28,8 +28,8 @@
 #include "support/output.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/frame.h"
-#include "target/glue.h"
+#include "cpu/frame.h"
+#include "cpu/glue.h"
 
 GdiWaitStateT vGdiWait;
 

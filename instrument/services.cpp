@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/parser.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "gui/windows/windows.h"
 #include "instrument/bgmode.h"
 #include "instrument/bind.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "target/adr.h"
 
 // --- Capabilities (0 without a process record) ----------------------------------------

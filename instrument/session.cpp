@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "gui/shell/notify.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
@@ -16,7 +16,7 @@
 #include "support/files.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 // Services of subsystems not built yet (breakpoint admin, shell, core

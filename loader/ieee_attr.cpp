@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"
@@ -18,7 +18,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/symbld.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "cmd/cmd.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"

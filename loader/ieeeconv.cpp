@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "exec/unbuilt.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "support/error.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "exec/unbuilt.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/analysis/sgw.h"
 #include "plot/qel_buffer.h"
 #include "plot/qel_parse.h"

@@ -27,7 +27,7 @@
 #include "support/error.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "target/target.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "exec/process.h"
 #include "exec/run.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/datawin/datawin.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/menu.h"
@@ -30,7 +30,7 @@
 #include "rtos/kdi_cb.h"
 #include "support/error.h"
 #include "support/files.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 extern const char sw_version[];
 extern const char sw_revision[];

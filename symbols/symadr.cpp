@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "loader/ieeeconv.h"
 #include "loader/strstore.h"
 #include "support/avl.h"

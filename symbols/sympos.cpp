@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "cmd/display/display.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/parser.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/util.h"
 #include "symbols/symsrc.h"
-#include "target/disfe.h"
+#include "cpu/disfe.h"
 
 uint32_t vdadrMax = 1024;
 

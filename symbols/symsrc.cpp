@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "cmd/display/display.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "gui/shell/dde.h"
 #include "support/error.h"
 #include "support/files.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "expr/nht.h"
+#include "target/nht.h"
 
 // v in the target float format in dst's last 2n value bytes (mantissa, then
 // exponent), dst's width becoming 16n bits; dst's other bytes are kept. A

@@ -2,14 +2,14 @@
 // buffer of M + 1 addresses based at a multiple of the next power of two; a
 // modifier 0x7FFF + 2^k wraps within blocks of 2^k addresses; 0xFFFF is
 // linear. The buffer base keeps the low k bits of the address clear.
-#include "target/modulo.h"
+#include "expr/modulo.h"
 
 #include <cmath>
 
 #include "expr/assign.h"
 #include "expr/fetch.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/output.h"
 

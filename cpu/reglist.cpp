@@ -1,7 +1,7 @@
 // The register lists (see reglist.h). Both layouts format one snapshot of
 // the registers; a register the snapshot leaves out shows as zero. Values
 // show exactly as many hex digits as the register's width needs.
-#include "target/reglist.h"
+#include "cpu/reglist.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,8 +10,8 @@
 
 #include "cmd/display/display.h"
 #include "support/output.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "target/val.h"
 

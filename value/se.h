@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "expr/nht.h"
-#include "symbols/symbols.h"
+#include "target/nht.h"
+#include "record/symrec.h"
 #include "target/target.h"
 
 // Type word: basic type in bits 26-31, qualifier levels, constant flag.

@@ -5,7 +5,7 @@
 // representation follows the process record's pointer-qualifier scheme.
 #pragma once
 
-#include "expr/se.h"
+#include "value/se.h"
 
 struct PRR;
 

@@ -1,10 +1,10 @@
 // Type qualifier levels, type sizes on the target and the pointer-qualifier
 // scheme's rules for pointer width and memory qualifiers.
-#include "expr/ty.h"
+#include "value/ty.h"
 
 #include <climits>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "support/error.h"
 #include "support/output.h"
 

@@ -2,16 +2,16 @@
 // register snapshots, the breakpoint mode of the instrument chosen from the
 // loaded program's labels, the download preparation and its S-record hooks,
 // and the hooks that have nothing to do on this target.
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "exec/dicmd.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "exec/run.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/run.h"
 #include "instrument/services.h"
 #include "instrument/session.h"
@@ -20,9 +20,9 @@
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/frame.h"
-#include "target/reg.h"
-#include "target/reglist.h"
+#include "cpu/frame.h"
+#include "cpu/reg.h"
+#include "cpu/reglist.h"
 
 // --- Register snapshots -------------------------------------------------------------
 

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "exec/process.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "record/process.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "support/error.h"

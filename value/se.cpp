@@ -1,11 +1,11 @@
 // Symbol-and-value records: the basic-type entries, the classification of
 // basic types and the type copy every conversion builds on.
-#include "expr/se.h"
+#include "value/se.h"
 
 #include <climits>
 #include <cstring>
 
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/output.h"
 

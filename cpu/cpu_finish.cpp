@@ -2,7 +2,7 @@
 // Apart from the rest of the CPU set-up, so that only a program that ends
 // sessions brings the breakpoint library in.
 #include "exec/bp.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "target/target.h"
 
 void FinishCpu(void)

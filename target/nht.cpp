@@ -3,7 +3,7 @@
 // The value is handled as one unsigned 64-bit number taken from the 8
 // big-endian value bytes; widths above 64 are read as 64 and a width of 0
 // as no bits, so no shift here ever reaches 64.
-#include "expr/nht.h"
+#include "target/nht.h"
 
 #include <cctype>
 #include <cstring>

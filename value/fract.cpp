@@ -1,13 +1,13 @@
 // Target float and fractional values (see fract.h): conversions between
 // host doubles and the DSP56xxx formats, n-byte fraction primitives and the
 // fraction random generator.
-#include "target/fract.h"
+#include "value/fract.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "target/target.h"
 

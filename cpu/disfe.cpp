@@ -2,7 +2,7 @@
 // breakpoints at the address so that target memory shows the program's own
 // words; the words the decoder reads are kept for the line's hexadecimal
 // column, so that a line costs one instrument read per instruction word.
-#include "target/disfe.h"
+#include "cpu/disfe.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "exec/bp_qpk.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/parser.h"
 #include "support/output.h"
 #include "symbols/sympos.h"
 #include "target/dis563xx.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 int vcbInst;

@@ -4,17 +4,17 @@
 // through the push masks of the functions in between), the top of the user
 // stack, the exit address and the end of a function's preamble. Walks are
 // bounded so that a corrupt stack ends them instead of looping.
-#include "target/frame.h"
+#include "cpu/frame.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
-#include "expr/se.h"
+#include "record/process.h"
+#include "value/se.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/symsrc.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "instrument/gdi.h"
 #include "support/error.h"
 #include "support/output.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 static const uint32_t kNoReadAccess = 0xFEE1DEAD;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "target/adr.h"
 
 // Length in memory units of the instruction decoded last: 1 after an

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "expr/nht.h"
+#include "target/nht.h"
 #include "target/adr.h"
 #include "target/val.h"
 

@@ -6,7 +6,7 @@
 // register-image list and the location text buffer. Every use of a
 // description byte goes through the module's specialize_register_info_field
 // hook.
-#include "target/reg.h"
+#include "cpu/reg.h"
 
 #include <sys/stat.h>
 
@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "record/process.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/output.h"

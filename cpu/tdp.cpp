@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/special.h"
 #include "instrument/gdi.h"
 #include "support/avl.h"
