@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "symbols/symbols.h"
+#include "record/symrec.h"
 #include "target/target.h"
 
 struct SER;

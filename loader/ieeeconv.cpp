@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "record/process.h"
-#include "exec/unbuilt.h"
+#include "loader/unbuilt.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "support/avl.h"

@@ -10,7 +10,7 @@
 
 #include "record/process.h"
 #include "loader/ieeeconv.h"
-#include "loader/strstore.h"
+#include "record/strstore.h"
 #include "support/avl.h"
 #include "support/error.h"
 #include "support/output.h"

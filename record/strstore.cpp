@@ -1,7 +1,7 @@
 // Symbol-table string store. Strings go from the end of a block's area
 // towards its start; a string longer than a block gets a block of its own,
 // linked behind the head so that the head block keeps filling.
-#include "loader/strstore.h"
+#include "record/strstore.h"
 
 #include <cstdlib>
 #include <cstring>
