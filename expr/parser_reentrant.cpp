@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "value/se.h"

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "expr/coerce.h"
 #include "expr/fpcvt.h"
 #include "target/nht.h"

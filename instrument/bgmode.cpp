@@ -8,11 +8,11 @@
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
 #include "gui/shell/menu.h"
-#include "gui/shell/notify.h"
 #include "instrument/gdi.h"
 #include "instrument/run.h"
 #include "instrument/services.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/output.h"
 #include "support/res.h"
 #include "support/timer.h"
@@ -86,8 +86,7 @@ static int PollStep(void) {
         vBgMode.simulationActive = 1;
         DiReturnT rc = gdi_DiExecSingleStep(BGMODE_SIMULATED_STEPS);
         if (rc != DI_OK)
-            notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-                   "Simulator running in background failed: %s\n", ErrorText());
+            GdiBox(GROUND_BOX_NOTE, "Simulator running in background failed: %s\n", ErrorText());
         vBgMode.simulationActive = 0;
         GdiTargetWait(&status, 0, nullptr);
         if (status.dnCause == DI_WAIT_RUNNING || status.dnCause == DI_WAIT_SINGLESTEP) return 1;
@@ -150,7 +149,7 @@ void bgmode_tick(void *, int) {
         if (stopped) {
             vBgMode.inBackgroundMode = 0;
             GdiRestoreSigintHandler();
-            notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Target stopped execution.");
+            GdiBox(GROUND_BOX_ERROR, "Target stopped execution.");
             UpdateControlsMarkedBusy();
             UpdateAllWindows();
         }
@@ -168,7 +167,7 @@ void bgmode_tick(void *, int) {
 void bgmode_wait_for_target_to_stop(const char *message, int nowait) {
     int was = vBgMode.inBackgroundMode;
     vBgMode.inBackgroundMode = 0;
-    if (message) notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", message);
+    if (message) GdiBox(GROUND_BOX_ERROR, "%s", message);
     struct Busy {
         bool marked = !CmdInterpreterBusy();
         Busy() {

@@ -19,12 +19,13 @@
 #include "exec/run.h"
 #include "exec/sio.h"
 #include "expr/parser.h"
-#include "gui/shell/notify.h"
 #include "instrument/bgmode.h"
 #include "instrument/gdi.h"
+#include "instrument/services.h"
 #include "instrument/memcache.h"
 #include "rtos/kdi.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/output.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
@@ -543,8 +544,7 @@ struct Decode {
 
     void EndOfProgram() {
         WriteMsg("End of program reached\n");
-        notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-               "Execution halted because the end of the program is reached.");
+        GdiBox(GROUND_BOX_NOTE, "Execution halted because the end of the program is reached.");
     }
 
     int CodeBreakpoint();

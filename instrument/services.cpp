@@ -23,10 +23,21 @@
 #include "instrument/guard.h"
 #include "instrument/session.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/output.h"
 #include "support/util.h"
 #include "symbols/sympos.h"
 #include "target/target.h"
+
+void GdiBox(int level, const char *fmt, ...) {
+    char text[4096];
+    va_list ap;
+    va_start(ap, fmt);
+    if (vsnprintf(text, sizeof text, fmt, ap) < 0)
+        text[0] = '\0';
+    va_end(ap);
+    ground_hooks.box(level, text);
+}
 
 static int vfTraceReset;
 static char vsbExprText[64];

@@ -9,10 +9,11 @@
 
 #include "cmd/cmd.h"
 #include "record/process.h"
-#include "gui/shell/notify.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "instrument/services.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "support/res.h"
@@ -539,7 +540,7 @@ int GdiReloadDll(const char *name) {
         return 1;
     }
     const char *text = _digdi_dllerror();
-    notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Cannot open GDI library: %s",
+    GdiBox(GROUND_BOX_ERROR, "Cannot open GDI library: %s",
            text ? text : "(no error message)");
     return 0;
 }
