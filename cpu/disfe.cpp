@@ -11,13 +11,15 @@
 
 #include "exec/bp_qpk.h"
 #include "record/process.h"
-#include "expr/parser.h"
 #include "support/output.h"
 #include "symbols/sympos.h"
 #include "target/dis563xx.h"
 #include "cpu/reg.h"
 #include "target/target.h"
 
+int o_symbols = 0;
+int o_mixedasm = 1;
+int o_asmhex = 1;
 int vcbInst;
 
 namespace {

@@ -13,6 +13,13 @@
 #include "target/di.h"
 #include "target/adr.h"
 
+// Options of the disassembly the display commands show, set through their
+// option specials: write addresses with labels where possible (0); mixed
+// source and disassembly (1); instruction words in hexadecimal (1).
+extern int o_symbols;
+extern int o_mixedasm;
+extern int o_asmhex;
+
 // Length in memory units of the instruction decoded last: 1 after an
 // undefined opcode in PrintInstruction and CpuIsFunctionExitPoint, 0 after
 // one in FAtCall.

@@ -25,11 +25,8 @@
 // Window refresh after a view option changed (the command interpreter's).
 void UpdateSrcAsmWindows(void);
 
-int o_mixedasm = 1;
 int o_autosrc = 0;
-int o_symbols = 0;
 int o_more = 1;
-int o_asmhex = 1;
 int o_pipeline = 0;
 int o_src_line_nr = 1;
 int o_src_merge_limit = 0;

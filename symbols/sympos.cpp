@@ -10,7 +10,6 @@
 
 #include "cmd/display/display.h"
 #include "record/process.h"
-#include "expr/parser.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/util.h"
