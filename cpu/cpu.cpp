@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "record/process.h"
 #include "value/se.h"
 #include "value/ty.h"
@@ -22,6 +21,7 @@
 #include "support/util.h"
 #include "symbols/symbols.h"
 #include "target/target.h"
+#include "cpu/hooks.h"
 
 // The DSP563xx sizes (every size a whole number of 24-bit units), as the
 // record holds them until InitCpu asks the module.
@@ -375,7 +375,7 @@ const char *SetCpuSpecial(SER *special, char *text)
     SetCpuValue(&vrgCpuSpc[0], vsbCpuName);
     FormatLabel(vsbCpuName);
     if (vfWindows)
-        DspRegWinLabelUpd();
+        cpu_hooks.reg_window_label();
     return CpuNameFCpuSpecial(&vrgCpuSpc[0]);
 }
 

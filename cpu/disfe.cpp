@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "exec/bp_qpk.h"
 #include "record/process.h"
 #include "support/output.h"
 #include "symbols/sympos.h"
 #include "target/dis563xx.h"
 #include "cpu/reg.h"
 #include "target/target.h"
+#include "cpu/hooks.h"
 
 int o_symbols = 0;
 int o_mixedasm = 1;
@@ -42,7 +42,7 @@ int WordLen()
 void Withdraw(ADRT adr)
 {
     if (v)
-        bp_admin_withdraw_breakpoints_at_address(v->bpAdmin, address_tFADRT(adr));
+        cpu_hooks.withdraw_breakpoints_at_address(v->bpAdmin, address_tFADRT(adr));
 }
 
 // Decodes the instruction at adr into text; its length, 0 for an undefined

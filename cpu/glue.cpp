@@ -8,9 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/dicmd.h"
 #include "record/process.h"
-#include "exec/run.h"
 #include "value/se.h"
 #include "instrument/run.h"
 #include "instrument/services.h"
@@ -23,6 +21,7 @@
 #include "cpu/frame.h"
 #include "cpu/reg.h"
 #include "cpu/reglist.h"
+#include "cpu/hooks.h"
 
 // --- Register snapshots -------------------------------------------------------------
 
@@ -72,7 +71,7 @@ RegValue *RestoreRegs(RegValue *regs) {
 void set_default_breakpoint_mode(void) {
     char command[64];
     snprintf(command, sizeof command, "%s %s", "set_breakpoint_mode", "normal");
-    free(di_do_command(command));
+    free(cpu_hooks.direct_command(command));
 }
 
 static bool Label(const char *name, DiAddrT *out) {
@@ -91,13 +90,13 @@ static long Off(const DiAddrT &a) {
 
 // Sends the command; true when the instrument answered.
 static bool Send(const char *command) {
-    char *answer = di_do_command(command);
+    char *answer = cpu_hooks.direct_command(command);
     free(answer);
     return answer != nullptr;
 }
 
 int set_breakpoint_mode(int mode) {
-    char *probe = di_do_command("set_breakpoint_mode_available");
+    char *probe = cpu_hooks.direct_command("set_breakpoint_mode_available");
     if (!probe)
         return mode;
     free(probe);
@@ -262,7 +261,7 @@ int PTrace(int16_t kind, int16_t pid, ADRT adr, long count) {
 
 int16_t Waiter(int16_t kind, int16_t pid) {
     int again = 0;
-    GdiWaiter(kind, pid, FSteppingOffBp(), &again);
+    GdiWaiter(kind, pid, cpu_hooks.stepping_off_bp(), &again);
     return kind;
 }
 

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/display/display.h"
 #include "support/output.h"
 #include "cpu/glue.h"
 #include "cpu/reg.h"
 #include "target/target.h"
 #include "target/val.h"
+#include "support/ground.h"
 
 // Display layer: not every build has it yet.
 void DspClear(int window) __attribute__((weak));
@@ -99,7 +99,7 @@ void Print(void (*out)(const std::string &), Line &l, bool always = true) {
 }
 
 void ToWindow(const std::string &t) {
-    DspPrint(kRegWindow, t.c_str(), 0);
+    ground_hooks.print_window(kRegWindow, t.c_str());
 }
 
 void ToOutput(const std::string &t) {
