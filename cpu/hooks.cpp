@@ -9,10 +9,13 @@ char *NoAnswer(const char *) { return nullptr; }
 int NotSteppingOff(void) { return 0; }
 void NoRegisterWindow(void) {}
 
-}  // namespace
-
-const CpuHooks cpu_hook_defaults = {
+// Constant: the table holds its defaults before any installer runs, whatever
+// the order of the start-up objects.
+constexpr CpuHooks kDefaults = {
     NoBreakpointsRemoved, NoBreakpointsWithdrawn, NoAnswer, NotSteppingOff, NoRegisterWindow,
 };
 
-CpuHooks cpu_hooks = cpu_hook_defaults;
+}  // namespace
+
+const CpuHooks cpu_hook_defaults = kDefaults;
+CpuHooks cpu_hooks = kDefaults;

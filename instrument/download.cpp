@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "cmd/cmd.h"
 #include "record/process.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
@@ -26,6 +25,7 @@
 #include "target/adr.h"
 #include "cpu/glue.h"
 #include "target/target.h"
+#include "instrument/hooks.h"
 
 int vfDnSomething;
 int (*dn_gettime)(ts_t *t) = ts_gettime;
@@ -182,7 +182,7 @@ void RestorePc()
 {
     if (!v)
         return;
-    SetUpc(v->adrPC);
+    instrument_hooks.set_pc(v->adrPC);
     if (vfWindows) {
         SetPosition(v->adrPC);
         SetMark(v->iline);
@@ -199,7 +199,7 @@ void RestorePc()
         if (s.code != DN_FILE)
             cclose();
         Report(s, s.pr.percent, Closing(s).c_str());
-        progress_terminate_indicator(s.file);
+        instrument_hooks.progress_end(s.file);
         if (s.code != DN_WRITE)
             gdi_DiMemoryDownload(s.aux, DI_DNLD_ABANDON, s.request, nullptr);
         EmDownloadFinish();

@@ -16,15 +16,14 @@
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "value/se.h"
-#include "gui/datawin/datawin.h"
 #include "instrument/mem.h"
-#include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/sys.h"
 #include "target/adr.h"
 #include "target/target.h"
 #include "target/val.h"
+#include "instrument/hooks.h"
 
 namespace {
 
@@ -172,7 +171,7 @@ void BuildValueList(ArgCursor &args, int width, ValueList &list)
 // command to stop (the request is taken back then).
 bool InterruptPoint()
 {
-    xvt_app_process_pending_events();
+    instrument_hooks.pump_events();
     if (!halt_requested())
         return false;
     reset_halt_request(0);
@@ -264,7 +263,7 @@ void Search(int space, uint32_t first, uint32_t last, int width, const ValueList
         if (ctx.found != before) {
             Xprintf("FOUND pattern at %s\n", SbExprFAdr(ctx.last));
             if (ctx.found == 1)
-                first_memory_search_hit(memWin, ctx.last);
+                instrument_hooks.memory_search_hit(memWin, ctx.last);
         }
         if (off % 32 == 0 && InterruptPoint())
             break;

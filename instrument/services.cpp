@@ -16,7 +16,6 @@
 #include "expr/parser.h"
 #include "value/se.h"
 #include "value/ty.h"
-#include "gui/windows/windows.h"
 #include "instrument/bgmode.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
@@ -28,6 +27,7 @@
 #include "support/util.h"
 #include "symbols/sympos.h"
 #include "target/target.h"
+#include "instrument/hooks.h"
 
 void GdiBox(int level, const char *fmt, ...) {
     char text[4096];
@@ -233,9 +233,7 @@ void GdiDirectCommandAndReadNoWait(const char *text) {
             UError("Error reading target response: %s", ErrorText());
         if (n == 0) break;
         buffer[n < 255 ? n : 255] = '\0';
-        if (NCMDWIN && CmdWinPanesShown(NCMDWIN))
-            CmdOutput(buffer);
-        else
+        if (!instrument_hooks.command_window_output(buffer))
             WriteMsg("o: %s\n", buffer);
     }
 }

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "record/process.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
@@ -19,6 +18,7 @@
 #include "support/res.h"
 #include "cpu/reg.h"
 #include "target/target.h"
+#include "instrument/hooks.h"
 
 // Services of subsystems not built yet (breakpoint admin, shell, core
 // start-up): weak references, skipped while nothing defines them.
@@ -350,9 +350,9 @@ void GdiSetupCommunication(DiCommSetupT *setup) {
 }
 
 void GdiInit(void) {
-    get_GDI_features(v);
+    instrument_hooks.read_features(v);
     SelectEnvironment();
-    get_GDI_features(v);
+    instrument_hooks.read_features(v);
     DiCommSetupT setup;
     GdiSetupCommunication(&setup);
     ApplyFeaturesConfig();

@@ -1,0 +1,24 @@
+// The instrument layer's hook table and its defaults (see hooks.h).
+#include "instrument/hooks.h"
+
+namespace {
+
+void Nothing(void) {}
+void NoBackgroundUpdate(int, int) {}
+void NoPc(uint32_t) {}
+void NoProgress(const char *) {}
+void FeaturesAsTheyAre(PRR *) {}
+int NoCommandWindow(const char *) { return 0; }
+void NoMemoryWindow(long, ADRT) {}
+
+// Constant: the table holds its defaults before any installer runs, whatever
+// the order of the start-up objects.
+constexpr InstrumentHooks kDefaults = {
+    Nothing, Nothing, Nothing, Nothing, NoBackgroundUpdate, Nothing,
+    NoPc, NoProgress, FeaturesAsTheyAre, NoCommandWindow, NoMemoryWindow, Nothing,
+};
+
+}  // namespace
+
+const InstrumentHooks instrument_hook_defaults = kDefaults;
+InstrumentHooks instrument_hooks = kDefaults;

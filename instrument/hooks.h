@@ -1,0 +1,51 @@
+// The calls the instrument layer makes up: what the background mode, the
+// download, the session, the instrument services and the memory block
+// commands ask of the interpreter, the display layer and the GUI above them,
+// as one table of hooks.
+//
+// The defaults are the answers of a program with no interpreter and no
+// windows: nothing to mark busy, no controls or windows to refresh, no
+// command queued, no position to show, no progress indicator, the features
+// record left as it is, no command window (the caller prints instead) and
+// no events to pump. The interpreter installs its bodies when a program
+// built on the core starts (cmd/instrument_hooks.cpp), the GUI its own
+// (gui/shell/instrument_hooks.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "target/adr.h"
+
+struct PRR;
+
+struct InstrumentHooks {
+    // The interpreter shown busy, and ready again.
+    void (*mark_busy)(void);
+    void (*mark_ready)(void);
+    // Refreshes the toolbar and menu states.
+    void (*update_controls)(void);
+    // Re-reads the target state and refreshes or prints every view.
+    void (*update_all_windows)(void);
+    // Refreshes window w (-1 all) while the target runs in the background.
+    void (*background_update)(int w, int force);
+    // Runs the command the menus queued while the target ran, if any.
+    void (*run_enqueued_command)(void);
+    // Makes the address the program counter shown as the current position.
+    void (*set_pc)(uint32_t adr);
+    // Ends the progress indicator of the named file.
+    void (*progress_end)(const char *name);
+    // Reads the instrument's features into the record.
+    void (*read_features)(PRR *prr);
+    // Shows an instrument's text in the command window; 0 when no command
+    // window is shown (the caller prints the text then).
+    int (*command_window_output)(const char *text);
+    // The memory window opened at the first hit of a memory search.
+    void (*memory_search_hit)(long memWin, ADRT adr);
+    // Lets the toolkit run the events that are due.
+    void (*pump_events)(void);
+};
+
+// The installed hooks; every entry is always set.
+extern InstrumentHooks instrument_hooks;
+// The defaults, to put back.
+extern const InstrumentHooks instrument_hook_defaults;

@@ -1,0 +1,58 @@
+// The instrument layer's hook table: the interpreter and the GUI install
+// their answers before main, and with the defaults (nothing above the
+// instrument layer) every call up still answers safely.
+#include <gtest/gtest.h>
+
+#include "instrument/hooks.h"
+#include "record/process.h"
+
+namespace {
+
+class InstrumentDefaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = instrument_hooks;
+        instrument_hooks = instrument_hook_defaults;
+    }
+    void TearDown() override { instrument_hooks = saved; }
+    InstrumentHooks saved{};
+};
+
+TEST(InstrumentHooks, TheInterpreterAndTheGuiInstallTheirAnswersBeforeMain) {
+    const InstrumentHooks &h = instrument_hooks, &d = instrument_hook_defaults;
+    EXPECT_NE(h.mark_busy, d.mark_busy);
+    EXPECT_NE(h.mark_ready, d.mark_ready);
+    EXPECT_NE(h.update_controls, d.update_controls);
+    EXPECT_NE(h.update_all_windows, d.update_all_windows);
+    EXPECT_NE(h.background_update, d.background_update);
+    EXPECT_NE(h.run_enqueued_command, d.run_enqueued_command);
+    EXPECT_NE(h.set_pc, d.set_pc);
+    EXPECT_NE(h.progress_end, d.progress_end);
+    EXPECT_NE(h.read_features, d.read_features);
+    EXPECT_NE(h.command_window_output, d.command_window_output);
+    EXPECT_NE(h.memory_search_hit, d.memory_search_hit);
+    EXPECT_NE(h.pump_events, d.pump_events);
+}
+
+TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
+    instrument_hooks.mark_busy();
+    instrument_hooks.update_controls();
+    instrument_hooks.mark_ready();
+    instrument_hooks.update_all_windows();
+    instrument_hooks.background_update(-1, 1);
+    instrument_hooks.run_enqueued_command();
+    instrument_hooks.set_pc(0x123);
+    instrument_hooks.progress_end("a.abs");
+    instrument_hooks.progress_end(nullptr);
+    PRR record{};
+    record.features.fDirectCommands = 1;
+    instrument_hooks.read_features(&record);
+    instrument_hooks.read_features(nullptr);
+    EXPECT_EQ(record.features.fDirectCommands, DiBoolT{1});
+    // No command window: the caller prints the text itself.
+    EXPECT_EQ(instrument_hooks.command_window_output("o: ready"), 0);
+    instrument_hooks.memory_search_hit(0, 0x10);
+    instrument_hooks.pump_events();
+}
+
+}  // namespace
