@@ -15,7 +15,6 @@
 #include "value/se.h"
 #include "expr/special.h"
 #include "value/ty.h"
-#include "gui/shell/dde.h"
 #include "loader/ieee.h"
 #include "loader/ieeeconv.h"
 #include "loader/image.h"
@@ -28,6 +27,7 @@
 #include "symbols/symsrc.h"
 #include "cpu/frame.h"
 #include "cpu/glue.h"
+#include "symbols/hooks.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void ReleaseProgram(PRR *prr, bool fromAlloc)
         EmFinishProcess();
     v = prr;
     if (prr->sbProgram && *prr->sbProgram)
-        dde_report_event("DestroyedAllSymbols", "\"%s\"", prr->sbProgram);
+        symbol_hooks.report_event("DestroyedAllSymbols", prr->sbProgram);
     free(prr->sbSymFile);
     prr->sbSymFile = nullptr;
     free(prr->sbProgram);
