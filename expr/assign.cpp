@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include "cmd/connect.h"
-#include "cmd/display/display.h"
 #include "record/process.h"
 #include "expr/coerce.h"
 #include "expr/lookup.h"
@@ -22,6 +20,7 @@
 #include "cpu/reg.h"
 #include "target/target.h"
 #include "target/val.h"
+#include "expr/hooks.h"
 
 namespace {
 
@@ -302,8 +301,8 @@ void Assign(SER *dst, SER *src)
         SetMark(v->iline);
         ShowPosition(31);
     }
-    if (vfEmInitExecuted && vfWindows && !vfWinUpdate)
-        DspPostRun(1);
+    if (expr_hooks.instrument_started() && vfWindows && !vfWinUpdate)
+        expr_hooks.post_run(1);
 }
 
 void WriteVal(SER *dst, SER *src)

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/display/display.h"
 #include "record/process.h"
 #include "value/se.h"
 #include "expr/special.h"
@@ -21,6 +20,8 @@
 #include "support/util.h"
 #include "cpu/reg.h"
 #include "target/target.h"
+#include "expr/hooks.h"
+#include "symbols/hooks.h"
 
 // Window refresh after a view option changed (the command interpreter's).
 void UpdateSrcAsmWindows(void);
@@ -203,9 +204,9 @@ const char *SetCoreSpecial(const char *name, const char *value)
     }
     if (vfWindows && changed) {
         if (o.redrawsAsm) {
-            DspClear(2);
+            expr_hooks.clear_window(2);
             if (v)
-                DspExposeTxt(v->sbCurSrc, v->iline, v->adrPC, 0);
+                symbol_hooks.expose_source(v->sbCurSrc, v->iline, v->adrPC, 0);
         }
         if (o.global == &o_src_line_nr)
             UpdateSrcAsmWindows();
