@@ -1,7 +1,7 @@
 // The interpreter's answers to the instrument layer's calls up
 // (instrument/hooks.h): its busy state, the refresh of every view, the
 // background refresh of the display layer, the current position, the
-// progress indicator and the instrument's features. The GUI installs the
+// progress indicator, the instrument's features and the log file. The GUI installs the
 // rest (gui/shell/instrument_hooks.cpp).
 //
 // Like ground_hooks.cpp, this file is linked into every program built on the
@@ -14,6 +14,8 @@ namespace {
 
 void ProgressEnd(const char *name) { progress_terminate_indicator(name); }
 void ReadFeatures(PRR *prr) { get_GDI_features(prr); }
+FILE *CommLog(void) { return vfCommLog ? vfpLog : nullptr; }
+const char *LogName(void) { return vsbLog; }
 
 struct Install {
     Install() {
@@ -24,6 +26,9 @@ struct Install {
         instrument_hooks.set_pc = SetUpc;
         instrument_hooks.progress_end = ProgressEnd;
         instrument_hooks.read_features = ReadFeatures;
+        instrument_hooks.comm_log = CommLog;
+        instrument_hooks.flush_log = FlushLog;
+        instrument_hooks.log_name = LogName;
     }
 } install;
 

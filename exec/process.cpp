@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/cmd.h"
+#include "instrument/hooks.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
 #include "exec/sio.h"
@@ -205,6 +205,21 @@ void CloseAbsFile(PRR *prr, char *&buffer)
 
 }  // namespace
 
+namespace {
+
+void NoIrqDebugging(PRR *) {}
+void NoSettings(void) {}
+const char *Main(void) { return "main"; }
+
+// Constant: the table holds its defaults before any installer runs, whatever
+// the order of the start-up objects.
+constexpr ProcessHooks kProcessDefaults = {NoIrqDebugging, NoSettings, Main};
+
+}  // namespace
+
+const ProcessHooks process_hook_defaults = kProcessDefaults;
+ProcessHooks process_hooks = kProcessDefaults;
+
 int InitProcessTable(int n)
 {
     vcPrMax = (int16_t)n;
@@ -255,8 +270,8 @@ void InitProcessRecord(PRR *prr)
     if (!prr->pseSpare)
         Death("Not enough memory");
     prr->iregStack = -1;
-    get_GDI_features(prr);
-    init_IRQ_enabled_debugging(prr);
+    instrument_hooks.read_features(prr);
+    process_hooks.settle_irq_debugging(prr);
 }
 
 void PrResetRecord(PRR *prr)
@@ -316,7 +331,7 @@ PRR *PrFInitPr(const char *name, int format)
     prr->sbProgram = nullptr;
     prr->sbProgram = SbFAlloc(name);
     PrLoadSymbols(prr, format);
-    ValidateResFFeatures();
+    process_hooks.check_settings();
     EmInitProcess(prr);
     return prr;
 }
@@ -391,7 +406,7 @@ void PrLoadSymbols(PRR *prr, int format)
     prr->fSymLock = 0;
     CloseAbsFile(prr, buffer);
 
-    SymProcedure *main = sym_search_function_by_name(prr, vsbInit);
+    SymProcedure *main = sym_search_function_by_name(prr, process_hooks.entry_function());
     if (main)
         prr->adrMainEntry = AdrFPreamble(main->adr);
     else

@@ -27,3 +27,19 @@ PRR *SelectProcess(const char *name);
 void PrLoadSymbols(PRR *prr, int format);
 // Frees the symbol tables of prr and everything built from them.
 void PrFreeSymbolTables(PRR *prr);
+
+// The record's calls up to the interpreter: settling the interrupt-enabled
+// debugging for a new record, checking the communication settings before a
+// program's symbols are loaded, and the name of the function whose start is
+// the program's main entry. The defaults (no interpreter) settle and check
+// nothing and name "main"; the interpreter installs its bodies when a program
+// built on the core starts (cmd/process_hooks.cpp).
+struct ProcessHooks {
+    void (*settle_irq_debugging)(PRR *prr);
+    void (*check_settings)(void);
+    const char *(*entry_function)(void);
+};
+// The installed hooks; every entry is always set.
+extern ProcessHooks process_hooks;
+// The defaults, to put back.
+extern const ProcessHooks process_hook_defaults;

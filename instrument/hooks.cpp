@@ -10,12 +10,15 @@ void NoProgress(const char *) {}
 void FeaturesAsTheyAre(PRR *) {}
 int NoCommandWindow(const char *) { return 0; }
 void NoMemoryWindow(long, ADRT) {}
+FILE *NoLog(void) { return nullptr; }
+const char *NoLogName(void) { return ""; }
 
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
 constexpr InstrumentHooks kDefaults = {
     Nothing, Nothing, Nothing, Nothing, NoBackgroundUpdate, Nothing,
     NoPc, NoProgress, FeaturesAsTheyAre, NoCommandWindow, NoMemoryWindow, Nothing,
+    NoLog, Nothing, NoLogName,
 };
 
 }  // namespace

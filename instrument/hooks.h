@@ -7,12 +7,13 @@
 // windows: nothing to mark busy, no controls or windows to refresh, no
 // command queued, no position to show, no progress indicator, the features
 // record left as it is, no command window (the caller prints instead) and
-// no events to pump. The interpreter installs its bodies when a program
+// no events to pump, no communication log. The interpreter installs its bodies when a program
 // built on the core starts (cmd/instrument_hooks.cpp), the GUI its own
 // (gui/shell/instrument_hooks.cpp).
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "target/adr.h"
 
@@ -43,6 +44,11 @@ struct InstrumentHooks {
     void (*memory_search_hit)(long memWin, ADRT adr);
     // Lets the toolkit run the events that are due.
     void (*pump_events)(void);
+    // The log file while the instrument's communication is logged into it,
+    // else null; flushing it when it was opened with flushing; its name.
+    FILE *(*comm_log)(void);
+    void (*flush_log)(void);
+    const char *(*log_name)(void);
 };
 
 // The installed hooks; every entry is always set.

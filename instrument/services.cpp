@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "record/process.h"
 #include "expr/parser.h"
 #include "value/se.h"
@@ -363,18 +362,19 @@ static void QPK_PRINTF(1, 2) ReportUserError(const char *fmt, ...) {
 
 DiCallbackT GdiCommLog(DiCallbackT kind, DiUInt32T length, const char *text) {
     bool failed = gdi_ServeCallback<bool>(kind, false, [&] {
-        if (!vfpLog || !vfCommLog || !text) return false;
+        FILE *log = instrument_hooks.comm_log();
+        if (!log || !text) return false;
         for (DiUInt32T i = 0; i < length; i++)
-            if (fputc((unsigned char)text[i], vfpLog) == EOF) return true;
-        FlushLog();
-        if (ferror(vfpLog)) {
-            clearerr(vfpLog);
+            if (fputc((unsigned char)text[i], log) == EOF) return true;
+        instrument_hooks.flush_log();
+        if (ferror(log)) {
+            clearerr(log);
             return true;
         }
         return false;
     });
     // The call-back's end is marked by now.
-    if (failed) ReportUserError("Error writing to log file: %s", vsbLog);
+    if (failed) ReportUserError("Error writing to log file: %s", instrument_hooks.log_name());
     return kind;
 }
 

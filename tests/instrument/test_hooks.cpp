@@ -32,6 +32,9 @@ TEST(InstrumentHooks, TheInterpreterAndTheGuiInstallTheirAnswersBeforeMain) {
     EXPECT_NE(h.command_window_output, d.command_window_output);
     EXPECT_NE(h.memory_search_hit, d.memory_search_hit);
     EXPECT_NE(h.pump_events, d.pump_events);
+    EXPECT_NE(h.comm_log, d.comm_log);
+    EXPECT_NE(h.flush_log, d.flush_log);
+    EXPECT_NE(h.log_name, d.log_name);
 }
 
 TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
@@ -53,6 +56,10 @@ TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
     EXPECT_EQ(instrument_hooks.command_window_output("o: ready"), 0);
     instrument_hooks.memory_search_hit(0, 0x10);
     instrument_hooks.pump_events();
+    // No log: the communication is not logged, and the name is empty.
+    EXPECT_EQ(instrument_hooks.comm_log(), nullptr);
+    instrument_hooks.flush_log();
+    EXPECT_STREQ(instrument_hooks.log_name(), "");
 }
 
 }  // namespace
