@@ -1,7 +1,8 @@
 // The interpreter's answers to the instrument layer's calls up
 // (instrument/hooks.h): its busy state, the refresh of every view, the
 // background refresh of the display layer, the current position, the
-// progress indicator, the instrument's features and the log file. The GUI installs the
+// progress indicator, the instrument's features, the log file, and for the
+// run its playback step, questions, event pump and command lines. The GUI installs the
 // rest (gui/shell/instrument_hooks.cpp).
 //
 // Like ground_hooks.cpp, this file is linked into every program built on the
@@ -9,6 +10,7 @@
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
 #include "instrument/hooks.h"
+#include "support/error.h"
 
 namespace {
 
@@ -16,6 +18,21 @@ void ProgressEnd(const char *name) { progress_terminate_indicator(name); }
 void ReadFeatures(PRR *prr) { get_GDI_features(prr); }
 FILE *CommLog(void) { return vfCommLog ? vfpLog : nullptr; }
 const char *LogName(void) { return vsbLog; }
+void PlaybackStep(void) {
+    if (vfpPlayback && vcStepPlayback == 0) vcStepPlayback = 1;
+}
+void RunNext(const char *commands) { vsbCmd = commands; }
+int RunLine(const char *text) {
+    CmdLineKept outer;
+    try {
+        RecoveryPoint rp;
+        FDoCommand(text);
+    } catch (const QpkUnwind &) {
+        return 0;
+    }
+    return 1;
+}
+int16_t DefaultCommand(void) { return vcmdDef; }
 
 struct Install {
     Install() {
@@ -29,6 +46,12 @@ struct Install {
         instrument_hooks.comm_log = CommLog;
         instrument_hooks.flush_log = FlushLog;
         instrument_hooks.log_name = LogName;
+        instrument_hooks.playback_step = PlaybackStep;
+        instrument_hooks.yes_no = YesNo;
+        instrument_hooks.events = EventsZRN;
+        instrument_hooks.run_next = RunNext;
+        instrument_hooks.run_line = RunLine;
+        instrument_hooks.default_command = DefaultCommand;
     }
 } install;
 

@@ -12,6 +12,10 @@ int NoCommandWindow(const char *) { return 0; }
 void NoMemoryWindow(long, ADRT) {}
 FILE *NoLog(void) { return nullptr; }
 const char *NoLogName(void) { return ""; }
+void NoCommands(const char *) {}
+int NoLine(const char *) { return 1; }
+int No(const char *) { return 0; }
+int16_t NoDefaultCommand(void) { return 0; }
 
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
@@ -19,6 +23,7 @@ constexpr InstrumentHooks kDefaults = {
     Nothing, Nothing, Nothing, Nothing, NoBackgroundUpdate, Nothing,
     NoPc, NoProgress, FeaturesAsTheyAre, NoCommandWindow, NoMemoryWindow, Nothing,
     NoLog, Nothing, NoLogName,
+    Nothing, No, Nothing, NoCommands, NoLine, NoDefaultCommand,
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 // windows: nothing to mark busy, no controls or windows to refresh, no
 // command queued, no position to show, no progress indicator, the features
 // record left as it is, no command window (the caller prints instead) and
-// no events to pump, no communication log. The interpreter installs its bodies when a program
+// no events to pump, no communication log, no playback, a question is
+// answered no, no command line runs (nor fails), and the default command is
+// none of the stepping ones. The interpreter installs its bodies when a program
 // built on the core starts (cmd/instrument_hooks.cpp), the GUI its own
 // (gui/shell/instrument_hooks.cpp).
 #pragma once
@@ -49,6 +51,18 @@ struct InstrumentHooks {
     FILE *(*comm_log)(void);
     void (*flush_log)(void);
     const char *(*log_name)(void);
+    // The run and its stop decoding: a step asked during playback makes the
+    // playback step (once); a Yes/No question (1 for yes); the interpreter's
+    // event pump (it may unwind); the commands the interpreter runs next;
+    // one command line run inside the decoding, the outer line kept (0 when
+    // an error ended it); the default command of an empty line (4 to 7 are
+    // the stepping commands).
+    void (*playback_step)(void);
+    int (*yes_no)(const char *question);
+    void (*events)(void);
+    void (*run_next)(const char *commands);
+    int (*run_line)(const char *text);
+    int16_t (*default_command)(void);
 };
 
 // The installed hooks; every entry is always set.

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
 #include "exec/profile.h"
@@ -21,6 +20,7 @@
 #include "expr/parser.h"
 #include "instrument/bgmode.h"
 #include "instrument/gdi.h"
+#include "instrument/hooks.h"
 #include "instrument/services.h"
 #include "instrument/memcache.h"
 #include "rtos/kdi.h"
@@ -147,7 +147,7 @@ void GdiRestoreSigintHandler(void) {
 static void ActOnRunTimeInterrupt(void) {
     if (!vGdiWait.playbackStep) return;
     vGdiWait.playbackStep = 0;
-    if (vfpPlayback && vcStepPlayback == 0) vcStepPlayback = 1;
+    instrument_hooks.playback_step();
 }
 
 int inside_EventsZRN_in_GdiTargetWait(void) {
@@ -193,7 +193,7 @@ static int StepByTemporaries(void) {
     }
     if (n == 1) {
         if (succ[0] == pc) {
-            if (!YesNo("1-instruction loop: step will not halt; Continue?")) return 0;
+            if (!instrument_hooks.yes_no("1-instruction loop: step will not halt; Continue?")) return 0;
         } else if (!GdiPlaceTemporaryBp(succ[0])) {
             DisplayNote("Cannot single step: need 1 free breakpoint");
             return 0;
@@ -201,7 +201,7 @@ static int StepByTemporaries(void) {
         return ContinueToTemporaries();
     }
     if ((succ[0] == pc || succ[1] == pc) &&
-        !YesNo("1-instruction loop with exit: step will not always halt; Continue?"))
+        !instrument_hooks.yes_no("1-instruction loop with exit: step will not always halt; Continue?"))
         return 0;
     bp_breakpoint_t *first = nullptr;
     if (succ[0] != pc) {
@@ -331,7 +331,7 @@ void GdiTargetWait(DiExitStatusT *status, int wait, int *interrupted) {
             }
             if (eventsDue) {
                 InsideEvents inside;
-                EventsZRN();
+                instrument_hooks.events();
                 eventsDue = false;
             }
             DiReturnT rc;
@@ -424,21 +424,14 @@ static bool CommandsRunNext(bp_breakpoint_t *bp) {
     if (!commands) return false;
     free(vsbNextBpCommands);
     vsbNextBpCommands = commands;
-    vsbCmd = vsbNextBpCommands;
+    instrument_hooks.run_next(vsbNextBpCommands);
     return commands[0] == 'Q';
 }
 
 // Runs one command line from inside the decoding; false when an error
 // ended it.
 static bool RunCommandLine(const char *text) {
-    CmdLineKept outer;
-    try {
-        RecoveryPoint rp;
-        FDoCommand(text);
-    } catch (const QpkUnwind &) {
-        return false;
-    }
-    return true;
+    return instrument_hooks.run_line(text) != 0;
 }
 
 // The "fio" text and then the expanded commands of a probe point; false
@@ -479,7 +472,8 @@ struct Decode {
 
     // A stepping command or the user's stop ends the run here.
     void StopRule() {
-        if ((vcmdDef >= 4 && vcmdDef <= 7) || UserStop()) {
+        int16_t def = instrument_hooks.default_command();
+        if ((def >= 4 && def <= 7) || UserStop()) {
             *show = UserStop() ? 1 : -1;
             resume = 0;
         } else {
@@ -580,7 +574,8 @@ int Decode::CodeBreakpoint() {
     }
     if (bp_breakpoint_has_matching_options(bp, "internal=profile")) {
         ProcessProfileBp(v ? sym_search_function_by_address(v, pc) : nullptr, pc);
-        if (!(vcmdDef == 4 || vcmdDef == 5 || UserStop())) {
+        int16_t def = instrument_hooks.default_command();
+        if (!(def == 4 || def == 5 || UserStop())) {
             resume = 1;
             *show = -1;
         }

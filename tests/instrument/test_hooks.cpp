@@ -35,6 +35,12 @@ TEST(InstrumentHooks, TheInterpreterAndTheGuiInstallTheirAnswersBeforeMain) {
     EXPECT_NE(h.comm_log, d.comm_log);
     EXPECT_NE(h.flush_log, d.flush_log);
     EXPECT_NE(h.log_name, d.log_name);
+    EXPECT_NE(h.playback_step, d.playback_step);
+    EXPECT_NE(h.yes_no, d.yes_no);
+    EXPECT_NE(h.events, d.events);
+    EXPECT_NE(h.run_next, d.run_next);
+    EXPECT_NE(h.run_line, d.run_line);
+    EXPECT_NE(h.default_command, d.default_command);
 }
 
 TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
@@ -60,6 +66,15 @@ TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
     EXPECT_EQ(instrument_hooks.comm_log(), nullptr);
     instrument_hooks.flush_log();
     EXPECT_STREQ(instrument_hooks.log_name(), "");
+    // The run: no playback, questions answered no, no command runs or fails,
+    // and no stepping command is the default.
+    instrument_hooks.playback_step();
+    EXPECT_EQ(instrument_hooks.yes_no("1-instruction loop: step will not halt; Continue?"), 0);
+    instrument_hooks.events();
+    instrument_hooks.run_next("Qg");
+    EXPECT_EQ(instrument_hooks.run_line("print 1"), 1);
+    int16_t def = instrument_hooks.default_command();
+    EXPECT_FALSE(def >= 4 && def <= 7);
 }
 
 }  // namespace
