@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "record/process.h"
-#include "expr/fetch.h"
 #include "value/se.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/util.h"
 #include "symbols/symbols.h"

@@ -1,5 +1,6 @@
 // Type qualifier levels, type sizes on the target and the pointer-qualifier
-// scheme's rules for pointer width and memory qualifiers.
+// scheme's rules for pointer width and memory qualifiers, and the placing
+// of a member inside its aggregate.
 #include "value/ty.h"
 
 #include <climits>
@@ -523,4 +524,32 @@ int pqFMemQual(int code)
     default:
         Death("pqFMemQual: illegal pointer qualifier scheme: %d\n", scheme);
     }
+}
+
+SER *AdjustFieldOffset(SER *aggregate, SER *member)
+{
+    int space = MemSpaceFAdrt(aggregate->adr);
+    switch (LocKindFSe(member)) {
+    case lkBits: {
+        int u = MauSizeFMemSpace(space);
+        if (u < 1)
+            u = 1;
+        uint32_t bits = member->ibitOffset < 0 ? 0 : (uint32_t)member->ibitOffset;
+        AdrtPlusOffset(&member->adr, aggregate->adr, (int32_t)(bits / (uint32_t)u));
+        member->ibitOffset = (int32_t)(bits % (uint32_t)u);
+        break;
+    }
+    case lkNil: {
+        int unit2 = MauSizeFMemSpace(2);
+        int r = unit2 > 0 ? MauSizeFMemSpace(space) / unit2 : 1;
+        if (r < 1)
+            r = 1;
+        uint32_t offset = member->adr;
+        AdrtPlusOffset(&member->adr, aggregate->adr, (int32_t)(offset / (uint32_t)r));
+        break;
+    }
+    default:
+        break;
+    }
+    return aggregate;
 }

@@ -1,4 +1,5 @@
-// Type qualifier levels and type sizes of SER records.
+// Type qualifier levels and type sizes of SER records, and the placing of a
+// member inside its aggregate.
 //
 // Level 0 is the constructor applied first to the basic type; levels are
 // used without gaps. Sizes come from the CPU target record; the pointer
@@ -66,3 +67,8 @@ int pqFPqPq(int a, int b);
 SER *CvtActualAdrToFlatPtr(SER *se, int size);
 SER *CvtPtrToMemRepr(SER *se, int size);
 SER *CvtPtrToActualAdr(SER *se);
+
+// Places a member found inside an aggregate at the aggregate's address (a
+// bit field's offset split into memory units and bits); returns the
+// aggregate.
+SER *AdjustFieldOffset(SER *aggregate, SER *member);
