@@ -2,15 +2,19 @@
 // (instrument/hooks.h): its busy state, the refresh of every view, the
 // background refresh of the display layer, the current position, the
 // progress indicator, the instrument's features, the log file, and for the
-// run its playback step, questions, event pump and command lines. The GUI installs the
+// run its playback step, questions, event pump and command lines; the
+// expression language's evaluation and the symbol tables' label texts. The GUI installs the
 // rest (gui/shell/instrument_hooks.cpp).
 //
 // Like ground_hooks.cpp, this file is linked into every program built on the
 // core (not into the core's archive) and installs its entries before main.
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
+#include "expr/fetch.h"
+#include "expr/parser.h"
 #include "instrument/hooks.h"
 #include "support/error.h"
+#include "symbols/sympos.h"
 
 namespace {
 
@@ -52,6 +56,9 @@ struct Install {
         instrument_hooks.run_next = RunNext;
         instrument_hooks.run_line = RunLine;
         instrument_hooks.default_command = DefaultCommand;
+        instrument_hooks.parse_expr = ParseExpr;
+        instrument_hooks.fetch_value = ValFSe;
+        instrument_hooks.data_label = sPrintDataPos;
     }
 } install;
 

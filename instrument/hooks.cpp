@@ -16,6 +16,16 @@ void NoCommands(const char *) {}
 int NoLine(const char *) { return 1; }
 int No(const char *) { return 0; }
 int16_t NoDefaultCommand(void) { return 0; }
+int NotEvaluated(const char *, SER *, int) { return 0; }
+Nht *Undefined(Nht *out, SER *) {
+    *out = UndefinedNht();
+    return out;
+}
+int NoLabel(char *buf, size_t size, ADRT, ADRT, int, int, int, int) {
+    if (buf && size > 0)
+        buf[0] = '\0';
+    return 0;
+}
 
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
@@ -24,6 +34,7 @@ constexpr InstrumentHooks kDefaults = {
     NoPc, NoProgress, FeaturesAsTheyAre, NoCommandWindow, NoMemoryWindow, Nothing,
     NoLog, Nothing, NoLogName,
     Nothing, No, Nothing, NoCommands, NoLine, NoDefaultCommand,
+    NotEvaluated, Undefined, NoLabel,
 };
 
 }  // namespace

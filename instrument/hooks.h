@@ -9,17 +9,21 @@
 // record left as it is, no command window (the caller prints instead) and
 // no events to pump, no communication log, no playback, a question is
 // answered no, no command line runs (nor fails), and the default command is
-// none of the stepping ones. The interpreter installs its bodies when a program
+// none of the stepping ones; no expression evaluates (a fetched value is
+// undefined) and no address has a label. The interpreter installs its bodies when a program
 // built on the core starts (cmd/instrument_hooks.cpp), the GUI its own
 // (gui/shell/instrument_hooks.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 #include "target/adr.h"
+#include "target/nht.h"
 
 struct PRR;
+struct SER;
 
 struct InstrumentHooks {
     // The interpreter shown busy, and ready again.
@@ -63,6 +67,16 @@ struct InstrumentHooks {
     void (*run_next)(const char *commands);
     int (*run_line)(const char *text);
     int16_t (*default_command)(void);
+    // The expression language: evaluates the text into result (1; 0 when
+    // it does not evaluate, silent: without a message); reads the value of
+    // an evaluated record into out.
+    int (*parse_expr)(const char *text, SER *result, int silent);
+    Nht *(*fetch_value)(Nht *out, SER *se);
+    // The symbol tables: a data address as label text into buf (size
+    // bytes): 3 label with offset, 2 label, 1 address text (showAdr set), 0
+    // nothing; kind 1 local labels seen from ctx, 0 global labels.
+    int (*data_label)(char *buf, size_t size, ADRT ctx, ADRT adr, int kind, int distance, int showAdr,
+                      int useSymbols);
 };
 
 // The installed hooks; every entry is always set.

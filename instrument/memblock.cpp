@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "expr/fetch.h"
-#include "expr/parser.h"
 #include "value/se.h"
 #include "instrument/mem.h"
 #include "support/error.h"
@@ -69,7 +67,7 @@ ADRT AdrFArgSe(SER *se)
 ADRT AdrFArg(const std::string &text, const char *failMsg)
 {
     SER se{};
-    if (!ParseExpr(text.c_str(), &se, 1))
+    if (!instrument_hooks.parse_expr(text.c_str(), &se, 1))
         UError("%s", failMsg);
     return AdrFArgSe(&se);
 }
@@ -147,13 +145,13 @@ void BuildValueList(ArgCursor &args, int width, ValueList &list)
     while (args.rest) {
         std::string text = args.Next();
         SER se{};
-        if (!ParseExpr(text.c_str(), &se, 1))
+        if (!instrument_hooks.parse_expr(text.c_str(), &se, 1))
             UError("Couldn't parse expression");
         TyWord cn = se.ty[0] & tyConst;
         Coerce(vseNht, &se);
         se.ty[0] = (se.ty[0] & ~tyConst) | cn;
         Nht val{};
-        ValFSe(&val, &se);
+        instrument_hooks.fetch_value(&val, &se);
         ValueElt *elt = new (std::nothrow) ValueElt{};
         if (!elt)
             UError("Out of memory");

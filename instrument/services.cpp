@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "record/process.h"
-#include "expr/parser.h"
 #include "value/se.h"
 #include "value/ty.h"
 #include "instrument/bgmode.h"
@@ -24,7 +23,6 @@
 #include "support/ground.h"
 #include "support/output.h"
 #include "support/util.h"
-#include "symbols/sympos.h"
 #include "target/target.h"
 #include "instrument/hooks.h"
 
@@ -40,7 +38,8 @@ void GdiBox(int level, const char *fmt, ...) {
 
 static int vfTraceReset;
 static char vsbExprText[64];
-static char vsbSymbolText[CB_POS_TEXT];
+// As long as a position text of the symbol tables.
+static char vsbSymbolText[1024];
 
 void *(*vGdiTraceArrayAlloc)(int count, int16_t size) = array_alloc;
 
@@ -279,7 +278,7 @@ uint32_t GdiCurrentCpuNumber(void) {
 DiReturnT GdiUdEvalExpression(const char *text, DiExprResultT *result) {
     if (!result) return DI_ERR_PARAM;
     SER se = *vseInit;
-    if (!text || !ParseExpr(text, &se, 1)) return DI_ERR_PARAM;
+    if (!text || !instrument_hooks.parse_expr(text, &se, 1)) return DI_ERR_PARAM;
     *result = DiExprResultT{};
     result->derKind = DI_EXPR_NONE;
     int tq = TqFSe(&se, 0);
@@ -338,7 +337,7 @@ int GdiUdAddressToSymbol(DiAddrT address, DiBoolT code, const char **text) {
     // addresses are searched with a kind that finds no label, so the walk
     // down is skipped for them.
     int distance = a > (ADRT)INT_MAX ? INT_MAX : (int)a;
-    if (!code || sPrintDataPos(vsbSymbolText, sizeof vsbSymbolText, a, a, 0, distance, 0, 1) < 2)
+    if (!code || instrument_hooks.data_label(vsbSymbolText, sizeof vsbSymbolText, a, a, 0, distance, 0, 1) < 2)
         snprintf(vsbSymbolText, sizeof vsbSymbolText, "0x%lX", (unsigned long)a);
     if (text) *text = vsbSymbolText;
     return 0;

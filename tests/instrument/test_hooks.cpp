@@ -5,6 +5,7 @@
 
 #include "instrument/hooks.h"
 #include "record/process.h"
+#include "value/se.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ TEST(InstrumentHooks, TheInterpreterAndTheGuiInstallTheirAnswersBeforeMain) {
     EXPECT_NE(h.run_next, d.run_next);
     EXPECT_NE(h.run_line, d.run_line);
     EXPECT_NE(h.default_command, d.default_command);
+    EXPECT_NE(h.parse_expr, d.parse_expr);
+    EXPECT_NE(h.fetch_value, d.fetch_value);
+    EXPECT_NE(h.data_label, d.data_label);
 }
 
 TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
@@ -75,6 +79,18 @@ TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
     EXPECT_EQ(instrument_hooks.run_line("print 1"), 1);
     int16_t def = instrument_hooks.default_command();
     EXPECT_FALSE(def >= 4 && def <= 7);
+    // No expression language: nothing evaluates, a value read is undefined.
+    SER se{};
+    EXPECT_EQ(instrument_hooks.parse_expr("1+2", &se, 1), 0);
+    EXPECT_EQ(instrument_hooks.parse_expr(nullptr, &se, 0), 0);
+    Nht n = NhtFUInt32(7);
+    EXPECT_EQ(instrument_hooks.fetch_value(&n, &se), &n);
+    EXPECT_TRUE(NhtValueIsUndefined(&n));
+    // No symbol tables: no label, and the buffer holds an empty text.
+    char buf[16] = "x";
+    EXPECT_EQ(instrument_hooks.data_label(buf, sizeof buf, 0x10, 0x10, 0, 16, 0, 1), 0);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(instrument_hooks.data_label(nullptr, 0, 0, 0, 0, 0, 1, 1), 0);
 }
 
 }  // namespace
