@@ -3,17 +3,21 @@
 // background refresh of the display layer, the current position, the
 // progress indicator, the instrument's features, the log file, and for the
 // run its playback step, questions, event pump and command lines; the
-// expression language's evaluation and the symbol tables' label texts. The GUI installs the
+// expression language's evaluation, the symbol tables' label texts and
+// positions, and the profile's count of a profiling breakpoint. The GUI installs the
 // rest (gui/shell/instrument_hooks.cpp).
 //
 // Like ground_hooks.cpp, this file is linked into every program built on the
 // core (not into the core's archive) and installs its entries before main.
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
+#include "exec/process.h"
+#include "exec/fprof.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "instrument/hooks.h"
 #include "support/error.h"
+#include "symbols/symbols.h"
 #include "symbols/sympos.h"
 
 namespace {
@@ -37,6 +41,7 @@ int RunLine(const char *text) {
     return 1;
 }
 int16_t DefaultCommand(void) { return vcmdDef; }
+void ProfileHit(ADRT pc) { ProcessProfileBp(v ? sym_search_function_by_address(v, pc) : nullptr, pc); }
 
 struct Install {
     Install() {
@@ -59,6 +64,11 @@ struct Install {
         instrument_hooks.parse_expr = ParseExpr;
         instrument_hooks.fetch_value = ValFSe;
         instrument_hooks.data_label = sPrintDataPos;
+        instrument_hooks.set_position = SetPosition;
+        instrument_hooks.set_mark = SetMark;
+        instrument_hooks.show_position = ShowPosition;
+        instrument_hooks.show_source_position = ShowSrcWinPos;
+        instrument_hooks.profile_hit = ProfileHit;
     }
 } install;
 

@@ -21,7 +21,6 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "symbols/sympos.h"
 #include "target/adr.h"
 #include "cpu/glue.h"
 #include "target/target.h"
@@ -184,9 +183,9 @@ void RestorePc()
         return;
     instrument_hooks.set_pc(v->adrPC);
     if (vfWindows) {
-        SetPosition(v->adrPC);
-        SetMark(v->iline);
-        ShowPosition(30);
+        instrument_hooks.set_position(v->adrPC);
+        instrument_hooks.set_mark(v->iline);
+        instrument_hooks.show_position(30);
     }
 }
 

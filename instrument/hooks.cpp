@@ -21,6 +21,9 @@ Nht *Undefined(Nht *out, SER *) {
     *out = UndefinedNht();
     return out;
 }
+void NoPosition(ADRT) {}
+void NoMark(int32_t) {}
+void NoShow(int) {}
 int NoLabel(char *buf, size_t size, ADRT, ADRT, int, int, int, int) {
     if (buf && size > 0)
         buf[0] = '\0';
@@ -35,6 +38,7 @@ constexpr InstrumentHooks kDefaults = {
     NoLog, Nothing, NoLogName,
     Nothing, No, Nothing, NoCommands, NoLine, NoDefaultCommand,
     NotEvaluated, Undefined, NoLabel,
+    NoPosition, NoMark, NoShow, Nothing, NoPosition,
 };
 
 }  // namespace

@@ -10,7 +10,8 @@
 // no events to pump, no communication log, no playback, a question is
 // answered no, no command line runs (nor fails), and the default command is
 // none of the stepping ones; no expression evaluates (a fetched value is
-// undefined) and no address has a label. The interpreter installs its bodies when a program
+// undefined) and no address has a label; there is no position to show and
+// no profile to count. The interpreter installs its bodies when a program
 // built on the core starts (cmd/instrument_hooks.cpp), the GUI its own
 // (gui/shell/instrument_hooks.cpp).
 #pragma once
@@ -77,6 +78,15 @@ struct InstrumentHooks {
     // nothing; kind 1 local labels seen from ctx, 0 global labels.
     int (*data_label)(char *buf, size_t size, ADRT ctx, ADRT adr, int kind, int distance, int showAdr,
                       int useSymbols);
+    // The current position: set from an address, its source line marked,
+    // shown (flags as the position display takes them), and the source
+    // window brought to it.
+    void (*set_position)(ADRT adr);
+    void (*set_mark)(int32_t line);
+    void (*show_position)(int flags);
+    void (*show_source_position)(void);
+    // A profiling breakpoint was hit at pc: its function's count goes on.
+    void (*profile_hit)(ADRT pc);
 };
 
 // The installed hooks; every entry is always set.

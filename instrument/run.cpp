@@ -13,7 +13,6 @@
 
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
-#include "exec/profile.h"
 #include "record/process.h"
 #include "exec/run.h"
 #include "exec/sio.h"
@@ -27,8 +26,6 @@
 #include "support/error.h"
 #include "support/ground.h"
 #include "support/output.h"
-#include "symbols/symbols.h"
-#include "symbols/sympos.h"
 #include "cpu/frame.h"
 #include "cpu/glue.h"
 
@@ -386,12 +383,12 @@ int GdiWaiter(int, int, int quiet, int *again) {
             break;
     }
     if (show >= 0 && v) {
-        SetPosition(v->adrPC);
-        SetMark(v->iline);
+        instrument_hooks.set_position(v->adrPC);
+        instrument_hooks.set_mark(v->iline);
         if (show == 1)
-            ShowPosition(30);
+            instrument_hooks.show_position(30);
         else
-            ShowSrcWinPos();
+            instrument_hooks.show_source_position();
     }
     return status.dnCause == DI_WAIT_USER || interrupted ? 1 : 0;
 }
@@ -440,7 +437,7 @@ static bool RunProbeCommands(bp_breakpoint_t *bp) {
     bool ok = true;
     char *fio = bp_breakpoint_get_option(bp, "fio");
     if (fio) {
-        SetPosition(Pc());
+        instrument_hooks.set_position(Pc());
         ok = RunCommandLine(fio);
         free(fio);
     }
@@ -517,8 +514,8 @@ struct Decode {
 
     int Service(bp_breakpoint_t *bp) {
         ADRT pc = Pc();
-        SetPosition(pc);
-        if (v) SetMark(v->iline);
+        instrument_hooks.set_position(pc);
+        if (v) instrument_hooks.set_mark(v->iline);
         int cont = 0;
         if (bp_breakpoint_has_matching_options(bp, "internal=SIO"))
             DoSIO(bp_qpk_get_breakpoint_ADRT(bp), pc, v ? v->adrUsp : ADRT_NONE,
@@ -573,7 +570,7 @@ int Decode::CodeBreakpoint() {
         }
     }
     if (bp_breakpoint_has_matching_options(bp, "internal=profile")) {
-        ProcessProfileBp(v ? sym_search_function_by_address(v, pc) : nullptr, pc);
+        instrument_hooks.profile_hit(pc);
         int16_t def = instrument_hooks.default_command();
         if (!(def == 4 || def == 5 || UserStop())) {
             resume = 1;

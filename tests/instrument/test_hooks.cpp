@@ -45,6 +45,11 @@ TEST(InstrumentHooks, TheInterpreterAndTheGuiInstallTheirAnswersBeforeMain) {
     EXPECT_NE(h.parse_expr, d.parse_expr);
     EXPECT_NE(h.fetch_value, d.fetch_value);
     EXPECT_NE(h.data_label, d.data_label);
+    EXPECT_NE(h.set_position, d.set_position);
+    EXPECT_NE(h.set_mark, d.set_mark);
+    EXPECT_NE(h.show_position, d.show_position);
+    EXPECT_NE(h.show_source_position, d.show_source_position);
+    EXPECT_NE(h.profile_hit, d.profile_hit);
 }
 
 TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
@@ -91,6 +96,12 @@ TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
     EXPECT_EQ(instrument_hooks.data_label(buf, sizeof buf, 0x10, 0x10, 0, 16, 0, 1), 0);
     EXPECT_STREQ(buf, "");
     EXPECT_EQ(instrument_hooks.data_label(nullptr, 0, 0, 0, 0, 0, 1, 1), 0);
+    // No position to show, no profile to count.
+    instrument_hooks.set_position(0x100);
+    instrument_hooks.set_mark(-1);
+    instrument_hooks.show_position(30);
+    instrument_hooks.show_source_position();
+    instrument_hooks.profile_hit(0x100);
 }
 
 }  // namespace
