@@ -22,7 +22,6 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "target/adr.h"
-#include "cpu/glue.h"
 #include "target/target.h"
 #include "instrument/hooks.h"
 
@@ -201,7 +200,7 @@ void RestorePc()
         instrument_hooks.progress_end(s.file);
         if (s.code != DN_WRITE)
             gdi_DiMemoryDownload(s.aux, DI_DNLD_ABANDON, s.request, nullptr);
-        EmDownloadFinish();
+        instrument_hooks.download_finish();
         RestorePc();
     } catch (const QpkUnwind &) {
         // The download's own message is the one the command ends with.
@@ -243,7 +242,7 @@ DnEnd Body(DnSession &s, const char *pref, int reclen, std::string &message)
             return DN_ABANDON;
         }
     }
-    EmDownloadInit(0, nullptr);
+    instrument_hooks.download_init(0, nullptr);
 
     ADRT start = 0;
     if (s.code != DN_FILE) {
@@ -387,7 +386,7 @@ void Download(const char *file, DownloadProgressFn progress, int, int, int force
     if (end == DN_ABANDON)
         Abandon(s, message);
 
-    EmDownloadFinish();
+    instrument_hooks.download_finish();
     mem_flush_cache();
     mem_invalidate_cache();
     if (setStart)

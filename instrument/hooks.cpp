@@ -24,6 +24,12 @@ Nht *Undefined(Nht *out, SER *) {
 void NoPosition(ADRT) {}
 void NoMark(int32_t) {}
 void NoShow(int) {}
+int NoRegisters(void) { return 0; }
+int NotThatRegister(int) { return 0; }
+const char *NoName(int) { return nullptr; }
+int NotTheEnd(ADRT, int) { return 0; }
+int NoSuccessors(ADRT, ADRT *) { return 0; }
+int NoDownloadInit(int, void *) { return 0; }
 int NoLabel(char *buf, size_t size, ADRT, ADRT, int, int, int, int) {
     if (buf && size > 0)
         buf[0] = '\0';
@@ -39,6 +45,8 @@ constexpr InstrumentHooks kDefaults = {
     Nothing, No, Nothing, NoCommands, NoLine, NoDefaultCommand,
     NotEvaluated, Undefined, NoLabel,
     NoPosition, NoMark, NoShow, Nothing, NoPosition,
+    NoRegisters, NotThatRegister, NotThatRegister, NoName, NotTheEnd, NoSuccessors, Nothing,
+    NoDownloadInit, Nothing,
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The calls the instrument layer makes up: what the background mode, the
-// download, the session, the instrument services and the memory block
-// commands ask of the interpreter, the display layer and the GUI above them,
-// as one table of hooks.
+// download, the session, the run, the instrument services and the memory
+// block commands ask of the CPU model, the symbol tables, the expression
+// language, the interpreter, the display layer and the GUI above them, as
+// one table of hooks.
 //
 // The defaults are the answers of a program with no interpreter and no
 // windows: nothing to mark busy, no controls or windows to refresh, no
@@ -11,9 +12,11 @@
 // answered no, no command line runs (nor fails), and the default command is
 // none of the stepping ones; no expression evaluates (a fetched value is
 // undefined) and no address has a label; there is no position to show and
-// no profile to count. The interpreter installs its bodies when a program
+// no profile to count; there is no register model, no end of the program,
+// no instruction decodes and the target state is not read. The interpreter installs its bodies when a program
 // built on the core starts (cmd/instrument_hooks.cpp), the GUI its own
-// (gui/shell/instrument_hooks.cpp).
+// (gui/shell/instrument_hooks.cpp), the CPU model its own
+// (cpu/instrument_hooks.cpp).
 #pragma once
 
 #include <cstddef>
@@ -87,6 +90,22 @@ struct InstrumentHooks {
     void (*show_source_position)(void);
     // A profiling breakpoint was hit at pc: its function's count goes on.
     void (*profile_hit)(ADRT pc);
+    // The CPU model: the register count, whether register i is one the
+    // instrument executes with or a special-function register, and the
+    // instrument's name of register i (null: none); whether the address is
+    // where the program ends (refresh: look the end up again); the
+    // addresses that may follow the instruction at pc (their number, 0 when
+    // it cannot be decoded); reading the target state into the model; the
+    // start and the end of a download.
+    int (*register_count)(void);
+    int (*is_exec_register)(int i);
+    int (*is_sfr_register)(int i);
+    const char *(*instrument_register_name)(int i);
+    int (*is_exit_address)(ADRT adr, int refresh);
+    int (*next_instruction_addresses)(ADRT pc, ADRT *succ);
+    void (*read_state)(void);
+    int (*download_init)(int value, void *context);
+    void (*download_finish)(void);
 };
 
 // The installed hooks; every entry is always set.

@@ -26,15 +26,13 @@
 #include "support/error.h"
 #include "support/ground.h"
 #include "support/output.h"
-#include "cpu/frame.h"
-#include "cpu/glue.h"
 
 GdiWaitStateT vGdiWait;
 
 GdiWaitClockT vGdiWaitClock = {ts_gettime, ts_wait};
 
 static int NextInstructions(ADRT pc, ADRT succ[2]) {
-    return NextInstructionAddresses(pc, succ);
+    return instrument_hooks.next_instruction_addresses(pc, succ);
 }
 int (*vGdiNextInstructions)(ADRT pc, ADRT succ[2]) = NextInstructions;
 
@@ -550,7 +548,7 @@ int Decode::CodeBreakpoint() {
     resume = 0;
     ADRT pc = Pc();
     if (!bp) {
-        if (IsExitAddress(pc, 1))
+        if (instrument_hooks.is_exit_address(pc, 1))
             EndOfProgram();
         else
             WriteMsg("Encountered Code breakpoint set directly in execution environment at %s\n",
@@ -685,7 +683,7 @@ int Decode::OtherStop() {
         WriteMsg("Program stopped, cause unknown.\n");
     } else if (!(cause & DI_WAIT_MISCELLANEOUS)) {
         WriteMsg("Program stopped: Cause Unknown.\n");
-    } else if (IsExitAddress(Pc(), 1)) {
+    } else if (instrument_hooks.is_exit_address(Pc(), 1)) {
         EndOfProgram();
     } else if (status->szReason && *status->szReason) {
         WriteMsg("Program stopped: %s\n", status->szReason);
@@ -706,7 +704,7 @@ int GdiServiceStoppedTarget(DiExitStatusT *status, int kind, int *show, int *aga
     if (!status || status->dnCause == DI_WAIT_RUNNING) return 0;
     {
         HaltServicingSuspended suspended;
-        ReadState();
+        instrument_hooks.read_state();
     }
     Decode d{status, status->dnCause, kind, show, again, interrupted};
     const uint32_t breakpoints =

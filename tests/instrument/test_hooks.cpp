@@ -50,6 +50,15 @@ TEST(InstrumentHooks, TheInterpreterAndTheGuiInstallTheirAnswersBeforeMain) {
     EXPECT_NE(h.show_position, d.show_position);
     EXPECT_NE(h.show_source_position, d.show_source_position);
     EXPECT_NE(h.profile_hit, d.profile_hit);
+    EXPECT_NE(h.register_count, d.register_count);
+    EXPECT_NE(h.is_exec_register, d.is_exec_register);
+    EXPECT_NE(h.is_sfr_register, d.is_sfr_register);
+    EXPECT_NE(h.instrument_register_name, d.instrument_register_name);
+    EXPECT_NE(h.is_exit_address, d.is_exit_address);
+    EXPECT_NE(h.next_instruction_addresses, d.next_instruction_addresses);
+    EXPECT_NE(h.read_state, d.read_state);
+    EXPECT_NE(h.download_init, d.download_init);
+    EXPECT_NE(h.download_finish, d.download_finish);
 }
 
 TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
@@ -102,6 +111,18 @@ TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
     instrument_hooks.show_position(30);
     instrument_hooks.show_source_position();
     instrument_hooks.profile_hit(0x100);
+    // No CPU model: no registers, no end of the program, nothing decodes.
+    EXPECT_EQ(instrument_hooks.register_count(), 0);
+    EXPECT_EQ(instrument_hooks.is_exec_register(0), 0);
+    EXPECT_EQ(instrument_hooks.is_sfr_register(-1), 0);
+    EXPECT_EQ(instrument_hooks.instrument_register_name(0), nullptr);
+    EXPECT_EQ(instrument_hooks.is_exit_address(0x100, 1), 0);
+    ADRT succ[2] = {ADRT_NONE, ADRT_NONE};
+    EXPECT_EQ(instrument_hooks.next_instruction_addresses(0x100, succ), 0);
+    EXPECT_EQ(succ[0], ADRT_NONE);
+    instrument_hooks.read_state();
+    EXPECT_EQ(instrument_hooks.download_init(0, nullptr), 0);
+    instrument_hooks.download_finish();
 }
 
 }  // namespace
