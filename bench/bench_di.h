@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 // An address of a memory space, its 24-bit offset in the low bytes.
 inline DiAddrT BenchAddr(DiUInt32T space, uint32_t off) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "target/dis563xx.h"
-#include "target/disfe.h"
+#include "cpu/disfe.h"
 
 namespace {
 

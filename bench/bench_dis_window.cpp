@@ -10,15 +10,15 @@
 
 #include "common/bench_demo.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "support/output.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
-#include "target/disfe.h"
-#include "target/reg.h"
+#include "cpu/disfe.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "testing/demo.h"
 

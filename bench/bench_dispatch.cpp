@@ -22,7 +22,7 @@
 #include "instrument/memcache.h"
 #include "support/error.h"
 #include "symbols/sympos.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/val.h"
 
 namespace {

@@ -8,14 +8,14 @@
 
 #include "exec/process.h"
 #include "expr/display.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "target/val.h"
 

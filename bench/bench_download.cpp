@@ -18,7 +18,7 @@
 
 #include "exec/process.h"
 #include "gui/shell/notify.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/download.h"
 #include "instrument/gdi.h"
@@ -26,7 +26,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "tests/testing/countmem.h"
 #include "tools/ieee695/i3w.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/analysis/sgw.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"

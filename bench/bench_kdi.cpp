@@ -16,7 +16,7 @@
 #include <string>
 
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
@@ -28,8 +28,8 @@
 #include "symbols/symbols.h"
 #include "target/adr.h"
 #include "target/dsp563xx_regs.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "testing/countmem.h"
 #include "testing/demo.h"

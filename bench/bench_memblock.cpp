@@ -8,7 +8,7 @@
 
 #include "exec/process.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
@@ -17,7 +17,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 namespace {

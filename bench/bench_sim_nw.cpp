@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "bench/bench_di.h"
-#include "instrument/di.h"
+#include "target/di.h"
 #include "target/dsp563xx_regs.h"
 
 namespace fs = std::filesystem;

@@ -14,8 +14,8 @@
 #include "instrument/memcache.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 #include "target/val.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "calllog/buffer.h"
-#include "instrument/di.h"
+#include "target/di.h"
 
 // --- Lines ------------------------------------------------------------------------
 

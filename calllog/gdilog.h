@@ -11,7 +11,7 @@
 // async-signal-safe (no stdio, no allocation in the handler's path).
 #pragma once
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 DiReturnT gdilog_DiGdiOpen(DiUInt32T dnGdiVersionH, DiUInt32T dnGdiVersionL, DiUInt32T dnArgc,
                            char **szArgv, DiProcessEventsT UdProcessEvents);

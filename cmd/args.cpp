@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
-#include "expr/nht.h"
+#include "target/nht.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "support/error.h"
 

@@ -19,7 +19,7 @@
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "rtos/ks.h"
 #include "support/error.h"
 

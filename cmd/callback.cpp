@@ -22,7 +22,7 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <cstdarg>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "support/compiler.h"
 
 // Receives the instrument's message (format, the hook's data, arguments) in

@@ -19,7 +19,7 @@
 #include "expr/macro.h"
 #include "expr/monitor.h"
 #include "expr/mufom/mufom.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/special.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 struct PRR;
 

@@ -9,7 +9,7 @@
 #include "cmd/dispatch.h"
 #include "exec/process.h"
 #include "expr/display.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "support/error.h"
 #include "support/output.h"

@@ -41,7 +41,7 @@
 #include "expr/display.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "instrument/bgmode.h"
 #include "support/error.h"
@@ -52,7 +52,7 @@
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 int16_t vcmdDef = 0;
 char vcmdDefStr[4] = "s";

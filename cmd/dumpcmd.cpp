@@ -15,7 +15,7 @@
 #include "cmd/os.h"
 #include "exec/process.h"
 #include "expr/display.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"

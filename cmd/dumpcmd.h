@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "expr/nht.h"
+#include "target/nht.h"
 #include "target/adr.h"
 
 struct CmdArgs;

@@ -19,7 +19,7 @@
 #include "exec/sio.h"
 #include "expr/monitor.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "instrument/bgmode.h"
 #include "instrument/gdi.h"
@@ -30,7 +30,7 @@
 #include "support/sys.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "exec/ios.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
 #include "support/error.h"

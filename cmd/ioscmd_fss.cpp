@@ -11,7 +11,7 @@
 #include "exec/fss_redir.h"
 #include "exec/ios.h"
 #include "exec/ios_host.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "support/error.h"
 #include "support/output.h"

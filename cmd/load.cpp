@@ -31,8 +31,8 @@
 #include "support/sys.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 int16_t vfCalledFromLoadProgram = 0;

@@ -18,7 +18,7 @@
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "instrument/services.h"
 #include "support/error.h"
@@ -29,7 +29,7 @@
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
 #include "target/adr.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "target/target.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "support/sys.h"
 #include "support/util.h"
 #include "symbols/symbols.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 FILE *vfpOutput = nullptr;
 int16_t vfOutput = 0;

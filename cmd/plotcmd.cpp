@@ -14,7 +14,7 @@
 #include "cmd/shell_hooks.h"
 #include "exec/process.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/error.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "support/resfile.h"
 #include "cmd/os.h"
 #include "support/sys.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "target/target.h"
 
 int qpk_state = 0;

@@ -15,7 +15,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "support/error.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 int16_t vfInitZrnResDepCalled = 0;

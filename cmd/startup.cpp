@@ -30,7 +30,7 @@
 #include "support/resfile.h"
 #include "cmd/os.h"
 #include "support/sys.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "target/target.h"
 
 const char *main_argv0 = nullptr;

@@ -24,7 +24,7 @@
 #include "exec/sio.h"
 #include "expr/monitor.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "instrument/bgmode.h"
 #include "instrument/gdi.h"
@@ -37,7 +37,7 @@
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
 #include "target/adr.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // output (which nothing fills on this host).
 #pragma once
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 // DI_CB_APPLI_INPUT: reads up to *count bytes of DIO stream `stream` into
 // buffer; *count and *error as the stream's read leaves them.

@@ -15,7 +15,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "support/compiler.h"
 #include "target/adr.h"
 

@@ -14,7 +14,7 @@
 #include "exec/process.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/error.h"
 #include "symbols/symbols.h"
 #include "target/target.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "target/adr.h"
 
 struct PRR;

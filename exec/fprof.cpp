@@ -13,8 +13,8 @@
 #include "support/ground.h"
 #include "symbols/symbols.h"
 #include "target/adr.h"
-#include "target/disfe.h"
-#include "target/reg.h"
+#include "cpu/disfe.h"
+#include "cpu/reg.h"
 #include "target/val.h"
 
 namespace {

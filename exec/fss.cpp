@@ -30,7 +30,7 @@
 #include "exec/fss_host.h"
 #include "exec/process.h"
 #include "exec/sio.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
 #include "support/error.h"
@@ -39,7 +39,7 @@
 #include "support/sys.h"
 #include "symbols/symbols.h"
 #include "target/adr.h"
-#include "target/frame.h"
+#include "cpu/frame.h"
 #include "target/target.h"
 
 namespace {

@@ -7,33 +7,27 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/cmd.h"
+#include "instrument/hooks.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
 #include "exec/sio.h"
-#include "exec/unbuilt.h"
 #include "expr/monitor.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/special.h"
-#include "expr/ty.h"
-#include "gui/shell/dde.h"
+#include "value/ty.h"
 #include "loader/ieee.h"
 #include "loader/ieeeconv.h"
 #include "loader/image.h"
-#include "loader/strstore.h"
+#include "record/strstore.h"
 #include "loader/symarr.h"
 #include "support/error.h"
 #include "support/sys.h"
 #include "support/util.h"
 #include "symbols/symbld.h"
 #include "symbols/symsrc.h"
-#include "target/frame.h"
-#include "target/glue.h"
-
-PRR **vrgPr;
-int16_t vcPrMax;
-PRR *v;
-PRR *vpr;
+#include "cpu/frame.h"
+#include "cpu/glue.h"
+#include "symbols/hooks.h"
 
 namespace {
 
@@ -87,7 +81,7 @@ void ReleaseProgram(PRR *prr, bool fromAlloc)
         EmFinishProcess();
     v = prr;
     if (prr->sbProgram && *prr->sbProgram)
-        dde_report_event("DestroyedAllSymbols", "\"%s\"", prr->sbProgram);
+        symbol_hooks.report_event("DestroyedAllSymbols", prr->sbProgram);
     free(prr->sbSymFile);
     prr->sbSymFile = nullptr;
     free(prr->sbProgram);
@@ -211,6 +205,21 @@ void CloseAbsFile(PRR *prr, char *&buffer)
 
 }  // namespace
 
+namespace {
+
+void NoIrqDebugging(PRR *) {}
+void NoSettings(void) {}
+const char *Main(void) { return "main"; }
+
+// Constant: the table holds its defaults before any installer runs, whatever
+// the order of the start-up objects.
+constexpr ProcessHooks kProcessDefaults = {NoIrqDebugging, NoSettings, Main};
+
+}  // namespace
+
+const ProcessHooks process_hook_defaults = kProcessDefaults;
+ProcessHooks process_hooks = kProcessDefaults;
+
 int InitProcessTable(int n)
 {
     vcPrMax = (int16_t)n;
@@ -261,8 +270,8 @@ void InitProcessRecord(PRR *prr)
     if (!prr->pseSpare)
         Death("Not enough memory");
     prr->iregStack = -1;
-    get_GDI_features(prr);
-    init_IRQ_enabled_debugging(prr);
+    instrument_hooks.read_features(prr);
+    process_hooks.settle_irq_debugging(prr);
 }
 
 void PrResetRecord(PRR *prr)
@@ -322,7 +331,7 @@ PRR *PrFInitPr(const char *name, int format)
     prr->sbProgram = nullptr;
     prr->sbProgram = SbFAlloc(name);
     PrLoadSymbols(prr, format);
-    ValidateResFFeatures();
+    process_hooks.check_settings();
     EmInitProcess(prr);
     return prr;
 }
@@ -349,50 +358,6 @@ PRR *SelectProcess(const char *name)
         }
     }
     UError("Can't select process %s", name);
-}
-
-PRR *IndexToPRR(int i)
-{
-    if (!vrgPr || i < 0 || i >= vcPrMax)
-        return nullptr;
-    return vrgPr[i];
-}
-
-int ProcessAdminInitReady(void)
-{
-    return vcPrMax > 0 && vrgPr && v ? 1 : 0;
-}
-
-int application_is_loaded(const PRR *prr)
-{
-    return prr && prr->sbProgram ? 1 : 0;
-}
-
-void ProcessLockSymTabAccess(PRR *prr)
-{
-    prr->fSymLock = 1;
-}
-
-void ProcessUnlockSymTabAccess(PRR *prr)
-{
-    prr->fSymLock = 0;
-}
-
-int ProcessSymTabAccessGranted(const PRR *prr)
-{
-    return prr->fSymLock == 1 ? 0 : 1;
-}
-
-void ClearCurrentExecPosition(PRR *prr)
-{
-    prr->adrPC = 0xFFFFFFFFu;
-    prr->adrShown = 0xFFFFFFFFu;
-    prr->iline = -1;
-    prr->dLineOffset = 0;
-    prr->posWord = 0;
-    prr->ppdCur = nullptr;
-    prr->pfdCur = nullptr;
-    prr->sbCurSrc = nullptr;
 }
 
 void PrLoadSymbols(PRR *prr, int format)
@@ -441,7 +406,7 @@ void PrLoadSymbols(PRR *prr, int format)
     prr->fSymLock = 0;
     CloseAbsFile(prr, buffer);
 
-    SymProcedure *main = sym_search_function_by_name(prr, vsbInit);
+    SymProcedure *main = sym_search_function_by_name(prr, process_hooks.entry_function());
     if (main)
         prr->adrMainEntry = AdrFPreamble(main->adr);
     else

@@ -17,7 +17,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "target/target.h"
 
 static ADRT StartAddress(void) { return v->hdr.entrypoint; }

@@ -18,7 +18,7 @@
 #include "instrument/run.h"
 #include "support/error.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 int32_t vfSteppingOffBp;
 

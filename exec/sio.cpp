@@ -15,14 +15,14 @@
 #include "exec/hooks.h"
 #include "exec/process.h"
 #include "expr/fetch.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/mem.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/sys.h"
 #include "support/util.h"
 #include "symbols/symbols.h"
-#include "target/frame.h"
+#include "cpu/frame.h"
 #include "target/target.h"
 
 namespace {

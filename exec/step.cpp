@@ -20,9 +20,9 @@
 #include "support/ts.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/disfe.h"
-#include "target/frame.h"
-#include "target/glue.h"
+#include "cpu/disfe.h"
+#include "cpu/frame.h"
+#include "cpu/glue.h"
 
 namespace {
 

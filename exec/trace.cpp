@@ -16,7 +16,7 @@
 #include "support/output.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 int16_t victMax = 1024;
 

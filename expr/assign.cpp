@@ -6,22 +6,21 @@
 
 #include <cstring>
 
-#include "cmd/connect.h"
-#include "cmd/display/display.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/coerce.h"
 #include "expr/lookup.h"
 #include "expr/parser.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "instrument/mem.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/sympos.h"
-#include "target/frame.h"
-#include "target/modulo.h"
-#include "target/reg.h"
+#include "cpu/frame.h"
+#include "expr/modulo.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "target/val.h"
+#include "expr/hooks.h"
 
 namespace {
 
@@ -302,8 +301,8 @@ void Assign(SER *dst, SER *src)
         SetMark(v->iline);
         ShowPosition(31);
     }
-    if (vfEmInitExecuted && vfWindows && !vfWinUpdate)
-        DspPostRun(1);
+    if (expr_hooks.instrument_started() && vfWindows && !vfWinUpdate)
+        expr_hooks.post_run(1);
 }
 
 void WriteVal(SER *dst, SER *src)

@@ -1,8 +1,8 @@
 // Assignment and storing values.
 #pragma once
 
-#include "expr/nht.h"
-#include "expr/se.h"
+#include "target/nht.h"
+#include "value/se.h"
 #include "target/adr.h"
 
 // dst = src: target memory, registers, bit-fields, debugger and special

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "expr/fpcvt.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "target/adr.h"
-#include "target/fract.h"
+#include "value/fract.h"
 
 int (*math_valid_binary_operation)(const char *op, const SER *a, const SER *b) = nullptr;
 

@@ -6,7 +6,7 @@
 // declared with the record in expr/se.h.
 #pragma once
 
-#include "expr/se.h"
+#include "value/se.h"
 
 // Set by a loaded module to veto operand combinations; null otherwise.
 extern int (*math_valid_binary_operation)(const char *op, const SER *a, const SER *b);

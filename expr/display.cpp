@@ -7,19 +7,19 @@
 #include <cstring>
 #include <string>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/coerce.h"
 #include "expr/display.h"
 #include "expr/fetch.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "instrument/mem.h"
 #include "support/compiler.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 namespace {

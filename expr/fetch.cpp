@@ -1,17 +1,18 @@
 // Fetching values and addresses (see fetch.h): the value of an operand read
-// from its location, an object's target address, members placed in their
-// aggregate, bit-field extraction and the address-word forms of a value.
+// from its location, an object's target address, bit-field extraction and
+// the address-word forms of a value. Members are placed in their aggregate
+// by the value layer (value/ty.h).
 #include "expr/fetch.h"
 
 #include <cstring>
 
-#include "exec/process.h"
-#include "expr/ty.h"
+#include "record/process.h"
+#include "value/ty.h"
 #include "instrument/mem.h"
 #include "support/error.h"
 #include "symbols/symbols.h"
-#include "target/frame.h"
-#include "target/reg.h"
+#include "cpu/frame.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "target/val.h"
 
@@ -368,34 +369,6 @@ int fFSeValidAddress(const SER *se, int flag)
     if ((bt >= btChar && bt <= btULong) || bt == btEnum)
         return flag != 1;
     return 0;
-}
-
-SER *AdjustFieldOffset(SER *aggregate, SER *member)
-{
-    int space = MemSpaceFAdrt(aggregate->adr);
-    switch (LocKindFSe(member)) {
-    case lkBits: {
-        int u = MauSizeFMemSpace(space);
-        if (u < 1)
-            u = 1;
-        uint32_t bits = member->ibitOffset < 0 ? 0 : (uint32_t)member->ibitOffset;
-        AdrtPlusOffset(&member->adr, aggregate->adr, (int32_t)(bits / (uint32_t)u));
-        member->ibitOffset = (int32_t)(bits % (uint32_t)u);
-        break;
-    }
-    case lkNil: {
-        int unit2 = MauSizeFMemSpace(2);
-        int r = unit2 > 0 ? MauSizeFMemSpace(space) / unit2 : 1;
-        if (r < 1)
-            r = 1;
-        uint32_t offset = member->adr;
-        AdrtPlusOffset(&member->adr, aggregate->adr, (int32_t)(offset / (uint32_t)r));
-        break;
-    }
-    default:
-        break;
-    }
-    return aggregate;
 }
 
 Nht ExtractBitField(Nht value, int from, int width)

@@ -13,8 +13,9 @@
 // holds the pointer to its value in its value bytes.
 #pragma once
 
-#include "expr/se.h"
-#include "instrument/di.h"
+#include "value/se.h"
+#include "value/ty.h"
+#include "target/di.h"
 
 // Fetches se's value into its value part; *out (when given) receives a copy.
 // A memory object of size 0 is a user error.
@@ -25,9 +26,6 @@ int AdrTargFSe(ADRT *out, const SER *se);
 // 1 when a value of se's type may serve as an address; flag 1 leaves the
 // integer types out.
 int fFSeValidAddress(const SER *se, int flag);
-// Places a member found inside an aggregate at the aggregate's address;
-// returns the aggregate.
-SER *AdjustFieldOffset(SER *aggregate, SER *member);
 // width bits of value from bit from (in the CPU's bit order), with value's
 // signedness, width and status.
 Nht ExtractBitField(Nht value, int from, int width);

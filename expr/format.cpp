@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "expr/display.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "instrument/mem.h"
 #include "support/error.h"
 #include "support/output.h"
-#include "target/disfe.h"
-#include "target/reg.h"
+#include "cpu/disfe.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 namespace {

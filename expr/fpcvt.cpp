@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "support/error.h"
-#include "target/fract.h"
+#include "value/fract.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // refused. A Ctrl-C inside a conversion still abandons the command.
 #pragma once
 
-#include "expr/nht.h"
+#include "target/nht.h"
 
 Nht *QpkTargetFloatFHostDouble(Nht *dst, double v, int bt);
 double *QpkHostDoubleFTargetFloat(double *out, Nht value, int bt);

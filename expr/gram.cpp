@@ -14,22 +14,22 @@
 #include <cstring>
 #include <vector>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/assign.h"
 #include "expr/coerce.h"
 #include "expr/fetch.h"
 #include "expr/lookup.h"
 #include "expr/ops.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/symbols.h"
-#include "target/frame.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/frame.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 SER vase;

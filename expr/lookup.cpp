@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/fetch.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/special.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "symbols/symbols.h"
 

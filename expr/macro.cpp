@@ -16,11 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "support/error.h"
 #include "support/nt.h"
 #include "support/output.h"
 #include "support/util.h"
+#include "expr/hooks.h"
 
 namespace {
 
@@ -470,7 +470,7 @@ void SaveAllUDF(const char *path)
         char question[1100];
         snprintf(question, sizeof question, "Macro file \"%.*s\" exists; do you wish to overwrite it? ", 954,
                  path);
-        if (!YesNo(question))
+        if (!expr_hooks.yes_no(question))
             return;
     }
     FILE *fp = fopen_no_wait(path, "w");

@@ -6,17 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
-#include "cmd/display/display.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/display.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/nt.h"
 #include "support/output.h"
+#include "expr/hooks.h"
+#include "support/ground.h"
 
 int16_t vcMon = 1;
 
@@ -91,7 +91,7 @@ void InsertMon(const char *text, int length)
     *slot = copy;
     vcMon++;
     if (vfWindows)
-        DspMonUpdate();
+        expr_hooks.monitors_changed();
 }
 
 void DeleteMon(int id)
@@ -104,7 +104,7 @@ void DeleteMon(int id)
     *MonSlot(vcMon - 2) = nullptr;
     vcMon--;
     if (vfWindows)
-        DspMonUpdate();
+        expr_hooks.monitors_changed();
 }
 
 void DeleteAllMon(void)
@@ -140,7 +140,7 @@ void DoMon(void)
     int16_t winUpdate = vfWinUpdate;
     for (int id = 0; id < vcMon - 1; id++) {
         const char *savedCmd = vsbCmd;
-        int16_t savedDef = vcmdDef;
+        int16_t savedDef = expr_hooks.default_command();
         try {
             RecoveryPoint rp;
             // Between monitors is a safe point for a pending Ctrl-C.
@@ -148,16 +148,16 @@ void DoMon(void)
             PrintMon(id, *MonSlot(id));
         } catch (const QpkUnwind &u) {
             vsbCmd = savedCmd;
-            vcmdDef = savedDef;
+            expr_hooks.set_default_command(savedDef);
             if (u.code != UNWIND_USER_ERROR)
                 throw;
             if (!vfWinUpdate && winUpdate)
                 vfWinUpdate = winUpdate;
             if (vfWindows)
-                DspPrint(7, "\n", 0);
+                ground_hooks.print_window(7, "\n");
             continue;
         }
         vsbCmd = savedCmd;
-        vcmdDef = savedDef;
+        expr_hooks.set_default_command(savedDef);
     }
 }

@@ -11,12 +11,12 @@
 #include "expr/fpcvt.h"
 #include "expr/lookup.h"
 #include "expr/mufom/mufom.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "target/adr.h"
-#include "target/fract.h"
-#include "target/modulo.h"
+#include "value/fract.h"
+#include "expr/modulo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the way; a fault abandons the command through UError.
 #pragma once
 
-#include "expr/se.h"
+#include "value/se.h"
 
 // Prepares both operands of op and gives result their common type.
 SER *ResultingTypeFOperands(const char *op, SER *result, SER *a, SER *b);

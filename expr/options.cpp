@@ -9,27 +9,25 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/display/display.h"
-#include "exec/process.h"
-#include "expr/se.h"
+#include "record/process.h"
+#include "value/se.h"
 #include "expr/special.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "support/res.h"
 #include "support/util.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
+#include "expr/hooks.h"
+#include "symbols/hooks.h"
 
 // Window refresh after a view option changed (the command interpreter's).
 void UpdateSrcAsmWindows(void);
 
-int o_mixedasm = 1;
 int o_autosrc = 0;
-int o_symbols = 0;
 int o_more = 1;
-int o_asmhex = 1;
 int o_pipeline = 0;
 int o_src_line_nr = 1;
 int o_src_merge_limit = 0;
@@ -206,9 +204,9 @@ const char *SetCoreSpecial(const char *name, const char *value)
     }
     if (vfWindows && changed) {
         if (o.redrawsAsm) {
-            DspClear(2);
+            expr_hooks.clear_window(2);
             if (v)
-                DspExposeTxt(v->sbCurSrc, v->iline, v->adrPC, 0);
+                symbol_hooks.expose_source(v->sbCurSrc, v->iline, v->adrPC, 0);
         }
         if (o.global == &o_src_line_nr)
             UpdateSrcAsmWindows();

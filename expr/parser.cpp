@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "expr/fetch.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "support/error.h"
 

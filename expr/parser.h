@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "expr/se.h"
+#include "value/se.h"
 
 // Non-zero while the parser runs in silent mode: user errors only unwind.
 extern int gfSilentParsing;

@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "support/error.h"
 

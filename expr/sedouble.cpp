@@ -2,11 +2,11 @@
 // and fractional operators share. Kept apart from the conversions so that a
 // program may supply its own view without taking the conversions' one too.
 #include "expr/fpcvt.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/output.h"
 #include "target/adr.h"
-#include "target/fract.h"
+#include "value/fract.h"
 
 double DoubleFSe(const SER *x)
 {

@@ -7,15 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
+#include "record/process.h"
+#include "symbols/symbols.h"
 #include "expr/display.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
 #include "support/util.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 SER vrgSpc[N_CORE_SPECIALS];

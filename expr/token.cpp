@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "expr/coerce.h"
 #include "expr/fpcvt.h"
-#include "expr/nht.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "target/nht.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/util.h"

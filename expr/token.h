@@ -50,8 +50,11 @@ enum { lcC = 1, lcPascal = 2, lcFortran = 3 };
 extern int16_t vlc;
 extern int16_t vlcDefault;
 
-// Scanner state of the command being executed (vsbCmd, its read position,
-// is declared with the interpreter in cmd/cmd.h): the current token's code,
+// Read position in the command text being executed, which the scanner
+// reads and the interpreter points at each line (also declared with the
+// interpreter in cmd/cmd.h); the commands left there run next.
+extern const char *vsbCmd;
+// Scanner state of the command being executed: the current token's code,
 // text (257 bytes) and length, and the look-ahead token.
 extern TkCode vtk;
 extern char vsbTok[257];

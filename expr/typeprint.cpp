@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/display.h"
 #include "expr/fetch.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "exec/bp.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/output.h"
 #include "support/vct.h"
 

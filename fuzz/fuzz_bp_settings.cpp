@@ -16,7 +16,7 @@
 #include "exec/bp_qpk.h"
 #include "exec/bp_res.h"
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"

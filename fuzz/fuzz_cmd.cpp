@@ -43,7 +43,7 @@
 #include "cmd/dispatch.h"
 #include "exec/process.h"
 #include "expr/macro.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/shell/notify.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
@@ -55,7 +55,7 @@
 #include "support/res.h"
 #include "cmd/os.h"
 #include "support/sys.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "tests/testing/symbuild.h"
 

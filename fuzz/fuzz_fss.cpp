@@ -25,7 +25,7 @@
 #include "exec/ios.h"
 #include "exec/ios_host.h"
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
@@ -34,7 +34,7 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "support/sys.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "tests/testing/symbuild.h"
 

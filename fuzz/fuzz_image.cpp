@@ -18,7 +18,7 @@
 
 #include "loader/image.h"
 #include "support/output.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "cmd/ioscmd.h"
 #include "exec/ios.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/error.h"
 #include "support/output.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/shell/pictbutton.h"
 #include "instrument/bind.h"
 #include "instrument/memcache.h"

@@ -16,12 +16,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/shell/notify.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 namespace {

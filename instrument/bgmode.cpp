@@ -5,17 +5,15 @@
 // instrument interface for its work and keeps every error inside itself.
 #include "instrument/bgmode.h"
 
-#include "cmd/cmd.h"
-#include "cmd/display/display.h"
-#include "gui/shell/menu.h"
-#include "gui/shell/notify.h"
 #include "instrument/gdi.h"
 #include "instrument/run.h"
 #include "instrument/services.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/output.h"
 #include "support/res.h"
 #include "support/timer.h"
+#include "instrument/hooks.h"
 
 BgModeState vBgMode;
 unsigned vBgTicks;
@@ -86,8 +84,7 @@ static int PollStep(void) {
         vBgMode.simulationActive = 1;
         DiReturnT rc = gdi_DiExecSingleStep(BGMODE_SIMULATED_STEPS);
         if (rc != DI_OK)
-            notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-                   "Simulator running in background failed: %s\n", ErrorText());
+            GdiBox(GROUND_BOX_NOTE, "Simulator running in background failed: %s\n", ErrorText());
         vBgMode.simulationActive = 0;
         GdiTargetWait(&status, 0, nullptr);
         if (status.dnCause == DI_WAIT_RUNNING || status.dnCause == DI_WAIT_SINGLESTEP) return 1;
@@ -104,7 +101,7 @@ int bgmode_target_runs(void) {
 
 int bgmode_update_window(int window, int force) {
     Simulating simulating;
-    DspBGUpdate(window, force);
+    instrument_hooks.background_update(window, force);
     return 1;
 }
 
@@ -128,12 +125,12 @@ void bgmode_set_windows_update_interval(long seconds) {
 // The toolbar and menu states, with the interpreter shown busy meanwhile
 // when it is idle.
 static void UpdateControlsMarkedBusy(void) {
-    if (!CmdInterpreterBusy()) {
-        SetCmdInterpreterBusy();
-        UpdateControls(nullptr);
-        SetCmdInterpreterRdy();
+    if (!ground_hooks.busy()) {
+        instrument_hooks.mark_busy();
+        instrument_hooks.update_controls();
+        instrument_hooks.mark_ready();
     }
-    UpdateControls(nullptr);
+    instrument_hooks.update_controls();
 }
 
 void bgmode_tick(void *, int) {
@@ -145,14 +142,14 @@ void bgmode_tick(void *, int) {
     } release;
     try {
         RecoveryPoint rp;
-        zrnmenu_exec_enqueued_command();
+        instrument_hooks.run_enqueued_command();
         int stopped = vBgMode.inBackgroundMode ? !PollStep() : 1;
         if (stopped) {
             vBgMode.inBackgroundMode = 0;
             GdiRestoreSigintHandler();
-            notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Target stopped execution.");
+            GdiBox(GROUND_BOX_ERROR, "Target stopped execution.");
             UpdateControlsMarkedBusy();
-            UpdateAllWindows();
+            instrument_hooks.update_all_windows();
         }
         long interval = bgmode_get_windows_update_interval();
         unsigned perRefresh = (unsigned)(interval * 1000 / Period());
@@ -168,20 +165,20 @@ void bgmode_tick(void *, int) {
 void bgmode_wait_for_target_to_stop(const char *message, int nowait) {
     int was = vBgMode.inBackgroundMode;
     vBgMode.inBackgroundMode = 0;
-    if (message) notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", message);
+    if (message) GdiBox(GROUND_BOX_ERROR, "%s", message);
     struct Busy {
-        bool marked = !CmdInterpreterBusy();
+        bool marked = !ground_hooks.busy();
         Busy() {
-            if (marked) SetCmdInterpreterBusy();
+            if (marked) instrument_hooks.mark_busy();
         }
         ~Busy() {
             if (marked) {
-                SetCmdInterpreterRdy();
-                UpdateControls(nullptr);
+                instrument_hooks.mark_ready();
+                instrument_hooks.update_controls();
             }
         }
     } busy;
-    UpdateControls(nullptr);
+    instrument_hooks.update_controls();
     if (!nowait && was) {
         if (PollStep()) {
             DiExitStatusT status{};

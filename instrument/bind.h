@@ -8,7 +8,7 @@
 // to the session set-up; nothing here writes a message.
 #pragma once
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 // One slot per entry point, in binding order; all null while no library is
 // bound. The forwarders read it; tests may fill slots of their own.

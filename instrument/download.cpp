@@ -13,8 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "cmd/cmd.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
@@ -22,10 +21,9 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "symbols/sympos.h"
 #include "target/adr.h"
-#include "target/glue.h"
 #include "target/target.h"
+#include "instrument/hooks.h"
 
 int vfDnSomething;
 int (*dn_gettime)(ts_t *t) = ts_gettime;
@@ -182,11 +180,11 @@ void RestorePc()
 {
     if (!v)
         return;
-    SetUpc(v->adrPC);
+    instrument_hooks.set_pc(v->adrPC);
     if (vfWindows) {
-        SetPosition(v->adrPC);
-        SetMark(v->iline);
-        ShowPosition(30);
+        instrument_hooks.set_position(v->adrPC);
+        instrument_hooks.set_mark(v->iline);
+        instrument_hooks.show_position(30);
     }
 }
 
@@ -199,10 +197,10 @@ void RestorePc()
         if (s.code != DN_FILE)
             cclose();
         Report(s, s.pr.percent, Closing(s).c_str());
-        progress_terminate_indicator(s.file);
+        instrument_hooks.progress_end(s.file);
         if (s.code != DN_WRITE)
             gdi_DiMemoryDownload(s.aux, DI_DNLD_ABANDON, s.request, nullptr);
-        EmDownloadFinish();
+        instrument_hooks.download_finish();
         RestorePc();
     } catch (const QpkUnwind &) {
         // The download's own message is the one the command ends with.
@@ -244,7 +242,7 @@ DnEnd Body(DnSession &s, const char *pref, int reclen, std::string &message)
             return DN_ABANDON;
         }
     }
-    EmDownloadInit(0, nullptr);
+    instrument_hooks.download_init(0, nullptr);
 
     ADRT start = 0;
     if (s.code != DN_FILE) {
@@ -388,7 +386,7 @@ void Download(const char *file, DownloadProgressFn progress, int, int, int force
     if (end == DN_ABANDON)
         Abandon(s, message);
 
-    EmDownloadFinish();
+    instrument_hooks.download_finish();
     mem_flush_cache();
     mem_invalidate_cache();
     if (setStart)

@@ -13,7 +13,7 @@
 // whole command, and the depth of call-backs in service.
 #pragma once
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 struct PRR;
 

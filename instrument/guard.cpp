@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "calllog/gdilog.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "instrument/gdi.h"
 #include "rtos/kdi.h"
 #include "support/gl.h"

@@ -11,7 +11,7 @@
 
 #include <csignal>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "support/error.h"
 #include "support/sys.h"
 

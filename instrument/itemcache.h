@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "support/avl.h"
 
 // Call-backs get their own copy of the address and the caller's context

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "exec/process.h"
-#include "expr/ty.h"
+#include "record/process.h"
+#include "value/ty.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "support/error.h"

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "expr/nht.h"
-#include "instrument/di.h"
+#include "target/nht.h"
+#include "target/di.h"
 #include "target/adr.h"
 
 // Reads the value's size in bits at the address (fSigned and ucSize are

@@ -13,18 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "expr/fetch.h"
-#include "expr/parser.h"
-#include "expr/se.h"
-#include "gui/datawin/datawin.h"
+#include "value/se.h"
 #include "instrument/mem.h"
-#include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/sys.h"
 #include "target/adr.h"
 #include "target/target.h"
 #include "target/val.h"
+#include "instrument/hooks.h"
 
 namespace {
 
@@ -70,7 +67,7 @@ ADRT AdrFArgSe(SER *se)
 ADRT AdrFArg(const std::string &text, const char *failMsg)
 {
     SER se{};
-    if (!ParseExpr(text.c_str(), &se, 1))
+    if (!instrument_hooks.parse_expr(text.c_str(), &se, 1))
         UError("%s", failMsg);
     return AdrFArgSe(&se);
 }
@@ -148,13 +145,13 @@ void BuildValueList(ArgCursor &args, int width, ValueList &list)
     while (args.rest) {
         std::string text = args.Next();
         SER se{};
-        if (!ParseExpr(text.c_str(), &se, 1))
+        if (!instrument_hooks.parse_expr(text.c_str(), &se, 1))
             UError("Couldn't parse expression");
         TyWord cn = se.ty[0] & tyConst;
         Coerce(vseNht, &se);
         se.ty[0] = (se.ty[0] & ~tyConst) | cn;
         Nht val{};
-        ValFSe(&val, &se);
+        instrument_hooks.fetch_value(&val, &se);
         ValueElt *elt = new (std::nothrow) ValueElt{};
         if (!elt)
             UError("Out of memory");
@@ -172,7 +169,7 @@ void BuildValueList(ArgCursor &args, int width, ValueList &list)
 // command to stop (the request is taken back then).
 bool InterruptPoint()
 {
-    xvt_app_process_pending_events();
+    instrument_hooks.pump_events();
     if (!halt_requested())
         return false;
     reset_halt_request(0);
@@ -264,7 +261,7 @@ void Search(int space, uint32_t first, uint32_t last, int width, const ValueList
         if (ctx.found != before) {
             Xprintf("FOUND pattern at %s\n", SbExprFAdr(ctx.last));
             if (ctx.found == 1)
-                first_memory_search_hit(memWin, ctx.last);
+                instrument_hooks.memory_search_hit(memWin, ctx.last);
         }
         if (off % 32 == 0 && InterruptPoint())
             break;

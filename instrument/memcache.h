@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 constexpr uint32_t MEM_CACHE_PAGE_UNITS = 4096;
 constexpr int MEM_CACHE_PAGES = 8;

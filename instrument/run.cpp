@@ -11,32 +11,28 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss.h"
-#include "exec/process.h"
-#include "exec/profile.h"
+#include "record/process.h"
 #include "exec/run.h"
 #include "exec/sio.h"
 #include "expr/parser.h"
-#include "gui/shell/notify.h"
 #include "instrument/bgmode.h"
 #include "instrument/gdi.h"
+#include "instrument/hooks.h"
+#include "instrument/services.h"
 #include "instrument/memcache.h"
 #include "rtos/kdi.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/output.h"
-#include "symbols/symbols.h"
-#include "symbols/sympos.h"
-#include "target/frame.h"
-#include "target/glue.h"
 
 GdiWaitStateT vGdiWait;
 
 GdiWaitClockT vGdiWaitClock = {ts_gettime, ts_wait};
 
 static int NextInstructions(ADRT pc, ADRT succ[2]) {
-    return NextInstructionAddresses(pc, succ);
+    return instrument_hooks.next_instruction_addresses(pc, succ);
 }
 int (*vGdiNextInstructions)(ADRT pc, ADRT succ[2]) = NextInstructions;
 
@@ -146,7 +142,7 @@ void GdiRestoreSigintHandler(void) {
 static void ActOnRunTimeInterrupt(void) {
     if (!vGdiWait.playbackStep) return;
     vGdiWait.playbackStep = 0;
-    if (vfpPlayback && vcStepPlayback == 0) vcStepPlayback = 1;
+    instrument_hooks.playback_step();
 }
 
 int inside_EventsZRN_in_GdiTargetWait(void) {
@@ -192,7 +188,7 @@ static int StepByTemporaries(void) {
     }
     if (n == 1) {
         if (succ[0] == pc) {
-            if (!YesNo("1-instruction loop: step will not halt; Continue?")) return 0;
+            if (!instrument_hooks.yes_no("1-instruction loop: step will not halt; Continue?")) return 0;
         } else if (!GdiPlaceTemporaryBp(succ[0])) {
             DisplayNote("Cannot single step: need 1 free breakpoint");
             return 0;
@@ -200,7 +196,7 @@ static int StepByTemporaries(void) {
         return ContinueToTemporaries();
     }
     if ((succ[0] == pc || succ[1] == pc) &&
-        !YesNo("1-instruction loop with exit: step will not always halt; Continue?"))
+        !instrument_hooks.yes_no("1-instruction loop with exit: step will not always halt; Continue?"))
         return 0;
     bp_breakpoint_t *first = nullptr;
     if (succ[0] != pc) {
@@ -330,7 +326,7 @@ void GdiTargetWait(DiExitStatusT *status, int wait, int *interrupted) {
             }
             if (eventsDue) {
                 InsideEvents inside;
-                EventsZRN();
+                instrument_hooks.events();
                 eventsDue = false;
             }
             DiReturnT rc;
@@ -385,12 +381,12 @@ int GdiWaiter(int, int, int quiet, int *again) {
             break;
     }
     if (show >= 0 && v) {
-        SetPosition(v->adrPC);
-        SetMark(v->iline);
+        instrument_hooks.set_position(v->adrPC);
+        instrument_hooks.set_mark(v->iline);
         if (show == 1)
-            ShowPosition(30);
+            instrument_hooks.show_position(30);
         else
-            ShowSrcWinPos();
+            instrument_hooks.show_source_position();
     }
     return status.dnCause == DI_WAIT_USER || interrupted ? 1 : 0;
 }
@@ -423,21 +419,14 @@ static bool CommandsRunNext(bp_breakpoint_t *bp) {
     if (!commands) return false;
     free(vsbNextBpCommands);
     vsbNextBpCommands = commands;
-    vsbCmd = vsbNextBpCommands;
+    instrument_hooks.run_next(vsbNextBpCommands);
     return commands[0] == 'Q';
 }
 
 // Runs one command line from inside the decoding; false when an error
 // ended it.
 static bool RunCommandLine(const char *text) {
-    CmdLineKept outer;
-    try {
-        RecoveryPoint rp;
-        FDoCommand(text);
-    } catch (const QpkUnwind &) {
-        return false;
-    }
-    return true;
+    return instrument_hooks.run_line(text) != 0;
 }
 
 // The "fio" text and then the expanded commands of a probe point; false
@@ -446,7 +435,7 @@ static bool RunProbeCommands(bp_breakpoint_t *bp) {
     bool ok = true;
     char *fio = bp_breakpoint_get_option(bp, "fio");
     if (fio) {
-        SetPosition(Pc());
+        instrument_hooks.set_position(Pc());
         ok = RunCommandLine(fio);
         free(fio);
     }
@@ -478,7 +467,8 @@ struct Decode {
 
     // A stepping command or the user's stop ends the run here.
     void StopRule() {
-        if ((vcmdDef >= 4 && vcmdDef <= 7) || UserStop()) {
+        int16_t def = instrument_hooks.default_command();
+        if ((def >= 4 && def <= 7) || UserStop()) {
             *show = UserStop() ? 1 : -1;
             resume = 0;
         } else {
@@ -522,8 +512,8 @@ struct Decode {
 
     int Service(bp_breakpoint_t *bp) {
         ADRT pc = Pc();
-        SetPosition(pc);
-        if (v) SetMark(v->iline);
+        instrument_hooks.set_position(pc);
+        if (v) instrument_hooks.set_mark(v->iline);
         int cont = 0;
         if (bp_breakpoint_has_matching_options(bp, "internal=SIO"))
             DoSIO(bp_qpk_get_breakpoint_ADRT(bp), pc, v ? v->adrUsp : ADRT_NONE,
@@ -543,8 +533,7 @@ struct Decode {
 
     void EndOfProgram() {
         WriteMsg("End of program reached\n");
-        notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-               "Execution halted because the end of the program is reached.");
+        GdiBox(GROUND_BOX_NOTE, "Execution halted because the end of the program is reached.");
     }
 
     int CodeBreakpoint();
@@ -559,7 +548,7 @@ int Decode::CodeBreakpoint() {
     resume = 0;
     ADRT pc = Pc();
     if (!bp) {
-        if (IsExitAddress(pc, 1))
+        if (instrument_hooks.is_exit_address(pc, 1))
             EndOfProgram();
         else
             WriteMsg("Encountered Code breakpoint set directly in execution environment at %s\n",
@@ -579,8 +568,9 @@ int Decode::CodeBreakpoint() {
         }
     }
     if (bp_breakpoint_has_matching_options(bp, "internal=profile")) {
-        ProcessProfileBp(v ? sym_search_function_by_address(v, pc) : nullptr, pc);
-        if (!(vcmdDef == 4 || vcmdDef == 5 || UserStop())) {
+        instrument_hooks.profile_hit(pc);
+        int16_t def = instrument_hooks.default_command();
+        if (!(def == 4 || def == 5 || UserStop())) {
             resume = 1;
             *show = -1;
         }
@@ -693,7 +683,7 @@ int Decode::OtherStop() {
         WriteMsg("Program stopped, cause unknown.\n");
     } else if (!(cause & DI_WAIT_MISCELLANEOUS)) {
         WriteMsg("Program stopped: Cause Unknown.\n");
-    } else if (IsExitAddress(Pc(), 1)) {
+    } else if (instrument_hooks.is_exit_address(Pc(), 1)) {
         EndOfProgram();
     } else if (status->szReason && *status->szReason) {
         WriteMsg("Program stopped: %s\n", status->szReason);
@@ -714,7 +704,7 @@ int GdiServiceStoppedTarget(DiExitStatusT *status, int kind, int *show, int *aga
     if (!status || status->dnCause == DI_WAIT_RUNNING) return 0;
     {
         HaltServicingSuspended suspended;
-        ReadState();
+        instrument_hooks.read_state();
     }
     Decode d{status, status->dnCause, kind, show, again, interrupted};
     const uint32_t breakpoints =

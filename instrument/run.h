@@ -13,7 +13,7 @@
 
 #include <csignal>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "support/sys.h"
 #include "support/ts.h"
 #include "target/adr.h"

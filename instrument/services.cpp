@@ -11,26 +11,35 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cmd/cmd.h"
-#include "exec/process.h"
-#include "expr/parser.h"
-#include "expr/se.h"
-#include "expr/ty.h"
-#include "gui/windows/windows.h"
+#include "record/process.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "instrument/bgmode.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/guard.h"
 #include "instrument/session.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/output.h"
 #include "support/util.h"
-#include "symbols/sympos.h"
 #include "target/target.h"
+#include "instrument/hooks.h"
+
+void GdiBox(int level, const char *fmt, ...) {
+    char text[4096];
+    va_list ap;
+    va_start(ap, fmt);
+    if (vsnprintf(text, sizeof text, fmt, ap) < 0)
+        text[0] = '\0';
+    va_end(ap);
+    ground_hooks.box(level, text);
+}
 
 static int vfTraceReset;
 static char vsbExprText[64];
-static char vsbSymbolText[CB_POS_TEXT];
+// As long as a position text of the symbol tables.
+static char vsbSymbolText[1024];
 
 void *(*vGdiTraceArrayAlloc)(int count, int16_t size) = array_alloc;
 
@@ -222,9 +231,7 @@ void GdiDirectCommandAndReadNoWait(const char *text) {
             UError("Error reading target response: %s", ErrorText());
         if (n == 0) break;
         buffer[n < 255 ? n : 255] = '\0';
-        if (NCMDWIN && CmdWinPanesShown(NCMDWIN))
-            CmdOutput(buffer);
-        else
+        if (!instrument_hooks.command_window_output(buffer))
             WriteMsg("o: %s\n", buffer);
     }
 }
@@ -271,7 +278,7 @@ uint32_t GdiCurrentCpuNumber(void) {
 DiReturnT GdiUdEvalExpression(const char *text, DiExprResultT *result) {
     if (!result) return DI_ERR_PARAM;
     SER se = *vseInit;
-    if (!text || !ParseExpr(text, &se, 1)) return DI_ERR_PARAM;
+    if (!text || !instrument_hooks.parse_expr(text, &se, 1)) return DI_ERR_PARAM;
     *result = DiExprResultT{};
     result->derKind = DI_EXPR_NONE;
     int tq = TqFSe(&se, 0);
@@ -330,7 +337,7 @@ int GdiUdAddressToSymbol(DiAddrT address, DiBoolT code, const char **text) {
     // addresses are searched with a kind that finds no label, so the walk
     // down is skipped for them.
     int distance = a > (ADRT)INT_MAX ? INT_MAX : (int)a;
-    if (!code || sPrintDataPos(vsbSymbolText, sizeof vsbSymbolText, a, a, 0, distance, 0, 1) < 2)
+    if (!code || instrument_hooks.data_label(vsbSymbolText, sizeof vsbSymbolText, a, a, 0, distance, 0, 1) < 2)
         snprintf(vsbSymbolText, sizeof vsbSymbolText, "0x%lX", (unsigned long)a);
     if (text) *text = vsbSymbolText;
     return 0;
@@ -354,18 +361,19 @@ static void QPK_PRINTF(1, 2) ReportUserError(const char *fmt, ...) {
 
 DiCallbackT GdiCommLog(DiCallbackT kind, DiUInt32T length, const char *text) {
     bool failed = gdi_ServeCallback<bool>(kind, false, [&] {
-        if (!vfpLog || !vfCommLog || !text) return false;
+        FILE *log = instrument_hooks.comm_log();
+        if (!log || !text) return false;
         for (DiUInt32T i = 0; i < length; i++)
-            if (fputc((unsigned char)text[i], vfpLog) == EOF) return true;
-        FlushLog();
-        if (ferror(vfpLog)) {
-            clearerr(vfpLog);
+            if (fputc((unsigned char)text[i], log) == EOF) return true;
+        instrument_hooks.flush_log();
+        if (ferror(log)) {
+            clearerr(log);
             return true;
         }
         return false;
     });
     // The call-back's end is marked by now.
-    if (failed) ReportUserError("Error writing to log file: %s", vsbLog);
+    if (failed) ReportUserError("Error writing to log file: %s", instrument_hooks.log_name());
     return kind;
 }
 

@@ -8,8 +8,16 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "support/compiler.h"
 #include "target/adr.h"
+#include "target/di.h"
+
+// --- Boxes ---------------------------------------------------------------------------
+
+// A box with an OK button at the level (GROUND_BOX_NOTE or GROUND_BOX_ERROR
+// of support/ground.h), its text formatted into 4,096 bytes as the shell's
+// boxes are.
+void GdiBox(int level, const char *fmt, ...) QPK_PRINTF(2, 3);
 
 // --- Capabilities (0 without a process record) ----------------------------------------
 

@@ -7,17 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/cmd.h"
-#include "exec/process.h"
-#include "gui/shell/notify.h"
+#include "record/process.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "instrument/services.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "target/reg.h"
 #include "target/target.h"
+#include "instrument/hooks.h"
 
 // Services of subsystems not built yet (breakpoint admin, shell, core
 // start-up): weak references, skipped while nothing defines them.
@@ -349,9 +349,9 @@ void GdiSetupCommunication(DiCommSetupT *setup) {
 }
 
 void GdiInit(void) {
-    get_GDI_features(v);
+    instrument_hooks.read_features(v);
     SelectEnvironment();
-    get_GDI_features(v);
+    instrument_hooks.read_features(v);
     DiCommSetupT setup;
     GdiSetupCommunication(&setup);
     ApplyFeaturesConfig();
@@ -387,10 +387,11 @@ void GdiGetRegisterMap(uint32_t *count, GdiRegisterMapEntry **map) {
     if (!m)
         return;
     uint32_t k = 0;
-    for (int i = 0; i < n && i < viregMax; i++) {
-        if (!IsExecReg(i))
+    int regCount = instrument_hooks.register_count();
+    for (int i = 0; i < n && i < regCount; i++) {
+        if (!instrument_hooks.is_exec_register(i))
             continue;
-        const char *name = EmTargetRegNameFSymtabRegName(RegNameFRegTabIdx(i));
+        const char *name = instrument_hooks.instrument_register_name(i);
         m[k].szRegName = name ? name : "";
         m[k].dnRegNumber = (DiUInt32T)i;
         m[k].fGdiSupport = 0;
@@ -413,7 +414,8 @@ void GdiInitRegisterMap(void) {
     char bad[128] = "";
     uint32_t regs = 0;
     if (count && vcpuTarget)
-        regs = (uint32_t)(vcpuTarget->cReg < viregMax ? vcpuTarget->cReg : viregMax);
+        regs = (uint32_t)(vcpuTarget->cReg < instrument_hooks.register_count() ? vcpuTarget->cReg
+                                                                               : instrument_hooks.register_count());
     for (uint32_t i = 0; i < count; i++)
         if (map[i].dnRegNumber >= regs) {
             snprintf(bad, sizeof bad, "the instrument gave entry %u the register number %u, of %u registers",
@@ -478,7 +480,7 @@ int IsInternalRegisterIndexSupportedByGdi(int index) {
     if (index >= 0 && index < vGdiSession.supportedCount && vGdiSession.supported &&
         vGdiSession.supported[index])
         return 1;
-    return IsSFRReg(index);
+    return instrument_hooks.is_sfr_register(index);
 }
 
 void GdiGetRegisterMapReturnedByGdi(uint32_t *count, GdiRegisterMapEntry **map) {
@@ -539,7 +541,7 @@ int GdiReloadDll(const char *name) {
         return 1;
     }
     const char *text = _digdi_dllerror();
-    notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Cannot open GDI library: %s",
+    GdiBox(GROUND_BOX_ERROR, "Cannot open GDI library: %s",
            text ? text : "(no error message)");
     return 0;
 }

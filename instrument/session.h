@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 struct GdiSessionStateT {
     int loaded;

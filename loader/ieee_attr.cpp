@@ -8,17 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"
 #include "loader/ieeeconv.h"
-#include "loader/strstore.h"
+#include "record/strstore.h"
 #include "loader/symarr.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/symbld.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 namespace {

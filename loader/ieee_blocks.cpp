@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"
 #include "loader/ieeeconv.h"
-#include "loader/strstore.h"
+#include "record/strstore.h"
 #include "loader/symarr.h"
 #include "support/avl.h"
 #include "support/error.h"

@@ -21,7 +21,7 @@
 
 #include <sys/stat.h>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "support/error.h"
 
 IeeeRecord ieee;

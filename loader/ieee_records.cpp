@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "cmd/cmd.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"
+#include "loader/hooks.h"
 #include "loader/ieeeconv.h"
 #include "loader/symarr.h"
 #include "support/error.h"
@@ -71,7 +71,7 @@ int Records(PRR *prr, int pass)
     ieee_cur_part = IEEE_PART_DEBUG;
 
     for (;;) {
-        EventsZRN();
+        loader_hooks.events();
         // Forward type references still open are read again first.
         if (pass == 3 && ieee_fwd_running)
             ieeeconv_resolve_step();

@@ -14,19 +14,19 @@
 #include <new>
 #include <vector>
 
-#include "exec/process.h"
-#include "expr/ty.h"
+#include "record/process.h"
+#include "value/ty.h"
 #include "loader/demangle.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"
 #include "loader/ieeeconv.h"
-#include "loader/strstore.h"
+#include "record/strstore.h"
 #include "loader/symarr.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/symbld.h"
-#include "target/frame.h"
+#include "cpu/frame.h"
 #include "target/target.h"
 
 namespace {

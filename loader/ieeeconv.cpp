@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
-#include "exec/unbuilt.h"
+#include "record/process.h"
+#include "loader/unbuilt.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "support/avl.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/image_impl.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "loader/image.h"
 #include "support/error.h"
 #include "support/files.h"

@@ -10,13 +10,12 @@
 #include <new>
 #include <vector>
 
-#include "exec/process.h"
-#include "exec/unbuilt.h"
+#include "record/process.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"
 #include "loader/ieeeconv.h"
-#include "loader/strstore.h"
+#include "record/strstore.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/symbld.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "plot/hooks.h"
 #include "plot/qel_buffer.h"
 #include "plot/qel_parse.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "plot/qel_parse.h"
 #include "plot/qel_warn.h"
 #include "support/files.h"

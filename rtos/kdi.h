@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "rtos/kdi_api.h"
 #include "rtos/ks.h"
 

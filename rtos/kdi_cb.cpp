@@ -24,7 +24,7 @@
 #include "support/ground.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "target/target.h"
 
 namespace {

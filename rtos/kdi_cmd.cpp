@@ -20,13 +20,13 @@
 #include "exec/process.h"
 #include "exec/run.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/run.h"
 #include "rtos/hooks.h"
 #include "rtos/kdi_cb.h"
 #include "support/error.h"
 #include "support/ground.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 extern const char sw_version[];
 extern const char sw_revision[];

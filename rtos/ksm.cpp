@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 static_assert(sizeof(KdiAddress) == sizeof(DiAddrT), "a KdiAddress is a byte copy of a DiAddrT");
 static_assert(sizeof(KdiValue) == sizeof(DiValueT), "a KdiValue is a byte copy of a DiValueT");

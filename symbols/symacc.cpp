@@ -4,8 +4,8 @@
 // functions, symbols and line entries.
 #include <cstring>
 
-#include "exec/process.h"
-#include "expr/se.h"
+#include "record/process.h"
+#include "value/se.h"
 #include "support/error.h"
 #include "support/util.h"
 #include "symbols/symbld.h"
@@ -521,16 +521,6 @@ int32_t sym_function_line_info(const SymProcedure *pd)
 const char *sym_plain_symbol_name(const SymRecord *sym)
 {
     return sym && sym->name ? sym->name : "";
-}
-
-uint32_t sym_unsigned_constant_value(const SymRecord *sym)
-{
-    return sym ? sym->value : 0;
-}
-
-uint32_t sym_sizeof_struct(const SymRecord *sym)
-{
-    return sym ? sym->value : 0;
 }
 
 SymLifetime *sym_get_lifetime_info_list(const SymRecord *sym)

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "loader/ieeeconv.h"
-#include "loader/strstore.h"
+#include "record/strstore.h"
 #include "support/avl.h"
 #include "support/error.h"
 #include "support/output.h"

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "exec/process.h"
-#include "expr/se.h"
+#include "record/process.h"
+#include "value/se.h"
 #include "support/avl.h"
 #include "support/error.h"
 #include "support/output.h"

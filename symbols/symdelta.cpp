@@ -1,6 +1,6 @@
 // The stack delta in effect at an address. Apart from the other lookups so
 // that tests of the target model can put a fake of it in its place.
-#include "exec/process.h"
+#include "record/process.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 

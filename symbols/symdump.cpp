@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
-#include "expr/se.h"
+#include "record/process.h"
+#include "value/se.h"
 #include "support/avl.h"
 #include "support/error.h"
 #include "support/output.h"

@@ -1,7 +1,7 @@
 // The function lookup by address: binary search over the module's run of
 // function entries. Apart from the other lookups so that tests of the
 // target model can put a fake of it in its place.
-#include "exec/process.h"
+#include "record/process.h"
 #include "symbols/symbols.h"
 
 namespace {

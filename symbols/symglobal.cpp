@@ -1,8 +1,8 @@
 // The value record of a module-level or global symbol by name. Apart from
 // the other lookups so that tests of the target model can put a fake of it
 // in its place.
-#include "exec/process.h"
-#include "expr/se.h"
+#include "record/process.h"
+#include "value/se.h"
 #include "symbols/symbols.h"
 
 int sym_search_global(PRR *prr, const char *name, SER *out)

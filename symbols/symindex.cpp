@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "symbols/symbols.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
-#include "expr/se.h"
+#include "record/process.h"
+#include "value/se.h"
 #include "loader/ieeeconv.h"
 #include "support/error.h"
 #include "support/util.h"

@@ -15,9 +15,9 @@
 
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/display.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/special.h"
 #include "expr/token.h"
 #include "platform/xvt/xvt.h"
@@ -28,7 +28,7 @@
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 #include "symbols/symsrc.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "target/target.h"
 
 namespace {

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exec/process.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "record/process.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "instrument/services.h"
 #include "support/error.h"
 #include "support/util.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 #include "symbols/symindex.h"
-#include "target/frame.h"
+#include "cpu/frame.h"
 
 namespace {
 

@@ -8,14 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cmd/display/display.h"
-#include "exec/process.h"
-#include "expr/parser.h"
+#include "record/process.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/util.h"
 #include "symbols/symsrc.h"
-#include "target/disfe.h"
+#include "cpu/disfe.h"
+#include "symbols/hooks.h"
 
 uint32_t vdadrMax = 1024;
 
@@ -141,10 +140,10 @@ void AddFunctionLine(PosText &t, const SymProcedure *pd, int32_t line)
 // The window steps of ShowPosition.
 void ShowInWindow(int manual)
 {
-    DspExposeTxt(v->sbCurSrc, v->iline, v->adrShown, manual);
-    if (v->iline != -1 && fDspVisible(vilnMark, vsbMarkFile, vfdMark, v->adrPC))
-        DspMarkTxt(vsbMarkFile, vilnMark, v->adrPC, 1, 1);
-    DspStatTxt(sbStatFIfdIpd(v->pfdCur, v->ppdCur));
+    symbol_hooks.expose_source(v->sbCurSrc, v->iline, v->adrShown, manual);
+    if (v->iline != -1 && symbol_hooks.mark_visible(vilnMark, vsbMarkFile, vfdMark, v->adrPC))
+        symbol_hooks.mark_source(vsbMarkFile, vilnMark, v->adrPC, 1, 1);
+    symbol_hooks.source_status(sbStatFIfdIpd(v->pfdCur, v->ppdCur));
 }
 
 int PrintPosBody(ADRT adr, int flags)
@@ -405,7 +404,7 @@ const char *sbStatFIfdIpd(const SymModule *module, const SymProcedure *pd)
 {
     const char *file = module ? sym_module_name(module) : "No Source File";
     const char *func = pd ? sym_function_name(pd) : "No Function";
-    int cols = DspSrcCols();
+    int cols = symbol_hooks.source_columns();
     if (cols < 0)
         cols = 0;
     if (cols > STAT_COLS_MAX)
@@ -442,8 +441,8 @@ void SetMark(int32_t line)
 
 void ShowMark(void)
 {
-    if (v && fDspVisible(vilnMark, vsbMarkFile, vfdMark, v->adrPC))
-        DspMarkTxt(vsbMarkFile, vilnMark, v->adrPC, 1, 1);
+    if (v && symbol_hooks.mark_visible(vilnMark, vsbMarkFile, vfdMark, v->adrPC))
+        symbol_hooks.mark_source(vsbMarkFile, vilnMark, v->adrPC, 1, 1);
 }
 
 int32_t Find(const char *pattern, int backwards)

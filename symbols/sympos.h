@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "symbols/symbols.h"
 
 // Flag bits of PrintPos.

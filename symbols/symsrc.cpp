@@ -12,9 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/display/display.h"
-#include "exec/process.h"
-#include "gui/shell/dde.h"
+#include "record/process.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/output.h"
@@ -22,6 +20,7 @@
 #include "support/sys.h"
 #include "support/util.h"
 #include "symbols/symbld.h"
+#include "symbols/hooks.h"
 
 static_assert((int)SRC_DIR_MAX == (int)PR_MAX_SRCDIR, "the records copy the whole search path");
 
@@ -378,7 +377,7 @@ int OpenIfdSource(SymModule *m, const char *file)
     }
     symbld_set_ifd_and_source_file(v, m, file);
     if (file)
-        dde_report_event("SourceFileChanged", "\"%s\"", file);
+        symbol_hooks.report_event("SourceFileChanged", file);
     if (!sym_module_has_source_lines(m) && !scratch)
         return 0;
 
@@ -484,7 +483,7 @@ SymProcedure *OpenIpd(SymProcedure *pd, int fOpen, const ADRT *adr)
     } else {
         symbld_set_ifd_and_source_file(v, m, file);
         if (file)
-            dde_report_event("SourceFileChanged", "\"%s\"", file);
+            symbol_hooks.report_event("SourceFileChanged", file);
     }
     v->iline = sym_get_function_HLL_start_source_line(v, pd);
     v->ppdCur = pd;
@@ -569,7 +568,7 @@ void PrintLine(long first, int16_t count, int16_t numbers, int16_t addresses, in
             }
         }
         if (toWindow) {
-            DspWriteSrc(text, line, i + 1 < count);
+            symbol_hooks.write_source(text, line, i + 1 < count);
             continue;
         }
         if (numbers)

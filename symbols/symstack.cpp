@@ -7,17 +7,17 @@
 // beyond still show their parameters and locals.
 #include <cstdint>
 
-#include "exec/process.h"
+#include "record/process.h"
 #include "expr/display.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/services.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/frame.h"
+#include "cpu/frame.h"
 
 namespace {
 

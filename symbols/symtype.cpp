@@ -3,9 +3,9 @@
 // aggregate, and the constants of an enumeration by name and by value.
 #include <cstring>
 
-#include "exec/process.h"
-#include "expr/fetch.h"
-#include "expr/se.h"
+#include "record/process.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/util.h"
 #include "symbols/symbols.h"

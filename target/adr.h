@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "expr/nht.h"
-#include "instrument/di.h"
+#include "target/nht.h"
+#include "target/di.h"
 
 // Bit 31 is set only in the no-address word; bits 27-30 the memory-space id
 // (0: none given); bits 0-26 the offset, of which the space's bus mask tells

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 // Word-read call-back: the 24-bit instruction word at the instruction's
 // address plus index (0 or 1).

@@ -1,7 +1,10 @@
 // DSP56xxx target model: the CPU target record, the target-dependent module
 // and its hooks, CPU set-up, memory spaces, address text and the frame return
 // address. The value and address types have their own headers (val.h,
-// adr.h), included here; the module interface records are in tdp.h.
+// adr.h), included here; the module interface records are in tdp.h. The
+// bodies that need the instrument, the symbol tables or the value records
+// (the CPU record's set-up, the module's hooks and services, the glue
+// blocks) sit on the floor above, in cpu/.
 #pragma once
 
 #include <cstddef>

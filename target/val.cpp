@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "expr/nht.h"
+#include "target/nht.h"
 
 static_assert(sizeof(RegValue) == sizeof(Nht), "RegValue has the layout of Nht");
 static_assert(offsetof(RegValue, ucSize) == offsetof(Nht, ucSize));

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 // One register of the register model as read. Field for field the layout of
 // the wide integer Nht, so that it is copied into one unchanged.

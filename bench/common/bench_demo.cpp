@@ -4,12 +4,12 @@
 
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "testing/demo.h"
 

@@ -10,13 +10,13 @@
 
 #include "cmd/display/dspint.h"
 #include "cmd/shell_hooks.h"
-#include "expr/nht.h"
+#include "target/nht.h"
 #include "expr/parser.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/output.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 const char *const SpecQualif[23] = {
     " Find anystate",    " Find state",        " Find range",         " Find not range",

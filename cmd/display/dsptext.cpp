@@ -19,7 +19,7 @@
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
 #include "target/adr.h"
-#include "target/disfe.h"
+#include "cpu/disfe.h"
 
 enum { CB_DSP_LINE = 1024 };
 

@@ -16,7 +16,7 @@
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "target/target.h"
 
 namespace {

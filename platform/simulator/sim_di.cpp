@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "platform/simulator/sim.h"
 #include "platform/simulator/sim_tools.h"
 #include "target/dsp563xx_regs.h"

@@ -10,7 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 // --- Conditions -------------------------------------------------------------
 

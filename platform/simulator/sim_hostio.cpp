@@ -9,7 +9,7 @@
 // the debugger's thread and hands the results back with sim_hostio_finish.
 #include <atomic>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "platform/simulator/sim.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "platform/simulator/sim.h"
 
 constexpr uint32_t SIM_TOOL_COVERAGE = 1;

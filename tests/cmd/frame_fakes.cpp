@@ -7,7 +7,7 @@
 #include "cmd/dispatch.h"
 #include "exec/process.h"
 #include "exec/run.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "support/sys.h"
 #include "target/target.h"

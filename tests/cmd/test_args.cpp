@@ -5,7 +5,7 @@
 
 #include "cmd/args.h"
 #include "cmd/cmd.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "frame_testing.h"
 #include "testing/uerror.h"

@@ -9,7 +9,7 @@
 
 #include "cmd/display/display.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/shell/notify.h"
 #include "support/output.h"
 #include "tests/exec/test_bp.h"

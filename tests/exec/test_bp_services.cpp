@@ -11,7 +11,7 @@
 #include "exec/bp_res.h"
 #include "gui/windows/windows.h"
 #include "support/error.h"
-#include "target/frame.h"
+#include "cpu/frame.h"
 #include "tests/exec/test_bp_sim.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "exec/bp_qpk.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "loader/ieee_testing.h"
 #include "loader/symarr.h"
 #include "support/error.h"

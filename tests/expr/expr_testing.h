@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "expr/nht.h"
+#include "target/nht.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "testing/uerror.h"

@@ -7,8 +7,8 @@
 #include "expr/coerce.h"
 #include "expr/expr_testing.h"
 #include "expr/fpcvt.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "target/adr.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "expr/display.h"
 #include "expr/expr_testing.h"
 #include "expr/fpcvt.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/output.h"
 
 namespace {

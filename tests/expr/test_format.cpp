@@ -12,9 +12,9 @@
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/expr_testing.h"
-#include "expr/se.h"
-#include "expr/ty.h"
-#include "target/disfe.h"
+#include "value/se.h"
+#include "value/ty.h"
+#include "cpu/disfe.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "expr/expr_testing.h"
 #include "expr/fpcvt.h"
-#include "expr/se.h"
+#include "value/se.h"
 
 namespace {
 

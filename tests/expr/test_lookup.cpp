@@ -9,7 +9,7 @@
 #include "expr/expr_testing.h"
 #include "expr/fetch.h"
 #include "expr/lookup.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 #include "tests/testing/symbuild.h"

@@ -10,7 +10,7 @@
 
 #include "expr/expr_testing.h"
 #include "expr/mufom/mufom.h"
-#include "expr/nht.h"
+#include "target/nht.h"
 
 namespace {
 

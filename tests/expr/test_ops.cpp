@@ -10,8 +10,8 @@
 #include "expr/fpcvt.h"
 #include "expr/mufom/mufom.h"
 #include "expr/ops.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "target/adr.h"
 
 namespace {

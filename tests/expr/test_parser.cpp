@@ -14,9 +14,9 @@
 #include "exec/process.h"
 #include "expr/expr_testing.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "expr/expr_testing.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 
 namespace {
 

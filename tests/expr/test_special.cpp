@@ -11,7 +11,7 @@
 #include "expr/fetch.h"
 #include "expr/lookup.h"
 #include "expr/monitor.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/special.h"
 #include "support/output.h"
 #include "support/res.h"

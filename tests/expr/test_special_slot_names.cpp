@@ -10,7 +10,7 @@
 #include "exec/process.h"
 #include "expr/expr_testing.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/special.h"
 #include "expr/token.h"
 #include "support/res.h"

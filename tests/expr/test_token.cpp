@@ -9,9 +9,9 @@
 
 #include "cmd/cmd.h"
 #include "expr/expr_testing.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "expr/fpcvt.h"
 
 namespace {

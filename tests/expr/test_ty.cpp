@@ -7,8 +7,8 @@
 
 #include "exec/process.h"
 #include "expr/expr_testing.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "cmd/display/display.h"
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/download.h"
 #include "support/res.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "tests/loader/image_testing.h"
 

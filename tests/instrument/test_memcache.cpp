@@ -10,7 +10,7 @@
 
 #include "cmd/display/display.h"
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"

@@ -13,11 +13,11 @@
 
 #include "cmd/display/display.h"
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "support/res.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 
 #include "instrument_testing.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "loader/ieeeblk.h"
 #include "loader/loader_testing.h"
 #include "loader/symarr.h"

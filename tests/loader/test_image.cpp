@@ -10,7 +10,7 @@
 #include "loader/image_testing.h"
 #include "support/res.h"
 #include "support/util.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "testing/uerror.h"
 #include "tools/ieee695/i3w.h"
 

@@ -9,7 +9,7 @@
 
 #include "loader/ieee_testing.h"
 #include "loader/ieeeconv.h"
-#include "loader/strstore.h"
+#include "record/strstore.h"
 #include "support/avl.h"
 
 namespace {

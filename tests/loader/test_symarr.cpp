@@ -12,7 +12,7 @@
 
 #include "loader/ieee_testing.h"
 #include "loader/ieeeconv.h"
-#include "loader/strstore.h"
+#include "record/strstore.h"
 #include "loader/symarr.h"
 #include "support/error.h"
 

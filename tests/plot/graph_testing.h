@@ -9,7 +9,7 @@
 #include <string>
 
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/analysis/sgw.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"

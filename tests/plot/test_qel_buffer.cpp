@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/memcache.h"
 #include "plot/qel_buffer.h"

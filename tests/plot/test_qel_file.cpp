@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 
 #include "exec/process.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "plot/qel_run.h"
 #include "plot/qel_scramble.h"
 #include "tests/plot/script_run.h"

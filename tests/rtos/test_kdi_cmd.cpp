@@ -18,7 +18,7 @@
 #include "platform/xvt/xvt_ppm.h"
 #include "rtos/kdi_cb.h"
 #include "rtos/kdi_cmd.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 extern const char sw_version[];
 extern const char sw_revision[];

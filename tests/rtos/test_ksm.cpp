@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "rtos/ksm.h"
 #include "tests/rtos/kdi_stub.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 #include "tests/symbols/symbols_testing.h"

@@ -3,12 +3,12 @@
 // the walk runs without an instrument.
 #include <map>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/mem.h"
 #include "support/output.h"
 #include "symbols/symbld.h"
-#include "target/frame.h"
-#include "target/reg.h"
+#include "cpu/frame.h"
+#include "cpu/reg.h"
 #include "tests/symbols/symbols_testing.h"
 
 namespace {

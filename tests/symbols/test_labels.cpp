@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/avl.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"

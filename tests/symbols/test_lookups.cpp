@@ -2,7 +2,7 @@
 // builder, the address bias and the access primitives' errors.
 #include <cstring>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/output.h"
 #include "support/util.h"
 #include "symbols/symbld.h"

@@ -3,7 +3,7 @@
 // symbols (lifetimes, bit fields, typedefs).
 #include <cstdlib>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/avl.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"

@@ -15,8 +15,8 @@
 #include "exec/process.h"
 #include "instrument/session.h"
 #include "support/res.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 #include "test_target_fakes.h"
 
 // --- Fake image reader --------------------------------------------------------------

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "exec/process.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "support/error.h"
 #include "support/res.h"
 #include "target/dsp563xx_regs.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "test_target_fakes.h"
 
 using ::testing::ExitedWithCode;

@@ -11,9 +11,9 @@
 #include "exec/process.h"
 #include "instrument/session.h"
 #include "support/res.h"
-#include "target/glue.h"
-#include "target/reg.h"
-#include "target/reglist.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
+#include "cpu/reglist.h"
 #include "test_target_fakes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "cmd/display/display.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/mem.h"
 #include "support/error.h"
 #include "support/output.h"

@@ -12,8 +12,8 @@
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "target/adr.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 
 // Goes on from where the target stands to the next time it reaches at.
 inline void ContinueDemoTo(ADRT at)

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "loader/ieeeconv.h"
 #include "support/avl.h"
 #include "symbols/symbld.h"

@@ -30,7 +30,7 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "symbols/sympos.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "cmd/shell_hooks.h"
 
 using ::testing::AllOf;

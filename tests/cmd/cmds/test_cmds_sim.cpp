@@ -5,7 +5,7 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "exec/process.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 #include "tests/testing/demo.h"
 

@@ -11,7 +11,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 namespace fake {
 std::map<int, WINDOW> openWin;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cmd/display/dspana.h"
-#include "expr/se.h"
+#include "value/se.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "support/output.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
-#include "target/disfe.h"
+#include "cpu/disfe.h"
 
 namespace {
 

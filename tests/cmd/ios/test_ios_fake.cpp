@@ -17,10 +17,10 @@
 
 #include "cmd/ioscmd.h"
 #include "exec/ios.h"
-#include "expr/nht.h"
-#include "expr/se.h"
+#include "target/nht.h"
+#include "value/se.h"
 #include "gui/shell/notify.h"
-#include "instrument/di.h"
+#include "target/di.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "target/adr.h"

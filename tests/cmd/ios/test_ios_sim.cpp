@@ -23,7 +23,7 @@
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/special.h"
 #include "gui/datawin/datawin.h"
 #include "instrument/mem.h"

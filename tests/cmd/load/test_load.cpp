@@ -33,7 +33,7 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 #include "tests/testing/demo.h"

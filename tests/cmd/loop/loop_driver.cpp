@@ -20,7 +20,7 @@
 #include "cmd/playback.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "support/sys.h"

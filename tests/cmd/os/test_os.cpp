@@ -19,7 +19,7 @@
 #include "cmd/pump.h"
 #include "exec/process.h"
 #include "exec/sio.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/guard.h"
 #include "instrument/session.h"
 #include "rtos/kdi.h"

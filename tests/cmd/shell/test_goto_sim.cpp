@@ -11,7 +11,7 @@
 #include "exec/process.h"
 #include "symbols/symbols.h"
 #include "symbols/symsrc.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/val.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 #include "tests/testing/demo.h"

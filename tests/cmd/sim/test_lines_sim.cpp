@@ -6,7 +6,7 @@
 
 #include "cmd/cmd.h"
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 #include "tests/testing/demo.h"
 

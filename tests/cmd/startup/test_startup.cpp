@@ -24,7 +24,7 @@
 #include "support/path.h"
 #include "support/res.h"
 #include "support/resfile.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "target/target.h"
 
 namespace {

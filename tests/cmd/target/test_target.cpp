@@ -17,7 +17,7 @@
 #include "instrument/bind.h"
 #include "target/target.h"
 #include "target/adr.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 namespace {
 

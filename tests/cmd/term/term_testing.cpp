@@ -12,7 +12,7 @@
 #include "cmd/display/ww.h"
 #include "cmd/display/wwterm.h"
 #include "exec/process.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/error.h"
 #include "cmd/playback.h"
 #include "support/files.h"

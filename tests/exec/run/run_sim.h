@@ -12,7 +12,7 @@
 #include "exec/run.h"
 #include "support/error.h"
 #include "support/output.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "tests/exec/test_bp_sim.h"
 
 #ifdef SIM_LIBRARY

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "instrument/download.h"
-#include "target/frame.h"
+#include "cpu/frame.h"
 #include "tests/exec/run/run_sim.h"
 
 #ifdef SIM_LIBRARY

@@ -7,7 +7,7 @@
 
 #include "cmd/cmd.h"
 #include "support/sys.h"
-#include "target/frame.h"
+#include "cpu/frame.h"
 #include "tests/exec/run/run_sim.h"
 
 #ifdef SIM_LIBRARY

@@ -16,8 +16,8 @@
 #include "gui/datawin/datawin.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
-#include "target/frame.h"
-#include "target/reg.h"
+#include "cpu/frame.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "tests/exec/sio/program_sim.h"
 

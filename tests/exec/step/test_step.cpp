@@ -11,7 +11,7 @@
 #include "support/error.h"
 #include "support/sys.h"
 #include "symbols/symbols.h"
-#include "target/disfe.h"
+#include "cpu/disfe.h"
 #include "tests/exec/step/step_testing.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdarg>
 
 #include "exec/dicmd.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "tests/exec/tools/tools_sim.h"
 
 namespace {

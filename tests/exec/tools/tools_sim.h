@@ -17,7 +17,7 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
-#include "target/disfe.h"
+#include "cpu/disfe.h"
 #include "tests/exec/test_bp_sim.h"
 
 #ifdef SIM_LIBRARY

@@ -14,8 +14,8 @@
 #include "symbols/symbld.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 #include "tests/testing/demo.h"
 #include "tests/testing/demo_run.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "target/target.h"
 
 // Texts of the message boxes shown since the last Reset (a fake of the

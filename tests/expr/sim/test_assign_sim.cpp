@@ -12,11 +12,11 @@
 #include "expr/fetch.h"
 #include "expr/fpcvt.h"
 #include "expr/parser.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "instrument/mem.h"
-#include "target/frame.h"
-#include "target/reg.h"
+#include "cpu/frame.h"
+#include "cpu/reg.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 
 namespace {

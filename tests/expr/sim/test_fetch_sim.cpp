@@ -8,12 +8,12 @@
 #include "expr/expr_testing.h"
 #include "expr/fetch.h"
 #include "expr/lookup.h"
-#include "expr/se.h"
-#include "expr/ty.h"
+#include "value/se.h"
+#include "value/ty.h"
 #include "instrument/mem.h"
-#include "target/frame.h"
-#include "target/modulo.h"
-#include "target/reg.h"
+#include "cpu/frame.h"
+#include "expr/modulo.h"
+#include "cpu/reg.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "exec/process.h"
 #include "expr/assign.h"
 #include "expr/expr_testing.h"
-#include "expr/ty.h"
+#include "value/ty.h"
 #include "instrument/mem.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 

@@ -8,7 +8,7 @@
 #include "expr/display.h"
 #include "expr/expr_testing.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/token.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 

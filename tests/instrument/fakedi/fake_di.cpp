@@ -3,7 +3,7 @@
 // version, DiErrorGetMessage a text of its own, DiStateClose records its
 // arguments). The test build links it once whole and once per entry point
 // with that one name hidden.
-#include "instrument/di.h"
+#include "target/di.h"
 
 struct FakeDiProbe {
     DiUInt32T stateHandle;

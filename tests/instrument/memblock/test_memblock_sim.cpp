@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memblock.h"
@@ -18,7 +18,7 @@
 #include "support/res.h"
 #include "support/sys.h"
 #include "support/timer.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "testing/uerror.h"
 

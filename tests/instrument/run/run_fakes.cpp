@@ -14,7 +14,7 @@
 #include "exec/bp_qpk.h"
 #include "exec/run.h"
 #include "exec/sio.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
 #include "instrument/bgmode.h"
@@ -27,7 +27,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "target/val.h"
 

@@ -15,7 +15,7 @@
 #include "cmd/cmd.h"
 #include "exec/process.h"
 #include "instrument/bind.h"
-#include "instrument/di.h"
+#include "target/di.h"
 #include "support/ts.h"
 #include "target/adr.h"
 

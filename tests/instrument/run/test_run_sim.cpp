@@ -5,14 +5,14 @@
 // counted.
 #include <csignal>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/run.h"
 #include "instrument/services.h"
 #include "support/sys.h"
-#include "target/frame.h"
-#include "target/reg.h"
+#include "cpu/frame.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "target/val.h"
 #include "testing/demo.h"

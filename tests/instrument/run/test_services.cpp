@@ -7,7 +7,7 @@
 
 #include "cmd/connect.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bgmode.h"
 #include "instrument/gdi.h"
 #include "instrument/guard.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/di.h"
+#include "target/di.h"
 #include "target/dsp563xx_regs.h"
 
 // The bound entry points, one member per name.

@@ -10,7 +10,7 @@
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "target/adr.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 
 inline uint32_t RtkWord(uint32_t at)
 {

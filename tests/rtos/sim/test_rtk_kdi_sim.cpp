@@ -28,7 +28,7 @@
 #include "symbols/symbols.h"
 #include "target/adr.h"
 #include "target/dsp563xx_regs.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "tests/expr/sim/expr_sim_testing.h"
 #include "tests/rtos/sim/rtk_testing.h"
 #include "tests/testing/countmem.h"

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
@@ -13,7 +13,7 @@
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "symbols/symsrc.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "tests/testing/demo.h"
 #include "tests/testing/demo_run.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "target/adr.h"
-#include "target/glue.h"
+#include "cpu/glue.h"
 #include "tests/symbols/symbols_testing.h"
 
 struct DemoSimTest : SymTest {

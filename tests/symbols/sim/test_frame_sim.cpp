@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "target/frame.h"
-#include "target/reg.h"
+#include "cpu/frame.h"
+#include "cpu/reg.h"
 #include "tests/symbols/symbols_testing.h"
 
 namespace {

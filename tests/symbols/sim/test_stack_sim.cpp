@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
@@ -20,8 +20,8 @@
 #include "support/res.h"
 #include "symbols/symbols.h"
 #include "symbols/symsrc.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 #include "tests/symbols/sim/demo_sim.h"
 #include "tests/symbols/symbols_testing.h"
 #include "tests/testing/demo.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "expr/display.h"
 #include "expr/token.h"
 #include "instrument/bind.h"
@@ -18,8 +18,8 @@
 #include "symbols/symlist.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
-#include "target/glue.h"
-#include "target/reg.h"
+#include "cpu/glue.h"
+#include "cpu/reg.h"
 #include "tests/symbols/sim/demo_sim.h"
 #include "tests/symbols/symbols_testing.h"
 #include "tests/testing/demo.h"

@@ -14,7 +14,7 @@
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
 #include "symbols/symsrc.h"
-#include "target/frame.h"
+#include "cpu/frame.h"
 #include "tests/symbols/src/src_testing.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/output.h"
 #include "symbols/symbols.h"
 #include "tests/symbols/symbols_testing.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "expr/se.h"
+#include "value/se.h"
 #include "support/output.h"
 #include "target/target.h"
 #include "testing/uerror.h"

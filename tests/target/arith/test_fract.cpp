@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
-#include "expr/se.h"
-#include "target/fract.h"
+#include "value/se.h"
+#include "value/fract.h"
 #include "target/arith/arith_testing.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // modifier of circular-buffer arrays and pointers.
 #include <gtest/gtest.h>
 
-#include "expr/se.h"
-#include "target/modulo.h"
+#include "value/se.h"
+#include "expr/modulo.h"
 #include "target/arith/arith_testing.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "cmd/display/display.h"
 #include "expr/parser.h"
-#include "expr/se.h"
+#include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
@@ -15,7 +15,7 @@
 #include "support/res.h"
 #include "symbols/symbld.h"
 #include "symbols/symsrc.h"
-#include "target/reg.h"
+#include "cpu/reg.h"
 #include "target/target.h"
 #include "tests/testing/demo.h"
 

@@ -7,7 +7,7 @@
 
 #include "cmd/display/display.h"
 #include "expr/parser.h"
-#include "target/disfe.h"
+#include "cpu/disfe.h"
 #include "target/target.h"
 #include "tests/target/dis/dis_testing.h"
 

@@ -9,7 +9,7 @@
 #include "expr/parser.h"
 #include "symbols/symsrc.h"
 #include "symbols/sympos.h"
-#include "target/disfe.h"
+#include "cpu/disfe.h"
 #include "target/target.h"
 #include "tests/target/dis/dis_testing.h"
 #include "tests/testing/demo.h"

@@ -2,7 +2,7 @@
 // the library and the tests (which reach it through cbfake_control).
 #pragma once
 
-#include "instrument/di.h"
+#include "target/di.h"
 
 struct CbFakeControl {
     int verbose;                  // reports the session's close and the unload on stderr

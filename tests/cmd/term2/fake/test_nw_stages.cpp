@@ -8,7 +8,7 @@
 #include "cmd/nw.h"
 #include "cmd/resdep.h"
 #include "exec/process.h"
-#include "instrument/di.h"
+#include "target/di.h"
 #include "support/res.h"
 #include "target/target.h"
 #include "tests/cmd/term2/fake/term2_fakes.h"

@@ -1,0 +1,13 @@
+// The interpreter's answer to the program loader's calls up
+// (loader/hooks.h): its event pump.
+//
+// Like ground_hooks.cpp, this file is linked into every program built on the
+// core (not into the core's archive) and installs the table before main.
+#include "cmd/cmd.h"
+#include "loader/hooks.h"
+
+namespace {
+struct Install {
+    Install() { loader_hooks = LoaderHooks{EventsZRN}; }
+} install;
+}  // namespace

@@ -1,0 +1,839 @@
+// The target-dependent module: the hook table the module fills, the service
+// table it reads, the two call-backs, the built-in DSP56xxx answer of every
+// hook, the resolution of the module's name, loading, unloading and
+// reloading, and the small loader that binds the library's two entries.
+//
+// Nothing may unwind through the module's frames: the services that can
+// raise a user error catch it at the boundary and leave it pending; the hook
+// call or entry call that led there raises it again once the module returned.
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "record/process.h"
+#include "expr/parser.h"
+#include "value/se.h"
+#include "expr/special.h"
+#include "instrument/gdi.h"
+#include "support/avl.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/res.h"
+#include "support/resfile.h"
+#include "symbols/symbols.h"
+#include "target/target.h"
+
+namespace {
+
+// Hook numbers: their rows' positions in `imports`.
+enum Hook {
+    hkCheckConfigItemReturn,
+    hkConfigureTargetCpu,
+    hkDefaultVSPActual,
+    hkDeriveCPUFromConfig,
+    hkGetAddressBusMask,
+    hkGetRMEMMax,
+    hkGetSFRValue,
+    hkGetApplicationName,
+    hkGetCLinesComReg,
+    hkGetCRegColsMin,
+    hkGetDefaultCpuName,
+    hkGetDsp56kSpaceLast,
+    hkGetIndexFromMemspace,
+    hkGetMaxInstrLenInMAUs,
+    hkGetMaxInstrLenInBytes,
+    hkGetNameFromMemspace,
+    hkGetNumberOfMemspaceKeywords,
+    hkGetProductId,
+    hkGetSoftResetSFRAddress,
+    hkGetSoftResetRegisterIndex,
+    hkGetSoftResetRegisterValue,
+    hkGetVrgCpuName,
+    hkGetWidthFromMemspace,
+    hkGetWordLenInBytes,
+    hkIsDataMemorySpace,
+    hkIsReturnInstruction,
+    hkNBitsFromBaseType,
+    hkSpecializeRegisterInfoField,
+    hkStackExtensionIsEnabled,
+    hkStackExtensionMemorySpace,
+    hkTestValidIeeeName,
+    hkWrapDisasmInstr,
+    hkWrapInitDisasm,
+    hkWrapFIsCallInstr,
+    hkWrapFieldWidth,
+    hkWrapSpaceToStr,
+    hkCount
+};
+static_assert((int)hkCount == (int)TDP_N_IMPORTS, "one slot per hook");
+
+TdpFn hookSlot[TDP_N_IMPORTS];
+
+// An unwind caught at the module boundary, raised again after the module
+// returned (0: none).
+int pendingUnwind;
+
+void RaisePendingUnwind()
+{
+    if (int code = pendingUnwind) {
+        pendingUnwind = 0;
+        UnwindTo(code);
+    }
+}
+
+template <class R> R Done(R r)
+{
+    RaisePendingUnwind();
+    return r;
+}
+
+template <class F> F HookFn(Hook h)
+{
+    return reinterpret_cast<F>(hookSlot[h]);
+}
+
+const char *TextOr(const char *text, const char *fallback)
+{
+    return text ? text : fallback;
+}
+
+template <class F> TdpFn Fn(F f)
+{
+    return reinterpret_cast<TdpFn>(f);
+}
+
+// Boundary wrappers of the services that can raise a user error.
+int export_get_symbol_value(const char *symbol, uint32_t *word)
+{
+    try {
+        return get_symbol_value(symbol, word);
+    } catch (const QpkUnwind &u) {
+        if (!pendingUnwind)
+            pendingUnwind = u.code;
+    } catch (...) {
+        if (!pendingUnwind)
+            pendingUnwind = UNWIND_USER_ERROR;
+    }
+    if (word)
+        *word = 0;
+    return 0;
+}
+
+void export_write_symbol_value_to_SFR(const char *symbol, const char *sfr, ADRT adr)
+{
+    try {
+        write_symbol_value_to_SFR(symbol, sfr, adr);
+    } catch (const QpkUnwind &u) {
+        if (!pendingUnwind)
+            pendingUnwind = u.code;
+    } catch (...) {
+        if (!pendingUnwind)
+            pendingUnwind = UNWIND_USER_ERROR;
+    }
+}
+
+void export_write_symbol_value_to_register(const char *symbol, int16_t reg)
+{
+    try {
+        write_symbol_value_to_register(symbol, reg);
+    } catch (const QpkUnwind &u) {
+        if (!pendingUnwind)
+            pendingUnwind = u.code;
+    } catch (...) {
+        if (!pendingUnwind)
+            pendingUnwind = UNWIND_USER_ERROR;
+    }
+}
+
+const char *const kBuiltinCpuNames[] = {"56xxx", nullptr};
+
+// --- Module state ------------------------------------------------------------
+
+int fLoaded;
+AVT *filledRoot;
+char sbModuleName[1024];
+const char kDefaultModuleName[] = "tdp56k";
+
+int CompareRows(const void *key, const void *value)
+{
+    uintptr_t a = (uintptr_t)key, b = (uintptr_t)value;
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+int ClearSlot(void *row)
+{
+    *static_cast<TdpRow *>(row)->slot = nullptr;
+    return 1;
+}
+
+// Clears the slot of every filled row, in ascending row order, and drops the
+// tree.
+void ClearFilled(AVT **root)
+{
+    avl_sequential_walk(*root, ClearSlot);
+    *root = avl_destroy_tree(*root, nullptr);
+}
+
+// The row of the context's table with exactly that name, or null.
+TdpRow *LookupRow(const TdpTableContext *context, const char *name)
+{
+    if (!context || !context->rows || !name || context->count < 1)
+        return nullptr;
+    const TdpRow *rows = context->rows;
+    if (strcmp(rows[0].name, name) > 0)
+        return nullptr;
+    int lo = 0, hi = context->count;
+    while (hi - lo > 2) {
+        int mid = (lo + hi) / 2;
+        if (strcmp(rows[mid].name, name) > 0)
+            hi = mid + 1;
+        else
+            lo = mid;
+    }
+    if (hi - lo == 2 && strcmp(rows[lo + 1].name, name) <= 0)
+        lo++;
+    return strcmp(rows[lo].name, name) == 0 ? &context->rows[lo] : nullptr;
+}
+
+void CopyName(const char *name)
+{
+    snprintf(sbModuleName, sizeof sbModuleName, "%s", name);
+}
+
+// Into sbModuleName: the override, the argument, the target configuration,
+// the start-up configuration file, the default. An empty text names nothing.
+void ResolveModuleName(const char *arg)
+{
+    int set = 0;
+    if (arg && *arg) {
+        CopyName(arg);
+        set = 1;
+    }
+    if (ResHasValue("#target_dependent_module") && *GetRes("#target_dependent_module")) {
+        CopyName(GetRes("#target_dependent_module"));
+        set = 1;
+    }
+    if (!set && *GetTargetConfigRes("target_dependent_module")) {
+        CopyName(GetTargetConfigRes("target_dependent_module"));
+        set = 1;
+    }
+    if (!set && ResHasValue("qpkstartup_target_cfg")) {
+        char buf[1024];
+        if (GrepResourceFromFile("target_dependent_module", GetRes("qpkstartup_target_cfg"), buf,
+                                 (int)sizeof buf) &&
+            buf[0]) {
+            CopyName(buf);
+            set = 1;
+        }
+    }
+    if (!set)
+        CopyName(kDefaultModuleName);
+}
+
+void RefreshDerivedValues()
+{
+    snprintf(id_product, sizeof id_product, "%s", TextOr(get_product_id(), default_id_product));
+    cRegColsMin = get_cRegColsMin();
+    cLinesComReg = get_cLinesComReg();
+    vrgCpuName = get_vrgCpuName();
+    if (!vrgCpuName)
+        vrgCpuName = kBuiltinCpuNames;
+}
+
+// --- The library loader ----------------------------------------------------------
+
+void *hLibrary;
+TdpEntryFn pInitialize, pFinalize;
+int fErrorPending;
+char sbLoaderError[1024];
+
+void RecordLoaderError(const char *text)
+{
+    snprintf(sbLoaderError, sizeof sbLoaderError, "%s", text ? text : "cannot load the library");
+    fErrorPending = 1;
+}
+
+}  // namespace
+
+// --- Tables ------------------------------------------------------------------------
+
+TdpRow imports[TDP_N_IMPORTS] = {
+    {"check_config_item_return", Fn(&check_config_item_return), &hookSlot[hkCheckConfigItemReturn]},
+    {"configure_target_cpu", Fn(&configure_target_cpu), &hookSlot[hkConfigureTargetCpu]},
+    {"default_VSP_actual", Fn(&default_VSP_actual), &hookSlot[hkDefaultVSPActual]},
+    {"derive_CPU_from_config", Fn(&cpu_derive_CPU_type_from_GDI_config_item),
+     &hookSlot[hkDeriveCPUFromConfig]},
+    {"get_ADDRESS_BUS_MASK", Fn(&get_ADDRESS_BUS_MASK), &hookSlot[hkGetAddressBusMask]},
+    {"get_RMEM_max", Fn(&get_RMEM_max), &hookSlot[hkGetRMEMMax]},
+    {"get_SFR_value", Fn(&get_SFR_value), &hookSlot[hkGetSFRValue]},
+    {"get_application_name", Fn(&get_application_name), &hookSlot[hkGetApplicationName]},
+    {"get_cLinesComReg", Fn(&get_cLinesComReg), &hookSlot[hkGetCLinesComReg]},
+    {"get_cRegColsMin", Fn(&get_cRegColsMin), &hookSlot[hkGetCRegColsMin]},
+    {"get_default_cpu_name", Fn(&get_default_cpu_name), &hookSlot[hkGetDefaultCpuName]},
+    {"get_dsp56k_space_last", Fn(&get_dsp56k_space_last), &hookSlot[hkGetDsp56kSpaceLast]},
+    {"get_index_from_memspace", Fn(&get_index_from_memspace), &hookSlot[hkGetIndexFromMemspace]},
+    {"get_max_instr_len_in_MAUs", Fn(&get_max_instr_len_in_MAUs),
+     &hookSlot[hkGetMaxInstrLenInMAUs]},
+    {"get_max_instr_len_in_bytes", Fn(&get_max_instr_len_in_bytes),
+     &hookSlot[hkGetMaxInstrLenInBytes]},
+    {"get_name_from_memspace", Fn(&get_name_from_memspace), &hookSlot[hkGetNameFromMemspace]},
+    {"get_number_of_memspace_keywords", Fn(&get_number_of_memspace_keywords),
+     &hookSlot[hkGetNumberOfMemspaceKeywords]},
+    {"get_product_id", Fn(&get_product_id), &hookSlot[hkGetProductId]},
+    {"get_soft_reset_SFR_address", Fn(&get_soft_reset_SFR_address),
+     &hookSlot[hkGetSoftResetSFRAddress]},
+    {"get_soft_reset_register_index", Fn(&get_soft_reset_register_index),
+     &hookSlot[hkGetSoftResetRegisterIndex]},
+    {"get_soft_reset_register_value", Fn(&get_soft_reset_register_value),
+     &hookSlot[hkGetSoftResetRegisterValue]},
+    {"get_vrgCpuName", Fn(&get_vrgCpuName), &hookSlot[hkGetVrgCpuName]},
+    {"get_width_from_memspace", Fn(&get_width_from_memspace), &hookSlot[hkGetWidthFromMemspace]},
+    {"get_word_len_in_bytes", Fn(&get_word_len_in_bytes), &hookSlot[hkGetWordLenInBytes]},
+    {"is_data_memory_space", Fn(&is_data_memory_space), &hookSlot[hkIsDataMemorySpace]},
+    {"is_return_instruction", Fn(&is_return_instruction), &hookSlot[hkIsReturnInstruction]},
+    // Its system function, n_bytes_from_base_type, answers in bytes.
+    {"n_bits_from_base_type", nullptr, &hookSlot[hkNBitsFromBaseType]},
+    {"specialize_register_info_field", Fn(&specialize_register_info_field),
+     &hookSlot[hkSpecializeRegisterInfoField]},
+    {"stack_extension_is_enabled", Fn(&stack_extension_is_enabled),
+     &hookSlot[hkStackExtensionIsEnabled]},
+    {"stack_extension_memory_space", Fn(&stack_extension_memory_space),
+     &hookSlot[hkStackExtensionMemorySpace]},
+    {"test_valid_ieee_name", Fn(&test_valid_ieee_name), &hookSlot[hkTestValidIeeeName]},
+    {"wrap_DisasmInstr", Fn(&wrap_DisasmInstr), &hookSlot[hkWrapDisasmInstr]},
+    {"wrap_InitDisasm", Fn(&wrap_InitDisasm), &hookSlot[hkWrapInitDisasm]},
+    {"wrap_fIsCallInstr", Fn(&wrap_fIsCallInstr), &hookSlot[hkWrapFIsCallInstr]},
+    {"wrap_field_width", Fn(&wrap_field_width), &hookSlot[hkWrapFieldWidth]},
+    {"wrap_space_to_str", Fn(&wrap_space_to_str), &hookSlot[hkWrapSpaceToStr]},
+};
+
+TdpRow exports[TDP_N_EXPORTS] = {
+    {"construct_ADRT", Fn(&construct_ADRT), nullptr},
+    {"get_SFR_value", Fn(&get_SFR_value), nullptr},
+    {"get_dsp56k_space_last", Fn(&get_dsp56k_space_last), nullptr},
+    {"get_max_instr_len_in_MAUs", Fn(&get_max_instr_len_in_MAUs), nullptr},
+    {"get_max_instr_len_in_bytes", Fn(&get_max_instr_len_in_bytes), nullptr},
+    {"get_symbol_value", Fn(&export_get_symbol_value), nullptr},
+    {"get_word_len_in_bytes", Fn(&get_word_len_in_bytes), nullptr},
+    {"write_symbol_value_to_SFR", Fn(&export_write_symbol_value_to_SFR), nullptr},
+    {"write_symbol_value_to_register", Fn(&export_write_symbol_value_to_register), nullptr},
+};
+
+const char default_id_product[] = "DSP56xxx debugger";
+char id_product[100] = "DSP56xxx debugger";
+int cRegColsMin = 35;
+int cLinesComReg = 35;
+const char *const *vrgCpuName = kBuiltinCpuNames;
+
+// --- Call-backs ------------------------------------------------------------------------
+
+int tdp_set_import(const char *name, TdpFn function, TdpTableContext *context)
+{
+    TdpRow *row = LookupRow(context, name);
+    if (!row || !row->slot || !context->filled)
+        return 0;
+    if (!avl_find(*context->filled, row, CompareRows))
+        *context->filled = avl_insert(*context->filled, row, CompareRows);
+    *row->slot = function;
+    return 1;
+}
+
+TdpFn tdp_get_export(const char *name, TdpTableContext *context)
+{
+    TdpRow *row = LookupRow(context, name);
+    return row ? row->function : nullptr;
+}
+
+// --- Loading -----------------------------------------------------------------------------
+
+void load_target_dependent_stuff(const char *name)
+{
+    if (fLoaded)
+        SysDeath("Target dependent code already loaded\n");
+    ResolveModuleName(name);
+    char path[1024];
+    DllPathNameFfname(sbModuleName, path, (int)sizeof path);
+    if (_tdp56k_dllopen(path) == -1) {
+        const char *text = _tdp56k_dllerror();
+        SysDeath("%s:%s", path, text ? text : "");
+    }
+    ClearFilled(&filledRoot);
+    TdpTableContext ic = {imports, TDP_N_IMPORTS, &filledRoot};
+    TdpTableContext ec = {exports, TDP_N_EXPORTS, &filledRoot};
+    if (!tdp56k_Initialize(tdp_set_import, &ic, tdp_get_export, &ec))
+        SysDeath("Failed to load target dependent code\n");
+    fLoaded = 1;
+    RefreshDerivedValues();
+    RaisePendingUnwind();
+}
+
+void unload_target_dependent_stuff(void)
+{
+    if (fLoaded) {
+        TdpTableContext ic = {imports, TDP_N_IMPORTS, &filledRoot};
+        TdpTableContext ec = {exports, TDP_N_EXPORTS, &filledRoot};
+        int ok = tdp56k_Finalize(tdp_set_import, &ic, tdp_get_export, &ec);
+        ClearFilled(&filledRoot);
+        if (!ok)
+            SysDeath("Failed to unload target dependent code\n");
+        _tdp56k_dllclose();
+        fLoaded = 0;
+    }
+    RefreshDerivedValues();
+    RaisePendingUnwind();
+}
+
+const char *reload_target_dependent_stuff(const char *name)
+{
+    unload_target_dependent_stuff();
+    load_target_dependent_stuff(name);
+    InitCpu();
+    InitSe();
+    initDisassembler();
+    return name;
+}
+
+const char *get_current_target_dependent_module_name(void)
+{
+    if (!sbModuleName[0])
+        CopyName(kDefaultModuleName);
+    return sbModuleName;
+}
+
+int do_ini_call(TdpEntryFn entry, AVT **root)
+{
+    *root = nullptr;
+    if (!entry)
+        return 0;
+    TdpTableContext ic = {imports, TDP_N_IMPORTS, root};
+    TdpTableContext ec = {exports, TDP_N_EXPORTS, root};
+    return Done(entry(tdp_set_import, &ic, tdp_get_export, &ec));
+}
+
+int do_fini_call(TdpEntryFn entry, AVT **root)
+{
+    int result = 0;
+    if (entry) {
+        TdpTableContext ic = {imports, TDP_N_IMPORTS, root};
+        TdpTableContext ec = {exports, TDP_N_EXPORTS, root};
+        result = entry(tdp_set_import, &ic, tdp_get_export, &ec);
+    }
+    ClearFilled(root);
+    return Done(result);
+}
+
+// --- Loader ------------------------------------------------------------------------------
+
+int _tdp56k_dllopen(const char *path)
+{
+    if (hLibrary)
+        _tdp56k_dllclose();
+    dlerror();
+    void *h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        RecordLoaderError(dlerror());
+        return -1;
+    }
+    void *init = dlsym(h, "tdp56k_Initialize");
+    void *fini = dlsym(h, "tdp56k_Finalize");
+    if (!init || !fini) {
+        const char *text = dlerror();
+        RecordLoaderError(text ? text : "entry point tdp56k_Initialize or tdp56k_Finalize missing");
+        dlclose(h);
+        return -1;
+    }
+    hLibrary = h;
+    pInitialize = reinterpret_cast<TdpEntryFn>(init);
+    pFinalize = reinterpret_cast<TdpEntryFn>(fini);
+    fErrorPending = 0;
+    return 0;
+}
+
+void _tdp56k_dllclose(void)
+{
+    if (hLibrary)
+        dlclose(hLibrary);
+    hLibrary = nullptr;
+    pInitialize = pFinalize = nullptr;
+}
+
+const char *_tdp56k_dllerror(void)
+{
+    if (!fErrorPending)
+        return nullptr;
+    fErrorPending = 0;
+    return sbLoaderError;
+}
+
+int _tdp56k_dlldynamic(void)
+{
+    return 1;
+}
+
+void *_tdp56k_dll_instance(void)
+{
+    return hLibrary;
+}
+
+int tdp56k_Initialize(TdpSetImportFn set_import, TdpTableContext *imp, TdpGetExportFn get_export,
+                      TdpTableContext *exp)
+{
+    return pInitialize ? pInitialize(set_import, imp, get_export, exp) : 0;
+}
+
+int tdp56k_Finalize(TdpSetImportFn set_import, TdpTableContext *imp, TdpGetExportFn get_export,
+                    TdpTableContext *exp)
+{
+    return pFinalize ? pFinalize(set_import, imp, get_export, exp) : 0;
+}
+
+// --- The hooks' system functions -----------------------------------------------------------
+
+int check_config_item_return(const char *item, const char *answer, int fAnswer)
+{
+    if (auto h = HookFn<tdp_check_config_item_return_fn>(hkCheckConfigItemReturn))
+        return Done(h(item, answer, fAnswer));
+    return 0;
+}
+
+int configure_target_cpu(int mode)
+{
+    auto h = HookFn<tdp_configure_target_cpu_fn>(hkConfigureTargetCpu);
+    if (!h)
+        return mode;
+    set_default_breakpoint_mode();
+    h();
+    RaisePendingUnwind();
+    return set_breakpoint_mode(mode);
+}
+
+unsigned default_VSP_actual(void)
+{
+    if (auto h = HookFn<tdp_default_VSP_actual_fn>(hkDefaultVSPActual))
+        return Done((unsigned)h() & 0xFFFF);
+    return 31;
+}
+
+const char *cpu_derive_CPU_type_from_GDI_config_item(const char *item)
+{
+    if (auto h = HookFn<tdp_derive_CPU_from_config_fn>(hkDeriveCPUFromConfig))
+        return Done(h(item));
+    return item;
+}
+
+uint32_t get_ADDRESS_BUS_MASK(int space)
+{
+    if (auto h = HookFn<tdp_get_ADDRESS_BUS_MASK_fn>(hkGetAddressBusMask))
+        return Done(h(space));
+    return 0xffffff;
+}
+
+int get_RMEM_max(void)
+{
+    if (auto h = HookFn<tdp_get_RMEM_max_fn>(hkGetRMEMMax))
+        return Done(h());
+    return 4;
+}
+
+uint32_t get_SFR_value(const char *name)
+{
+    if (auto h = HookFn<tdp_get_SFR_value_fn>(hkGetSFRValue))
+        return Done(h(name));
+    return 0;
+}
+
+const char *get_application_name(const char *key)
+{
+    if (auto h = HookFn<tdp_get_application_name_fn>(hkGetApplicationName))
+        return TextOr(Done(h(key)), "unknown");
+    return "unknown";
+}
+
+int get_cLinesComReg(void)
+{
+    if (auto h = HookFn<tdp_get_cLinesComReg_fn>(hkGetCLinesComReg))
+        return Done(h());
+    return 35;
+}
+
+int get_cRegColsMin(void)
+{
+    if (auto h = HookFn<tdp_get_cRegColsMin_fn>(hkGetCRegColsMin))
+        return Done(h());
+    return 35;
+}
+
+const char *get_default_cpu_name(char *buffer)
+{
+    if (auto h = HookFn<tdp_get_default_cpu_name_fn>(hkGetDefaultCpuName))
+        return TextOr(Done(h(buffer)), "56xxx");
+    return "56xxx";
+}
+
+int get_dsp56k_space_last(int space)
+{
+    if (auto h = HookFn<tdp_get_dsp56k_space_last_fn>(hkGetDsp56kSpaceLast))
+        return Done(h(space));
+    return 0;
+}
+
+int get_index_from_memspace(int keyword)
+{
+    if (auto h = HookFn<tdp_get_index_from_memspace_fn>(hkGetIndexFromMemspace))
+        return Done(h(keyword));
+    return 1;
+}
+
+int get_max_instr_len_in_MAUs(void)
+{
+    if (auto h = HookFn<tdp_get_max_instr_len_in_MAUs_fn>(hkGetMaxInstrLenInMAUs))
+        return Done(h());
+    int bytes = get_max_instr_len_in_bytes();
+    int word = get_word_len_in_bytes();
+    if (word <= 0)
+        word = 3;  // no word length: the DSP56xxx's
+    return (word + bytes - 1) / word;
+}
+
+int get_max_instr_len_in_bytes(void)
+{
+    if (auto h = HookFn<tdp_get_max_instr_len_in_bytes_fn>(hkGetMaxInstrLenInBytes))
+        return Done(h());
+    auto w = HookFn<tdp_get_word_len_in_bytes_fn>(hkGetWordLenInBytes);
+    return 2 * (w ? Done(w()) : 3);
+}
+
+const char *get_name_from_memspace(int keyword_or_space)
+{
+    if (auto h = HookFn<tdp_get_name_from_memspace_fn>(hkGetNameFromMemspace))
+        return TextOr(Done(h(keyword_or_space)), "");
+    return "_P";
+}
+
+int get_number_of_memspace_keywords(void)
+{
+    if (auto h = HookFn<tdp_get_number_of_memspace_keywords_fn>(hkGetNumberOfMemspaceKeywords))
+        return Done(h());
+    return 1;
+}
+
+const char *get_product_id(void)
+{
+    if (auto h = HookFn<tdp_get_product_id_fn>(hkGetProductId))
+        return TextOr(Done(h()), default_id_product);
+    return default_id_product;
+}
+
+ADRT get_soft_reset_SFR_address(int entry)
+{
+    if (auto h = HookFn<tdp_get_soft_reset_SFR_address_fn>(hkGetSoftResetSFRAddress))
+        return Done(h(entry));
+    return 0;
+}
+
+int get_soft_reset_register_index(int entry)
+{
+    if (auto h = HookFn<tdp_get_soft_reset_register_index_fn>(hkGetSoftResetRegisterIndex))
+        return Done(h(entry));
+    return -1;
+}
+
+uint32_t get_soft_reset_register_value(int entry)
+{
+    if (auto h = HookFn<tdp_get_soft_reset_register_value_fn>(hkGetSoftResetRegisterValue))
+        return Done(h(entry));
+    return 0;
+}
+
+const char *const *get_vrgCpuName(void)
+{
+    if (auto h = HookFn<tdp_get_vrgCpuName_fn>(hkGetVrgCpuName)) {
+        const char *const *names = Done(h());
+        return names ? names : kBuiltinCpuNames;
+    }
+    return kBuiltinCpuNames;
+}
+
+int get_width_from_memspace(int space)
+{
+    if (auto h = HookFn<tdp_get_width_from_memspace_fn>(hkGetWidthFromMemspace))
+        return Done(h(space));
+    return 24;
+}
+
+int get_word_len_in_bytes(void)
+{
+    if (auto h = HookFn<tdp_get_word_len_in_bytes_fn>(hkGetWordLenInBytes))
+        return Done(h());
+    return 3;
+}
+
+int is_data_memory_space(int space, int bit)
+{
+    if (auto h = HookFn<tdp_is_data_memory_space_fn>(hkIsDataMemorySpace))
+        return Done(h(space, bit));
+    return 0;
+}
+
+int is_return_instruction(uint32_t word)
+{
+    if (auto h = HookFn<tdp_is_return_instruction_fn>(hkIsReturnInstruction))
+        return Done(h(word));
+    return 0;
+}
+
+int n_bytes_from_base_type(const char *base_type)
+{
+    if (auto h = HookFn<tdp_n_bits_from_base_type_fn>(hkNBitsFromBaseType))
+        return Done((h(base_type) + 7) / 8);
+    return 4;
+}
+
+int specialize_register_info_field(int info)
+{
+    if (auto h = HookFn<tdp_specialize_register_info_field_fn>(hkSpecializeRegisterInfoField))
+        return Done(h(info) & 0xFF);
+    return info;
+}
+
+int stack_extension_is_enabled(uint32_t reg_value)
+{
+    if (auto h = HookFn<tdp_stack_extension_is_enabled_fn>(hkStackExtensionIsEnabled))
+        return Done(h(reg_value));
+    return 0;
+}
+
+int stack_extension_memory_space(uint32_t reg_value)
+{
+    if (auto h = HookFn<tdp_stack_extension_memory_space_fn>(hkStackExtensionMemorySpace))
+        return Done(h(reg_value));
+    return 0;
+}
+
+int test_valid_ieee_name(const char *cpu_name)
+{
+    if (auto h = HookFn<tdp_test_valid_ieee_name_fn>(hkTestValidIeeeName))
+        return Done(h(cpu_name));
+    return 0;
+}
+
+const char *wrap_DisasmInstr(ADRT adr, uint32_t word0, uint32_t word1)
+{
+    if (auto h = HookFn<tdp_wrap_DisasmInstr_fn>(hkWrapDisasmInstr))
+        return TextOr(Done(h(adr, word0, word1)), "--- unknown ---");
+    return "--- unknown ---";
+}
+
+TdpFn wrap_InitDisasm(TdpFn actosym, TdpFn identity)
+{
+    if (auto h = HookFn<tdp_wrap_InitDisasm_fn>(hkWrapInitDisasm))
+        return Done(h(actosym, identity));
+    return actosym;
+}
+
+int wrap_fIsCallInstr(uint32_t word0, uint32_t word1)
+{
+    if (auto h = HookFn<tdp_wrap_fIsCallInstr_fn>(hkWrapFIsCallInstr))
+        return Done(h(word0, word1));
+    return 0;
+}
+
+int wrap_field_width(int field_type, ADRT instr, TdpOperand *operand, int *fAdr)
+{
+    if (auto h = HookFn<tdp_wrap_field_width_fn>(hkWrapFieldWidth))
+        return Done(h(field_type, instr, operand, fAdr));
+    return 0;
+}
+
+const char *wrap_space_to_str(char *buffer, int space)
+{
+    if (auto h = HookFn<tdp_wrap_space_to_str_fn>(hkWrapSpaceToStr))
+        return TextOr(Done(h(buffer, space)), "?:");
+    return "?:";
+}
+
+// --- Exports ---------------------------------------------------------------------------
+
+ADRT construct_ADRT(int space, uint32_t offset)
+{
+    return AdrtFMemSpaceOffset(space, offset);
+}
+
+int get_symbol_value(const char *symbol, uint32_t *word)
+{
+    SER se = *vseUInt;
+    if (v && symbol && sym_search_global(v, symbol, &se)) {
+        if (word)
+            *word = se.adr;
+        return 1;
+    }
+    if (word)
+        *word = 0;
+    return 0;
+}
+
+// Reports a failed instrument write of one of the two write exports.
+static void WriteFailed(const char *what, const char *symbol)
+{
+    const char *text = nullptr;
+    gdi_DiErrorGetMessage(&text);
+    UError("Cannot %s: %s\n", what, text && *text ? text : symbol);
+}
+
+void write_symbol_value_to_register(const char *symbol, int16_t reg)
+{
+    uint32_t word;
+    if (!get_symbol_value(symbol, &word))
+        return;
+    DiValueT value = ValFUInt32(word);
+    DiRegisterValueT rv;
+    ConvDiValToRegVal(&value, &rv);
+    if (gdi_DiRegisterWrite((DiUInt32T)(uint16_t)reg, rv) != DI_OK)
+        WriteFailed("configure control registers", symbol);
+}
+
+// The address of the register or special variable named sfr ("&" and the
+// name evaluated), or dflt when there is none or it has no address.
+static ADRT SfrAddress(const char *sfr, ADRT dflt)
+{
+    if (!sfr || !*sfr)
+        return dflt;
+    size_t n = strlen(sfr) + 2;
+    char *text = static_cast<char *>(malloc(n));
+    if (!text)
+        return dflt;
+    snprintf(text, n, "&%s", sfr);
+    ADRT adr = dflt;
+    try {
+        RecoveryPoint rp;
+        SER se = *vseAdr;
+        se.name = sfr;
+        SER r = *vseAdr;
+        if (FSpecialOrCreate(&se, 0) && ParseExpr(text, &r, 1))
+            adr = fFValueIsAdr(&r) ? AdrFValueSe(&r) : UInt32FNht(r.val);
+    } catch (const QpkUnwind &u) {
+        if (u.code != UNWIND_USER_ERROR) {
+            free(text);
+            throw;
+        }
+    }
+    free(text);
+    return adr;
+}
+
+void write_symbol_value_to_SFR(const char *symbol, const char *sfr, ADRT adr)
+{
+    uint32_t word;
+    if (!get_symbol_value(symbol, &word))
+        return;
+    adr = SfrAddress(sfr, adr);
+    DiValueT value = ValFUInt32(word);
+    DiMemValueT unit;
+    unit.dnStatus = 0;
+    ConvDiValueTToDiMemT(&value, &unit);
+    if (gdi_DiMemoryWrite(DiAddrTFAdrt(adr), &unit, 1) != DI_OK)
+        WriteFailed("configure expansion port control registers", symbol);
+}

@@ -1,0 +1,36 @@
+// The calls the expression language makes up: what the macros, the data
+// monitors, the assignment and the options ask of the interpreter and the
+// display layer above them, as one table of hooks.
+//
+// The defaults are the answers of a program with no interpreter and no
+// display layer: a question is answered no, the default command of an empty
+// line is kept here, there are no monitor, data or disassembly windows to
+// refresh or clear, and the instrument's start-up has not run. The
+// interpreter installs its bodies when a program built on the core starts
+// (cmd/expr_hooks.cpp).
+#pragma once
+
+#include <cstdint>
+
+struct ExprHooks {
+    // Asks the question in a Yes/No box (the answer recorded): 1 for yes.
+    int (*yes_no)(const char *question);
+    // The interpreter's default command of an empty line, and setting it
+    // back (a monitor's evaluation runs inside a command).
+    int16_t (*default_command)(void);
+    void (*set_default_command)(int16_t def);
+    // Refreshes the data monitor window.
+    void (*monitors_changed)(void);
+    // The windows' refresh after the target state changed (a partial one
+    // when fPartial).
+    void (*post_run)(int16_t fPartial);
+    // 1 once the instrument's start-up has run.
+    int (*instrument_started)(void);
+    // Empties display window w.
+    void (*clear_window)(int w);
+};
+
+// The installed hooks; every entry is always set.
+extern ExprHooks expr_hooks;
+// The defaults, to put back.
+extern const ExprHooks expr_hook_defaults;

@@ -1,0 +1,114 @@
+// The calls the instrument layer makes up: what the background mode, the
+// download, the session, the run, the instrument services and the memory
+// block commands ask of the CPU model, the symbol tables, the expression
+// language, the interpreter, the display layer and the GUI above them, as
+// one table of hooks.
+//
+// The defaults are the answers of a program with no interpreter and no
+// windows: nothing to mark busy, no controls or windows to refresh, no
+// command queued, no position to show, no progress indicator, the features
+// record left as it is, no command window (the caller prints instead) and
+// no events to pump, no communication log, no playback, a question is
+// answered no, no command line runs (nor fails), and the default command is
+// none of the stepping ones; no expression evaluates (a fetched value is
+// undefined) and no address has a label; there is no position to show and
+// no profile to count; there is no register model, no end of the program,
+// no instruction decodes and the target state is not read. The interpreter installs its bodies when a program
+// built on the core starts (cmd/instrument_hooks.cpp), the GUI its own
+// (gui/shell/instrument_hooks.cpp), the CPU model its own
+// (cpu/instrument_hooks.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "target/adr.h"
+#include "target/nht.h"
+
+struct PRR;
+struct SER;
+
+struct InstrumentHooks {
+    // The interpreter shown busy, and ready again.
+    void (*mark_busy)(void);
+    void (*mark_ready)(void);
+    // Refreshes the toolbar and menu states.
+    void (*update_controls)(void);
+    // Re-reads the target state and refreshes or prints every view.
+    void (*update_all_windows)(void);
+    // Refreshes window w (-1 all) while the target runs in the background.
+    void (*background_update)(int w, int force);
+    // Runs the command the menus queued while the target ran, if any.
+    void (*run_enqueued_command)(void);
+    // Makes the address the program counter shown as the current position.
+    void (*set_pc)(uint32_t adr);
+    // Ends the progress indicator of the named file.
+    void (*progress_end)(const char *name);
+    // Reads the instrument's features into the record.
+    void (*read_features)(PRR *prr);
+    // Shows an instrument's text in the command window; 0 when no command
+    // window is shown (the caller prints the text then).
+    int (*command_window_output)(const char *text);
+    // The memory window opened at the first hit of a memory search.
+    void (*memory_search_hit)(long memWin, ADRT adr);
+    // Lets the toolkit run the events that are due.
+    void (*pump_events)(void);
+    // The log file while the instrument's communication is logged into it,
+    // else null; flushing it when it was opened with flushing; its name.
+    FILE *(*comm_log)(void);
+    void (*flush_log)(void);
+    const char *(*log_name)(void);
+    // The run and its stop decoding: a step asked during playback makes the
+    // playback step (once); a Yes/No question (1 for yes); the interpreter's
+    // event pump (it may unwind); the commands the interpreter runs next;
+    // one command line run inside the decoding, the outer line kept (0 when
+    // an error ended it); the default command of an empty line (4 to 7 are
+    // the stepping commands).
+    void (*playback_step)(void);
+    int (*yes_no)(const char *question);
+    void (*events)(void);
+    void (*run_next)(const char *commands);
+    int (*run_line)(const char *text);
+    int16_t (*default_command)(void);
+    // The expression language: evaluates the text into result (1; 0 when
+    // it does not evaluate, silent: without a message); reads the value of
+    // an evaluated record into out.
+    int (*parse_expr)(const char *text, SER *result, int silent);
+    Nht *(*fetch_value)(Nht *out, SER *se);
+    // The symbol tables: a data address as label text into buf (size
+    // bytes): 3 label with offset, 2 label, 1 address text (showAdr set), 0
+    // nothing; kind 1 local labels seen from ctx, 0 global labels.
+    int (*data_label)(char *buf, size_t size, ADRT ctx, ADRT adr, int kind, int distance, int showAdr,
+                      int useSymbols);
+    // The current position: set from an address, its source line marked,
+    // shown (flags as the position display takes them), and the source
+    // window brought to it.
+    void (*set_position)(ADRT adr);
+    void (*set_mark)(int32_t line);
+    void (*show_position)(int flags);
+    void (*show_source_position)(void);
+    // A profiling breakpoint was hit at pc: its function's count goes on.
+    void (*profile_hit)(ADRT pc);
+    // The CPU model: the register count, whether register i is one the
+    // instrument executes with or a special-function register, and the
+    // instrument's name of register i (null: none); whether the address is
+    // where the program ends (refresh: look the end up again); the
+    // addresses that may follow the instruction at pc (their number, 0 when
+    // it cannot be decoded); reading the target state into the model; the
+    // start and the end of a download.
+    int (*register_count)(void);
+    int (*is_exec_register)(int i);
+    int (*is_sfr_register)(int i);
+    const char *(*instrument_register_name)(int i);
+    int (*is_exit_address)(ADRT adr, int refresh);
+    int (*next_instruction_addresses)(ADRT pc, ADRT *succ);
+    void (*read_state)(void);
+    int (*download_init)(int value, void *context);
+    void (*download_finish)(void);
+};
+
+// The installed hooks; every entry is always set.
+extern InstrumentHooks instrument_hooks;
+// The defaults, to put back.
+extern const InstrumentHooks instrument_hook_defaults;

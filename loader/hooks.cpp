@@ -1,0 +1,15 @@
+// The program loader's hook table and its defaults (see hooks.h).
+#include "loader/hooks.h"
+
+namespace {
+
+void NoEvents(void) {}
+
+// Constant: the table holds its defaults before any installer runs, whatever
+// the order of the start-up objects.
+constexpr LoaderHooks kDefaults = {NoEvents};
+
+}  // namespace
+
+const LoaderHooks loader_hook_defaults = kDefaults;
+LoaderHooks loader_hooks = kDefaults;
