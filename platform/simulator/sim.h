@@ -133,6 +133,11 @@ struct alignas(SIM_CACHE_LINE) SimCore {
 
   // Execution.
   uint32_t ev;          // SIM_EV_ bits
+  // Dispatches left in the run loop's slice, its current one included,
+  // while the loop runs without a cycle limit or a recording tool; 0
+  // otherwise. A handler of a hot form may run the entries that repeat its
+  // own after it, counting them off here (sim_byte_ops.h).
+  uint64_t run_left;
   uint32_t data_bp_id;  // id of the data breakpoint that matched
   bool first;           // executing the first instruction of a resume
   uint64_t icount, cycles;
@@ -373,6 +378,14 @@ SIM_INLINE void sim_pop() {
   sim.sc = p;
 }
 void sim_loop_exit();
+
+// A handler that another instruction runs (the repeated one of a REP, a
+// vector word in exception entry) runs its own instruction only.
+struct SimOneInstruction {
+  uint64_t saved = sim.run_left;
+  SimOneInstruction() { sim.run_left = 0; }
+  ~SimOneInstruction() { sim.run_left = saved; }
+};
 void sim_loop_end();  // the instruction at LA fell through to LA + 1
 void sim_stop_misc(bool before, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));

@@ -11,6 +11,123 @@
 #include "platform/simulator/sim_alu.h"
 #include "platform/simulator/sim_ops.h"
 
+// --- Runs of one multiply with its two loads -----------------------------------
+
+// A loop pass that ends at e goes round again: e is at LA and the loop
+// has a pass left (sr holds LF and FV).
+static SIM_INLINE bool xy_run_back(const SimDec *e, uint32_t sr) {
+  return e->next == sim.la1 && (sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1);
+}
+
+// The entry at next after e, if it goes on a run of e's word: decoded from
+// it, with no flag but that of a loop end which is not at LA or goes round
+// again. Null where the run ends: the run loop takes it from there.
+static SIM_INLINE const SimDec *xy_run_follow(const SimDec *e, uint32_t next,
+                                              uint32_t sr) {
+  const SimDec *n;
+  if (SIM_LIKELY(next == e->next)) {
+    n = e + 1;  // a guard entry past the page has a flag
+  } else {
+    const SimDecPage *p = sim.dpg[next >> SIM_PAGE_BITS];
+    if (p == nullptr) return nullptr;
+    n = &p->e[next & SIM_PAGE_MASK];
+  }
+  if (n->w != e->w) return nullptr;
+  if (SIM_UNLIKELY(n->flags != 0) &&
+      (n->flags != SIM_DF_LOOP || (n->next == sim.la1 && !xy_run_back(n, sr))))
+    return nullptr;
+  return n;
+}
+
+// The multiply byte B with x:(rx)+,x0/x1 y:(ry)+,y0/y1 (the fast loads'
+// conditions hold) in the common mode, run for d and the entries that
+// repeat its word after it (a filter written out, a DO loop of one word)
+// while the run loop's slice has room, with the registers it touches in
+// locals. Nothing in such a run changes a modifier, a watch, the mode or
+// the loop registers but LC at a pass's end, so what held for d holds for
+// them all. Each does what sim_p_xy<B, true> does, with the same helpers,
+// but for the CCR: each result sets V, Z, N, E and U anew and L keeps what
+// any V set, so those bits come from the last result and the L of them
+// all. It returns the PC after the last one, their count taken off
+// sim.run_left and their cycles added to sim.cycles.
+template <unsigned B>
+static uint32_t sim_xy_mul_run(const SimDec &d) {
+  constexpr unsigned Q = (B >> 4) & 7, D = (B >> 3) & 1, K = (B >> 2) & 1,
+                     T = B & 3;
+  constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
+  constexpr unsigned s2[8] = {0, 2, 0, 2, 3, 0, 2, 1};
+  const uint32_t w = d.w;
+  const unsigned rx = d.f[0], ry = d.f[1], dx = d.f[2], dy = 2 + d.f[3];
+  const uint32_t *xm = sim.mem[SIM_X], *ym = sim.mem[SIM_Y];
+  const uint32_t xmask = sim.inc[rx].mask, xmod = sim.inc[rx].m;
+  const uint32_t ymask = sim.inc[ry].mask, ymod = sim.inc[ry].m;
+  const uint32_t sr = sim.sr;
+  const bool rm = sr & SR_RM;
+  uint32_t ax = sim.r[rx], ay = sim.r[ry];
+  uint32_t xr[4] = {sim.xr[0], sim.xr[1], sim.xr[2], sim.xr[3]};
+  int64_t acc = sim.acc[D];
+  bool ovf = false, any = false;  // of the last result, of any
+  const uint64_t room = sim.run_left - 1;  // entries after d
+  uint64_t rem = room;
+  const SimDec *e = &d;
+  bool back = (d.flags & SIM_DF_LOOP) && d.next == sim.la1;  // a pass ends at e
+  uint32_t next;
+  for (;;) {
+    int64_t f = frac_mul(xr[s1[Q]], xr[s2[Q]]);
+    if constexpr (K) f = -f;
+    acc = mac_sum((T & 2) ? acc : 0, f, T & 1, rm, &ovf);
+    any |= ovf;
+    uint32_t vx = xm[ax], vy = ym[ay];
+    ax = (ax & xmask) >= xmod ? ax - xmod : ax + 1;
+    ay = (ay & ymask) >= ymod ? ay - ymod : ay + 1;
+    xr[dx] = vx;
+    xr[dy] = vy;
+    const SimDec *n = e + 1;  // straight on to an entry with no flag
+    if (SIM_LIKELY(!back && rem != 0 && n->w == w && n->flags == 0)) {
+      e = n;
+      rem--;
+      continue;
+    }
+    next = e->next;
+    if (back) {  // another pass, as the run loop makes it
+      sim.lc = (sim.lc - 1) & M24;
+      next = sim.ssh[sim.sp & 0xF];
+    }
+    if (rem == 0) break;
+    n = xy_run_follow(e, next, sr);
+    if (n == nullptr) break;
+    back = (n->flags & SIM_DF_LOOP) && n->next == sim.la1;
+    e = n;
+    rem--;
+  }
+  uint64_t ran = room - rem;
+  sim.acc[D] = acc;
+  sim.sr = mac_ccr(any ? sr | CCR_L : sr, acc, ovf);
+  for (int i = 0; i < 4; i++) sim.xr[i] = xr[i];
+  sim.r[rx] = ax;
+  sim.r[ry] = ay;
+  sim.run_left -= ran;
+  sim.cycles += ran * d.cyc;
+  return next;
+}
+
+// Whether d starts a run of its word (sim_xy_mul_run): the run loop allows
+// more than one dispatch, no event is pending but its look for a loop end
+// after d, the mode is the common one, and the entry after d repeats its
+// word. A loop that ends at d is left to the run loop.
+static SIM_INLINE bool xy_run_starts(const SimDec &d) {
+  if (SIM_LIKELY(sim.run_left <= 1)) return false;
+  if ((sim.ev & ~SIM_EV_LOOP) != 0 || (sim.sr & (SR_SM | SR_S0 | SR_S1))) return false;
+  uint32_t next = d.next;
+  if ((d.flags & SIM_DF_LOOP) && next == sim.la1) {
+    if (!xy_run_back(&d, sim.sr)) return false;
+    next = sim.ssh[sim.sp & 0xF];
+  }
+  if (xy_run_follow(&d, next, sim.sr) == nullptr) return false;
+  sim.ev = 0;  // the run ends the pass
+  return true;
+}
+
 // XY: one X and one Y access, through registers of the two banks; one
 // handler per data-ALU byte, so that the operation is compiled in.
 template <unsigned B, bool LOADS>
@@ -24,6 +141,9 @@ static uint32_t sim_p_xy(const SimDec &d) {
     // general way. The operation reads no address register or memory and
     // the moves read no data-ALU register, so the operation runs first.
     if (SIM_UNLIKELY(sim.xy_slow & d.f[4])) return sim_p_xy<B, false>(d);
+    if constexpr (B >= 0x80) {
+      if (xy_run_starts(d)) return sim_xy_mul_run<B>(d);
+    }
     if constexpr (B != 0) alu_op<B>();
     sim_load_step(SIM_X, d.f[0], &sim.xr[d.f[2]]);
     sim_load_step(SIM_Y, d.f[1], &sim.xr[2 + d.f[3]]);  // the other bank's Rn

@@ -302,6 +302,7 @@ static unsigned insn_len(uint32_t a) { return sim_dec_ready(a)->len; }
 // Runs the instruction at a inside exception entry (a fast interrupt);
 // false when it raised another exception, which stopped the run instead.
 static bool run_in_place(uint32_t a) {
+  SimOneInstruction one;
   SimDec *d = sim_dec_ready(a);
   sim.exception_at = a;
   sim.pc = d->next;
@@ -400,13 +401,22 @@ void sim_loop_end() {
 // instruction overwrote its own words (sim_dec_invalidate).
 // With TOOLS (a mask of recording tools) each executed instruction is also
 // recorded, with the cycles a REP adds for its repetitions.
+//
+// Without either, what is left of the slice is sim.run_left, so that a
+// handler can run the entries that repeat its instruction after it (a run
+// of one word, a DO loop of one) in one call, counting them off there and
+// adding their cycles to sim.cycles itself; the loop goes on at the PC it
+// returns. With either, every instruction comes back to the loop.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
+  constexpr bool RUNS = !CYCLE_LIMIT && !TOOLS;
   SimToolsRun<TOOLS> tools;
   *bp_id = 0;
   uint64_t n = *budget;  // dispatches left beyond the slice
   uint32_t cause = 0;
-  uint64_t left = 0, cyc = 0, cyc_max = 0;
+  uint64_t own_left = 0, cyc = 0, cyc_max = 0;
+  uint64_t &left = RUNS ? sim.run_left : own_left;
+  left = 0;
   uint32_t page_no = ~0u;
   SimDecPage *page = nullptr;
   // The entry of address a, through the page last looked up.
@@ -520,6 +530,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   }
   sim.icount -= left;
   n += left;
+  left = 0;
   sim.cycles += cyc;
   sim.pc = pc0(*d);
   *budget = n;

@@ -127,6 +127,7 @@ uint32_t sim_op_rep(const SimDec &d) {
   sim.first = false;
   uint32_t runs = 0;
   uint64_t cycles = 0;  // no instruction reads the counters: added after
+  SimOneInstruction one;
   while (runs < count) {
     if (r->flags & SIM_DF_DECODE) sim_decode_into(r, at);  // it rewrote itself
     sim.pc = next;
