@@ -92,7 +92,7 @@ SIM_INLINE uint32_t pc0(const SimDec &d) { return (d.next - d.len) & M24; }
 constexpr uint8_t SIM_DF_BP = 1;      // a code breakpoint covers this address
 constexpr uint8_t SIM_DF_UNTIL = 2;   // the run-until address
 constexpr uint8_t SIM_DF_DECODE = 4;  // not decoded (since the word changed)
-constexpr uint8_t SIM_DF_LOOP = 8;    // at LA or LA - 1: may end a DO loop pass
+constexpr uint8_t SIM_DF_LOOP = 8;    // at LA, or LA - 1 if not one word: may end a DO loop pass
 constexpr uint8_t SIM_DF_PAGE = 16;   // past the page: the entry is in the next one
 
 // The entries of a page, and two past its end (SIM_DF_PAGE, for the
@@ -179,6 +179,7 @@ void sim_xy_slow_update();  // after a change of agu_slow or xy_watched
 SimDecPage *sim_dec_page(uint32_t page);
 void sim_dec_invalidate(uint32_t a);
 void sim_dec_set_flag(uint32_t a, uint8_t bit, bool on);  // pages not made yet get it when made
+void sim_dec_loop_flag(uint32_t a);  // SIM_DF_LOOP at a, from LA and what a holds
 
 // Data breakpoint check of one access by the program (sim_di.cpp).
 void sim_watch_access(int s, uint32_t a, uint32_t v, bool write);

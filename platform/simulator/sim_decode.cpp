@@ -445,6 +445,7 @@ void sim_decode_into(SimDec *d, uint32_t pc) {
   }
   d->next = (pc + d->len) & M24;
   d->step = (uint8_t)(d->len * sizeof(SimDec));
+  if (pc == ((sim.la - 1) & M24)) sim_dec_loop_flag(pc);
 }
 
 // Handler of an entry to be decoded (the run loop and the other callers

@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "instrument/di.h"
 
 // --- Conditions -------------------------------------------------------------
@@ -111,12 +113,10 @@ void sim_set_omr(uint32_t v) {
 // two-word one at LA - 1) carry SIM_DF_LOOP, so that the run loop looks for
 // the loop end there only; the instruction that moved LA is looked at too.
 void sim_set_la(uint32_t v) {
-  sim_dec_set_flag(sim.la, SIM_DF_LOOP, false);
-  sim_dec_set_flag(sim.la - 1, SIM_DF_LOOP, false);
+  uint32_t old = sim.la;
   sim.la = v & M24;
   sim.la1 = (sim.la + 1) & M24;
-  sim_dec_set_flag(sim.la, SIM_DF_LOOP, true);
-  sim_dec_set_flag(sim.la - 1, SIM_DF_LOOP, true);
+  for (uint32_t a : {old, old - 1, sim.la, sim.la - 1}) sim_dec_loop_flag(a);
   sim.ev |= SIM_EV_LOOP;
 }
 
@@ -468,7 +468,10 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
           continue;
         }
         uint32_t pc = pc0(*d);
-        if (flags & SIM_DF_DECODE) sim_decode_into(d, pc);
+        if (flags & SIM_DF_DECODE) {
+          sim_decode_into(d, pc);
+          flags = d->flags;  // its length tells whether LA - 1 ends a pass
+        }
         if (!sim.first) {
           if ((flags & SIM_DF_BP) && (*bp_id = sim_code_bp_at(pc)) != 0) {
             cause = DI_WAIT_CODEBP;
