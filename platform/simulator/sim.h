@@ -71,17 +71,27 @@ struct SimDec {
   SimOpFn fn;      // handler; sim_op_decode while SIM_DF_DECODE is set
   SimAluFn alu;    // data-ALU operation of a parallel instruction
   uint32_t w;      // operation word
-  uint32_t ext;    // extension word (the next P word)
   uint8_t len;     // 1 or 2 words (0 in an entry never decoded)
   uint8_t cyc;     // nominal cycles
   uint8_t flags;   // SIM_DF_ bits, kept across re-decoding
   uint8_t aux8;    // predecoded field, per handler
+  uint32_t ext;    // extension word (the next P word)
   uint32_t next;   // address after the instruction (its own if never decoded)
   uint8_t aux;     // predecoded field, per handler
   uint8_t step;    // len * sizeof(SimDec): from this entry to the next one
   uint8_t f[6];    // predecoded fields, per handler
 };
 static_assert(sizeof(SimDec) == 40, "decoded entries stay 40 bytes");
+
+// The word of an entry with its length, cycles, flags and aux8, in one
+// load: entries of one word without flags have one key.
+SIM_INLINE uint64_t sim_dec_key(const SimDec &d) {
+  static_assert(offsetof(SimDec, aux8) == offsetof(SimDec, w) + 7, "key bytes adjoin");
+  uint64_t k;
+  __builtin_memcpy(&k, &d.w, sizeof k);
+  return k;
+}
+constexpr uint64_t SIM_KEY_FLAGS = 0xFFull << 48;  // the flags in a key
 
 // Address of the instruction of an entry (what it last held, for one to be
 // decoded; a fresh entry has length 0 and its own address as next).
@@ -312,10 +322,13 @@ SIM_INLINE uint32_t sim_agu_inc(unsigned rn, uint32_t r) {
 }
 
 // The same for a register whose modifier is linear or modulo, with no test
-// of the kind.
+// of the kind, by the step's mask and m (sim.inc).
+template <class T>
+SIM_INLINE T sim_step_by(T r, uint32_t mask, uint32_t m) {
+  return (r & mask) >= m ? r - m : r + 1;
+}
 SIM_INLINE uint32_t sim_agu_step(unsigned rn, uint32_t r) {
-  uint32_t m = sim.inc[rn].m;
-  return (r & sim.inc[rn].mask) >= m ? r - m : r + 1;
+  return sim_step_by(r, sim.inc[rn].mask, sim.inc[rn].m);
 }
 
 // *to = the word of space s at Rn, then Rn steps by +1 (linear or modulo).

@@ -56,21 +56,21 @@ static uint32_t sim_xy_mul_run(const SimDec &d) {
                      T = B & 3;
   constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
   constexpr unsigned s2[8] = {0, 2, 0, 2, 3, 0, 2, 1};
-  const uint32_t w = d.w;
+  const uint64_t key = sim_dec_key(d) & ~SIM_KEY_FLAGS;  // a copy of d, no flags
   const unsigned rx = d.f[0], ry = d.f[1], dx = d.f[2], dy = 2 + d.f[3];
   const uint32_t *xm = sim.mem[SIM_X], *ym = sim.mem[SIM_Y];
   const uint32_t xmask = sim.inc[rx].mask, xmod = sim.inc[rx].m;
   const uint32_t ymask = sim.inc[ry].mask, ymod = sim.inc[ry].m;
   const uint32_t sr = sim.sr;
   const bool rm = sr & SR_RM;
-  uint32_t ax = sim.r[rx], ay = sim.r[ry];
+  uint64_t ax = sim.r[rx], ay = sim.r[ry];
   uint32_t xr[4] = {sim.xr[0], sim.xr[1], sim.xr[2], sim.xr[3]};
   int64_t acc = sim.acc[D];
   bool ovf = false, any = false;  // of the last result, of any
   const uint64_t room = sim.run_left - 1;  // entries after d
   uint64_t rem = room;
   const SimDec *e = &d;
-  bool back = (d.flags & SIM_DF_LOOP) && d.next == sim.la1;  // a pass ends at e
+  bool plain = d.flags == 0;  // e has no flag
   uint32_t next;
   for (;;) {
     int64_t f = frac_mul(xr[s1[Q]], xr[s2[Q]]);
@@ -78,34 +78,37 @@ static uint32_t sim_xy_mul_run(const SimDec &d) {
     acc = mac_sum((T & 2) ? acc : 0, f, T & 1, rm, &ovf);
     any |= ovf;
     uint32_t vx = xm[ax], vy = ym[ay];
-    ax = (ax & xmask) >= xmod ? ax - xmod : ax + 1;
-    ay = (ay & ymask) >= ymod ? ay - ymod : ay + 1;
+    ax = sim_step_by(ax, xmask, xmod);
+    ay = sim_step_by(ay, ymask, ymod);
     xr[dx] = vx;
     xr[dy] = vy;
-    const SimDec *n = e + 1;  // straight on to an entry with no flag
-    if (SIM_LIKELY(!back && rem != 0 && n->w == w && n->flags == 0)) {
+    // straight on from an entry with no flag to the next one
+    const SimDec *n = e + 1;
+    if (SIM_LIKELY(rem != 0 && plain && sim_dec_key(*n) == key)) {
       e = n;
       rem--;
       continue;
     }
     next = e->next;
-    if (back) {  // another pass, as the run loop makes it
+    // a loop end in the run is at LA with a pass left: another pass, as
+    // the run loop makes it
+    if ((e->flags & SIM_DF_LOOP) && next == sim.la1) {
       sim.lc = (sim.lc - 1) & M24;
       next = sim.ssh[sim.sp & 0xF];
     }
     if (rem == 0) break;
     n = xy_run_follow(e, next, sr);
     if (n == nullptr) break;
-    back = (n->flags & SIM_DF_LOOP) && n->next == sim.la1;
     e = n;
+    plain = e->flags == 0;
     rem--;
   }
   uint64_t ran = room - rem;
   sim.acc[D] = acc;
   sim.sr = mac_ccr(any ? sr | CCR_L : sr, acc, ovf);
   for (int i = 0; i < 4; i++) sim.xr[i] = xr[i];
-  sim.r[rx] = ax;
-  sim.r[ry] = ay;
+  sim.r[rx] = (uint32_t)ax;
+  sim.r[ry] = (uint32_t)ay;
   sim.run_left -= ran;
   sim.cycles += ran * d.cyc;
   return next;
