@@ -49,9 +49,10 @@ static SIM_INLINE const SimDec *xy_run_follow(const SimDec *e, uint32_t next,
 // but for the CCR: each result sets V, Z, N, E and U anew and L keeps what
 // any V set, so those bits come from the last result and the L of them
 // all. It returns the PC after the last one, their count taken off
-// sim.run_left and their cycles added to sim.cycles.
+// sim.run_left and their cycles added to sim.cycles. Out of line, so that
+// the handler of one instruction keeps its own short way.
 template <unsigned B>
-static uint32_t sim_xy_mul_run(const SimDec &d) {
+__attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
   constexpr unsigned Q = (B >> 4) & 7, D = (B >> 3) & 1, K = (B >> 2) & 1,
                      T = B & 3;
   constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
@@ -115,25 +116,27 @@ static uint32_t sim_xy_mul_run(const SimDec &d) {
 }
 
 // Whether d starts a run of its word (sim_xy_mul_run): the run loop allows
-// more than one dispatch, no event is pending but its look for a loop end
-// after d, the mode is the common one, and the entry after d repeats its
-// word. A loop that ends at d is left to the run loop.
+// more than one dispatch, the entry after d repeats its word, no event is
+// pending but the run loop's look for a loop end after d, and the mode is
+// the common one. A loop that ends at d is left to the run loop.
 static SIM_INLINE bool xy_run_starts(const SimDec &d) {
-  if (SIM_LIKELY(sim.run_left <= 1)) return false;
-  if ((sim.ev & ~SIM_EV_LOOP) != 0 || (sim.sr & (SR_SM | SR_S0 | SR_S1))) return false;
+  if (sim.run_left <= 1) return false;
   uint32_t next = d.next;
-  if ((d.flags & SIM_DF_LOOP) && next == sim.la1) {
+  if (SIM_UNLIKELY(d.flags & SIM_DF_LOOP) && next == sim.la1) {
     if (!xy_run_back(&d, sim.sr)) return false;
     next = sim.ssh[sim.sp & 0xF];
   }
-  if (xy_run_follow(&d, next, sim.sr) == nullptr) return false;
+  if (SIM_LIKELY(xy_run_follow(&d, next, sim.sr) == nullptr)) return false;
+  if ((sim.ev & ~SIM_EV_LOOP) != 0 || (sim.sr & (SR_SM | SR_S0 | SR_S1))) return false;
   sim.ev = 0;  // the run ends the pass
   return true;
 }
 
 // XY: one X and one Y access, through registers of the two banks; one
-// handler per data-ALU byte, so that the operation is compiled in.
-template <unsigned B, bool LOADS>
+// handler per data-ALU byte, so that the operation is compiled in. COPY:
+// the fast loads of a multiply where a run of copies may start (the next
+// word a copy, or at LA, when decoded).
+template <unsigned B, bool LOADS, bool COPY = false>
 static uint32_t sim_p_xy(const SimDec &d) {
   uint32_t w = d.w;
   if constexpr (LOADS) {
@@ -144,7 +147,8 @@ static uint32_t sim_p_xy(const SimDec &d) {
     // general way. The operation reads no address register or memory and
     // the moves read no data-ALU register, so the operation runs first.
     if (SIM_UNLIKELY(sim.xy_slow & d.f[4])) return sim_p_xy<B, false>(d);
-    if constexpr (B >= 0x80) {
+    // a multiply may start a run of copies of its word
+    if constexpr (COPY) {
       if (xy_run_starts(d)) return sim_xy_mul_run<B>(d);
     }
     if constexpr (B != 0) alu_op<B>();
@@ -206,10 +210,11 @@ static constexpr SimOpFn op_entry() {
   else return sim_p_op<B>;
 }
 
-template <unsigned B, bool LOADS>
+template <unsigned B, bool LOADS, bool COPY = false>
 static constexpr SimOpFn xy_entry() {
   if constexpr (sim_byte_reserved<B>()) return nullptr;
-  else return sim_p_xy<B, LOADS>;
+  else if constexpr (B < 0x80) return sim_p_xy<B, LOADS>;  // no runs
+  else return sim_p_xy<B, LOADS, COPY>;
 }
 
 // The handlers of the bytes FIRST .. FIRST + SIM_BYTE_PART_SIZE - 1.
@@ -218,7 +223,8 @@ static constexpr SimBytePart sim_byte_make_part(std::index_sequence<I...>) {
   return SimBytePart{{alu_entry<FIRST + I>()...},
                      {op_entry<FIRST + I>()...},
                      {xy_entry<FIRST + I, false>()...},
-                     {xy_entry<FIRST + I, true>()...}};
+                     {xy_entry<FIRST + I, true>()...},
+                     {xy_entry<FIRST + I, true, true>()...}};
 }
 
 // Defines part n, sim_byte_part<n>, in its own file.

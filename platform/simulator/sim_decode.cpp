@@ -49,14 +49,19 @@ static bool dec_parallel(SimDec &d) {
   bool op = (w & 0xFF) != 0;  // else a plain move
   d.alu = op ? part.alu[byte] : nullptr;
   if (w & 0x800000) {
-    // x:(rx)+,x0/x1 y:(ry)+,y0/y1 has a handler of its own
+    // x:(rx)+,x0/x1 y:(ry)+,y0/y1 has a handler of its own, and one that
+    // looks for a run of copies (sim_byte_ops.h) where one may start: the
+    // next word is a copy, or the entry is at LA, the end of a loop that
+    // may be of this word alone (d.next holds the address while decoding)
     bool fast = (w & 0x7A9800) == 0x709800;
     d.f[0] = (uint8_t)F(w, 10, 8);
     d.f[1] = (uint8_t)(F(w, 14, 13) | ((F(w, 10, 8) & 4) ^ 4));
     d.f[2] = (uint8_t)F(w, 19, 18);
     d.f[3] = (uint8_t)F(w, 17, 16);
     d.f[4] = (uint8_t)((1u << d.f[0]) | (1u << d.f[1]));
-    return set(d, fast ? part.xy_load[byte] : part.xy[byte], 1, 1);
+    if (!fast) return set(d, part.xy[byte], 1, 1);
+    bool copy = d.ext == w || d.next == sim.la;
+    return set(d, (copy ? part.xy_copy : part.xy_load)[byte], 1, 1);
   }
   if ((w >> 22) == 1) {
     unsigned ea = F(w, 13, 8);

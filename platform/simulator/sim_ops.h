@@ -222,6 +222,7 @@ struct SimBytePart {
   SimOpFn op[SIM_BYTE_PART_SIZE];      // no move
   SimOpFn xy[SIM_BYTE_PART_SIZE];      // any XY move
   SimOpFn xy_load[SIM_BYTE_PART_SIZE]; // x:(rx)+,x0/x1 y:(ry)+,y0/y1
+  SimOpFn xy_copy[SIM_BYTE_PART_SIZE]; // the same, the next word a copy
 };
 #define SIM_BYTE_PART_LIST(X)                                               \
   X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) \
