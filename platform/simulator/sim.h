@@ -88,7 +88,7 @@ static_assert(sizeof(SimDec) == 40, "decoded entries stay 40 bytes");
 SIM_INLINE uint64_t sim_dec_key(const SimDec &d) {
   static_assert(offsetof(SimDec, aux8) == offsetof(SimDec, w) + 7, "key bytes adjoin");
   uint64_t k;
-  __builtin_memcpy(&k, &d.w, sizeof k);
+  __builtin_memcpy(&k, reinterpret_cast<const char *>(&d) + offsetof(SimDec, w), sizeof k);
   return k;
 }
 constexpr uint64_t SIM_KEY_FLAGS = 0xFFull << 48;  // the flags in a key
@@ -392,14 +392,6 @@ SIM_INLINE void sim_pop() {
   sim.sc = p;
 }
 void sim_loop_exit();
-
-// A handler that another instruction runs (the repeated one of a REP, a
-// vector word in exception entry) runs its own instruction only.
-struct SimOneInstruction {
-  uint64_t saved = sim.run_left;
-  SimOneInstruction() { sim.run_left = 0; }
-  ~SimOneInstruction() { sim.run_left = saved; }
-};
 void sim_loop_end();  // the instruction at LA fell through to LA + 1
 void sim_stop_misc(bool before, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
@@ -420,6 +412,14 @@ void sim_logic_result(unsigned D, uint32_t d1, uint32_t c, bool chg_c);
 
 uint32_t sim_op_decode(const SimDec &d);  // decode, then run
 void sim_exception(uint32_t vector, uint32_t ret);
+
+// A handler that another instruction runs (the repeated one of a REP, a
+// vector word in exception entry) runs its own instruction only.
+struct SimOneInstruction {
+  uint64_t saved = sim.run_left;
+  SimOneInstruction() { sim.run_left = 0; }
+  ~SimOneInstruction() { sim.run_left = saved; }
+};
 
 // Core state after a hardware reset (memory and counters stay).
 void sim_reset_core();
