@@ -40,40 +40,38 @@ static SIM_INLINE const SimDec *xy_run_follow(const SimDec *e, uint32_t next,
 }
 
 // The multiply byte B with x:(rx)+,x0/x1 y:(ry)+,y0/y1 (the fast loads'
-// conditions hold) in the common mode, run for d and the entries that
-// repeat its word after it (a filter written out, a DO loop of one word)
-// while the run loop's slice has room, with the registers it touches in
-// locals. Nothing in such a run changes a modifier, a watch, the mode or
-// the loop registers but LC at a pass's end, so what held for d holds for
-// them all. Each does what sim_p_xy<B, true> does, with the same helpers,
-// but for the CCR: each result sets V, Z, N, E and U anew and L keeps what
-// any V set, so those bits come from the last result and the L of them
-// all. It returns the PC after the last one, their count taken off
-// sim.run_left and their cycles added to sim.cycles. Out of line, so that
-// the handler of one instruction keeps its own short way.
+// conditions hold) in the common mode, run again and again with the
+// registers it touches in locals: what sim_p_xy<B, true> does, with the
+// same helpers, but for the CCR. Each result sets V, Z, N, E and U anew and
+// L keeps what any V set, so those bits come from the last result and the
+// L of them all. Nothing such instructions do changes a modifier, a watch
+// or the mode, so what held for the first holds for them all.
 template <unsigned B>
-__attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
-  constexpr unsigned Q = (B >> 4) & 7, D = (B >> 3) & 1, K = (B >> 2) & 1,
-                     T = B & 3;
-  constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
-  constexpr unsigned s2[8] = {0, 2, 0, 2, 3, 0, 2, 1};
-  const uint64_t key = sim_dec_key(d) & ~SIM_KEY_FLAGS;  // a copy of d, no flags
-  const unsigned rx = d.f[0], ry = d.f[1], dx = d.f[2], dy = 2 + d.f[3];
-  const uint32_t *xm = sim.mem[SIM_X], *ym = sim.mem[SIM_Y];
-  const uint32_t xmask = sim.inc[rx].mask, xmod = sim.inc[rx].m;
-  const uint32_t ymask = sim.inc[ry].mask, ymod = sim.inc[ry].m;
-  const uint32_t sr = sim.sr;
-  const bool rm = sr & SR_RM;
-  uint64_t ax = sim.r[rx], ay = sim.r[ry];
-  uint32_t xr[4] = {sim.xr[0], sim.xr[1], sim.xr[2], sim.xr[3]};
-  int64_t acc = sim.acc[D];
+struct XyMulRun {
+  static constexpr unsigned Q = (B >> 4) & 7, D = (B >> 3) & 1,
+                            K = (B >> 2) & 1, T = B & 3;
+  static constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
+  static constexpr unsigned s2[8] = {0, 2, 0, 2, 3, 0, 2, 1};
+  const unsigned rx, ry, dx, dy;
+  const uint32_t *const xm, *const ym;
+  const uint32_t xmask, xmod, ymask, ymod;
+  const uint32_t sr;
+  const bool rm;
+  uint64_t ax, ay;
+  uint32_t xr[4];
+  int64_t acc;
   bool ovf = false, any = false;  // of the last result, of any
-  const uint64_t room = sim.run_left - 1;  // entries after d
-  uint64_t rem = room;
-  const SimDec *e = &d;
-  bool plain = d.flags == 0;  // e has no flag
-  uint32_t next;
-  for (;;) {
+
+  SIM_INLINE explicit XyMulRun(const SimDec &d)
+      : rx(d.f[0]), ry(d.f[1]), dx(d.f[2]), dy(2 + d.f[3]),
+        xm(sim.mem[SIM_X]), ym(sim.mem[SIM_Y]),
+        xmask(sim.inc[rx].mask), xmod(sim.inc[rx].m),
+        ymask(sim.inc[ry].mask), ymod(sim.inc[ry].m),
+        sr(sim.sr), rm(sr & SR_RM), ax(sim.r[rx]), ay(sim.r[ry]),
+        xr{sim.xr[0], sim.xr[1], sim.xr[2], sim.xr[3]}, acc(sim.acc[D]) {}
+
+  // The instruction once.
+  SIM_INLINE void step() {
     int64_t f = frac_mul(xr[s1[Q]], xr[s2[Q]]);
     if constexpr (K) f = -f;
     acc = mac_sum((T & 2) ? acc : 0, f, T & 1, rm, &ovf);
@@ -83,6 +81,34 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
     ay = sim_step_by(ay, ymask, ymod);
     xr[dx] = vx;
     xr[dy] = vy;
+  }
+
+  // The registers back, after at least one step.
+  SIM_INLINE void store() {
+    sim.acc[D] = acc;
+    sim.sr = mac_ccr(any ? sr | CCR_L : sr, acc, ovf);
+    for (int i = 0; i < 4; i++) sim.xr[i] = xr[i];
+    sim.r[rx] = (uint32_t)ax;
+    sim.r[ry] = (uint32_t)ay;
+  }
+};
+
+// Runs d and the entries that repeat its word after it (a filter written
+// out, a DO loop of one word) while the run loop's slice has room. Returns
+// the PC after the last one, their count taken off sim.run_left and their
+// cycles added to sim.cycles. Out of line, so that the handler of one
+// instruction keeps its own short way.
+template <unsigned B>
+__attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
+  XyMulRun<B> run(d);
+  const uint64_t key = sim_dec_key(d) & ~SIM_KEY_FLAGS;  // a copy of d, no flags
+  const uint64_t room = sim.run_left - 1;  // entries after d
+  uint64_t rem = room;
+  const SimDec *e = &d;
+  bool plain = d.flags == 0;  // e has no flag
+  uint32_t next;
+  for (;;) {
+    run.step();
     // straight on from an entry with no flag to the next one
     const SimDec *n = e + 1;
     if (SIM_LIKELY(rem != 0 && plain && sim_dec_key(*n) == key)) {
@@ -98,21 +124,26 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
       next = sim.ssh[sim.sp & 0xF];
     }
     if (rem == 0) break;
-    n = xy_run_follow(e, next, sr);
+    n = xy_run_follow(e, next, run.sr);
     if (n == nullptr) break;
     e = n;
     plain = e->flags == 0;
     rem--;
   }
+  run.store();
   uint64_t ran = room - rem;
-  sim.acc[D] = acc;
-  sim.sr = mac_ccr(any ? sr | CCR_L : sr, acc, ovf);
-  for (int i = 0; i < 4; i++) sim.xr[i] = xr[i];
-  sim.r[rx] = (uint32_t)ax;
-  sim.r[ry] = (uint32_t)ay;
   sim.run_left -= ran;
   sim.cycles += ran * d.cyc;
   return next;
+}
+
+// The instruction of d, count times over, for a REP (count >= 1): the
+// caller counts the instructions, cycles and LC.
+template <unsigned B>
+static void sim_xy_mul_rep(const SimDec &d, uint32_t count) {
+  XyMulRun<B> run(d);
+  for (uint32_t i = 0; i < count; i++) run.step();
+  run.store();
 }
 
 // Whether d starts a run of its word (sim_xy_mul_run): the run loop allows
@@ -210,6 +241,12 @@ static constexpr SimOpFn op_entry() {
   else return sim_p_op<B>;
 }
 
+template <unsigned B>
+static constexpr SimRepFn rep_entry() {
+  if constexpr (B < 0x80) return nullptr;
+  else return sim_xy_mul_rep<B>;
+}
+
 template <unsigned B, bool LOADS, bool COPY = false>
 static constexpr SimOpFn xy_entry() {
   if constexpr (sim_byte_reserved<B>()) return nullptr;
@@ -224,7 +261,8 @@ static constexpr SimBytePart sim_byte_make_part(std::index_sequence<I...>) {
                      {op_entry<FIRST + I>()...},
                      {xy_entry<FIRST + I, false>()...},
                      {xy_entry<FIRST + I, true>()...},
-                     {xy_entry<FIRST + I, true, true>()...}};
+                     {xy_entry<FIRST + I, true, true>()...},
+                     {rep_entry<FIRST + I>()...}};
 }
 
 // Defines part n, sim_byte_part<n>, in its own file.

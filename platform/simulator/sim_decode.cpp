@@ -98,6 +98,15 @@ static bool dec_parallel(SimDec &d) {
   return set(d, sim_p_class2[op], ea_len(ea), 1 + ea_extra(ea));
 }
 
+SimRepFn sim_rep_fast(const SimDec &d) {
+  uint32_t w = d.w;
+  if ((d.flags & SIM_DF_DECODE) || !(w & 0x800000) || (w & 0x7A9800) != 0x709800 ||
+      (sim.xy_slow & d.f[4]) || (sim.sr & (SR_SM | SR_S0 | SR_S1)))
+    return nullptr;
+  const SimBytePart &part = *byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
+  return part.xy_rep[(w & 0xFF) % SIM_BYTE_PART_SIZE];
+}
+
 typedef bool (*DecodeFn)(SimDec &d);
 
 struct OpRow {

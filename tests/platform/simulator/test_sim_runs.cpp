@@ -1,6 +1,6 @@
 // A multiply with its two loads that repeats (a filter written out, a DO
-// loop of one word, a DO loop of copies) runs in one call with its
-// registers in locals. Such runs must leave every register, flag, cycle
+// loop of one word, a DO loop of copies, a REP of it) runs in one call with
+// its registers in locals. Such runs must leave every register, flag, cycle
 // count and memory word as the same instructions run one by one: each
 // program below runs with its words decoded once in one go, and in single
 // steps, which never run more than one instruction at a call.
@@ -48,7 +48,8 @@ class ProgramMaker {
   Program make() {
     Program pr;
     uint32_t w = word(), w2 = pick(4) == 0 ? w : word();
-    unsigned c = 1 + pick(4), k = 1 + pick(10), r = pick(4), j = pick(6);
+    unsigned c = 1 + pick(4), k = 1 + pick(10), j = pick(6);
+    unsigned r = pick(3) ? pick(4) : pick(300);  // repetitions, 0 for no REP
     uint32_t la = kStart + 2 + k - 1;
     pr.p = {do_imm(c), la};
     for (unsigned i = 0; i < k; i++) pr.p.push_back(w);
