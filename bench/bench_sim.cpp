@@ -5,7 +5,8 @@
 //     modulo buffers, polled without pause and with the sleeps of the
 //     debugger's wait between polls, with a code breakpoint armed elsewhere,
 //     and with the recording tools (coverage, trace, profiling) each on and
-//     all on;
+//     all on; the same loop of three different multiplies in turn (no run
+//     of copies), with the debugger's sleeps;
 //   - a branchy control loop (a call and a return, conditional jumps, a
 //     bit-test jump) with the debugger's sleeps;
 //   - the tight poll against the sleepy one, alternated in one run;
@@ -113,6 +114,18 @@ void load_data(Lib &l, bool mixed) {
 void load_mac(Lib &l) {
   std::vector<uint32_t> p = {0x000203, 0x00000A};
   for (int i = 2; i < 11; i++) p.push_back(0xF098D2);
+  put(l, 1, 0, p);
+  load_data(l, false);
+  set_reg(l, DSP_PC, 0);
+}
+
+// The same loop with three different multiplies in turn, none next to a
+// copy of itself: mac -x0,y0,a, mac x0,y0,a and mac x0,y0,b, each with the
+// two loads, so that each instruction comes back to the run loop.
+void load_mac_mixed(Lib &l) {
+  const uint32_t words[3] = {0xF098D6, 0xF098D2, 0xF098DA};
+  std::vector<uint32_t> p = {0x000203, 0x00000A};
+  for (int i = 2; i < 11; i++) p.push_back(words[i % 3]);
   put(l, 1, 0, p);
   load_data(l, false);
   set_reg(l, DSP_PC, 0);
@@ -281,6 +294,9 @@ void BM_MacLoopSleepyWait(benchmark::State &state) {
 void BM_MacLoopBreakpointElsewhere(benchmark::State &state) {
   loop_bench(state, load_mac, 500000000, wait_with_sleeps, ELSEWHERE);
 }
+void BM_MixedMacLoopSleepyWait(benchmark::State &state) {
+  loop_bench(state, load_mac_mixed, 500000000, wait_with_sleeps);
+}
 void BM_BranchyLoopSleepyWait(benchmark::State &state) {
   loop_bench(state, load_branchy, 500000000, wait_with_sleeps);
 }
@@ -378,6 +394,7 @@ void BM_MacLoopOldVsNew(benchmark::State &state) { old_vs_new(state, load_mac); 
 void BM_MacLoopTightOldVsNew(benchmark::State &state) {
   old_vs_new(state, load_mac, wait_tight);
 }
+void BM_MixedMacLoopOldVsNew(benchmark::State &state) { old_vs_new(state, load_mac_mixed); }
 void BM_BranchyLoopOldVsNew(benchmark::State &state) { old_vs_new(state, load_branchy); }
 
 // The tight poll against the debugger's sleepy one on this library,
@@ -411,10 +428,12 @@ BENCHMARK(BM_MacLoopAllTools)->Iterations(6)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_MacLoop)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopSleepyWait)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopBreakpointElsewhere)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MixedMacLoopSleepyWait)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BranchyLoopSleepyWait)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopTightOverSleepy)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopOldVsNew)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopTightOldVsNew)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MixedMacLoopOldVsNew)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BranchyLoopOldVsNew)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

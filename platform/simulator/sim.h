@@ -71,17 +71,27 @@ struct SimDec {
   SimOpFn fn;      // handler; sim_op_decode while SIM_DF_DECODE is set
   SimAluFn alu;    // data-ALU operation of a parallel instruction
   uint32_t w;      // operation word
-  uint32_t ext;    // extension word (the next P word)
   uint8_t len;     // 1 or 2 words (0 in an entry never decoded)
   uint8_t cyc;     // nominal cycles
   uint8_t flags;   // SIM_DF_ bits, kept across re-decoding
   uint8_t aux8;    // predecoded field, per handler
+  uint32_t ext;    // extension word (the next P word)
   uint32_t next;   // address after the instruction (its own if never decoded)
   uint8_t aux;     // predecoded field, per handler
   uint8_t step;    // len * sizeof(SimDec): from this entry to the next one
   uint8_t f[6];    // predecoded fields, per handler
 };
 static_assert(sizeof(SimDec) == 40, "decoded entries stay 40 bytes");
+
+// The word of an entry with its length, cycles, flags and aux8, in one
+// load: entries of one word without flags have one key.
+SIM_INLINE uint64_t sim_dec_key(const SimDec &d) {
+  static_assert(offsetof(SimDec, aux8) == offsetof(SimDec, w) + 7, "key bytes adjoin");
+  uint64_t k;
+  __builtin_memcpy(&k, reinterpret_cast<const char *>(&d) + offsetof(SimDec, w), sizeof k);
+  return k;
+}
+constexpr uint64_t SIM_KEY_FLAGS = 0xFFull << 48;  // the flags in a key
 
 // Address of the instruction of an entry (what it last held, for one to be
 // decoded; a fresh entry has length 0 and its own address as next).
@@ -92,7 +102,7 @@ SIM_INLINE uint32_t pc0(const SimDec &d) { return (d.next - d.len) & M24; }
 constexpr uint8_t SIM_DF_BP = 1;      // a code breakpoint covers this address
 constexpr uint8_t SIM_DF_UNTIL = 2;   // the run-until address
 constexpr uint8_t SIM_DF_DECODE = 4;  // not decoded (since the word changed)
-constexpr uint8_t SIM_DF_LOOP = 8;    // at LA or LA - 1: may end a DO loop pass
+constexpr uint8_t SIM_DF_LOOP = 8;    // at LA, or LA - 1 if not one word: may end a DO loop pass
 constexpr uint8_t SIM_DF_PAGE = 16;   // past the page: the entry is in the next one
 
 // The entries of a page, and two past its end (SIM_DF_PAGE, for the
@@ -133,6 +143,11 @@ struct alignas(SIM_CACHE_LINE) SimCore {
 
   // Execution.
   uint32_t ev;          // SIM_EV_ bits
+  // Dispatches left in the run loop's slice, its current one included,
+  // while the loop runs without a cycle limit or a recording tool; 0
+  // otherwise. A handler of a hot form may run the entries that repeat its
+  // own after it, counting them off here (sim_byte_ops.h).
+  uint64_t run_left;
   uint32_t data_bp_id;  // id of the data breakpoint that matched
   bool first;           // executing the first instruction of a resume
   uint64_t icount, cycles;
@@ -174,6 +189,7 @@ void sim_xy_slow_update();  // after a change of agu_slow or xy_watched
 SimDecPage *sim_dec_page(uint32_t page);
 void sim_dec_invalidate(uint32_t a);
 void sim_dec_set_flag(uint32_t a, uint8_t bit, bool on);  // pages not made yet get it when made
+void sim_dec_loop_flag(uint32_t a);  // SIM_DF_LOOP at a, from LA and what a holds
 
 // Data breakpoint check of one access by the program (sim_di.cpp).
 void sim_watch_access(int s, uint32_t a, uint32_t v, bool write);
@@ -306,10 +322,13 @@ SIM_INLINE uint32_t sim_agu_inc(unsigned rn, uint32_t r) {
 }
 
 // The same for a register whose modifier is linear or modulo, with no test
-// of the kind.
+// of the kind, by the step's mask and m (sim.inc).
+template <class T>
+SIM_INLINE T sim_step_by(T r, uint32_t mask, uint32_t m) {
+  return (r & mask) >= m ? r - m : r + 1;
+}
 SIM_INLINE uint32_t sim_agu_step(unsigned rn, uint32_t r) {
-  uint32_t m = sim.inc[rn].m;
-  return (r & sim.inc[rn].mask) >= m ? r - m : r + 1;
+  return sim_step_by(r, sim.inc[rn].mask, sim.inc[rn].m);
 }
 
 // *to = the word of space s at Rn, then Rn steps by +1 (linear or modulo).
@@ -393,6 +412,14 @@ void sim_logic_result(unsigned D, uint32_t d1, uint32_t c, bool chg_c);
 
 uint32_t sim_op_decode(const SimDec &d);  // decode, then run
 void sim_exception(uint32_t vector, uint32_t ret);
+
+// A handler that another instruction runs (the repeated one of a REP, a
+// vector word in exception entry) runs its own instruction only.
+struct SimOneInstruction {
+  uint64_t saved = sim.run_left;
+  SimOneInstruction() { sim.run_left = 0; }
+  ~SimOneInstruction() { sim.run_left = saved; }
+};
 
 // Core state after a hardware reset (memory and counters stay).
 void sim_reset_core();

@@ -123,9 +123,48 @@ static inline void op_tst(int64_t d) {
   sim.sr = (sim.sr & ~(CCR_V | CCR_Z | CCR_N | CCR_E | CCR_U)) | sim_nzeu(d);
 }
 
+// The product of two 24-bit fractions, doubled as the multiplier does:
+// (a << 8) * (b << 8) is the product shifted 16 left; >> 15 doubles it.
+static SIM_INLINE int64_t frac_mul(uint32_t a, uint32_t b) {
+  return ((int64_t)(int32_t)(a << 8) * (int32_t)(b << 8)) >> 15;
+}
+
+// base + f, rounded for the R forms (at bit 23: convergent unless rm), in
+// the common mode (no scaling, no SM): the result, with *ovf set when it
+// overflowed 56 bits.
+static SIM_INLINE int64_t mac_sum(int64_t base, int64_t f, bool round, bool rm,
+                                  bool *ovf) {
+  int64_t r = base + f;
+  int64_t res = sx56(r);
+  *ovf = res != r;
+  if (round) {
+    int64_t t = res + (1ll << 23);
+    res = sx56(t);
+    if (res != t) *ovf = true;
+    if (!rm && (res & 0xFFFFFF) == 0) res &= ~(1ll << 24);
+    res &= ~(int64_t)0xFFFFFF;
+  }
+  return res;
+}
+
+// sr after such a result res: V, Z, N, E and U from it, L kept and set with
+// V, C left alone.
+static SIM_INLINE uint32_t mac_ccr(uint32_t sr, int64_t res, bool ovf) {
+  return (sr & ~(CCR_V | CCR_Z | CCR_N | CCR_E | CCR_U)) |
+         sim_neu_table[(res >> 46) & 0x3FF] | (res == 0 ? CCR_Z : 0) |
+         (ovf ? (CCR_V | CCR_L) : 0);
+}
+
 // D = base + f, rounded for the R forms; C is left alone.
 static SIM_INLINE void mac_result(unsigned D, int64_t base, int64_t f,
                                   bool round) {
+  if (SIM_LIKELY(!(sim.sr & (SR_SM | SR_S0 | SR_S1)))) {
+    bool v;
+    int64_t res = mac_sum(base, f, round, sim.sr & SR_RM, &v);
+    sim.acc[D] = res;
+    sim.sr = mac_ccr(sim.sr, res, v);
+    return;
+  }
   int64_t r = base + f;
   if (!round) {
     arith_result(D, r, 0, false);
@@ -152,9 +191,7 @@ static SIM_INLINE void alu_mul() {
                      T = B & 3;
   constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
   constexpr unsigned s2[8] = {0, 2, 0, 2, 3, 0, 2, 1};
-  // (a << 8) * (b << 8) is the product shifted 16 left; >> 15 doubles it
-  int64_t f = ((int64_t)(int32_t)(sim.xr[s1[Q]] << 8) *
-               (int32_t)(sim.xr[s2[Q]] << 8)) >> 15;
+  int64_t f = frac_mul(sim.xr[s1[Q]], sim.xr[s2[Q]]);
   if constexpr (K) f = -f;
   mac_result(D, (T & 2) ? sim.acc[D] : 0, f, T & 1);
 }

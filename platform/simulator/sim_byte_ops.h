@@ -11,9 +11,163 @@
 #include "platform/simulator/sim_alu.h"
 #include "platform/simulator/sim_ops.h"
 
+// --- Runs of one multiply with its two loads -----------------------------------
+
+// A loop pass that ends at e goes round again: e is at LA and the loop
+// has a pass left (sr holds LF and FV).
+static SIM_INLINE bool xy_run_back(const SimDec *e, uint32_t sr) {
+  return e->next == sim.la1 && (sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1);
+}
+
+// The entry at next after e, if it goes on a run of e's word: decoded from
+// it, with no flag but that of a loop end which is not at LA or goes round
+// again. Null where the run ends: the run loop takes it from there.
+static SIM_INLINE const SimDec *xy_run_follow(const SimDec *e, uint32_t next,
+                                              uint32_t sr) {
+  const SimDec *n;
+  if (SIM_LIKELY(next == e->next)) {
+    n = e + 1;  // a guard entry past the page has a flag
+  } else {
+    const SimDecPage *p = sim.dpg[next >> SIM_PAGE_BITS];
+    if (p == nullptr) return nullptr;
+    n = &p->e[next & SIM_PAGE_MASK];
+  }
+  if (n->w != e->w) return nullptr;
+  if (SIM_UNLIKELY(n->flags != 0) &&
+      (n->flags != SIM_DF_LOOP || (n->next == sim.la1 && !xy_run_back(n, sr))))
+    return nullptr;
+  return n;
+}
+
+// The multiply byte B with x:(rx)+,x0/x1 y:(ry)+,y0/y1 (the fast loads'
+// conditions hold) in the common mode, run again and again with the
+// registers it touches in locals: what sim_p_xy<B, true> does, with the
+// same helpers, but for the CCR. Each result sets V, Z, N, E and U anew and
+// L keeps what any V set, so those bits come from the last result and the
+// L of them all. Nothing such instructions do changes a modifier, a watch
+// or the mode, so what held for the first holds for them all.
+template <unsigned B>
+struct XyMulRun {
+  static constexpr unsigned Q = (B >> 4) & 7, D = (B >> 3) & 1,
+                            K = (B >> 2) & 1, T = B & 3;
+  static constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
+  static constexpr unsigned s2[8] = {0, 2, 0, 2, 3, 0, 2, 1};
+  const unsigned rx, ry, dx, dy;
+  const uint32_t *const xm, *const ym;
+  const uint32_t xmask, xmod, ymask, ymod;
+  const uint32_t sr;
+  const bool rm;
+  uint64_t ax, ay;
+  uint32_t xr[4];
+  int64_t acc;
+  bool ovf = false, any = false;  // of the last result, of any
+
+  SIM_INLINE explicit XyMulRun(const SimDec &d)
+      : rx(d.f[0]), ry(d.f[1]), dx(d.f[2]), dy(2 + d.f[3]),
+        xm(sim.mem[SIM_X]), ym(sim.mem[SIM_Y]),
+        xmask(sim.inc[rx].mask), xmod(sim.inc[rx].m),
+        ymask(sim.inc[ry].mask), ymod(sim.inc[ry].m),
+        sr(sim.sr), rm(sr & SR_RM), ax(sim.r[rx]), ay(sim.r[ry]),
+        xr{sim.xr[0], sim.xr[1], sim.xr[2], sim.xr[3]}, acc(sim.acc[D]) {}
+
+  // The instruction once.
+  SIM_INLINE void step() {
+    int64_t f = frac_mul(xr[s1[Q]], xr[s2[Q]]);
+    if constexpr (K) f = -f;
+    acc = mac_sum((T & 2) ? acc : 0, f, T & 1, rm, &ovf);
+    any |= ovf;
+    uint32_t vx = xm[ax], vy = ym[ay];
+    ax = sim_step_by(ax, xmask, xmod);
+    ay = sim_step_by(ay, ymask, ymod);
+    xr[dx] = vx;
+    xr[dy] = vy;
+  }
+
+  // The registers back, after at least one step.
+  SIM_INLINE void store() {
+    sim.acc[D] = acc;
+    sim.sr = mac_ccr(any ? sr | CCR_L : sr, acc, ovf);
+    for (int i = 0; i < 4; i++) sim.xr[i] = xr[i];
+    sim.r[rx] = (uint32_t)ax;
+    sim.r[ry] = (uint32_t)ay;
+  }
+};
+
+// Runs d and the entries that repeat its word after it (a filter written
+// out, a DO loop of one word) while the run loop's slice has room. Returns
+// the PC after the last one, their count taken off sim.run_left and their
+// cycles added to sim.cycles. Out of line, so that the handler of one
+// instruction keeps its own short way.
+template <unsigned B>
+__attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
+  XyMulRun<B> run(d);
+  const uint64_t key = sim_dec_key(d) & ~SIM_KEY_FLAGS;  // a copy of d, no flags
+  const uint64_t room = sim.run_left - 1;  // entries after d
+  uint64_t rem = room;
+  const SimDec *e = &d;
+  bool plain = d.flags == 0;  // e has no flag
+  uint32_t next;
+  for (;;) {
+    run.step();
+    // straight on from an entry with no flag to the next one
+    const SimDec *n = e + 1;
+    if (SIM_LIKELY(rem != 0 && plain && sim_dec_key(*n) == key)) {
+      e = n;
+      rem--;
+      continue;
+    }
+    next = e->next;
+    // a loop end in the run is at LA with a pass left: another pass, as
+    // the run loop makes it
+    if ((e->flags & SIM_DF_LOOP) && next == sim.la1) {
+      sim.lc = (sim.lc - 1) & M24;
+      next = sim.ssh[sim.sp & 0xF];
+    }
+    if (rem == 0) break;
+    n = xy_run_follow(e, next, run.sr);
+    if (n == nullptr) break;
+    e = n;
+    plain = e->flags == 0;
+    rem--;
+  }
+  run.store();
+  uint64_t ran = room - rem;
+  sim.run_left -= ran;
+  sim.cycles += ran * d.cyc;
+  return next;
+}
+
+// The instruction of d, count times over, for a REP (count >= 1): the
+// caller counts the instructions, cycles and LC.
+template <unsigned B>
+static void sim_xy_mul_rep(const SimDec &d, uint32_t count) {
+  XyMulRun<B> run(d);
+  for (uint32_t i = 0; i < count; i++) run.step();
+  run.store();
+}
+
+// Whether d starts a run of its word (sim_xy_mul_run): the run loop allows
+// more than one dispatch, the entry after d repeats its word, no event is
+// pending but the run loop's look for a loop end after d, and the mode is
+// the common one. A loop that ends at d is left to the run loop.
+static SIM_INLINE bool xy_run_starts(const SimDec &d) {
+  if (sim.run_left <= 1) return false;
+  uint32_t next = d.next;
+  if (SIM_UNLIKELY(d.flags & SIM_DF_LOOP) && next == sim.la1) {
+    if (!xy_run_back(&d, sim.sr)) return false;
+    next = sim.ssh[sim.sp & 0xF];
+  }
+  if (SIM_LIKELY(xy_run_follow(&d, next, sim.sr) == nullptr)) return false;
+  if ((sim.ev & ~SIM_EV_LOOP) != 0 || (sim.sr & (SR_SM | SR_S0 | SR_S1))) return false;
+  sim.ev = 0;  // the run ends the pass
+  return true;
+}
+
 // XY: one X and one Y access, through registers of the two banks; one
-// handler per data-ALU byte, so that the operation is compiled in.
-template <unsigned B, bool LOADS>
+// handler per data-ALU byte, so that the operation is compiled in. COPY:
+// the fast loads of a multiply where a run of copies may start (the next
+// word a copy, or at LA, when decoded).
+template <unsigned B, bool LOADS, bool COPY = false>
 static uint32_t sim_p_xy(const SimDec &d) {
   uint32_t w = d.w;
   if constexpr (LOADS) {
@@ -24,6 +178,10 @@ static uint32_t sim_p_xy(const SimDec &d) {
     // general way. The operation reads no address register or memory and
     // the moves read no data-ALU register, so the operation runs first.
     if (SIM_UNLIKELY(sim.xy_slow & d.f[4])) return sim_p_xy<B, false>(d);
+    // a multiply may start a run of copies of its word
+    if constexpr (COPY) {
+      if (xy_run_starts(d)) return sim_xy_mul_run<B>(d);
+    }
     if constexpr (B != 0) alu_op<B>();
     sim_load_step(SIM_X, d.f[0], &sim.xr[d.f[2]]);
     sim_load_step(SIM_Y, d.f[1], &sim.xr[2 + d.f[3]]);  // the other bank's Rn
@@ -83,10 +241,17 @@ static constexpr SimOpFn op_entry() {
   else return sim_p_op<B>;
 }
 
-template <unsigned B, bool LOADS>
+template <unsigned B>
+static constexpr SimRepFn rep_entry() {
+  if constexpr (B < 0x80) return nullptr;
+  else return sim_xy_mul_rep<B>;
+}
+
+template <unsigned B, bool LOADS, bool COPY = false>
 static constexpr SimOpFn xy_entry() {
   if constexpr (sim_byte_reserved<B>()) return nullptr;
-  else return sim_p_xy<B, LOADS>;
+  else if constexpr (B < 0x80) return sim_p_xy<B, LOADS>;  // no runs
+  else return sim_p_xy<B, LOADS, COPY>;
 }
 
 // The handlers of the bytes FIRST .. FIRST + SIM_BYTE_PART_SIZE - 1.
@@ -95,7 +260,9 @@ static constexpr SimBytePart sim_byte_make_part(std::index_sequence<I...>) {
   return SimBytePart{{alu_entry<FIRST + I>()...},
                      {op_entry<FIRST + I>()...},
                      {xy_entry<FIRST + I, false>()...},
-                     {xy_entry<FIRST + I, true>()...}};
+                     {xy_entry<FIRST + I, true>()...},
+                     {xy_entry<FIRST + I, true, true>()...},
+                     {rep_entry<FIRST + I>()...}};
 }
 
 // Defines part n, sim_byte_part<n>, in its own file.

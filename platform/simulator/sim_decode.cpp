@@ -49,14 +49,19 @@ static bool dec_parallel(SimDec &d) {
   bool op = (w & 0xFF) != 0;  // else a plain move
   d.alu = op ? part.alu[byte] : nullptr;
   if (w & 0x800000) {
-    // x:(rx)+,x0/x1 y:(ry)+,y0/y1 has a handler of its own
+    // x:(rx)+,x0/x1 y:(ry)+,y0/y1 has a handler of its own, and one that
+    // looks for a run of copies (sim_byte_ops.h) where one may start: the
+    // next word is a copy, or the entry is at LA, the end of a loop that
+    // may be of this word alone (d.next holds the address while decoding)
     bool fast = (w & 0x7A9800) == 0x709800;
     d.f[0] = (uint8_t)F(w, 10, 8);
     d.f[1] = (uint8_t)(F(w, 14, 13) | ((F(w, 10, 8) & 4) ^ 4));
     d.f[2] = (uint8_t)F(w, 19, 18);
     d.f[3] = (uint8_t)F(w, 17, 16);
     d.f[4] = (uint8_t)((1u << d.f[0]) | (1u << d.f[1]));
-    return set(d, fast ? part.xy_load[byte] : part.xy[byte], 1, 1);
+    if (!fast) return set(d, part.xy[byte], 1, 1);
+    bool copy = d.ext == w || d.next == sim.la;
+    return set(d, (copy ? part.xy_copy : part.xy_load)[byte], 1, 1);
   }
   if ((w >> 22) == 1) {
     unsigned ea = F(w, 13, 8);
@@ -91,6 +96,15 @@ static bool dec_parallel(SimDec &d) {
   // class II
   if (!ea_ok(ea, false, true)) return false;
   return set(d, sim_p_class2[op], ea_len(ea), 1 + ea_extra(ea));
+}
+
+SimRepFn sim_rep_fast(const SimDec &d) {
+  uint32_t w = d.w;
+  if ((d.flags & SIM_DF_DECODE) || !(w & 0x800000) || (w & 0x7A9800) != 0x709800 ||
+      (sim.xy_slow & d.f[4]) || (sim.sr & (SR_SM | SR_S0 | SR_S1)))
+    return nullptr;
+  const SimBytePart &part = *byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
+  return part.xy_rep[(w & 0xFF) % SIM_BYTE_PART_SIZE];
 }
 
 typedef bool (*DecodeFn)(SimDec &d);
@@ -445,6 +459,7 @@ void sim_decode_into(SimDec *d, uint32_t pc) {
   }
   d->next = (pc + d->len) & M24;
   d->step = (uint8_t)(d->len * sizeof(SimDec));
+  if (pc == ((sim.la - 1) & M24)) sim_dec_loop_flag(pc);
 }
 
 // Handler of an entry to be decoded (the run loop and the other callers

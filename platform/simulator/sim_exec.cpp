@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "target/di.h"
 
 // --- Conditions -------------------------------------------------------------
@@ -111,12 +113,10 @@ void sim_set_omr(uint32_t v) {
 // two-word one at LA - 1) carry SIM_DF_LOOP, so that the run loop looks for
 // the loop end there only; the instruction that moved LA is looked at too.
 void sim_set_la(uint32_t v) {
-  sim_dec_set_flag(sim.la, SIM_DF_LOOP, false);
-  sim_dec_set_flag(sim.la - 1, SIM_DF_LOOP, false);
+  uint32_t old = sim.la;
   sim.la = v & M24;
   sim.la1 = (sim.la + 1) & M24;
-  sim_dec_set_flag(sim.la, SIM_DF_LOOP, true);
-  sim_dec_set_flag(sim.la - 1, SIM_DF_LOOP, true);
+  for (uint32_t a : {old, old - 1, sim.la, sim.la - 1}) sim_dec_loop_flag(a);
   sim.ev |= SIM_EV_LOOP;
 }
 
@@ -302,6 +302,7 @@ static unsigned insn_len(uint32_t a) { return sim_dec_ready(a)->len; }
 // Runs the instruction at a inside exception entry (a fast interrupt);
 // false when it raised another exception, which stopped the run instead.
 static bool run_in_place(uint32_t a) {
+  SimOneInstruction one;
   SimDec *d = sim_dec_ready(a);
   sim.exception_at = a;
   sim.pc = d->next;
@@ -400,13 +401,22 @@ void sim_loop_end() {
 // instruction overwrote its own words (sim_dec_invalidate).
 // With TOOLS (a mask of recording tools) each executed instruction is also
 // recorded, with the cycles a REP adds for its repetitions.
+//
+// Without either, what is left of the slice is sim.run_left, so that a
+// handler can run the entries that repeat its instruction after it (a run
+// of one word, a DO loop of one) in one call, counting them off there and
+// adding their cycles to sim.cycles itself; the loop goes on at the PC it
+// returns. With either, every instruction comes back to the loop.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
+  constexpr bool RUNS = !CYCLE_LIMIT && !TOOLS;
   SimToolsRun<TOOLS> tools;
   *bp_id = 0;
   uint64_t n = *budget;  // dispatches left beyond the slice
   uint32_t cause = 0;
-  uint64_t left = 0, cyc = 0, cyc_max = 0;
+  uint64_t own_left = 0, cyc = 0, cyc_max = 0;
+  uint64_t &left = RUNS ? sim.run_left : own_left;
+  left = 0;
   uint32_t page_no = ~0u;
   SimDecPage *page = nullptr;
   // The entry of address a, through the page last looked up.
@@ -458,7 +468,10 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
           continue;
         }
         uint32_t pc = pc0(*d);
-        if (flags & SIM_DF_DECODE) sim_decode_into(d, pc);
+        if (flags & SIM_DF_DECODE) {
+          sim_decode_into(d, pc);
+          flags = d->flags;  // its length tells whether LA - 1 ends a pass
+        }
         if (!sim.first) {
           if ((flags & SIM_DF_BP) && (*bp_id = sim_code_bp_at(pc)) != 0) {
             cause = DI_WAIT_CODEBP;
@@ -520,6 +533,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   }
   sim.icount -= left;
   n += left;
+  left = 0;
   sim.cycles += cyc;
   sim.pc = pc0(*d);
   *budget = n;

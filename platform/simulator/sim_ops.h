@@ -215,6 +215,12 @@ uint32_t sim_op_tcc(const SimDec &d);
 // the operation with no move, and the XY moves. They come in parts of SIM_BYTE_PART_SIZE bytes, one part
 // per file (sim_byte_ops<n>.cpp, see sim_byte_ops.h), so that the build
 // compiles them in parallel.
+// The fast XY loads of a multiply, run count times for a REP.
+typedef void (*SimRepFn)(const SimDec &d, uint32_t count);
+// The one for the entry d, or null: a decoded multiply with the fast loads
+// whose registers and the mode allow it (sim_decode.cpp).
+SimRepFn sim_rep_fast(const SimDec &d);
+
 constexpr unsigned SIM_BYTE_PARTS = 16;
 constexpr unsigned SIM_BYTE_PART_SIZE = 256 / SIM_BYTE_PARTS;
 struct SimBytePart {
@@ -222,6 +228,8 @@ struct SimBytePart {
   SimOpFn op[SIM_BYTE_PART_SIZE];      // no move
   SimOpFn xy[SIM_BYTE_PART_SIZE];      // any XY move
   SimOpFn xy_load[SIM_BYTE_PART_SIZE]; // x:(rx)+,x0/x1 y:(ry)+,y0/y1
+  SimOpFn xy_copy[SIM_BYTE_PART_SIZE]; // the same, the next word a copy
+  SimRepFn xy_rep[SIM_BYTE_PART_SIZE]; // the same repeated (multiplies)
 };
 #define SIM_BYTE_PART_LIST(X)                                               \
   X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) \

@@ -127,6 +127,16 @@ uint32_t sim_op_rep(const SimDec &d) {
   sim.first = false;
   uint32_t runs = 0;
   uint64_t cycles = 0;  // no instruction reads the counters: added after
+  // a multiply with its two loads repeats in one go where the run loop
+  // allows runs of copies (sim_byte_ops.h)
+  SimRepFn fast = sim.run_left > 1 ? sim_rep_fast(*r) : nullptr;
+  SimOneInstruction one;
+  if (fast) {
+    fast(*r, count);
+    runs = count;
+    cycles = (uint64_t)count * r->cyc;
+    sim.pc = next;
+  }
   while (runs < count) {
     if (r->flags & SIM_DF_DECODE) sim_decode_into(r, at);  // it rewrote itself
     sim.pc = next;

@@ -101,6 +101,27 @@ TEST_F(SimDecoded, AnInstructionThatOverwritesItselfAtTheLoopEndEndsThePass) {
   EXPECT_EQ(itself, elsewhere);
 }
 
+// do #3,$104; move (r0)+; nop at LA - 1; move (r1)+ at LA; nop. Stopped in
+// the second pass, when the one-word nop has run, the debugger writes a
+// two-word move #>5,x1 over LA - 1 and LA: it ends the passes from then on.
+TEST_F(SimDecoded, ATwoWordInstructionWrittenOverTheLoopEndEndsThePass) {
+  poke(SP_P, 0x100, {0x060380, 0x000104, 0x205800, 0x000000, 0x205900, 0x000000});
+  set_reg(DSP_PC, 0x100);
+  DiUInt32T id = code_bp(0x102);
+  EXPECT_EQ(cont().dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(cont().dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(reg(DSP_R0), 1u);
+  ASSERT_EQ(L.DiBreakpointClear(id), DI_OK);
+  poke(SP_P, 0x103, {0x45F400, 0x000005});
+  code_bp(0x105);
+  EXPECT_EQ(cont().dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(reg(DSP_PC), 0x105u);
+  EXPECT_EQ(reg(DSP_R0), 3u);
+  EXPECT_EQ(reg(DSP_R0 + 1), 1u);
+  EXPECT_EQ(reg(DSP_X1), 5u);
+  EXPECT_EQ(reg(DSP_SR) & 0x8000, 0u);  // the loop is done
+}
+
 TEST_F(SimDecoded, StraightCodeRunsOnAcrossPagesAndTheTopOfMemory) {
   // move (r0)+ words (and a two-word move #>5,x1) up to the end of a page or
   // of P memory, a breakpoint on the first instruction past it, which runs
