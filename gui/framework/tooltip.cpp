@@ -106,6 +106,10 @@ void PopUp(Popup &p, const char *text, bool leftAligned) {
     Widget parent = nullptr;
     if (d && xvt_win_is_valid(task))
         parent = XtWindowToWidget(d, (Window)xvt_vobj_get_attr(task, ATTR_NATIVE_WINDOW));
+    // Before the task window exists (the toolkit opened without one): the
+    // application's shell.
+    if (d && !parent)
+        parent = (Widget)xvt_vobj_get_attr(NULL_WIN, ATTR_X_WIDGET);
     if (parent) {
         p.shell = XtVaCreatePopupShell("shell", overrideShellWidgetClass, parent, XtNx, (Position)at.h, XtNy,
                                        (Position)at.v, nullptr);
