@@ -193,13 +193,14 @@ enum : long {
 // toolkit answers itself: the screen and task windows, the X display, a
 // window's X window (602) and Motif widget (13002), and the display type (5: true colour; 0 without a
 // display). The others are kept per window (or for all, on no window):
-// background (100, white by default), the resource id of the default font
+// background (100, white by default), the closed height of list buttons
+// and list edits (202, XVT_CTL_CLOSED_HEIGHT unless set), the resource id of the default font
 // (719, 0 for none until the application sets one), the colour that XOR drawing inverts
 // against (13009, the window's back colour by default), the Motif setting
 // 13004 (kept, no effect) and 13006, whether the task window shows itself
 // when the application starts (yes unless set to 0).
 enum : long {
-    ATTR_BACK_COLOR = 100, ATTR_DISPLAY_TYPE = 105, ATTR_SCREEN_WINDOW = 300,
+    ATTR_BACK_COLOR = 100, ATTR_DISPLAY_TYPE = 105, ATTR_CTL_CLOSED_HEIGHT = 202, ATTR_SCREEN_WINDOW = 300,
     ATTR_TASK_WINDOW = 301, ATTR_NATIVE_WINDOW = 602, ATTR_EVENT_HOOK = 703,
     ATTR_SUPPRESS_UPDATE_CHECK = 704, ATTR_ERRMSG_HANDLER = 706, ATTR_DEFAULT_FONT_RID = 719, ATTR_X_DISPLAY = 13001,
     ATTR_X_WIDGET = 13002, ATTR_X_MOTIF_13004 = 13004, ATTR_X_SHOW_TASK_WINDOW = 13006, ATTR_XOR_BACK_COLOR = 13009
@@ -209,6 +210,10 @@ enum : long {
 // event (an XEvent under Motif) before the toolkit handles it, also inside
 // the toolkit's own modal loops. A hook calls the one it replaced.
 typedef bool (*XVT_EVENT_HOOK)(void *nativeEvent);
+
+// What attribute 202 answers until it is set: the height of a list
+// button's or list edit's field with its list closed.
+enum { XVT_CTL_CLOSED_HEIGHT = 24 };
 
 // --- Application ---------------------------------------------------------------
 

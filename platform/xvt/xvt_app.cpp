@@ -114,7 +114,9 @@ long xvt_vobj_get_attr(WINDOW win, long attr) {
             return (long)win->tools.back_color;
     }
     auto it = globalAttrs.find(attr);
-    return it == globalAttrs.end() ? 0 : it->second;
+    if (it == globalAttrs.end())
+        return attr == ATTR_CTL_CLOSED_HEIGHT ? XVT_CTL_CLOSED_HEIGHT : 0;
+    return it->second;
 }
 
 void xvt_vobj_set_attr(WINDOW win, long attr, long value) {
