@@ -26,6 +26,7 @@ struct timer_entry_t {
     void *data;
     long long period; // nanoseconds: the next delay of a repeating one
     int repeat;
+    unsigned queued; // the tick during which it was queued
 };
 
 constexpr long long kNsPerMs = 1000000;
@@ -34,6 +35,9 @@ constexpr long long kMaxBacklog = 1000 * kNsPerMs;
 
 vct_t *vList;
 long long vLastTick;
+// Counts the ticks; an entry queued during a tick does not come due in it
+// at the exact moment that tick has reached.
+unsigned vTick;
 
 long long MonotonicClock() {
     struct timespec ts;
@@ -59,6 +63,7 @@ timer_entry_t *At(int i) { return (timer_entry_t *)vct_get(vList, (unsigned)i); 
 // so among equal deadlines the one queued last fires first. The entry
 // behind it keeps its deadline.
 bool Insert(timer_entry_t *e) {
+    e->queued = vTick;
     int n = vct_size(vList), i = 0;
     for (; i < n && At(i)->delay < e->delay; i++)
         e->delay -= At(i)->delay;
@@ -80,7 +85,7 @@ int timer_call(long ms, int repeat, TimerHandler handler, void *data) {
         return 0;
     if (ms > INT_MAX)
         ms = INT_MAX;
-    *e = timer_entry_t{(long long)ms * kNsPerMs, handler, data, (long long)ms * kNsPerMs, repeat ? 1 : 0};
+    *e = timer_entry_t{(long long)ms * kNsPerMs, handler, data, (long long)ms * kNsPerMs, repeat ? 1 : 0, 0};
     if (!Insert(e)) {
         std::free(e);
         return 0;
@@ -107,9 +112,15 @@ void timer_tick(void) {
     long long now = vClock();
     long long elapsed = now - vLastTick;
     vLastTick = now;
-    while (elapsed > 0 && vct_size(vList) > 0) {
+    if (elapsed <= 0)
+        return;
+    unsigned tick = ++vTick;
+    while (vct_size(vList) > 0) {
         timer_entry_t *head = At(0);
-        if (head->delay > elapsed) {
+        // Entries due at the same moment fire in the same tick, also when
+        // the time of this one is used up exactly; only those queued by a
+        // handler of this tick wait for the next.
+        if (head->delay > elapsed || (elapsed == 0 && head->queued == tick)) {
             head->delay -= elapsed;
             break;
         }

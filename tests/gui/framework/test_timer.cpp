@@ -63,6 +63,15 @@ TEST_F(Timer, TimersFireInDeadlineOrderAndEqualDeadlinesLaterQueuedFirst) {
     EXPECT_EQ(Tick(1000), Fired{});
 }
 
+TEST_F(Timer, TimersDueAtOneMomentFireInOneTickAndKeepTheirPeriods) {
+    timer_call(100, 1, Fire, (void *)"a");
+    timer_call(100, 1, Fire, (void *)"b");
+    timer_call(100, 0, Fire, (void *)"c");
+    EXPECT_EQ(Tick(100), (Fired{"c", "b", "a"}));
+    EXPECT_EQ(Tick(99), Fired{});
+    EXPECT_EQ(Tick(1), (Fired{"a", "b"}));
+}
+
 TEST_F(Timer, AZeroMsTimerFiresAtTheNextTickThatMeasuresTime) {
     ASSERT_EQ(timer_call(0, 0, Fire, (void *)"0"), 1);
     EXPECT_EQ(Tick(0), Fired{});
