@@ -96,7 +96,7 @@ void PopDown(Popup &p) {
 }
 
 // The label has a fixed widget name: a text holding "." or "*" must not
-// be matched against resource specifications.
+// be matched against X resource lines.
 void PopUp(Popup &p, const char *text, bool leftAligned) {
     PopDown(p);
     PNT at = Pointer();

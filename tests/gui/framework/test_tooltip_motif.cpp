@@ -143,7 +143,7 @@ TEST(TooltipMotif, ALabelMapsBelowTheRestingPointerAndGoesAtAClick) {
     Finish(t);
 }
 
-// The shown text was the label's widget name, so resource specifications
+// The shown text was the label's widget name, so X resource lines
 // matched it: here one that makes a widget of that name 400 pixels wide.
 TEST(TooltipMotif, TheShownTextIsNoWidgetName) {
     tipText = "tip";
