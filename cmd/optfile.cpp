@@ -234,7 +234,9 @@ struct ArgVector {
             return false;
         }
         if (count + 1 >= capacity) {
-            int grown = capacity + 10;
+            // Doubling: a file of many short words would otherwise copy the
+            // vector once per ten words.
+            int grown = capacity < 16 ? 16 : 2 * capacity;
             char **nv = (char **)realloc(v, sizeof(char *) * grown);
             if (!nv) {
                 failed = true;

@@ -62,6 +62,23 @@ TEST_F(OptFile, NestedFilesAreExpandedInPlace) {
     EXPECT_EQ(Expand({"qpk", "-f", "outer", "e"}), (V{"qpk", "a", "b", "c", "d", "e"}));
 }
 
+// Many short words in a file that names itself: every word of every pass
+// arrives in order (the vector grows many times over within one pass).
+TEST_F(OptFile, ManyShortWordsOfANestedFileAllArrive) {
+    std::string text = "-f inner";
+    for (int i = 0; i < 50000; i++)
+        text += " " + std::to_string(i % 10);
+    dir.write("outer", text);
+    dir.write("inner", "x y");
+    V out = Expand({"qpk", "-f", "outer"});
+    ASSERT_EQ(out.size(), 3u + 50000u);
+    EXPECT_EQ(out[1], "x");
+    EXPECT_EQ(out[2], "y");
+    for (int i = 0; i < 50000; i++)
+        ASSERT_EQ(out[3 + i], std::to_string(i % 10)) << i;
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(OptFile, OptionWithoutFileIsReportedAndStartUpGoesOn) {
     EXPECT_EQ(Expand({"qpk", "x", "-f"}), (V{"qpk", "x"}));
     EXPECT_EQ(errors, (V{"option -f used without file"}));
