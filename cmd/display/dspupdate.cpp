@@ -11,6 +11,7 @@
 #include "exec/process.h"
 #include "instrument/bgmode.h"
 #include "instrument/services.h"
+#include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/xvt/xvt.h"
+// The toolkit's window handle, declared here so that the display layer's
+// includers do not take in the toolkit.
+typedef struct XvtWindow *WINDOW;
 
 // Finished lines of a display window, without their line ends.
 struct XXLineList {
