@@ -17,6 +17,7 @@
 #include "support/compiler.h"
 #include "support/error.h"
 #include "support/output.h"
+#include "support/vformat.h"
 #include "symbols/symbols.h"
 #include "symbols/sympos.h"
 #include "cpu/reg.h"
@@ -28,18 +29,11 @@ enum { CB_STRING_MAX = 128, CB_ZERO_PAD = 102, CB_READ_CHUNK = 32 };
 
 QPK_PRINTF(1, 2) std::string SbPrintf(const char *fmt, ...)
 {
-    va_list ap, ap2;
+    va_list ap;
     va_start(ap, fmt);
-    va_copy(ap2, ap);
-    int n = vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
     std::string s;
-    if (n > 0) {
-        s.resize((size_t)n + 1);
-        vsnprintf(&s[0], s.size(), fmt, ap2);
-        s.resize((size_t)n);
-    }
-    va_end(ap2);
+    string_vformat(s, fmt, ap);
+    va_end(ap);
     return s;
 }
 

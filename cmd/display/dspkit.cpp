@@ -10,34 +10,15 @@
 #include "cmd/shell_hooks.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_fsys.h"
+#include "support/vformat.h"
 #include "target/target.h"
-
-// The formatted text, however long.
-static std::string Format(const char *fmt, va_list ap) {
-    va_list again;
-    va_copy(again, ap);
-    char small[512];
-    int n = vsnprintf(small, sizeof small, fmt, ap);
-    std::string text;
-    if (n < 0) {
-        text = fmt;
-    } else if ((size_t)n < sizeof small) {
-        text.assign(small, (size_t)n);
-    } else {
-        text.resize((size_t)n + 1);
-        vsnprintf(text.data(), text.size(), fmt, again);
-        text.resize((size_t)n);
-    }
-    va_end(again);
-    return text;
-}
 
 void dspkit_post_note(const char *fmt, ...) {
     if (!fmt)
         return;
     va_list ap;
     va_start(ap, fmt);
-    std::string text = Format(fmt, ap);
+    std::string text = text_vformat(fmt, ap);
     va_end(ap);
     xvt_dm_post_note("%s", text.c_str());
 }
@@ -47,7 +28,7 @@ void dspkit_post_error(const char *fmt, ...) {
         return;
     va_list ap;
     va_start(ap, fmt);
-    std::string text = Format(fmt, ap);
+    std::string text = text_vformat(fmt, ap);
     va_end(ap);
     xvt_dm_post_error("%s", text.c_str());
 }

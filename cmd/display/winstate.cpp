@@ -13,6 +13,7 @@
 #include "platform/xvt/xvt.h"
 #include "support/compiler.h"
 #include "support/res.h"
+#include "support/vformat.h"
 
 // The text of a printf format: setting names made of window texts of any
 // length.
@@ -20,14 +21,9 @@ static std::string Key(const char *fmt, ...) QPK_PRINTF(1, 2);
 static std::string Key(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    va_list again;
-    va_copy(again, ap);
-    int n = vsnprintf(nullptr, 0, fmt, ap);
+    std::string out;
+    string_vformat(out, fmt, ap);
     va_end(ap);
-    std::string out(n > 0 ? (size_t)n : 0, '\0');
-    if (n > 0)
-        vsnprintf(out.data(), out.size() + 1, fmt, again);
-    va_end(again);
     return out;
 }
 

@@ -8,33 +8,14 @@
 #include <string>
 
 #include "platform/xvt/xvt_be.h"
-
-// The formatted text, however long.
-static std::string Format(const char *fmt, va_list ap) {
-    va_list again;
-    va_copy(again, ap);
-    char small[512];
-    int n = vsnprintf(small, sizeof small, fmt, ap);
-    std::string text;
-    if (n < 0) {
-        text = fmt;
-    } else if ((size_t)n < sizeof small) {
-        text.assign(small, (size_t)n);
-    } else {
-        text.resize((size_t)n + 1);
-        vsnprintf(text.data(), text.size(), fmt, again);
-        text.resize((size_t)n);
-    }
-    va_end(again);
-    return text;
-}
+#include "support/vformat.h"
 
 #define XVT_BOX(kind)                                   \
     if (!fmt)                                           \
         return;                                         \
     va_list ap;                                         \
     va_start(ap, fmt);                                  \
-    std::string text = Format(fmt, ap);                 \
+    std::string text = text_vformat(fmt, ap);                 \
     va_end(ap);                                         \
     xvtBe->box(kind, text.c_str(), nullptr, nullptr, nullptr)
 
@@ -47,7 +28,7 @@ int xvt_dm_post_ask(const char *b1, const char *b2, const char *b3, const char *
     if (fmt) {
         va_list ap;
         va_start(ap, fmt);
-        text = Format(fmt, ap);
+        text = text_vformat(fmt, ap);
         va_end(ap);
     }
     int answer = xvtBe->box(3, text.c_str(), b1, b2, b3);
@@ -59,7 +40,7 @@ void xvt_dm_post_fatal_exit(const char *fmt, ...) {
     if (fmt) {
         va_list ap;
         va_start(ap, fmt);
-        text = Format(fmt, ap);
+        text = text_vformat(fmt, ap);
         va_end(ap);
     }
     xvtBe->box(4, text.c_str(), nullptr, nullptr, nullptr);
