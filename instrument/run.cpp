@@ -1,4 +1,4 @@
-// Run, wait and stop-cause decoding (see run.h).
+// Run, wait and the state read at a stop (see run.h).
 //
 // Owns the wait state, the wait's clock and the run-time SIGINT handler.
 // Every way out of a wait, also an unwind from the event pump or from a
