@@ -20,7 +20,7 @@
 #include "gui/shell/notify.h"
 #include "value/se.h"
 #include "instrument/bind.h"
-#include "instrument/download.h"
+#include "loader/download.h"
 #include "instrument/gdi.h"
 #include "loader/image.h"
 #include "support/error.h"

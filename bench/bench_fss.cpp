@@ -28,7 +28,7 @@
 #include "exec/sio.h"
 #include "value/se.h"
 #include "instrument/bind.h"
-#include "instrument/download.h"
+#include "loader/download.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "instrument/run.h"

@@ -34,7 +34,7 @@
 #include "exec/run.h"
 #include "value/se.h"
 #include "instrument/bind.h"
-#include "instrument/download.h"
+#include "loader/download.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/run.h"

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+// The read position vsbCmd is the scanner's (expr/token.h).
+#include "expr/token.h"
 // The case mode of name comparisons, vcaseMod, is the ground's (support/util.h).
 #include "support/util.h"
 
@@ -33,9 +35,8 @@ void UpdateWindowsIfStoppedQuietly(void);
 // refreshes them.
 void DspRegWinLabelUpd(void);
 
-// Maximum trace size ("init_ctrace_max"; defined with its reader, the trace
-// in exec/trace.cpp) and the help window's line count.
-extern int16_t victMax;
+// The help window's line count. (The maximum trace size victMax is the
+// trace's, exec/trace.h.)
 extern int16_t cHelpLines;
 
 // --- Services the process record calls --------------------------------------
@@ -84,9 +85,9 @@ void EventsZRN(void);
 int16_t FDoCommand(const char *text);
 // The default command of an empty line; 4 to 7 are the stepping commands.
 extern int16_t vcmdDef;
-// Read position in the command text being executed; the commands left
-// there run next. The text is owned by whoever pointed it there.
-extern const char *vsbCmd;
+// The read position in the command text being executed is vsbCmd (with the
+// scanner); the commands left there run next. The text is owned by whoever
+// pointed it there.
 // Start of the current command in that text: a count expression's text
 // begins there.
 extern const char *vsbCmdStart;

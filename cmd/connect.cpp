@@ -35,7 +35,6 @@
 #include "target/target.h"
 
 XA *IssMapRoot = nullptr;
-int vfGdiKdiSymTabOk = 0;
 
 GdiCallbackRow vGdiCallbackTable[GDI_CALLBACK_ROWS] = {
     {DI_CB_MISCELLANEOUS, reinterpret_cast<DiCallbackFnT>(GdiMiscellaneousCallback)},

@@ -30,8 +30,6 @@ PRR *GdiConnectGdiDll2Qpk(PRR *prr);
 struct XA;
 // The map of the target program's I/O streams (8 records of 4 bytes a block).
 extern XA *IssMapRoot;
-// Set once the instrument is prepared and the process table exists.
-extern int vfGdiKdiSymTabOk;
 
 // Prepares the instrument library, connects its call-backs and builds every
 // core table that needs the instrument or a CPU, then the display layer.

@@ -10,6 +10,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/startup.h"
+#include "exec/trace.h"
 #include "expr/display.h"
 #include "expr/parser.h"
 #include "expr/special.h"

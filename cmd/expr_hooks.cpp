@@ -7,6 +7,7 @@
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
 #include "cmd/display/display.h"
+#include "cmd/refreshcmd.h"
 #include "expr/hooks.h"
 
 namespace {
@@ -19,6 +20,7 @@ struct Install {
     Install() {
         expr_hooks = ExprHooks{
             YesNo, DefaultCommand, SetDefaultCommand, DspMonUpdate, DspPostRun, InstrumentStarted, DspClear,
+            UpdateSrcAsmWindows,
         };
     }
 } install;

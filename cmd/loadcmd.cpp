@@ -22,7 +22,7 @@
 #include "expr/monitor.h"
 #include "expr/token.h"
 #include "instrument/bgmode.h"
-#include "instrument/download.h"
+#include "loader/download.h"
 #include "instrument/gdi.h"
 #include "rtos/kdi.h"
 #include "support/error.h"

@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "cmd/connect.h"
 #include "exec/bp_qpk.h"
 #include "exec/fss_host.h"
 #include "exec/process.h"
@@ -33,6 +32,7 @@
 #include "value/se.h"
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
+#include "instrument/session.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"

@@ -2,6 +2,8 @@
 // program with no interpreter, no windows and no kernel awareness answers.
 #include "exec/hooks.h"
 
+#include <cstring>
+
 namespace {
 
 void no_events(void) {}
@@ -31,6 +33,10 @@ void no_external_event(const char *, const char *) {}
 bp_breakpoint_t *no_bp_changed(bp_breakpoint_t *bp, const char *, void *) { return bp; }
 int no_kernel_reset_task_context(void) { return 0; }
 void no_kernel_target_reset(void) {}
+char *no_kernel_current_task(char *buf) {
+    strcpy(buf, "00000000");
+    return buf;
+}
 
 // Constant, so the table is set before any installer runs.
 constexpr ExecHooks kDefaults = {
@@ -58,6 +64,7 @@ constexpr ExecHooks kDefaults = {
     no_bp_changed,
     no_kernel_reset_task_context,
     no_kernel_target_reset,
+    no_kernel_current_task,
 };
 
 }  // namespace

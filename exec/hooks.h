@@ -4,7 +4,7 @@
 //
 // The defaults are the answers of a program with no interpreter, no windows
 // and no kernel awareness: a command line does nothing, no terminal window
-// can be opened, no kernel task is selected. The floors above install their
+// can be opened, no kernel task is selected and the current task is 0. The floors above install their
 // bodies once when a program built on the core starts: the interpreter and
 // display layer (cmd/exec_hooks.cpp), the GUI (gui/shell/exec_hooks.cpp),
 // the kernel awareness (rtos/exec_hooks.cpp). Each sets only its own
@@ -99,6 +99,9 @@ struct ExecHooks {
     int (*kernel_reset_task_context)(void);
     // The target was reset: the kernel-awareness library is told.
     void (*kernel_target_reset)(void);
+    // Writes the current kernel task's id as eight lower-case hexadecimal
+    // digits into buf (at least 9 bytes); returns buf.
+    char *(*kernel_current_task)(char *buf);
 };
 
 // The installed hooks; every entry is always set.

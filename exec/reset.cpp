@@ -11,7 +11,7 @@
 #include "exec/profile.h"
 #include "exec/sio.h"
 #include "expr/monitor.h"
-#include "instrument/download.h"
+#include "loader/download.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "support/error.h"

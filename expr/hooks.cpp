@@ -17,7 +17,7 @@ void NoWindow(int) {}
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
 constexpr ExprHooks kDefaults = {
-    No, KeptDefault, KeepDefault, Nothing, NoRefresh, NotStarted, NoWindow,
+    No, KeptDefault, KeepDefault, Nothing, NoRefresh, NotStarted, NoWindow, Nothing,
 };
 
 }  // namespace

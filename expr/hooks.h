@@ -4,8 +4,8 @@
 //
 // The defaults are the answers of a program with no interpreter and no
 // display layer: a question is answered no, the default command of an empty
-// line is kept here, there are no monitor, data or disassembly windows to
-// refresh or clear, and the instrument's start-up has not run. The
+// line is kept here, there are no monitor, data, source or disassembly
+// windows to refresh or clear, and the instrument's start-up has not run. The
 // interpreter installs its bodies when a program built on the core starts
 // (cmd/expr_hooks.cpp).
 #pragma once
@@ -28,6 +28,9 @@ struct ExprHooks {
     int (*instrument_started)(void);
     // Empties display window w.
     void (*clear_window)(int w);
+    // Moves the source and assembly views to the execution position (a view
+    // option changed).
+    void (*update_src_asm_windows)(void);
 };
 
 // The installed hooks; every entry is always set.

@@ -11,7 +11,6 @@
 #include "expr/parser.h"
 #include "value/se.h"
 #include "expr/token.h"
-#include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/nt.h"
 #include "support/output.h"
@@ -125,11 +124,9 @@ void PrintAllMon(void)
         Xprintf("%2d %s\n", id, *MonSlot(id));
 }
 
-int AllMon2Slist(SLIST list)
+const char *MonText(int id)
 {
-    for (int id = 0; id < vcMon - 1; id++)
-        xvt_slist_add_sorted(list, *MonSlot(id), 0, true, true);
-    return vcMon - 1;
+    return id >= 0 && id < vcMon - 1 ? *MonSlot(id) : nullptr;
 }
 
 void DoMon(void)

@@ -5,13 +5,11 @@
 
 #include <cstdint>
 
-#include "platform/xvt/xvt.h"
+// Set while the monitors print, vfUErrorCurWin, is the output layer's.
+#include "support/output.h"
 
 // Number of monitors plus one (1 when there are none).
 extern int16_t vcMon;
-// Set while the monitors print: an error text stays in the window being
-// refilled.
-extern int16_t vfUErrorCurWin;
 
 // Creates the table (idempotent; the operations also work before it).
 void InitMon(void);
@@ -24,9 +22,8 @@ void DeleteMon(int id);
 void DeleteAllMon(void);
 // Lists the monitors as "%2d %s\n"; "No data being monitored\n" when none.
 void PrintAllMon(void);
-// Adds every monitor text to the sorted list (no duplicates, case
-// sensitive); the number of monitors.
-int AllMon2Slist(SLIST list);
+// The text of monitor id (0 to vcMon - 2); null for any other id.
+const char *MonText(int id);
 // Evaluates and prints every monitor as "id text: value". An error in one
 // monitor is printed and the next one follows; a Ctrl-C ends the pass and
 // abandons the command.

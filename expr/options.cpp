@@ -23,9 +23,6 @@
 #include "expr/hooks.h"
 #include "symbols/hooks.h"
 
-// Window refresh after a view option changed (the command interpreter's).
-void UpdateSrcAsmWindows(void);
-
 int o_autosrc = 0;
 int o_more = 1;
 int o_pipeline = 0;
@@ -209,7 +206,7 @@ const char *SetCoreSpecial(const char *name, const char *value)
                 symbol_hooks.expose_source(v->sbCurSrc, v->iline, v->adrPC, 0);
         }
         if (o.global == &o_src_line_nr)
-            UpdateSrcAsmWindows();
+            expr_hooks.update_src_asm_windows();
     }
     return HostTextFSe(se);
 }

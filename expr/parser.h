@@ -4,28 +4,20 @@
 
 #include <cstdint>
 
+#include "cpu/disfe.h"
+#include "expr/special.h"
+#include "support/error.h"
+#include "support/output.h"
 #include "value/se.h"
 
-// Non-zero while the parser runs in silent mode: user errors only unwind.
-extern int gfSilentParsing;
-// Option $more: 0 no paging, 1 paging, 2 paging also during playback.
-extern int o_more;
+// Declared with their owners: the silent mode gfSilentParsing
+// (support/error.h), the monitors' flag vfUErrorCurWin (support/output.h),
+// the options $more and those of mixed source and disassembly (the specials,
+// expr/special.h), the disassembly options o_symbols, o_mixedasm and
+// o_asmhex (the disassembler front end, cpu/disfe.h).
+
 // Nesting depth of aggregate and stack printing (indentation); 0 after errors.
 extern int vcNest;
-// Set while the data monitors refresh: an error text stays in the window
-// being refilled.
-extern int16_t vfUErrorCurWin;
-// Options of the display commands: write addresses with labels where
-// possible; mixed source and disassembly (1); instruction words in
-// hexadecimal (1).
-extern int o_symbols;
-extern int o_mixedasm;
-extern int o_asmhex;
-// Options of mixed source and disassembly: line numbers before the source
-// lines (initially 1), and the most source lines shown before one
-// instruction (0 or less: no limit).
-extern int o_src_line_nr;
-extern int o_src_merge_limit;
 
 // Parses the expression that starts at the current token of the command
 // being executed into *result (null: the parser's own record is answered);

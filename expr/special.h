@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "cpu/disfe.h"
+
 struct PRR;
 struct SER;
 
@@ -22,14 +24,15 @@ enum { N_CORE_SPECIALS = 11 };
 // $srcmergelimit.
 extern SER vrgSpc[N_CORE_SPECIALS];
 
-// The option globals behind the option specials. $more: 0 no paging, 1
-// paging, 2 paging also during playback.
-extern int o_mixedasm;
+// The option globals behind the option specials ($mixedasm, $symbols and
+// $asmhex are the disassembler front end's, cpu/disfe.h). $more: 0 no
+// paging, 1 paging, 2 paging also during playback.
 extern int o_autosrc;
-extern int o_symbols;
 extern int o_more;
-extern int o_asmhex;
 extern int o_pipeline;
+// Mixed source and disassembly: line numbers before the source lines
+// (initially 1), and the most source lines shown before one instruction (0
+// or less: no limit).
 extern int o_src_line_nr;
 extern int o_src_merge_limit;
 

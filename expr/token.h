@@ -51,8 +51,8 @@ extern int16_t vlc;
 extern int16_t vlcDefault;
 
 // Read position in the command text being executed, which the scanner
-// reads and the interpreter points at each line (also declared with the
-// interpreter in cmd/cmd.h); the commands left there run next.
+// reads and the interpreter points at each line; the commands left there
+// run next.
 extern const char *vsbCmd;
 // Scanner state of the command being executed: the current token's code,
 // text (257 bytes) and length, and the look-ahead token.

@@ -14,7 +14,7 @@
 #include "calllog/gdilog.h"
 #include "record/process.h"
 #include "instrument/gdi.h"
-#include "rtos/kdi.h"
+#include "instrument/hooks.h"
 #include "support/gl.h"
 #include "support/output.h"
 
@@ -440,11 +440,11 @@ DiReturnT gdi_DiExecGetStatus(DiExitStatusT *pdesExitStatus) {
 }
 
 DiReturnT gdi_DiRegisterRead(DiUInt32T dnRegNumber, DiRegisterValueT *drvValue) {
-    return static_cast<DiReturnT>(TaskRegisterRead(dnRegNumber, drvValue));
+    return static_cast<DiReturnT>(instrument_hooks.task_register_read(dnRegNumber, drvValue));
 }
 
 DiReturnT gdi_DiRegisterWrite(DiUInt32T dnRegNumber, DiRegisterValueT drvValue) {
-    return static_cast<DiReturnT>(TaskRegisterWrite(dnRegNumber, drvValue));
+    return static_cast<DiReturnT>(instrument_hooks.task_register_write(dnRegNumber, drvValue));
 }
 
 // --- Unlocked guards --------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The instrument layer's hook table and its defaults (see hooks.h).
 #include "instrument/hooks.h"
 
+#include "instrument/gdi.h"
+
 namespace {
 
 void Nothing(void) {}
@@ -35,6 +37,15 @@ int NoLabel(char *buf, size_t size, ADRT, ADRT, int, int, int, int) {
         buf[0] = '\0';
     return 0;
 }
+int OwnRegisterRead(DiUInt32T reg, DiRegisterValueT *value) {
+    return gdi_KdiRegisterRead(reg, value);
+}
+int OwnRegisterWrite(DiUInt32T reg, DiRegisterValueT value) {
+    return gdi_KdiRegisterWrite(reg, value);
+}
+bp_breakpoint_t *NoBreakpoint(ADRT) { return nullptr; }
+void NoRemoval(bp_breakpoint_t *) {}
+int FinalStop(DiExitStatusT *, int, int *, int *, int) { return 1; }
 
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
@@ -46,7 +57,8 @@ constexpr InstrumentHooks kDefaults = {
     NotEvaluated, Undefined, NoLabel,
     NoPosition, NoMark, NoShow, Nothing, NoPosition,
     NoRegisters, NotThatRegister, NotThatRegister, NoName, NotTheEnd, NoSuccessors, Nothing,
-    NoDownloadInit, Nothing,
+    NoDownloadInit, Nothing, OwnRegisterRead, OwnRegisterWrite,
+    NoBreakpoint, NoRemoval, Nothing, FinalStop,
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The calls the instrument layer makes up: what the background mode, the
-// download, the session, the run, the instrument services and the memory
-// block commands ask of the CPU model, the symbol tables, the expression
-// language, the interpreter, the display layer and the GUI above them, as
-// one table of hooks.
+// session, the run, the instrument services and the memory block commands
+// ask of the CPU model, the symbol tables, the expression language,
+// execution control, the kernel awareness, the interpreter, the display
+// layer and the GUI above them, as one table of hooks. The download
+// (loader/download.cpp) and the stop decoding (exec/stop.cpp) call the
+// entries made for them from above the instrument layer.
 //
 // The defaults are the answers of a program with no interpreter and no
 // windows: nothing to mark busy, no controls or windows to refresh, no
@@ -13,10 +15,14 @@
 // none of the stepping ones; no expression evaluates (a fetched value is
 // undefined) and no address has a label; there is no position to show and
 // no profile to count; there is no register model, no end of the program,
-// no instruction decodes and the target state is not read. The interpreter installs its bodies when a program
-// built on the core starts (cmd/instrument_hooks.cpp), the GUI its own
-// (gui/shell/instrument_hooks.cpp), the CPU model its own
-// (cpu/instrument_hooks.cpp).
+// no instruction decodes and the target state is not read; with no kernel
+// awareness the registers are the instrument's own; with no execution
+// control no temporary breakpoint can be had and every stop is final. The
+// interpreter installs its bodies when a program built on the core starts
+// (cmd/instrument_hooks.cpp), the GUI its own (gui/shell/instrument_hooks.cpp),
+// the CPU model its own (cpu/instrument_hooks.cpp), execution control its own
+// (exec/instrument_hooks.cpp), the kernel awareness its own
+// (rtos/instrument_hooks.cpp).
 #pragma once
 
 #include <cstddef>
@@ -24,10 +30,12 @@
 #include <cstdio>
 
 #include "target/adr.h"
+#include "target/di.h"
 #include "target/nht.h"
 
 struct PRR;
 struct SER;
+struct bp_breakpoint_t;
 
 struct InstrumentHooks {
     // The interpreter shown busy, and ready again.
@@ -106,6 +114,21 @@ struct InstrumentHooks {
     void (*read_state)(void);
     int (*download_init)(int value, void *context);
     void (*download_finish)(void);
+    // The kernel awareness: the system's register access reads and writes
+    // the registers of the selected kernel task (the instrument's guarded
+    // gdi_KdiRegisterRead and gdi_KdiRegisterWrite while no library is
+    // bound); the instrument's return code.
+    int (*task_register_read)(DiUInt32T reg, DiRegisterValueT *value);
+    int (*task_register_write)(DiUInt32T reg, DiRegisterValueT value);
+    // Execution control: a temporary code breakpoint added and installed at
+    // the address (null when none could be had), one breakpoint removed,
+    // every temporary one removed; the meaning of a stop whose state has
+    // been read (as GdiServiceStoppedTarget answers: 1 final, 0 the target
+    // runs again).
+    bp_breakpoint_t *(*place_temporary_bp)(ADRT adr);
+    void (*remove_bp)(bp_breakpoint_t *bp);
+    void (*remove_temporary_bps)(void);
+    int (*decode_stop)(DiExitStatusT *status, int kind, int *show, int *again, int interrupted);
 };
 
 // The installed hooks; every entry is always set.

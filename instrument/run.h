@@ -1,9 +1,10 @@
-// Run, wait and stop-cause decoding: starting the target (continue, step,
-// step count, run until an address, background run), waiting for it while
-// the GUI stays alive, and deciding what a stop means (breakpoints with
-// their commands and probe points, service requests of the target program,
-// the end of the program, user and external stops). Service and probe stops
-// restart the target at once, so one command may cover many stops.
+// Run, wait and stop: starting the target (continue, step, step count, run
+// until an address, background run), waiting for it while the GUI stays
+// alive, and reading the target state at each stop. What a stop means is
+// decided above, by execution control's decoding (exec/stop.h, reached
+// through the instrument layer's hooks, as are the temporary breakpoints of
+// a step). Service and probe stops restart the target at once, so one
+// command may cover many stops.
 //
 // Signals: while the target runs, SIGINT goes to GdiPTrace_sigint_handler,
 // which only asks the instrument to stop and sets flags; what follows from
@@ -17,8 +18,6 @@
 #include "support/sys.h"
 #include "support/ts.h"
 #include "target/adr.h"
-
-struct bp_breakpoint_t;
 
 // Run kinds of GdiPTrace.
 enum GdiRunKind {
@@ -65,9 +64,10 @@ int GdiWaiter(int kind, int pid, int quiet, int *again);
 // Polls the execution status until the cause is non-zero (wait 1) or once
 // (wait 0); *interrupted (may be null) tells whether a Ctrl-C came.
 void GdiTargetWait(DiExitStatusT *status, int wait, int *interrupted);
-// Decodes one stop. *show: 1 print the position, 0 source window only, -1
-// none. 1 when the stop is final, 0 when the target runs again (or never
-// stopped). kind is the run kind of restarts.
+// Reads the target state at one stop and has it decoded. *show: 1 print the
+// position, 0 source window only, -1 none. 1 when the stop is final, 0 when
+// the target runs again (or never stopped). kind is the run kind of
+// restarts.
 int GdiServiceStoppedTarget(DiExitStatusT *status, int kind, int *show, int *again,
                             int interrupted);
 // Installs the run-time SIGINT handler, remembering the replaced one unless
@@ -79,11 +79,3 @@ void GdiRestoreSigintHandler(void);
 int inside_EventsZRN_in_GdiTargetWait(void);
 // The run-time SIGINT handler.
 void GdiPTrace_sigint_handler(int signo);
-// Adds and installs a temporary code breakpoint ("remove_when_halted") at
-// the address; null when it could not be had.
-bp_breakpoint_t *GdiPlaceTemporaryBp(ADRT adr);
-// The breakpoint's commands with user macros expanded, stored as its
-// "expanded_commands" option; a new heap text (the caller frees it), or
-// null when it has none. Commands of 4096 characters or more are refused
-// with a message.
-char *GdiExpandBpCommands(bp_breakpoint_t *bp);

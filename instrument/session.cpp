@@ -19,14 +19,14 @@
 #include "target/target.h"
 #include "instrument/hooks.h"
 
-// Services of subsystems not built yet (breakpoint admin, shell, core
-// start-up): weak references, skipped while nothing defines them.
+// Services of subsystems not built yet (breakpoint admin, shell): weak
+// references, skipped while nothing defines them.
 struct bp_admin_t;
 int bp_admin_remove_all_breakpoints(bp_admin_t *admin) __attribute__((weak));
 void AddGdiMenuItems(DiUInt32T count, DiMenuItemT *items) __attribute__((weak));
-extern int vfGdiKdiSymTabOk __attribute__((weak));
 
 GdiSessionStateT vGdiSession;
+int vfGdiKdiSymTabOk = 0;
 
 namespace {
 
@@ -557,7 +557,7 @@ int link_GDI_dynamically(void) {
 DiFeaturesT *GdiGetFeatures(void) {
     if (!v || !vGdiSession.loaded)
         return nullptr;
-    if (&vfGdiKdiSymTabOk && !vfGdiKdiSymTabOk)
+    if (!vfGdiKdiSymTabOk)
         return nullptr;
     return &v->features;
 }

@@ -24,6 +24,9 @@ struct GdiSessionStateT {
     int spaceMapCount;
 };
 extern GdiSessionStateT vGdiSession;
+// Set by the start-up once the instrument is prepared and the process table
+// exists; until then GdiGetFeatures answers null.
+extern int vfGdiKdiSymTabOk;
 
 int GdiPrepare(int argc, char **argv, DiProcessEventsT pump);
 void GdiInit(void);

@@ -20,7 +20,6 @@
 #include "value/se.h"
 #include "expr/special.h"
 #include "expr/token.h"
-#include "platform/xvt/xvt.h"
 #include "rtos/kdi.h"
 #include "support/error.h"
 #include "support/output.h"
@@ -367,34 +366,4 @@ void ListSomething(void)
         ListFunctionFrame(word);
     else
         ListCurrentFrame();
-}
-
-namespace {
-
-struct SlistFill {
-    SLIST list;
-};
-
-void AddFile(const char *file, void *context)
-{
-    if (file)
-        xvt_slist_add_sorted(static_cast<SlistFill *>(context)->list, file, 0, true, false);
-}
-
-}  // namespace
-
-int AllModules2Slist(SLIST list)
-{
-    PRR *prr = v;
-    if (!prr || !sym_symbols_present(prr))
-        return 0;
-    int count = 0;
-    SlistFill fill{list};
-    for (SymModule *m = sym_first_module(prr); m && !sym_is_end_of_modules(prr, m); m = sym_next_module(m)) {
-        if (IsScratch(prr, m) || !sym_is_HLL_module(prr, m))
-            continue;
-        symbld_process_source_filenames(m, AddFile, &fill);
-        count++;
-    }
-    return count;
 }

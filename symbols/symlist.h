@@ -3,12 +3,6 @@
 // subsystems, chosen by the words after the command.
 #pragma once
 
-typedef struct XvtSlist *SLIST;
-
 // Runs the list command on the rest of the command line (vsbCmd), whose
 // current token is the command word; leaves the last token it used current.
 void ListSomething(void);
-// Adds the source file names of every high-level-language module (the
-// scratch module aside) to the sorted list, each once, case-insensitively;
-// returns the number of such modules.
-int AllModules2Slist(SLIST list);

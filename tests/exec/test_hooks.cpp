@@ -32,6 +32,7 @@ TEST(ExecHooks, TheFloorsAboveInstallTheirAnswersBeforeMain) {
     EXPECT_NE(exec_hooks.bp_marker, exec_hook_defaults.bp_marker);
     EXPECT_NE(exec_hooks.terminal_request, exec_hook_defaults.terminal_request);
     EXPECT_NE(exec_hooks.kernel_reset_task_context, exec_hook_defaults.kernel_reset_task_context);
+    EXPECT_NE(exec_hooks.kernel_current_task, exec_hook_defaults.kernel_current_task);
 }
 
 void IgnoreMessage(const char *, void *, va_list) {}
@@ -70,6 +71,9 @@ TEST_F(ExecDefaults, ACommandLineDoesNothingAndNoWindowOrTaskIsThere) {
     exec_hooks.external_event("AssertionsChanged", "");
     EXPECT_EQ(exec_hooks.kernel_reset_task_context(), 0);
     exec_hooks.kernel_target_reset();
+    char task[16] = "x";
+    EXPECT_EQ(exec_hooks.kernel_current_task(task), task);
+    EXPECT_STREQ(task, "00000000");
 }
 
 TEST_F(ExecDefaults, WithoutTerminalWindowsAStreamHasNoKeyboardAndAMappingChangeGoesNowhere) {

@@ -26,6 +26,7 @@ TEST(ExprHooks, TheInterpreterInstallsItsAnswersBeforeMain) {
     EXPECT_NE(h.post_run, d.post_run);
     EXPECT_NE(h.instrument_started, d.instrument_started);
     EXPECT_NE(h.clear_window, d.clear_window);
+    EXPECT_NE(h.update_src_asm_windows, d.update_src_asm_windows);
 }
 
 TEST_F(ExprDefaults, QuestionsAreAnsweredNoAndTheDefaultCommandIsKept) {
@@ -40,6 +41,7 @@ TEST_F(ExprDefaults, QuestionsAreAnsweredNoAndTheDefaultCommandIsKept) {
     expr_hooks.post_run(1);
     EXPECT_EQ(expr_hooks.instrument_started(), 0);
     expr_hooks.clear_window(2);
+    expr_hooks.update_src_asm_windows();
 }
 
 }  // namespace

@@ -80,23 +80,6 @@ TEST_F(Monitor, InsertingAndDeleting)
     EXPECT_EQ(vcMon, 1);
 }
 
-// The monitors' texts go into a sorted string list, each once.
-TEST_F(Monitor, TextsIntoASortedList)
-{
-    SLIST list = xvt_slist_create();
-    EXPECT_EQ(AllMon2Slist(list), 0);
-    InsertMon("g_pt.y", 6);
-    InsertMon("G_color", 7);
-    InsertMon("g_color", 7);
-    EXPECT_EQ(AllMon2Slist(list), 3);
-    EXPECT_EQ(AllMon2Slist(list), 3);  // added again: nothing new in the list
-    std::string texts;
-    for (SLIST_ELT e = xvt_slist_get_first(list); e; e = xvt_slist_get_next(list, e))
-        texts += std::string(xvt_slist_get(list, e, nullptr)) + ";";
-    EXPECT_EQ(texts, "G_color;g_color;g_pt.y;");
-    xvt_slist_destroy(list);
-}
-
 // An empty text prints "?"; an error is printed after its monitor's id and
 // text, and the next monitor follows.
 TEST_F(Monitor, AnErrorEndsOnlyItsMonitor)

@@ -13,7 +13,7 @@
 #include "cmd/display/display.h"
 #include "exec/process.h"
 #include "value/se.h"
-#include "instrument/download.h"
+#include "loader/download.h"
 #include "support/res.h"
 #include "cpu/reg.h"
 #include "target/target.h"

@@ -3,6 +3,7 @@
 // instrument layer) every call up still answers safely.
 #include <gtest/gtest.h>
 
+#include "instrument/bind.h"
 #include "instrument/hooks.h"
 #include "record/process.h"
 #include "value/se.h"
@@ -59,6 +60,12 @@ TEST(InstrumentHooks, TheInterpreterAndTheGuiInstallTheirAnswersBeforeMain) {
     EXPECT_NE(h.read_state, d.read_state);
     EXPECT_NE(h.download_init, d.download_init);
     EXPECT_NE(h.download_finish, d.download_finish);
+    EXPECT_NE(h.task_register_read, d.task_register_read);
+    EXPECT_NE(h.task_register_write, d.task_register_write);
+    EXPECT_NE(h.place_temporary_bp, d.place_temporary_bp);
+    EXPECT_NE(h.remove_bp, d.remove_bp);
+    EXPECT_NE(h.remove_temporary_bps, d.remove_temporary_bps);
+    EXPECT_NE(h.decode_stop, d.decode_stop);
 }
 
 TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
@@ -123,6 +130,24 @@ TEST_F(InstrumentDefaults, NothingAboveIsReachedAndTheRecordIsLeftAsItIs) {
     instrument_hooks.read_state();
     EXPECT_EQ(instrument_hooks.download_init(0, nullptr), 0);
     instrument_hooks.download_finish();
+    // No kernel awareness: the registers are the instrument's own, and with
+    // no instrument bound the calls are refused.
+    DigdiEntryTableT bound = DigdiEntryTable;
+    DigdiEntryTable = DigdiEntryTableT{};
+    DiRegisterValueT value{};
+    EXPECT_EQ(instrument_hooks.task_register_read(0, &value), DI_ERR_STATE);
+    EXPECT_EQ(instrument_hooks.task_register_write(0, value), DI_ERR_STATE);
+    DigdiEntryTable = bound;
+    // No execution control: no temporary breakpoint can be had, removing
+    // one does nothing, and every stop is final with its display as asked.
+    EXPECT_EQ(instrument_hooks.place_temporary_bp(0x100), nullptr);
+    instrument_hooks.remove_bp(nullptr);
+    instrument_hooks.remove_temporary_bps();
+    DiExitStatusT status{DI_WAIT_CODEBP, 7, nullptr};
+    int show = 1, again = 0;
+    EXPECT_EQ(instrument_hooks.decode_stop(&status, 0, &show, &again, 0), 1);
+    EXPECT_EQ(show, 1);
+    EXPECT_EQ(again, 0);
 }
 
 }  // namespace

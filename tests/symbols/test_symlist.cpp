@@ -7,7 +7,6 @@
 
 #include "cmd/cmd.h"
 #include "expr/token.h"
-#include "platform/xvt/xvt.h"
 #include "symbols/symlist.h"
 #include "tests/symbols/symbols_testing.h"
 
@@ -99,56 +98,6 @@ TEST_F(SymList, EmptyTablesSayWhatIsMissing)
     EXPECT_EQ(List("a"), "No assertions\n");
     EXPECT_EQ(List("k"), "No kernel present\n");
     EXPECT_EQ(List(""), "error: Establish a function context first");
-}
-
-TEST_F(SymList, SourceFilesOfTheHighLevelModulesGoToASortedList)
-{
-    SymBuild b;
-    b.module("one", P(0x100), P(0x200), false, "one.c");
-    b.function("f", P(0x100), P(0x200));
-    b.line(1, 0);
-    b.end_function();
-    b.srcfile(P(0x100), "One.c");
-    b.srcfile(P(0x140), "b.h");
-    b.srcfile(P(0x180), "ONE.C");
-    b.end_module();
-    b.module("asm", P(0x200), P(0x300), true);
-    b.srcfile(P(0x200), "asm.s");
-    b.end_module();
-    build(b);
-    SLIST list = xvt_slist_create();
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(AllModules2Slist(list), 1);
-    std::string got;
-    for (SLIST_ELT e = xvt_slist_get_first(list); e; e = xvt_slist_get_next(list, e))
-        got += std::string(xvt_slist_get(list, e, nullptr)) + ";";
-    EXPECT_EQ(got, "b.h;One.c;");
-    xvt_slist_destroy(list);
-}
-
-TEST(XvtSlist, SortedInsertionWithDuplicateAndCaseFlags)
-{
-    SLIST list = xvt_slist_create();
-    ASSERT_NE(list, nullptr);
-    struct Row {
-        const char *text;
-        bool unique, caseSensitive;
-    } rows[] = {{"b", true, true}, {"a", true, true}, {"B", true, true}, {"b", true, true},
-                {"A", true, false}, {"c", false, true}, {"c", false, true}};
-    for (long i = 0; i < (long)(sizeof rows / sizeof rows[0]); i++)
-        EXPECT_TRUE(xvt_slist_add_sorted(list, rows[i].text, i, rows[i].unique, rows[i].caseSensitive));
-    std::string got;
-    for (SLIST_ELT e = xvt_slist_get_first(list); e; e = xvt_slist_get_next(list, e)) {
-        long data = -1;
-        std::string text = xvt_slist_get(list, e, &data);
-        got += text + std::to_string(data) + " ";
-    }
-    EXPECT_EQ(got, "B2 a1 b0 c5 c6 ");
-    EXPECT_EQ(xvt_slist_count(list), 5);
-    EXPECT_FALSE(xvt_slist_add_sorted(nullptr, "x", 0, true, true));
-    EXPECT_FALSE(xvt_slist_add_sorted(list, nullptr, 0, true, true));
-    xvt_slist_destroy(list);
-    xvt_slist_destroy(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "cmd/defaults.h"
 #include "cmd/startup.h"
 #include "exec/process.h"
+#include "exec/trace.h"
 #include "expr/display.h"
 #include "expr/parser.h"
 #include "expr/special.h"

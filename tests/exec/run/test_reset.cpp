@@ -5,7 +5,7 @@
 #include "exec/asrt.h"
 #include <cstring>
 
-#include "instrument/download.h"
+#include "loader/download.h"
 #include "cpu/frame.h"
 #include "tests/exec/run/run_sim.h"
 

@@ -3,7 +3,7 @@
 // record becomes one write of memory units (GdiPutBlock) or one data command
 // of the instrument's own download entry, as the instrument's features ask.
 // Owns the downloaded flag and the progress estimate of one download.
-#include "instrument/download.h"
+#include "loader/download.h"
 
 #include <climits>
 #include <cstdarg>

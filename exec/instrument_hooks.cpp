@@ -1,0 +1,21 @@
+// Execution control's answers to the instrument layer's calls up
+// (instrument/hooks.h): the decoding of a stop and the temporary
+// breakpoints of a step.
+//
+// Linked into every program built on the core with cmd/ground_hooks.cpp; it
+// sets its entries of the table before main runs.
+#include "exec/stop.h"
+#include "instrument/hooks.h"
+
+namespace {
+
+struct Install {
+    Install() {
+        instrument_hooks.place_temporary_bp = GdiPlaceTemporaryBp;
+        instrument_hooks.remove_bp = GdiRemoveBp;
+        instrument_hooks.remove_temporary_bps = GdiRemoveTemporaryBps;
+        instrument_hooks.decode_stop = GdiDecodeStop;
+    }
+} install;
+
+}  // namespace
