@@ -16,6 +16,7 @@
 #include "exec/bp_qpk.h"
 #include "expr/display.h"
 #include "expr/special.h"
+#include "expr/stackprint.h"
 #include "expr/token.h"
 #include "record/process.h"
 #include "rtos/ks.h"
