@@ -18,6 +18,7 @@
 #include "exec/process.h"
 #include "expr/display.h"
 #include "expr/parser.h"
+#include "expr/stackprint.h"
 #include "value/se.h"
 #include "expr/token.h"
 #include "instrument/services.h"

@@ -12,6 +12,7 @@
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
 #include "cmd/filecmd.h"
+#include "cmd/listcmd.h"
 #include "exec/process.h"
 #include "expr/macro.h"
 #include "expr/special.h"
@@ -19,7 +20,6 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "symbols/symbols.h"
-#include "symbols/symlist.h"
 #include "symbols/symsrc.h"
 
 enum { CB_OPTION_NAME = 255, CB_OPTION_VALUE = 1024 };

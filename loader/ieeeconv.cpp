@@ -16,8 +16,6 @@
 
 uint32_t debug_size_read_in_pass1, debug_size_read_in_pass2;
 uint32_t n_read_so_far_in_pass1, n_read_so_far_in_pass2;
-uint32_t last_percentage_pass1, last_percentage_pass2;
-uint32_t hash_percentage;
 uint32_t current_lower_limit, current_upper_limit;
 uint32_t n_read_in_current_range, n_read_before_current_range;
 

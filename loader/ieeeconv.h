@@ -7,17 +7,17 @@
 
 #include <cstdint>
 
+#include "symbols/loadstat.h"
 #include "symbols/symbols.h"
 #include "target/target.h"
 
 struct AVT;
 struct PRR;
 
-// Load progress, process-wide.
+// Load progress, process-wide (the percentages shown are in
+// symbols/loadstat.h).
 extern uint32_t debug_size_read_in_pass1, debug_size_read_in_pass2;
 extern uint32_t n_read_so_far_in_pass1, n_read_so_far_in_pass2;
-extern uint32_t last_percentage_pass1, last_percentage_pass2;
-extern uint32_t hash_percentage;
 extern uint32_t current_lower_limit, current_upper_limit;
 extern uint32_t n_read_in_current_range, n_read_before_current_range;
 

@@ -10,11 +10,12 @@ int NoColumns(void) { return 0; }
 int NotVisible(long, const char *, const SymModule *, ADRT) { return 0; }
 void NoWrite(const char *, long, int) {}
 void NoEvent(const char *, const char *) {}
+int NoProgress(int done, int) { return done; }
 
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
 constexpr SymbolHooks kDefaults = {
-    NoExpose, NoMark, NoStatus, NoColumns, NotVisible, NoWrite, NoEvent,
+    NoExpose, NoMark, NoStatus, NoColumns, NotVisible, NoWrite, NoEvent, NoProgress,
 };
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The calls the symbol tables make up: what showing a position, reading a
 // module's source and releasing a program's symbols ask of the display
-// layer's source window and of the external interface above them, as one
+// layer's source window and of the external interface above them, and the
+// progress that building the label hash table reports to the loader, as one
 // table of hooks.
 //
-// The defaults are the answers of a program with no display layer and no
-// external interface: there is no source window to expose, mark, label or
-// write into (its width is 0 columns, a mark is never visible in it), and no
-// client hears of events. The interpreter installs the display layer's
-// bodies when a program built on the core starts (cmd/symbols_hooks.cpp),
-// the GUI the event report (gui/shell/symbols_hooks.cpp).
+// The defaults are the answers of a program with no display layer, no
+// external interface and no loader: there is no source window to expose,
+// mark, label or write into (its width is 0 columns, a mark is never visible
+// in it), no client hears of events, and no load shows its progress. The
+// interpreter installs the display layer's bodies when a program built on
+// the core starts (cmd/symbols_hooks.cpp), the GUI the event report
+// (gui/shell/symbols_hooks.cpp), the loader the progress
+// (loader/symbols_hooks.cpp).
 #pragma once
 
 #include "record/symrec.h"
@@ -30,6 +33,9 @@ struct SymbolHooks {
     // Tells the external interface's clients of the event about the named
     // file or program (its name quoted).
     void (*report_event)(const char *event, const char *name);
+    // Progress of building the address-to-label hash table: done of all
+    // entries are in; returns done.
+    int (*hash_progress)(int done, int all);
 };
 
 // The installed hooks; every entry is always set.

@@ -2,18 +2,19 @@
 // binary search over the module's run of function entries, line entries,
 // source files inside a module, source-line addresses, function and line
 // end addresses, code-section ranges, the address bias, stack deltas, the
-// selection of a module's current source file and the release of a
-// module's source and background trees.
+// selection of a module's current source file, the release of a module's
+// source and background trees, and the load statistics with the progress
+// figures they report.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "record/process.h"
-#include "loader/ieeeconv.h"
 #include "record/strstore.h"
 #include "support/avl.h"
 #include "support/error.h"
 #include "support/output.h"
+#include "symbols/loadstat.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 
@@ -585,6 +586,9 @@ void sym_set_address_bias(PRR *prr, const char *text)
     }
     vbiasApplied = bias;
 }
+
+uint32_t last_percentage_pass1, last_percentage_pass2;
+uint32_t hash_percentage;
 
 namespace {
 

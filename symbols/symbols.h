@@ -198,11 +198,14 @@ int sym_search_class_member_SER(PRR *prr, SER *cls, const char *member, ADRT pc,
 
 // Call stack of the stopped target, walked from the process record's frame
 // (program counter, frame pointer, second frame word) with NextFrame; level
-// 0 is the innermost frame.
-// Prints at most count frames (with a level number when count is above 1),
-// their parameters and, when asked, their locals; nothing while the target
-// is not stopped.
-void StackTrace(int16_t count, int16_t locals);
+// 0 is the innermost frame. The stack trace and the printing of a frame are
+// expr/stackprint.h.
+// What NextFrame reports about the step just taken.
+enum : int {
+    FRAME_BOUNDARY = 0xFF,       // 1 command-line call, 2 trap or interrupt, 3 variable argument list
+    FRAME_NO_PARAMS = 0x100,     // parameters of the frames beyond cannot be shown
+    FRAME_NO_LOCALS = 0x200,     // nor their locals
+};
 // The program counter of the frame at level; UError "Stack isn't that
 // deep!" when the chain ends first.
 ADRT PcAtStack(int16_t level);
@@ -214,9 +217,6 @@ void OpenStack(int16_t level);
 // *fp 0 when the chain ends first. UError when the function lies above the
 // level or the walk meets frames whose locals cannot be shown.
 int PcFpApFIpd(ADRT *pc, ADRT *fp, ADRT *ap, SymProcedure **pd, int level);
-// Prints one frame: one line (name, parameters, source position) or, with
-// onePerLine, its parameters and locals one per line.
-void DispFrame(ADRT pc, ADRT fp, ADRT ap, int locals, int params, int onePerLine);
 
 // Symbol-table dump.
 // One piece of dump text to stream (null: command output); never cut.

@@ -8,9 +8,9 @@
 
 #include "record/process.h"
 #include "value/se.h"
-#include "loader/ieeeconv.h"
 #include "support/error.h"
 #include "support/util.h"
+#include "symbols/hooks.h"
 #include "symbols/symbld.h"
 #include "symbols/symbols.h"
 
@@ -155,7 +155,7 @@ int symbld_build_adr2label_hashtable(int value)
     prr->adr2label = vrgSlot;
     prr->loadStats[PR_STAT_FURTHER] = (uint32_t)slots * kSlotBytes;
     for (int32_t i = 0; i < n; i++) {
-        HashtableSizeBuild(i, n);
+        symbol_hooks.hash_progress(i, n);
         SymRecord *s = &syms[i];
         if (!Entered(SymTypeFTw(s->type)))
             continue;

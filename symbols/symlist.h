@@ -1,8 +1,21 @@
-// The list command: modules, functions, labels, variables, the locals and
-// parameters of active functions, registers and the listings of other
-// subsystems, chosen by the words after the command.
+// The list command's symbol-table listings (the command is cmd/listcmd.h):
+// modules, functions, labels and variables, each narrowed by a name prefix
+// (null for all; the module and function listings take "*" for all too).
 #pragma once
 
-// Runs the list command on the rest of the command line (vsbCmd), whose
-// current token is the command word; leaves the last token it used current.
-void ListSomething(void);
+struct PRR;
+struct SymRecord;
+
+// Prints one label or variable of a listing, with its line's end.
+typedef void (*SymbolPrinter)(PRR *prr, SymRecord *sym);
+
+// The modules sorted by name, "HLL: " or "A:   " before each, with their
+// start and end addresses and the other source files they include.
+void ListModules(PRR *prr, const char *prefix);
+// The functions in table order, with their index and start address.
+void ListFunctions(PRR *prr, const char *prefix);
+// The global labels and those local to the current module (with others,
+// first those of the other modules), under their headings.
+void ListLabels(PRR *prr, const char *prefix, bool others, SymbolPrinter print);
+// The statics of the current module and the globals, under their headings.
+void ListVariables(PRR *prr, const char *prefix, SymbolPrinter print);

@@ -9,6 +9,7 @@
 #include "cmd/display/fill.h"
 #include "cmd/shell_hooks.h"
 #include "exec/process.h"
+#include "expr/stackprint.h"
 #include "instrument/bgmode.h"
 #include "instrument/services.h"
 #include "platform/xvt/xvt.h"

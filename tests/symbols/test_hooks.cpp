@@ -26,6 +26,7 @@ TEST(SymbolHooks, TheInterpreterAndTheGuiInstallTheirAnswersBeforeMain) {
     EXPECT_NE(h.mark_visible, d.mark_visible);
     EXPECT_NE(h.write_source, d.write_source);
     EXPECT_NE(h.report_event, d.report_event);
+    EXPECT_NE(h.hash_progress, d.hash_progress);
 }
 
 TEST_F(SymbolDefaults, NoSourceWindowIsThereAndNoClientHears) {
@@ -38,6 +39,12 @@ TEST_F(SymbolDefaults, NoSourceWindowIsThereAndNoClientHears) {
     symbol_hooks.write_source("int main(void)\n", 1, 0);
     symbol_hooks.report_event("SourceFileChanged", "a.c");
     symbol_hooks.report_event("DestroyedAllSymbols", nullptr);
+}
+
+TEST_F(SymbolDefaults, BuildingTheLabelTableShowsNoProgressAndGoesOn) {
+    EXPECT_EQ(symbol_hooks.hash_progress(0, 4), 0);
+    EXPECT_EQ(symbol_hooks.hash_progress(3, 4), 3);
+    EXPECT_EQ(symbol_hooks.hash_progress(0, 0), 0);
 }
 
 }  // namespace

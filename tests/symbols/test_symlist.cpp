@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cmd/cmd.h"
+#include "cmd/listcmd.h"
 #include "expr/token.h"
 #include "symbols/symlist.h"
 #include "tests/symbols/symbols_testing.h"

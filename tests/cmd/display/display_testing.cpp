@@ -160,7 +160,7 @@ std::vector<std::string> DisplayTest::Lines(int w) {
 }
 
 // The call stack of window 9's fill: nothing to unwind here.
-#include "symbols/symbols.h"
+#include "expr/stackprint.h"
 #include "cmd/shell_hooks.h"
 void StackTrace(int16_t, int16_t) {}
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "expr/stackprint.h"
 #include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cmd/cmd.h"
+#include "cmd/listcmd.h"
 #include "value/se.h"
 #include "expr/display.h"
 #include "expr/token.h"
@@ -15,7 +16,6 @@
 #include "instrument/memcache.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
-#include "symbols/symlist.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
 #include "cpu/glue.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expr/parser.h"
+#include "expr/stackprint.h"
 #include "value/se.h"
 #include "support/output.h"
 #include "symbols/symbols.h"
