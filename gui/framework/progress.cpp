@@ -285,6 +285,6 @@ long TestWindow(WINDOW win, EVENT *ev) {
 long progress_test(long word) {
     RCT r;
     xvt_rect_set(&r, 100, 100, 350, 170);
-    xvt_win_create(W_DOC, &r, "QPK Progress Bar", 0, nullptr, 0x800, EM_ALL, TestWindow, 0);
+    xvt_win_create(W_PLAIN, &r, "QPK Progress Bar", 0, nullptr, 0x800, EM_ALL, TestWindow, 0);
     return word;
 }
