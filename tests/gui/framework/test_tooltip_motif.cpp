@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gui/framework/timer.h"
+#include "support/timer.h"
 #include "gui/framework/tooltip.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
@@ -235,6 +236,10 @@ TEST(TooltipMotif, CascadeButtonsForeignWidgetsAndDestroyedWindowsNameNoWindow) 
     ASSERT_NE(gone, nullptr);
     unsigned long goneX = (unsigned long)xvt_vobj_get_attr(gone, ATTR_NATIVE_WINDOW);
     xvt_vobj_destroy(gone);
+    // Where an earlier test left the real pointer, a window may have been
+    // entered as it mapped.
+    tt_leave(tt_mouse_window());
+    userEvents.clear();
 
     std::vector<unsigned long> none = {XtWindow(cascade), XtWindow(foreign), goneX};
     for (unsigned long x : none) {
@@ -268,6 +273,38 @@ TEST(TooltipMotif, CascadeButtonsForeignWidgetsAndDestroyedWindowsNameNoWindow) 
     tt_uninit();
     xvt_vobj_destroy(w);
     xvt_test_run_for(10);
+}
+
+// The toolkit drops a window before its X window's DestroyNotify arrives;
+// the hook still forgets it, so a countdown running for it shows nothing.
+TEST(TooltipMotif, TheWindowUnderThePointerIsForgottenWhenItIsDestroyed) {
+    std::string name = DisplayName();
+    ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
+    setenv("DISPLAY", name.c_str(), 1);
+    ASSERT_TRUE(xvt_test_open_motif());
+    timer_advance(0);  // the ticks run only when the test says
+    tt_init(0);
+    qw_init(0);
+    WINDOW w = OpenMapped("Hook Destroyed", 40, nullptr);
+    ASSERT_TRUE(xvt_test_x_is_mapped(w));
+    CallHook(EnterNotify, (unsigned long)xvt_vobj_get_attr(w, ATTR_NATIVE_WINDOW));
+    ASSERT_EQ(tt_mouse_window(), w);
+    ASSERT_EQ(qw_mouse_window(), w);
+    qw_set_quick_watch("x = 5");
+    xvt_vobj_destroy(w);
+    long until = Ms() + 2000;
+    while ((tt_mouse_window() || qw_mouse_window()) && Ms() < until)
+        xvt_test_run_for(10);
+    EXPECT_EQ(tt_mouse_window(), nullptr);
+    EXPECT_EQ(qw_mouse_window(), nullptr);
+    for (int i = 0; i < 12; i++) {
+        timer_advance(100);
+        EXPECT_FALSE(tt_is_shown()) << i;
+        EXPECT_FALSE(qw_is_shown()) << i;
+    }
+    qw_uninit();
+    tt_uninit();
+    timer_use_clock(nullptr);
 }
 
 } // namespace
