@@ -41,6 +41,10 @@ void Draw(WINDOW ctl, bool whole) {
         return;
     RCT R;
     xvt_vobj_get_client_rect(ctl, &R);
+    // A bar of no area (or with its corners swapped) has nothing to show,
+    // not even its label.
+    if (R.right <= R.left || R.bottom <= R.top)
+        return;
     DRAW_CTOOLS saved, t;
     xvt_dwin_get_draw_ctools(ctl, &saved);
     t = saved;

@@ -229,6 +229,23 @@ TEST_F(Progress, PropertiesAndDegenerateRectangles) {
         progress_delta(b, 3);
         xvt_vobj_destroy(b);
     }
+    // A bar of no area, or with its corners swapped, draws nothing at all,
+    // neither by itself nor from the animation.
+    AnimationTimer();
+    for (auto wh : {std::pair{0, 0}, std::pair{-30, 20}, std::pair{40, -10}, std::pair{-5, -5}}) {
+        WINDOW b = progress_create(30, 10, 10, 10 + wh.first, 10 + wh.second, 0, 0, host, 0, 0, "");
+        xvt_test_log_take();
+        for (const char *label : {"", "L"}) {
+            progress_set_label(b, label);
+            progress_set(b, 50);
+            progress_set(b, 0);
+            timer_advance(150);
+            for (const std::string &l : xvt_test_log_take())
+                for (const char *drawing : {"rect ", "line ", "text ", "image "})
+                    EXPECT_NE(l.rfind(drawing, 0), 0u) << wh.first << " x " << wh.second << ": " << l;
+        }
+        xvt_vobj_destroy(b);
+    }
     // Windows that are no bars are left alone.
     progress_set(host, 5);
     EXPECT_EQ(progress_get_value(host), 0);
