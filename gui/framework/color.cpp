@@ -140,8 +140,10 @@ void init_gui_color(void) {
             row.col[col] = back;
         }
     }
+    // The same colour whether or not it carries a standard colour's index:
+    // a resource gives plain RGB, the built-in rows the indexed values.
     int tb = FindRow("text.background"), sep = FindRow("text.separatorline");
-    if (table[tb].col[col] == table[sep].col[col])
+    if (XVT_COLOR_RGB(table[tb].col[col]) == XVT_COLOR_RGB(table[sep].col[col]))
         table[sep].col[col] = table[FindRow("3Dlight")].col[col];
 }
 

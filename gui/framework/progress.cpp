@@ -41,6 +41,10 @@ void Draw(WINDOW ctl, bool whole) {
         return;
     RCT R;
     xvt_vobj_get_client_rect(ctl, &R);
+    // A bar of no area (or with its corners swapped) has nothing to show,
+    // not even its label.
+    if (R.right <= R.left || R.bottom <= R.top)
+        return;
     DRAW_CTOOLS saved, t;
     xvt_dwin_get_draw_ctools(ctl, &saved);
     t = saved;
@@ -285,6 +289,6 @@ long TestWindow(WINDOW win, EVENT *ev) {
 long progress_test(long word) {
     RCT r;
     xvt_rect_set(&r, 100, 100, 350, 170);
-    xvt_win_create(W_DOC, &r, "QPK Progress Bar", 0, nullptr, 0x800, EM_ALL, TestWindow, 0);
+    xvt_win_create(W_PLAIN, &r, "QPK Progress Bar", 0, nullptr, 0x800, EM_ALL, TestWindow, 0);
     return word;
 }

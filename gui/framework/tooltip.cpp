@@ -48,6 +48,32 @@ WINDOW WindowOf(unsigned long xwin) {
     return nullptr;
 }
 
+// Asked for the type of a window it no longer knows, a toolkit may report
+// an error; this one answers W_NONE. Either way the hooks see no window,
+// and the error goes no further than the hook.
+bool typeAskFailed;
+bool TypeAskFailed(XVT_ERRMSG, void *) {
+    typeAskFailed = true;
+    return true;
+}
+
+// The toolkit window an X event names, for the hooks: none for an X window
+// of no live toolkit window.
+WINDOW HookWindow(unsigned long xwin) {
+    WINDOW w = WindowOf(xwin);
+    if (!w)
+        return nullptr;
+    typeAskFailed = false;
+    xvt_errmsg_push_handler(TypeAskFailed, nullptr);
+    int type = xvt_vobj_get_type(w);
+    xvt_errmsg_pop_handler();
+    return typeAskFailed || type == W_NONE ? nullptr : w;
+}
+
+// A window's serial while it lives (0 for any other), to tell later
+// whether the window the pointer was over is still there.
+unsigned long SerialOf(WINDOW win) { return xvt_win_is_valid(win) ? win->serial : 0; }
+
 bool Same(PNT a, PNT b) { return a.v == b.v && a.h == b.h; }
 
 // The client area on the screen.
@@ -133,6 +159,7 @@ void PopUp(Popup &p, const char *text, bool leftAligned) {
 struct Tooltip {
     Popup pop;
     WINDOW cur = nullptr;
+    unsigned long curSerial = 0;
     RCT region{};
     PNT saved{};
     int countdown = -1, warm = -1, autohide = -1;
@@ -168,6 +195,7 @@ void TtEnter(WINDOW win, const RCT &r) {
     TtClose();
     TtClearText();
     tt.cur = win;
+    tt.curSerial = SerialOf(win);
     tt.region = r;
     tt.saved = Pointer();
     if (RealWindow(win))
@@ -235,6 +263,7 @@ RCT EnterRect(WINDOW win) {
 struct QuickWatch {
     Popup pop;
     WINDOW cur = nullptr;
+    unsigned long curSerial = 0;
     PNT saved{};
     int countdown = -1;
     str_t *text = nullptr;
@@ -263,6 +292,7 @@ void QwArm(WINDOW win) {
     if (qw.text)
         str_clear(qw.text);
     qw.cur = win;
+    qw.curSerial = SerialOf(win);
     qw.saved = Pointer();
     qw.countdown = 5;
 }
@@ -273,7 +303,7 @@ void QwArm(WINDOW win) {
 // service's enter steps.
 template <class State> void Follow(State &s, XEvent *xe, void (*enter)(WINDOW, const RCT &)) {
     if (xe->type == EnterNotify) {
-        WINDOW w = WindowOf(xe->xcrossing.window);
+        WINDOW w = HookWindow(xe->xcrossing.window);
         if (!w) {
             s.last = nullptr;
             return;
@@ -283,7 +313,7 @@ template <class State> void Follow(State &s, XEvent *xe, void (*enter)(WINDOW, c
         s.last = w;
         s.lastRect = r;
     } else if (xe->type == MotionNotify) {
-        WINDOW w = WindowOf(xe->xmotion.window);
+        WINDOW w = HookWindow(xe->xmotion.window);
         if (!w) {
             s.last = nullptr;
             return;
@@ -300,7 +330,13 @@ template <class State> void Follow(State &s, XEvent *xe, void (*enter)(WINDOW, c
     }
 }
 
-bool Forgets(WINDOW cur, unsigned long xwin) {
+// A DestroyNotify forgets the current window when the destroyed window is
+// the current or the task window. The toolkit has dropped a window by the
+// time the DestroyNotify of its X window arrives, so the current window
+// also goes when it no longer lives.
+bool Forgets(WINDOW cur, unsigned long curSerial, unsigned long xwin) {
+    if (cur && !xvt_be_alive(cur, curSerial))
+        return true;
     WINDOW task = (WINDOW)xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW);
     WINDOW gone = WindowOf(xwin);
     return gone && (gone == cur || gone == task);
@@ -315,11 +351,11 @@ bool TtHook(void *native) {
         case EnterNotify:
         case MotionNotify: Follow(tt, xe, TtEnter); break;
         case LeaveNotify:
-            if (WINDOW w = WindowOf(xe->xcrossing.window))
+            if (WINDOW w = HookWindow(xe->xcrossing.window))
                 TtLeave(w);
             break;
         case DestroyNotify:
-            if (Forgets(tt.cur, xe->xdestroywindow.window))
+            if (Forgets(tt.cur, tt.curSerial, xe->xdestroywindow.window))
                 tt.cur = nullptr;
             break;
         default: break;
@@ -337,7 +373,7 @@ bool QwHook(void *native) {
         case EnterNotify:
         case MotionNotify: Follow(qw, xe, [](WINDOW w, const RCT &) { QwArm(w); }); break;
         case LeaveNotify:
-            if (WindowOf(xe->xcrossing.window)) {
+            if (HookWindow(xe->xcrossing.window)) {
                 PopDown(qw.pop);
                 if (qw.text)
                     str_clear(qw.text);
@@ -346,7 +382,7 @@ bool QwHook(void *native) {
             }
             break;
         case DestroyNotify:
-            if (Forgets(qw.cur, xe->xdestroywindow.window))
+            if (Forgets(qw.cur, qw.curSerial, xe->xdestroywindow.window))
                 qw.cur = nullptr;
             break;
         default: break;

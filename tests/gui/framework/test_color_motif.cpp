@@ -98,6 +98,19 @@ TEST_F(ColorMotif, AResourceOverridesItsRowInTheCurrentDisplayTypesColumnOnly) {
     gui_color_set_display_type(-1);
 }
 
+// A resource colour is plain RGB, the built-in ones carry the toolkit's
+// index of a standard colour: a white background from the resources and
+// the separator's built-in white are the same colour all the same, and the
+// separator takes 3Dlight's so that it stays visible.
+TEST_F(ColorMotif, ASeparatorAsWhiteAsTheResourcesBackgroundTakes3Dlight) {
+    Open("*background: #ffffff\n");
+    set_preferred_color(10, 5, COLOR_CYAN);  // 3Dlight, which no resource here sets
+    init_gui_color();
+    EXPECT_EQ(XVT_COLOR_RGB(gui_color(nullptr, "text.background")), XVT_COLOR_RGB(COLOR_WHITE));
+    EXPECT_EQ(gui_color(nullptr, "text.separatorline"), COLOR_CYAN);
+    EXPECT_EQ(gui_color(nullptr, "3Dshadow"), COLOR_DKGRAY);
+}
+
 TEST_F(ColorMotif, GrooveTextAndGreyedImagesLandOnTheirPixels) {
     Open("");
     WINDOW w = Window();

@@ -10,6 +10,7 @@
 #include "gui/framework/color.h"
 #include "gui/framework/progress.h"
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "platform/xvt/xvtcm.h"
 #include "support/timer.h"
@@ -22,6 +23,15 @@ struct Box {
 };
 std::ostream &operator<<(std::ostream &os, const Box &x) {
     return os << "(" << x.l << "," << x.t << "," << x.r << "," << x.b << ")";
+}
+
+// The animation timer stays queued for the process: queued twice, every
+// tick would draw each bar twice.
+void AnimationTimer() {
+    static int queued = 0;
+    if (!queued)
+        queued = progress_init();
+    ASSERT_EQ(queued, 1);
 }
 
 class Progress : public ::testing::Test {
@@ -158,7 +168,7 @@ TEST_F(Progress, ALabelShiftsTheTroughByItsWidthAndFour) {
 
 TEST_F(Progress, TheBlockBouncesTwoPixelsATickAtBothEnds) {
     WINDOW b = Bar(200, 40);
-    ASSERT_EQ(progress_init(), 1);
+    AnimationTimer();
     // Inner 2..199, block 10 long: its start runs 2 + position.
     std::vector<int> starts;
     for (int i = 0; i < 200; i++) {
@@ -168,7 +178,6 @@ TEST_F(Progress, TheBlockBouncesTwoPixelsATickAtBothEnds) {
         EXPECT_EQ(blocks[0].r - blocks[0].l, 10);
         starts.push_back(blocks[0].l);
     }
-    timer_kill_first_with_handler(nullptr);
     int farEnd = 0, nearBounce = 0;
     for (size_t i = 0; i < starts.size(); i++) {
         EXPECT_GE(starts[i], 2);
@@ -193,7 +202,7 @@ TEST_F(Progress, TheBlockBouncesTwoPixelsATickAtBothEnds) {
 TEST_F(Progress, ADestroyedBarLeavesTheAnimationList) {
     WINDOW gone = Bar(200, 40);
     WINDOW kept = progress_create(8, 10, 100, 210, 140, 0, 0, host, 0, 0, "");
-    progress_init();
+    AnimationTimer();
     xvt_vobj_destroy(gone);
     xvt_test_log_take();
     timer_advance(150);
@@ -220,10 +229,68 @@ TEST_F(Progress, PropertiesAndDegenerateRectangles) {
         progress_delta(b, 3);
         xvt_vobj_destroy(b);
     }
+    // A bar of no area, or with its corners swapped, draws nothing at all,
+    // neither by itself nor from the animation.
+    AnimationTimer();
+    for (auto wh : {std::pair{0, 0}, std::pair{-30, 20}, std::pair{40, -10}, std::pair{-5, -5}}) {
+        WINDOW b = progress_create(30, 10, 10, 10 + wh.first, 10 + wh.second, 0, 0, host, 0, 0, "");
+        xvt_test_log_take();
+        for (const char *label : {"", "L"}) {
+            progress_set_label(b, label);
+            progress_set(b, 50);
+            progress_set(b, 0);
+            timer_advance(150);
+            for (const std::string &l : xvt_test_log_take())
+                for (const char *drawing : {"rect ", "line ", "text ", "image "})
+                    EXPECT_NE(l.rfind(drawing, 0), 0u) << wh.first << " x " << wh.second << ": " << l;
+        }
+        xvt_vobj_destroy(b);
+    }
     // Windows that are no bars are left alone.
     progress_set(host, 5);
     EXPECT_EQ(progress_get_value(host), 0);
     EXPECT_EQ(progress_model(host), nullptr);
+}
+
+TEST_F(Progress, TheTestWindowIsAPlainWindowWhoseButtonsMoveItsBarWithinZeroToTen) {
+    EXPECT_EQ(progress_test(42), 42);
+    WINDOW w = xvt_test_find_window("QPK Progress Bar");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(xvt_vobj_get_type(w), W_PLAIN);
+    EXPECT_EQ(xvt_vobj_get_parent(w), (WINDOW)xvt_vobj_get_attr(NULL_WIN, ATTR_SCREEN_WINDOW));
+    EXPECT_EQ(w->rect.left, 100);
+    EXPECT_EQ(w->rect.top, 100);
+    EXPECT_EQ(w->rect.right, 350);
+    EXPECT_EQ(w->rect.bottom, 170);
+    EXPECT_EQ(w->flags, 0x800);
+    WINDOW bar = nullptr;
+    for (WINDOW c : xvt_be_windows())
+        if (xvt_vobj_get_parent(c) == w && progress_model(c))
+            bar = c;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(std::string(progress_model(bar)->label), "Label");
+    EXPECT_EQ(progress_model(bar)->low, 0);
+    EXPECT_EQ(progress_model(bar)->high, 10);
+    EXPECT_EQ(bar->rect.left, 10);
+    EXPECT_EQ(bar->rect.right, 200);
+
+    auto release = [w](int button) {
+        EVENT ev{};
+        ev.type = E_MOUSE_UP;
+        ev.v.mouse.button = button;
+        xvt_win_dispatch_event(w, &ev);
+    };
+    for (int i = 1; i <= 12; i++) {
+        release(XVT_BUTTON_LEFT);
+        EXPECT_EQ(progress_get_value(bar), std::min(i, 10));
+    }
+    release(XVT_BUTTON_RIGHT);
+    EXPECT_EQ(progress_get_value(bar), 9);
+    for (int i = 0; i < 12; i++)
+        release(XVT_BUTTON_THIRD);
+    EXPECT_EQ(progress_get_value(bar), 0);
+    xvt_vobj_destroy(w);
+    EXPECT_EQ(xvt_test_find_window("QPK Progress Bar"), nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "gui/framework/tooltip.h"
@@ -191,6 +192,34 @@ TEST_F(Tooltip, LeavingSendsLeaveToTheCurrentWindowAndAWindowWithoutTextShowsNot
     Send(EnterNotify, 4242);
     Send(LeaveNotify, 4242);
     EXPECT_TRUE(userEvents.empty());
+}
+
+std::vector<std::string> errors;
+bool RecordError(XVT_ERRMSG msg, void *) {
+    errors.push_back(xvt_errmsg_get_text(msg));
+    return true;
+}
+
+// The X window of a destroyed window may still reach the hooks (its events
+// were queued before it went, or its widget still names it): no window.
+TEST_F(Tooltip, AWindowTheToolkitNoLongerKnowsIsNoWindowAndNoErrorGoesFurther) {
+    errors.clear();
+    xvt_errmsg_push_handler(RecordError, nullptr);
+    Send(EnterNotify, 1001);
+    ASSERT_EQ(tt_mouse_window(), a);
+    xvt_vobj_destroy(b);  // 1002 still names it
+    userEvents.clear();
+    Send(EnterNotify, 1002);
+    EXPECT_EQ(tt_mouse_window(), a);
+    Send(MotionNotify, 1002, 250, 50);
+    EXPECT_EQ(tt_mouse_window(), a);
+    Send(LeaveNotify, 1002);
+    EXPECT_EQ(tt_mouse_window(), a);
+    EXPECT_TRUE(userEvents.empty());
+    // Its leaving did not close the visit to a: the tooltip still comes.
+    EXPECT_EQ(TicksUntilShown(20), 9);
+    xvt_errmsg_pop_handler();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(Tooltip, ControlsGetNoUserEventsAndAListButtonCountsWithItsClosedHeight) {
