@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-// The output collector, and with it the toolkit's records (RCT).
+#include "cmd/display/dspkit.h"
 #include "cmd/display/outbuf.h"
 #include "cmd/nw.h"
 #include "cmd/playback.h"
@@ -226,10 +226,7 @@ OpenWindowNode *default_first_open_window(OpenWindowIter *it) {
 OpenWindowNode *default_next_open_window(OpenWindowIter *) { return nullptr; }
 
 // No display: every rectangle is empty and there is no screen size to keep.
-void default_window_rct(XvtWindow *, RCT *rct) {
-    if (rct)
-        *rct = RCT{0, 0, 0, 0};
-}
+void default_window_rct(XvtWindow *, RCT *rct) { dspkit_empty_rct(rct); }
 void default_set_screen_rct(void) {}
 
 // --- The source, code and command windows: none is open ------------------------

@@ -38,6 +38,11 @@ void dspkit_exit(int status) {
     xvt_app_destroy();
 }
 
+void dspkit_empty_rct(RCT *rct) {
+    if (rct)
+        *rct = RCT{0, 0, 0, 0};
+}
+
 void dspkit_process_pending_events(void) { xvt_app_process_pending_events(); }
 
 void dspkit_set_task_title(const char *title) {

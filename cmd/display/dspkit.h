@@ -12,6 +12,8 @@ void dspkit_post_note(const char *fmt, ...) QPK_PRINTF(1, 2);
 void dspkit_post_error(const char *fmt, ...) QPK_PRINTF(1, 2);
 // Ends the program with the status through the toolkit; does not return.
 [[noreturn]] void dspkit_exit(int status);
+// Empties a toolkit rectangle (null: nothing).
+void dspkit_empty_rct(struct RCT *rct);
 // Handles the toolkit's pending events.
 void dspkit_process_pending_events(void);
 // Sets the task window's title.
