@@ -19,7 +19,6 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "support/util.h"
-#include "symbols/symbols.h"
 #include "target/target.h"
 #include "cpu/hooks.h"
 
@@ -568,7 +567,7 @@ const char *SbExprFAdr(ADRT a)
 
 ADRT RetFSp(ADRT pc, ADRT sp, ADRT pos, ADRT *pos_out)
 {
-    SymProcedure *f = v ? sym_search_function_by_address(v, pc) : nullptr;
+    SymProcedure *f = v ? cpu_hooks.function_by_address(v, pc) : nullptr;
     if (!f)
         return ADRT_NONE;
     uint32_t flags = f->pfi ? f->pfi->flags : 0;
@@ -581,7 +580,7 @@ ADRT RetFSp(ADRT pc, ADRT sp, ADRT pos, ADRT *pos_out)
     } else {
         ADRT p = pos;
         uint32_t second = 0;
-        int ok = HardwareStackRead(StackDeltaFAdr(v, pc, 0), &p, &second, nullptr);
+        int ok = HardwareStackRead(cpu_hooks.stack_delta(v, pc, 0), &p, &second, nullptr);
         if (pos_out)
             *pos_out = p;
         if (!ok)

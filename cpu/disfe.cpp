@@ -11,7 +11,6 @@
 
 #include "record/process.h"
 #include "support/output.h"
-#include "symbols/sympos.h"
 #include "target/dis563xx.h"
 #include "cpu/reg.h"
 #include "target/target.h"
@@ -110,8 +109,8 @@ int32_t SignExtend(uint32_t value, int bits)
 
 const char *Label(int local, ADRT instr, ADRT a)
 {
-    const char *s = !v ? "" : local ? sym_search_local_label_by_address(v, instr, a)
-                                    : sym_search_global_label_by_address(v, a);
+    const char *s = !v ? "" : local ? cpu_hooks.local_label_by_address(v, instr, a)
+                                    : cpu_hooks.global_label_by_address(v, a);
     return s ? s : "";
 }
 
@@ -142,7 +141,7 @@ int repr_int(DiAddrT *instr, DiAddrT *operand, char *text, int len)
     if (!text || len <= 0)
         return 1;
     uint32_t space = operand->dnMemSpace;
-    if (space != 0 && space != 128 && GetSymbolicAsmAddress(instr, operand, text, len))
+    if (space != 0 && space != 128 && cpu_hooks.symbolic_asm_address(instr, operand, text, len))
         return 1;
     const DiUInt8T *b = operand->dvOffset.b;
     uint32_t low = (uint32_t)b[4] << 24 | (uint32_t)b[5] << 16 | (uint32_t)b[6] << 8 | b[7];
@@ -210,7 +209,7 @@ void SymbolizeMemOperands(char *text, int size, DiAddrT *instr)
         DiAddrT operand = DiAddrTFADRT(a);
         char sym[CB_SYM_OPERAND];
         sym[0] = '\0';
-        int got = GetSymbolicAsmAddress(instr, &operand, sym, (int)sizeof sym);
+        int got = cpu_hooks.symbolic_asm_address(instr, &operand, sym, (int)sizeof sym);
         if (!got)
             got = qpk_actosym(sym, (int)sizeof sym, ADRTFDiAddrT(*instr), space, 0, 6, 0, a, -1);
         if (got && sym[0]) {
@@ -452,13 +451,8 @@ int qpk_actosym(char *buf, int len, ADRT instr, int space, int flags, int type, 
     }
 
     if (space == 1) {
-        if (v && sym_search_function_by_address(v, val)) {
-            const char *global = sym_search_global_label_by_address(v, val);
-            int pos = !o_mixedasm && global && *global ? POS_GLOBAL | POS_KEEP
-                                                       : POS_FUNCTION | POS_LINE | POS_KEEP;
-            sPrintPos(buf, (size_t)len, val, pos);
+        if (cpu_hooks.code_address_text(buf, len, val))
             return 1;
-        }
         char *p = buf;
         if ((flags & 1) && !(flags & 0x60))
             p = SpaceText(buf, len, space);

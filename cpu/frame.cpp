@@ -13,7 +13,7 @@
 #include "value/se.h"
 #include "support/error.h"
 #include "support/output.h"
-#include "symbols/symsrc.h"
+#include "cpu/hooks.h"
 #include "cpu/reg.h"
 
 namespace {
@@ -30,7 +30,7 @@ bool IsMain(const SymProcedure *pd)
 // One step outwards; false when the walk has ended (fp set to 0).
 bool Step(ADRT *fp, ADRT *pos, ADRT *pc)
 {
-    SymProcedure *pd = sym_search_function_by_address(v, *pc);
+    SymProcedure *pd = cpu_hooks.function_by_address(v, *pc);
     if (!pd || IsMain(pd)) {
         *fp = 0;
         return false;
@@ -38,14 +38,14 @@ bool Step(ADRT *fp, ADRT *pos, ADRT *pc)
     ADRT newPos = *pos;
     ADRT ret = RetFSp(*pc, *fp, *pos, &newPos);
     *pos = newPos;
-    SymProcedure *caller = ret == ADRT_NONE ? nullptr : sym_search_function_by_address(v, ret);
+    SymProcedure *caller = ret == ADRT_NONE ? nullptr : cpu_hooks.function_by_address(v, ret);
     *pc = ret;
     if (!caller) {
         *fp = 0;
         return false;
     }
     if (caller->pfi && (caller->pfi->flags & SYMFI_REENTRANT))
-        *fp = *fp - (uint32_t)((int16_t)StackDeltaFAdr(v, ret, 1) + caller->pfi->cbFrame);
+        *fp = *fp - (uint32_t)((int16_t)cpu_hooks.stack_delta(v, ret, 1) + caller->pfi->cbFrame);
     return true;
 }
 
@@ -145,7 +145,7 @@ void DoReg(SER *se, ADRT f, ADRT)
     int nparts = NumPartsFRegNr(r);
     // A corrupt stack must not keep the walk going for ever.
     for (int steps = 0; fp != f; steps++) {
-        SymProcedure *pd = fp == 0 ? nullptr : sym_search_function_by_address(v, pc);
+        SymProcedure *pd = fp == 0 ? nullptr : cpu_hooks.function_by_address(v, pc);
         if (!pd || steps >= FRAME_WALK_MAX) {
             Xprintf("Register traceback not reliable: corrupted stack or no symbols.");
             return;
@@ -215,13 +215,13 @@ int SetUserStackNotUsed(int value)
 
 int GetTopOfStack(ADRT *adr)
 {
-    SymModule *m = sym_search_module_by_name(v, "F_lc_");
+    SymModule *m = cpu_hooks.module_by_name(v, "F_lc_");
     if (!m)
         return 0;
-    OpenIfdSource(m, "F_lc_");
+    cpu_hooks.open_source(m, "F_lc_");
     if (v->pfdCur) {
         SER se{};
-        if (!sym_search_global(v, "F_lc_bs", &se))
+        if (!cpu_hooks.search_global(v, "F_lc_bs", &se))
             return 0;
         *adr = se.adr;
         return 1;
@@ -238,7 +238,7 @@ int IsExitAddress(ADRT a, int refresh)
     ADRT exit;
     if (refresh) {
         SER se{};
-        exit = v && sym_search_global(v, "F_exit", &se) ? se.adr : ADRT_NONE;
+        exit = v && cpu_hooks.search_global(v, "F_exit", &se) ? se.adr : ADRT_NONE;
         vexitSpace = MemSpaceFAdrt(exit);
         vexitOffset = OffsetFAdrt(exit);
     } else {
@@ -249,9 +249,9 @@ int IsExitAddress(ADRT a, int refresh)
 
 ADRT AdrFPreamble(ADRT adr)
 {
-    SymProcedure *pd = sym_search_function_by_address(v, adr);
+    SymProcedure *pd = cpu_hooks.function_by_address(v, adr);
     if (pd && sym_function_has_source_lines(v, pd))
-        return sym_get_function_HLL_start_address(v, pd);
+        return cpu_hooks.function_body_address(v, pd);
     return adr;
 }
 

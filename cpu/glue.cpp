@@ -1,7 +1,7 @@
 // The DSP56xxx target entry points behind a debug instrument (see glue.h):
 // register snapshots, the breakpoint mode of the instrument chosen from the
-// loaded program's labels, the download preparation and its S-record hooks,
-// and the hooks that have nothing to do on this target.
+// loaded program's labels, the download preparation, and the hooks that have
+// nothing to do on this target.
 #include "cpu/glue.h"
 
 #include <cstdio>
@@ -16,8 +16,6 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
-#include "symbols/symbols.h"
-#include "symbols/sympos.h"
 #include "cpu/frame.h"
 #include "cpu/reg.h"
 #include "cpu/reglist.h"
@@ -60,8 +58,8 @@ RegValue *RestoreRegs(RegValue *regs) {
             PutReg(i, regs[i]);
     ReadState();
     if (v) {
-        SetPosition(v->adrPC);
-        SetMark(v->iline);
+        cpu_hooks.set_position(v->adrPC);
+        cpu_hooks.set_mark(v->iline);
     }
     return regs;
 }
@@ -78,7 +76,7 @@ static bool Label(const char *name, DiAddrT *out) {
     if (!v)
         return false;
     SER se{};
-    if (!sym_search_global_label(v, name, &se))
+    if (!cpu_hooks.search_global_label(v, name, &se))
         return false;
     *out = DiAddrTFAdrt(se.adr);
     return true;
@@ -129,76 +127,11 @@ int EmDownloadInit(int value, void *) {
     int dont = ResHasValue("#dont_configure_on_download");
     int configured = dont ? 0 : configure_target_cpu(0);
     set_breakpoint_mode(dont ? 1 : configured);
-    if (!hexrdr_set_input_record_hook(dsp_hexrdr_input_record_hook))
-        UError("Hex reader hook(1) function installation failed.");
-    if (!hexrdr_set_ready_for_output_hook(dsp_hexrdr_ready_for_output_hook))
-        UError("Hex reader hook(2) function installation failed.");
-    if (!hexrdr_set_release_hook_context(dsp_hexrdr_release_hook_context))
-        UError("Hex reader hook(3) function installation failed.");
+    cpu_hooks.install_reader_hooks();
     return value;
 }
 
 void EmDownloadFinish(void) {}
-
-int dsp_hexrdr_input_record_hook(hexrdr_t *reader, void **context) {
-    if (!context || !hexrdr_input_fmt_is_Motorola_S(reader))
-        return 0;
-    if (!*context) {
-        *context = calloc(1, sizeof(int32_t));
-        if (!*context)
-            return 0;
-    }
-    int length = 0;
-    ADRT at = 0;
-    const char *text = hexrdr_get_input_record_buffer(reader, &length, &at);
-    // The record text may be shorter than its address field claims.
-    if (!text || length < 8 || text[1] != '0')
-        return 0;
-    int32_t space;
-    switch (text[7]) {
-    case '0':
-    case '4':
-        space = 1;
-        break;
-    case '1':
-        space = 2;
-        break;
-    case '2':
-        space = 3;
-        break;
-    default:
-        // The digit's own value when it is one, else its character code.
-        Xprintf("Unknown memory space(%d) in S0 record\n",
-                text[7] >= '0' && text[7] <= '9' ? text[7] - '0' : (unsigned char)text[7]);
-        space = 1;
-        break;
-    }
-    *static_cast<int32_t *>(*context) = space;
-    return 0;
-}
-
-int dsp_hexrdr_ready_for_output_hook(hexrdr_t *reader, void **context) {
-    if (!context || !*context)
-        return 0;
-    // The word exists from the first record on; it holds a space only once
-    // an S0 record was seen.
-    int32_t space = *static_cast<int32_t *>(*context);
-    if (space == 0)
-        return 0;
-    ADRT a = hexrdr_get_output_record_address(reader);
-    hexrdr_set_output_record_address(reader, AdrtFMemSpaceOffset(space, OffsetFAdrt(a)));
-    return 0;
-}
-
-int dsp_hexrdr_release_hook_context(void *value, void **context) {
-    if (context) {
-        free(*context);
-        *context = nullptr;
-    } else {
-        free(value);
-    }
-    return 0;
-}
 
 // --- Link kinds, names, version -------------------------------------------------------
 

@@ -1,14 +1,14 @@
 // The target entry points ("Em" interface) of the DSP56xxx behind a debug
 // instrument: register snapshots, the process record's position from the
-// registers, the instrument's breakpoint mode, the download preparation with
-// the S-record memory-space hooks, the link-kind questions, and the neutral
+// registers, the instrument's breakpoint mode, the download preparation (it
+// hooks the S-record memory-space selection of loader/image.h into the image
+// reader through cpu/hooks.h), the link-kind questions, and the neutral
 // hooks that callers may call unconditionally. GetBlock and PutBlock are
 // declared in target/target.h (their bodies sit in glue_block.cpp).
 #pragma once
 
 #include <cstdint>
 
-#include "loader/image.h"
 #include "target/target.h"
 
 enum { GLUE_REGS = 62, GLUE_APPL_NAME = 63 };
@@ -52,12 +52,6 @@ void EmInitProcess(PRR *prr);
 void EmFinishProcess(void);
 // Procedure-call clean-up of a process record; nothing on this target.
 PRR *FreeDoProc(PRR *prr);
-
-// Image reader hooks: the S0 record of a Motorola S-record file selects the
-// memory space of the data records that follow.
-int dsp_hexrdr_input_record_hook(hexrdr_t *reader, void **context);
-int dsp_hexrdr_ready_for_output_hook(hexrdr_t *reader, void **context);
-int dsp_hexrdr_release_hook_context(void *value, void **context);
 
 // Neutral hooks: nothing to do on this target.
 int CpuHLLSingleStepEnteredFunctionPointer(void);

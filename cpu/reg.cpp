@@ -20,8 +20,8 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "support/output.h"
-#include "symbols/symbols.h"
 #include "target/target.h"
+#include "cpu/hooks.h"
 
 int viregMax;
 RegDescr *RegDescrTab;
@@ -382,9 +382,9 @@ RegValue GetReg(int reg) {
         uint32_t frame = UInt32FVal(&s.value);
         ADRT pos = Position();
         if (v) {
-            const SymProcedure *f = sym_search_function_by_address(v, pos);
+            const SymProcedure *f = cpu_hooks.function_by_address(v, pos);
             if (f && f->pfi && f->pfi->cbFrame > 0) frame -= (uint32_t)f->pfi->cbFrame;
-            frame -= (uint32_t)StackDeltaFAdr(v, pos, 1);
+            frame -= (uint32_t)cpu_hooks.stack_delta(v, pos, 1);
         }
         s.value = ValFUInt32(frame);
         return s;
@@ -392,7 +392,7 @@ RegValue GetReg(int reg) {
     case REG_HSP: {
         RegValue r = EmGetReg(REG_SP);
         uint32_t sp = UInt32FVal(&r.value);
-        if (v) sp -= (uint32_t)StackDeltaFAdr(v, Position(), 0);
+        if (v) sp -= (uint32_t)cpu_hooks.stack_delta(v, Position(), 0);
         r.value = ValFUInt32(sp);
         return r;
     }

@@ -14,17 +14,15 @@
 #include <cstring>
 
 #include "record/process.h"
-#include "expr/parser.h"
 #include "value/se.h"
-#include "expr/special.h"
 #include "instrument/gdi.h"
 #include "support/avl.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/res.h"
 #include "support/resfile.h"
-#include "symbols/symbols.h"
 #include "target/target.h"
+#include "cpu/hooks.h"
 
 namespace {
 
@@ -765,7 +763,7 @@ ADRT construct_ADRT(int space, uint32_t offset)
 int get_symbol_value(const char *symbol, uint32_t *word)
 {
     SER se = *vseUInt;
-    if (v && symbol && sym_search_global(v, symbol, &se)) {
+    if (v && symbol && cpu_hooks.search_global(v, symbol, &se)) {
         if (word)
             *word = se.adr;
         return 1;
@@ -795,41 +793,12 @@ void write_symbol_value_to_register(const char *symbol, int16_t reg)
         WriteFailed("configure control registers", symbol);
 }
 
-// The address of the register or special variable named sfr ("&" and the
-// name evaluated), or dflt when there is none or it has no address.
-static ADRT SfrAddress(const char *sfr, ADRT dflt)
-{
-    if (!sfr || !*sfr)
-        return dflt;
-    size_t n = strlen(sfr) + 2;
-    char *text = static_cast<char *>(malloc(n));
-    if (!text)
-        return dflt;
-    snprintf(text, n, "&%s", sfr);
-    ADRT adr = dflt;
-    try {
-        RecoveryPoint rp;
-        SER se = *vseAdr;
-        se.name = sfr;
-        SER r = *vseAdr;
-        if (FSpecialOrCreate(&se, 0) && ParseExpr(text, &r, 1))
-            adr = fFValueIsAdr(&r) ? AdrFValueSe(&r) : UInt32FNht(r.val);
-    } catch (const QpkUnwind &u) {
-        if (u.code != UNWIND_USER_ERROR) {
-            free(text);
-            throw;
-        }
-    }
-    free(text);
-    return adr;
-}
-
 void write_symbol_value_to_SFR(const char *symbol, const char *sfr, ADRT adr)
 {
     uint32_t word;
     if (!get_symbol_value(symbol, &word))
         return;
-    adr = SfrAddress(sfr, adr);
+    adr = cpu_hooks.sfr_address(sfr, adr);
     DiValueT value = ValFUInt32(word);
     DiMemValueT unit;
     unit.dnStatus = 0;

@@ -18,7 +18,6 @@
 
 #include "loader/image.h"
 #include "support/output.h"
-#include "cpu/glue.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 // The target model hooks into the reader: an input-record hook sees every
 // record read, a ready-for-output hook may change the address of every data
 // record before it is handed out, and a release hook frees the hooks' context
-// word when the reader finishes.
+// word when the reader finishes. The DSP56xxx's hooks, which pick the memory
+// space from an S-record file's S0 record, are here too; the CPU model
+// installs them as a download starts (through its hook table).
 #pragma once
 
 #include <cstdint>
@@ -116,6 +118,16 @@ int hexrdr_input_fmt_is_Motorola_S(hexrdr_t *state);
 int hexrdr_set_input_record_hook(hexrdr_hook_fn hook);
 int hexrdr_set_ready_for_output_hook(hexrdr_hook_fn hook);
 int hexrdr_set_release_hook_context(hexrdr_release_fn hook);
+
+// --- The DSP56xxx's hooks (image_dsp.cpp) --------------------------------------------
+
+// The S0 record of a Motorola S-record file selects the memory space of the
+// data records that follow.
+int dsp_hexrdr_input_record_hook(hexrdr_t *reader, void **context);
+int dsp_hexrdr_ready_for_output_hook(hexrdr_t *reader, void **context);
+int dsp_hexrdr_release_hook_context(void *value, void **context);
+// Installs the three; a refused one is a user error.
+void dsp_hexrdr_install_hooks(void);
 
 // --- Record writers (the reader and the dump command) --------------------------------
 

@@ -1,7 +1,8 @@
 // Symbol-table records: the modules, functions, frame information, symbols,
 // aux entries, line entries and range-tree nodes the program loader writes
 // and the symbol-table queries, the process record and the value records
-// read.
+// read; the values of symbols and the names and line ranges of functions as
+// read from the records alone.
 //
 // The records are native: pointers are 64-bit and words are in host order;
 // nothing reads them by byte offset. Where a record refers to another symbol
@@ -18,6 +19,7 @@
 #include "target/target.h"
 
 struct AVT;
+struct PRR;
 struct SymStackDelta;
 struct IpdProfileData;
 
@@ -157,3 +159,10 @@ struct SymRangeNode {
 // union, enum or class it is the type's size (aggregates in memory units).
 uint32_t sym_unsigned_constant_value(const SymRecord *sym);
 uint32_t sym_sizeof_struct(const SymRecord *sym);
+
+// --- Function entries ------------------------------------------------------
+
+// The function's name ("" without one, "(no function)" for null).
+const char *sym_function_name(const SymProcedure *pd);
+// 1 when the function has line entries.
+int sym_function_has_source_lines(PRR *prr, const SymProcedure *pd);

@@ -6,8 +6,7 @@
 # ROOT is the source tree (default: this script's tree), TABLE the table of
 # floors (default: ROOT/scripts/layers.txt, where its format is described).
 # Lists each include that breaks the rules as file:line and fails when there
-# is one. A transitional entry of the table that no longer matches an include
-# is named (so the list can shrink) but does not fail the check.
+# is one.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-$top}
@@ -64,8 +63,6 @@ find $dirs -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) | LC_ALL=C 
             } else if (w[1] == "except" && n >= 4) {
                 # except FROM TO REASON...: the pair is allowed, for the reason
                 except[w[2] SUBSEP w[3]] = 1
-            } else if (w[1] == "upward" && n == 3) {
-                upward[w[2] SUBSEP w[3]] = 1
             } else {
                 print "check_layers: bad table line: " line > "/dev/stderr"
                 bad = 1
@@ -102,21 +99,12 @@ find $dirs -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) | LC_ALL=C 
         }
         if (why == "" || ((from SUBSEP to) in except))
             next
-        if ((file SUBSEP inc) in upward) {
-            used[file SUBSEP inc] = 1
-            next
-        }
         printf "%s:%s: includes \"%s\": %s\n", file, lineno, inc, why
         failed = 1
     }
     END {
         if (bad)
             exit 2
-        for (k in upward)
-            if (!(k in used)) {
-                split(k, p, SUBSEP)
-                printf "check_layers: transitional entry no longer needed: upward %s %s\n", p[1], p[2] > "/dev/stderr"
-            }
         if (failed) {
             print "check_layers: includes that run against the floors (see scripts/layers.txt)"
             exit 1

@@ -469,21 +469,9 @@ const char *sym_module_compilation_dir(const SymModule *)
     return nullptr;
 }
 
-const char *sym_function_name(const SymProcedure *pd)
-{
-    if (!pd)
-        return "(no function)";
-    return pd->psym && pd->psym->name ? pd->psym->name : "";
-}
-
 ADRT sym_function_start_address(const SymProcedure *pd)
 {
     return pd ? pd->adr : ADRT_NONE;
-}
-
-int sym_function_has_source_lines(PRR *, const SymProcedure *pd)
-{
-    return pd && pd->ilineFirst != 0 && pd->ilineLim > pd->ilineFirst;
 }
 
 SymRecord *sym_symbol_of_function(const SymProcedure *pd)

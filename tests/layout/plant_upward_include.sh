@@ -2,7 +2,7 @@
 # The layering check sees what it is for: an include planted in a scratch copy
 # of the tree that runs up a floor fails it with the file and line; and on a
 # small scratch tree each rule of the table (peers, exceptions, folders apart,
-# their users and shared headers, transitional entries) holds as written.
+# their users and shared headers) holds as written.
 #   plant_upward_include.sh SOURCE_DIR
 set -e
 src=$1
@@ -46,10 +46,9 @@ apart plat/lib
 user plat/kit high mid/win.cpp
 shared low/iface.h
 except mid peer a circle by design
-upward low/old.cpp high/h.h
 TABLE
     for d in low mid peer high plat/kit plat/lib; do mkdir -p "$small/$d"; touch "$small/$d/h.h"; done
-    touch "$small/low/iface.h" "$small/low/old.cpp"
+    touch "$small/low/iface.h"
     mkdir -p "$(dirname "$small/$3")"; touch "$small/$3"
     mkdir -p "$(dirname "$small/$2")"; printf '// x\n#include "%s"\n' "$3" >>"$small/$2"
     if "$check" "$small" >"$work/out" 2>&1; then got=PASS; else got=FAIL; fi
@@ -66,9 +65,6 @@ expect FAIL mid/a.cpp  high/h.h
 expect FAIL peer/a.cpp high/h.h
 expect PASS mid/a.cpp  peer/h.h       # peers, by the exception
 expect FAIL peer/a.cpp mid/h.h        # an exception is one way
-expect PASS low/old.cpp high/h.h      # a transitional entry
-expect FAIL low/old.cpp mid/h.h       # names one header only
-expect FAIL low/new.cpp high/h.h      # and one file only
 expect PASS high/a.cpp plat/kit/h.h   # a user of the folder apart
 expect PASS mid/win.cpp plat/kit/h.h  # a user file
 expect FAIL mid/a.cpp  plat/kit/h.h   # not a user
@@ -84,6 +80,9 @@ expect PASS low/a.cpp  stdlib.h       # outside the table's folders
 rm -rf "$small"; mkdir -p "$small/scripts" "$small/low"
 printf 'floor 1 low\nexcept low high\n' >"$small/scripts/layers.txt"
 if "$check" "$small" >/dev/null 2>&1; then bad "an exception without its reason is accepted"; fi
+# Nor is there a way to let one include run up: every upward include is gone.
+printf 'floor 1 low\nfloor 2 high\nupward low/a.cpp high/h.h\n' >"$small/scripts/layers.txt"
+if "$check" "$small" >/dev/null 2>&1; then bad "a table line allowing an upward include is accepted"; fi
 
 [ "$fails" -eq 0 ] || { echo "$fails failures"; exit 1; }
 echo "layering check: all cases hold"

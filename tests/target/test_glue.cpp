@@ -14,6 +14,7 @@
 #include "exec/dicmd.h"
 #include "exec/process.h"
 #include "instrument/session.h"
+#include "loader/image.h"
 #include "support/res.h"
 #include "cpu/glue.h"
 #include "cpu/reg.h"
