@@ -5,6 +5,7 @@
 // built-in test texts.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -463,8 +464,30 @@ TEST(WdRefs, EveryHolderHoldsOneAndTheLastReleaseDestroys) {
     EXPECT_EQ(mn_lookup(id), nullptr);
 }
 
+// Runs fn on a thread with a small stack, as a deep caller would leave it.
+void OnSmallStack(void (*fn)(void *), void *arg) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    struct Call {
+        void (*fn)(void *);
+        void *arg;
+    } call{fn, arg};
+    pthread_t t;
+    ASSERT_EQ(pthread_create(
+                  &t, &attr,
+                  [](void *c) -> void * {
+                      ((Call *)c)->fn(((Call *)c)->arg);
+                      return nullptr;
+                  },
+                  &call),
+              0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
 TEST(WdRefs, ReleasingALongChainOfReferencesDoesNotRecurse) {
-    const int n = 100000;
+    const int n = 20000;
     std::string text = "chain.0 = label";
     for (int i = 1; i <= n; i++)
         text += " chain." + std::to_string(i) + " = frame [] [([top], chain." + std::to_string(i - 1) + ")]";
@@ -476,7 +499,7 @@ TEST(WdRefs, ReleasingALongChainOfReferencesDoesNotRecurse) {
     wd_ref(last);
     ASSERT_EQ(wd_define(again.c_str()), 1);
     EXPECT_EQ(last->refs, 1) << "only ours is left; it holds the whole chain";
-    wd_unref(last);
+    OnSmallStack([](void *d) { wd_unref((wd_def_t *)d); }, last);
 }
 
 // --- faults ----------------------------------------------------------------------
@@ -523,12 +546,15 @@ TEST(WdFaults, ExhaustedPoolGivesNoIdAndTakesNothingBack) {
         EXPECT_EQ(big->menu.id, 0);
         EXPECT_EQ(mn_lookup(0), nullptr) << "a menu without an id is not attached";
         std::set<int> seen;
+        int withoutId = 0, unattached = 0;
         for (int i = 0; i < Count(big); i++) {
             wd_def_t *item = Item(big, i);
-            EXPECT_NE(item->menu.id, 0) << "items without an id are left out";
-            EXPECT_EQ(mn_lookup(item->menu.id), item);
+            withoutId += item->menu.id == 0;
+            unattached += mn_lookup(item->menu.id) != item;
             seen.insert(item->menu.id);
         }
+        EXPECT_EQ(withoutId, 0) << "items without an id are left out";
+        EXPECT_EQ(unattached, 0);
         EXPECT_EQ((int)seen.size(), Count(big));
         EXPECT_GT(Count(big), ids - 1000);
         if (round == 0)
