@@ -379,7 +379,7 @@ namespace {
 
 struct Parser {
     wd_scanner_t s;
-    std::string space; // the module's namespace; empty: "mfk"
+    str_t *space;      // the module's namespace; empty: "mfk"
     int depth;         // definitions being parsed, one inside the other
     bool tooDeep;      // the statement is being abandoned
     bool failed;       // memory ran out for some piece
@@ -420,17 +420,17 @@ void ParseAttributes(Parser *p, Attributes &list) {
     do {
         if (Next(p) != WD_T_NAME)
             continue;
-        Attribute a{Text(p), 0, std::string()};
-        int t = Next(p);
-        if (t == WD_T_NAME || t == WD_T_NUMBER || t == WD_T_STRING || t == WD_T_TRUE || t == WD_T_FALSE) {
-            a.code = t;
-            a.text = Text(p);
-            Next(p);
-        }
         try {
+            Attribute a{Text(p), 0, std::string()};
+            int t = Next(p);
+            if (t == WD_T_NAME || t == WD_T_NUMBER || t == WD_T_STRING || t == WD_T_TRUE || t == WD_T_FALSE) {
+                a.code = t;
+                a.text = Text(p);
+                Next(p);
+            }
             list.push_back(std::move(a));
         } catch (const std::bad_alloc &) {
-            p->failed = true;
+            p->failed = true; // the attribute is dropped; its tokens are read all the same
         }
     } while (Tok(p) == ',');
     if (Tok(p) == ']')
@@ -703,7 +703,7 @@ void ParseMenuChildren(Parser *p, vct_t *children) {
 }
 
 wd_def_t *Lookup(Parser *p, const char *name) {
-    str_set(p->key, p->space.empty() ? "mfk" : p->space.c_str());
+    str_set(p->key, str_len(p->space) > 0 ? str(p->space) : "mfk");
     str_add(p->key, '.');
     str_addstr(p->key, name);
     wd_def_t *d = p->key ? wd_get(str(p->key)) : nullptr;
@@ -806,18 +806,19 @@ int wd_define(const char *text) {
     Init();
     Parser p{};
     p.key = str_new(64);
-    int result = wd_scan_begin(&p.s, text) == 0 && p.key ? 1 : 0;
+    p.space = str_new(16);
+    int result = wd_scan_begin(&p.s, text) == 0 && p.key && p.space ? 1 : 0;
     Next(&p);
     while (Tok(&p) != WD_T_END) {
         if (Tok(&p) == WD_T_MODULE) {
             if (Next(&p) == WD_T_NAME) {
-                p.space = Text(&p);
+                str_set(p.space, Text(&p));
                 Next(&p);
             } else {
                 result = 0;
             }
         } else if (Tok(&p) == WD_T_NAME) {
-            std::string name = Text(&p);
+            char *name = Copy(&p, Text(&p));
             wd_def_t *def = nullptr;
             if (Next(&p) == '=') {
                 Next(&p);
@@ -828,8 +829,13 @@ int wd_define(const char *text) {
                 def = nullptr;
                 p.tooDeep = false;
             }
-            if (!def || !Store(&p, name.c_str(), def))
+            if (def && !name) {
+                wd_unref(def);
+                def = nullptr;
+            }
+            if (!def || !Store(&p, name, def))
                 result = 0;
+            std::free(name);
         } else {
             result = 0;
             Next(&p);
@@ -837,6 +843,7 @@ int wd_define(const char *text) {
     }
     wd_scan_end(&p.s);
     str_delete(p.key);
+    str_delete(p.space);
     return p.failed ? 0 : result;
 }
 
