@@ -856,10 +856,12 @@ namespace {
 const int kMaxIndent = WD_MAX_NESTING;
 
 void NewlineTabs(int depth, bool newline) {
+    static char tabs[kMaxIndent];
+    if (!tabs[0])
+        std::memset(tabs, '\t', sizeof tabs);
     if (newline)
         std::putchar('\n');
-    for (int i = 0; i < depth && i < kMaxIndent; i++)
-        std::putchar('\t');
+    std::fwrite(tabs, 1, (size_t)(depth < kMaxIndent ? depth : kMaxIndent), stdout);
 }
 
 } // namespace
