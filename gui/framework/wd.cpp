@@ -48,7 +48,7 @@ struct Keyword {
     int code;
 };
 
-// Sorted by word; the walk stops at the first word not below the name.
+// Sorted by word (bytes, ignoring case), ended by an empty row.
 const Keyword vKeywords[] = {
     {"button", WD_T_BUTTON},
     {"checkbox", WD_T_CHECKBOX},
@@ -71,16 +71,31 @@ const Keyword vKeywords[] = {
     {"", 0},
 };
 
+// The first row whose word is not below the name, found by halving (the
+// same row a walk from the top stops at); its code when the word is the
+// name.
 int KeywordOrName(const char *name) {
-    const Keyword *k = vKeywords;
-    while (k->word[0] && CompareNoCase(k->word, name) < 0)
-        k++;
+    int lo = 0, hi = (int)(sizeof vKeywords / sizeof vKeywords[0]) - 1; // the empty row ends it
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (CompareNoCase(vKeywords[mid].word, name) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const Keyword *k = &vKeywords[lo];
     return k->word[0] && CompareNoCase(k->word, name) == 0 ? k->code : WD_T_NAME;
 }
 
 void Add(wd_scanner_t *s, int c) {
     if (s->tok)
         str_add(s->tok, c);
+}
+
+// The bytes from the token's start to the position become its text.
+void AddRun(wd_scanner_t *s) {
+    if (s->tok)
+        str_addbin(s->tok, s->start, (unsigned)(s->pos - s->start));
 }
 
 } // namespace
@@ -164,14 +179,15 @@ int wd_scan_next(wd_scanner_t *s) {
         }
         if (IsDigit(c)) {
             while (IsDigit((unsigned char)*s->pos))
-                Add(s, *s->pos++);
+                s->pos++;
+            AddRun(s);
             return s->token = WD_T_NUMBER;
         }
         if (IsLetter(c) || c == '_' || c == '.') {
             for (unsigned char d; (d = (unsigned char)*s->pos) && (IsLetter(d) || IsDigit(d) || d == '_' ||
-                                                                  d == '.' || d == '-');
-                 s->pos++)
-                Add(s, d);
+                                                                  d == '.' || d == '-');)
+                s->pos++;
+            AddRun(s);
             return s->token = KeywordOrName(wd_scan_text(s));
         }
         s->pos++;
@@ -440,7 +456,7 @@ void ParseAttributes(Parser *p, Attributes &list) {
 // The first attribute of that name (letter case counts), or null.
 const Attribute *Find(const Attributes &list, const char *name) {
     for (const Attribute &a : list)
-        if (a.name == name)
+        if (std::strcmp(a.name.c_str(), name) == 0)
             return &a;
     return nullptr;
 }
@@ -560,38 +576,54 @@ struct Option {
 
 enum Field { F_MIN_X, F_MIN_Y, F_MAX_X, F_MAX_Y, F_IPAD_X, F_IPAD_Y, F_PAD_X, F_PAD_Y, F_WEIGHT_X, F_WEIGHT_Y };
 
+// Sorted by word (bytes, ignoring case) for the halving search.
 const Option vOptions[] = {
-    {"anchor-w", 0x1, -1},
+    {"anchor-center", 0x100, -1},
     {"anchor-e", 0x2, -1},
     {"anchor-n", 0x4, -1},
-    {"anchor-s", 0x8, -1},
-    {"anchor-nw", 0x10, -1},
     {"anchor-ne", 0x20, -1},
-    {"anchor-sw", 0x40, -1},
+    {"anchor-nw", 0x10, -1},
+    {"anchor-s", 0x8, -1},
     {"anchor-se", 0x80, -1},
-    {"anchor-center", 0x100, -1},
-    {"fill-x", 0x200, -1},
-    {"fill-y", 0x400, -1},
-    {"fill", 0x600, -1},
-    {"fill-xy", 0x600, -1},
-    {"left", 0x800, -1},
-    {"right", 0x1000, -1},
-    {"top", 0x2000, -1},
+    {"anchor-sw", 0x40, -1},
+    {"anchor-w", 0x1, -1},
     {"bottom", 0x4000, -1},
-    {"hide", 0x8000, -1},
-    {"expand-x", 0x10000, F_WEIGHT_X},
-    {"expand-y", 0x20000, F_WEIGHT_Y},
     {"expand", 0x30000, -1},
+    {"expand-x", 0x10000, F_WEIGHT_X},
     {"expand-xy", 0x30000, -1},
-    {"min-x", 0, F_MIN_X},
-    {"min-y", 0, F_MIN_Y},
-    {"max-x", 0, F_MAX_X},
-    {"max-y", 0, F_MAX_Y},
+    {"expand-y", 0x20000, F_WEIGHT_Y},
+    {"fill", 0x600, -1},
+    {"fill-x", 0x200, -1},
+    {"fill-xy", 0x600, -1},
+    {"fill-y", 0x400, -1},
+    {"hide", 0x8000, -1},
     {"ipad-x", 0, F_IPAD_X},
     {"ipad-y", 0, F_IPAD_Y},
+    {"left", 0x800, -1},
+    {"max-x", 0, F_MAX_X},
+    {"max-y", 0, F_MAX_Y},
+    {"min-x", 0, F_MIN_X},
+    {"min-y", 0, F_MIN_Y},
     {"pad-x", 0, F_PAD_X},
     {"pad-y", 0, F_PAD_Y},
+    {"right", 0x1000, -1},
+    {"top", 0x2000, -1},
 };
+
+const Option *FindOption(const char *word) {
+    int lo = 0, hi = (int)(sizeof vOptions / sizeof vOptions[0]);
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        int c = CompareNoCase(vOptions[mid].word, word);
+        if (c == 0)
+            return &vOptions[mid];
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return nullptr;
+}
 
 int *FieldOf(wd_placement_t *pl, int field) {
     switch (field) {
@@ -615,16 +647,14 @@ void ParsePlacement(Parser *p, wd_placement_t *pl) {
         if (Next(p) != WD_T_NAME)
             continue;
         int *field = nullptr;
-        for (const Option &o : vOptions)
-            if (CompareNoCase(o.word, Text(p)) == 0) {
-                pl->flags |= o.flags;
-                if (o.flags & 0x10000)
-                    pl->weight_x = 100;
-                if (o.flags & 0x20000)
-                    pl->weight_y = 100;
-                field = FieldOf(pl, o.field);
-                break;
-            }
+        if (const Option *o = FindOption(Text(p))) {
+            pl->flags |= o->flags;
+            if (o->flags & 0x10000)
+                pl->weight_x = 100;
+            if (o->flags & 0x20000)
+                pl->weight_y = 100;
+            field = FieldOf(pl, o->field);
+        }
         int t = Next(p);
         if (t == ',' || t == ']')
             continue;

@@ -315,11 +315,11 @@ TEST(WdDefine, DefinitionLanguageTable) {
          {{"pl.1 = window [] [ ([top, expand-x 50], ok), ([EXPAND, Fill, anchor-se, pad-x 2, pad-y 3, ipad-x 4, "
            "ipad-y 5, min-x 6, min-y 7, max-x 8, max-y 9, hide, unknown 3], ok), ([expand 7, expand-y, left, right, "
            "bottom, fill-x, anchor-center], ok), ([anchor-w, anchor-e, anchor-n, anchor-s, anchor-nw, anchor-ne, "
-           "anchor-sw, fill-y, expand-xy], ok) ]",
+           "anchor-sw, fill-y, expand-xy], ok), ([fill-xy], ok) ]",
            1}},
          [] {
              wd_def_t *w = wd_get("pl.1");
-             ASSERT_EQ(Count(w), 4);
+             ASSERT_EQ(Count(w), 5);
              wd_placement_t *a = Place(w, 0), *b = Place(w, 1), *c = Place(w, 2), *d = Place(w, 3);
              EXPECT_EQ(a->flags, 0x2000u | 0x10000u);
              EXPECT_EQ(a->weight_x, 50);
@@ -331,7 +331,8 @@ TEST(WdDefine, DefinitionLanguageTable) {
              EXPECT_EQ(c->flags, 0x30000u | 0x800u | 0x1000u | 0x4000u | 0x200u | 0x100u);
              EXPECT_EQ(c->weight_x, 100) << "expand selects no weight for its number";
              EXPECT_EQ(d->flags, 0x7fu | 0x400u | 0x30000u);
-             for (int i = 0; i < 4; i++)
+             EXPECT_EQ(Place(w, 4)->flags, 0x600u);
+             for (int i = 0; i < 5; i++)
                  EXPECT_EQ(Place(w, i)->child, wd_get("ok"));
          }},
         {"[pad-x -2] ends the placement list; the window keeps what came before",
