@@ -216,9 +216,10 @@ protected:
     // A dialog still open after ms fails the test and is destroyed, so its
     // modal loop ends.
     void Watchdog(Widget *watched, long ms = 8000) {
-        watchedDialog = watched;
+        watchedDialogs = {watched};
         watchdog = XtAppAddTimeOut(app, (unsigned long)ms, Bark, this);
     }
+    void AlsoWatch(Widget *watched) { watchedDialogs.push_back(watched); }
 
     void StopWatchdog() {
         if (watchdog)
@@ -230,8 +231,9 @@ protected:
         auto *t = static_cast<RguiMotif *>(self);
         t->watchdog = 0;
         ADD_FAILURE() << "a dialog was left open";
-        if (t->watchedDialog && *t->watchedDialog)
-            XtDestroyWidget(*t->watchedDialog);
+        for (Widget *w : t->watchedDialogs)
+            if (w && *w && rgui_dialog_find(*w))
+                XtDestroyWidget(*w);
     }
 
     // Calls step every 10 ms from the event loop until it answers true (or
@@ -268,7 +270,7 @@ protected:
     Widget owner = nullptr;
     std::vector<Widget> trash;
     XtIntervalId watchdog = 0;
-    Widget *watchedDialog = nullptr;
+    std::vector<Widget *> watchedDialogs;
 };
 
 }  // namespace rgui_test
