@@ -136,10 +136,11 @@ protected:
         rgui_app_register_name(base);
     }
 
-    // A realized top-level shell that never shows, destroyed after the test.
+    // A realized top-level shell that never shows, destroyed after the test;
+    // the dialogs centred on it lie on the screen.
     Widget NewShell() {
-        Widget s = XtVaAppCreateShell("rguiOwner", "QpkRguiTest", topLevelShellWidgetClass, dpy, XmNwidth, 10,
-                                      XmNheight, 10, XmNmappedWhenManaged, False, nullptr);
+        Widget s = XtVaAppCreateShell("rguiOwner", "QpkRguiTest", topLevelShellWidgetClass, dpy, XmNx, 0, XmNy, 0,
+                                      XmNwidth, 600, XmNheight, 500, XmNmappedWhenManaged, False, nullptr);
         XtRealizeWidget(s);
         trash.push_back(s);
         return s;

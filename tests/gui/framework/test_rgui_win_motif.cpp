@@ -160,9 +160,12 @@ TEST_F(RguiWin, ScreenAndClientRectanglesAndCentring) {
     EXPECT_EQ(rgui_window_has_point(ok, s.left, s.top, 0), 1);
     EXPECT_EQ(rgui_window_has_point(ok, s.right, s.top, 0), 0);
     EXPECT_EQ(rgui_window_has_point(ok, 89, 27, 1), 1);
-    EXPECT_EQ(rgui_window_place_centered(ok, nullptr), ok);
-    EXPECT_EQ(X(ok), (420 - 90) / 2);
-    EXPECT_EQ(Y(ok), (320 - 28) / 2);
+    Widget list = rgui_window_get_child(d, 7);  // in its scrolled window
+    rgui_rect_t R;
+    ASSERT_EQ(rgui_window_get_outer_rect(list, &R), 1);
+    EXPECT_EQ(rgui_window_place_centered(ok, list), ok);
+    EXPECT_EQ(X(ok), R.left + (rgui_rect_get_width(&R) - 90) / 2);
+    EXPECT_EQ(Y(ok), R.top + (rgui_rect_get_height(&R) - 28) / 2);
     rgui_dialog_destroy(d);
 }
 
