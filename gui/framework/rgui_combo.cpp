@@ -193,6 +193,11 @@ void ListSelect(Widget, XtPointer client, XtPointer call) {
     Choose(c, cb ? cb->item_position - 1 : -1);
 }
 
+// The arrow goes before the drop-down when the combo's dialog is destroyed
+// (children before pop-ups): the grabs are given back while every widget of
+// the drop-down still stands.
+void ArrowDestroyed(Widget, XtPointer client, XtPointer) { CloseUp(static_cast<rgui_combo_t *>(client)); }
+
 void ListDestroyed(Widget, XtPointer client, XtPointer) {
     auto *c = static_cast<rgui_combo_t *>(client);
     if (c->arrow)
@@ -290,8 +295,10 @@ rgui_combo_t *rgui_combo_attach(Widget combo) {
     XtVaSetValues(combo, XmNresizeHeight, True, nullptr);
     c->items = vct_new(4);
     XtVaSetValues(combo, XmNuserData, c, nullptr);
-    if (c->arrow)
+    if (c->arrow) {
         XtAddCallback(c->arrow, XmNarmCallback, DropDown, c);
+        XtAddCallback(c->arrow, XtNdestroyCallback, ArrowDestroyed, c);
+    }
     XtAddCallback(combo, XtNdestroyCallback, ComboDestroy, c);
     c->attached = 1;
     c->selection = -1;
