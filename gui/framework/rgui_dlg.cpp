@@ -459,16 +459,24 @@ Widget CreateModal(Widget parent, int rid, rgui_event_handler_t handler, uint32_
         rgui_window_move(dialog, pr.left + 50, pr.top + 50);
     WireControls(dialog, dialog);
     XtAddEventHandler(dialog, 0xFFFFFF, True, ConfigureHandler, dialog);
+    // A handler may destroy its dialog at any event; outside event dispatch
+    // the widget is freed at once, so it is never touched after that.
+    bool destroyed = false;
+    XtAddCallback(dialog, XtNdestroyCallback, NoteDestroyed, &destroyed);
     SendPlain(dialog, dialog, M_CREATE);
-    Widget shell = XtIsVendorShell(dialog) ? dialog : XtParent(dialog) && XtIsVendorShell(XtParent(dialog)) ? XtParent(dialog) : nullptr;
+    if (destroyed)
+        return dialog;
+    // The close request arrives on the shell: the dialog's parent, or the
+    // dialog itself when the layout made it a shell.
+    Widget shell = XtIsVendorShell(dialog)                                  ? dialog
+                   : XtParent(dialog) && XtIsVendorShell(XtParent(dialog)) ? XtParent(dialog)
+                                                                             : nullptr;
     if (shell) {
         Display *dpy = XtDisplayOfObject(dialog);
         Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
         XInternAtom(dpy, "WM_PROTOCOLS", False);
-        XmAddWMProtocolCallback(XtParent(dialog), del, CloseCallback, dialog);
+        XmAddWMProtocolCallback(shell, del, CloseCallback, dialog);
     }
-    bool destroyed = false;
-    XtAddCallback(dialog, XtNdestroyCallback, NoteDestroyed, &destroyed);
     XtManageChild(dialog);
     if (!destroyed) {
         rgui_rect_t r;
@@ -493,7 +501,12 @@ Widget CreateModeless(Widget parent, int rid, rgui_event_handler_t handler, uint
         return dialog;
     XtVaSetValues(dialog, XmNdialogStyle, XmDIALOG_MODELESS, nullptr);
     WireControls(dialog, dialog);
+    bool destroyed = false;
+    XtAddCallback(dialog, XtNdestroyCallback, NoteDestroyed, &destroyed);
     SendPlain(dialog, dialog, M_CREATE);
+    if (destroyed)
+        return nullptr;  // the handler refused it: no widget to hand out
+    XtRemoveCallback(dialog, XtNdestroyCallback, NoteDestroyed, &destroyed);
     XtManageChild(dialog);
     return dialog;
 }

@@ -235,6 +235,20 @@ TEST_F(RguiDlg, MissingDialogsFilesAndNamesGiveNullWithAMessage) {
     EXPECT_TRUE(Log().empty());
 }
 
+// Outside event dispatch a destroyed widget is freed at once: creation
+// went on wiring and managing the freed dialog.
+TEST_F(RguiDlg, AHandlerMayDestroyItsDialogAtCreation) {
+    OnEvent() = [](Widget w, rgui_event_t *ev) {
+        if (ev->type == M_CREATE)
+            rgui_dialog_destroy(w);
+    };
+    EXPECT_NE(rgui_dialog_create(owner, 185, Handler, 0), nullptr);  // an identity only
+    EXPECT_EQ(Types(), (std::vector<int>{M_CREATE, M_DESTROY}));
+    Log().clear();
+    EXPECT_EQ(rgui_dialog_create_modeless(owner, 185, Handler, 0), nullptr);
+    EXPECT_EQ(Types(), (std::vector<int>{M_CREATE, M_DESTROY}));
+}
+
 TEST_F(RguiDlg, SetEventHandlerReplacesTheHandlerOfARegisteredDialog) {
     static int other;
     other = 0;
