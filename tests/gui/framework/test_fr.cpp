@@ -286,6 +286,16 @@ TEST_F(Frames, MemberNumbersValuesAndInsertion) {
     EXPECT_EQ(fr_append_window(fr, 0, NULL_WIN, 5, 5, 0), -1);
     EXPECT_EQ(fr_append_space(nullptr, 0, 5, 5, 0), -1);
 
+    // Width and height 0 take a nested frame's natural size.
+    fr_t *sized = fr_new(w, nullptr, nullptr, nullptr, nullptr, 1);
+    fr_append_space(sized, 0, 25, 15, PK_TOP);
+    fr_repack(sized, nullptr, 0);
+    int z = fr_append_frame(fr, 0, sized, 0, 0, PK_TOP);
+    const pk_parcel_t *zp = pk_get_parcel(fr_packing(fr), fr_parcel_index(fr, z));
+    EXPECT_EQ(zp->reqWidth, 25);
+    EXPECT_EQ(zp->reqHeight, 15);
+    fr_remove(fr, z, 1);
+
     // Deleting the nested frame takes its member out of the enclosing one.
     fr->dirty = false;
     fr_delete(sub, 1, 0);
