@@ -22,14 +22,16 @@ namespace layout {
 
 // 25 groups of a top parcel followed by a left, a left and a right one:
 // every group opens a column and a row inside it, so each of the 100
-// parcels is packed in a run nested in the one before.
+// parcels is packed in a run nested in the one before. Each column takes
+// all the width its row leaves (a form's field beside its labels), so grow
+// mode ends with every parcel fitting (1052 x 216).
 pk_t *NestedRuns() {
     pk_t *pk = pk_new();
     for (int g = 0; g < 25; g++) {
         pk_append(pk, 4 * g, 40, 8, PK_TOP | PK_EXPAND_X | PK_FILL_X);
         pk_append(pk, 4 * g + 1, 12, 10, PK_LEFT | PK_EXPAND_Y);
-        pk_append(pk, 4 * g + 2, 14, 10, PK_LEFT | PK_EXPAND);
-        int r = pk_append(pk, 4 * g + 3, 10, 10, PK_RIGHT | PK_EXPAND_X);
+        pk_append(pk, 4 * g + 2, 14, 10, PK_LEFT | PK_EXPAND_Y);
+        int r = pk_append(pk, 4 * g + 3, 10, 10, PK_RIGHT | PK_EXPAND_Y);
         pk_pad(pk, r, 1, 1, 2, 2);
         pk_maxsize(pk, r, 30, 0);
     }
@@ -47,7 +49,7 @@ void BM_PackNestedRuns(benchmark::State &state) {
 }
 BENCHMARK(BM_PackNestedRuns);
 
-// Grow mode from 1 x 1: a pass per parcel that does not fit yet.
+// Grow mode from 1 x 1: a pass for every parcel that does not fit yet.
 void BM_PackNestedRunsGrowMode(benchmark::State &state) {
     pk_t *pk = NestedRuns();
     for (auto _ : state)

@@ -149,10 +149,19 @@ struct Pass {
     const pk_parcel_t *colOpener, *rowOpener;
     i64 shortX, shortY;
     int lastLooked;  // -1: none
+    // A column (row) opener of the pass that cannot widen (heighten) any
+    // more: weight 0 or its maximum reached. Everything packed after it
+    // lies within its strip, so growing the area cannot cure a shortfall
+    // there.
+    bool xBlocked, yBlocked;
 };
 
+bool CanGrow(const pk_parcel_t *p, const Axis &a) {
+    return p->*a.weight > 0 && !(p->*a.max > 0 && p->*a.size >= p->*a.max);
+}
+
 void RunPass(pk_t *pk, bool stopEarly, Pass &ps) {
-    ps = Pass{pk->left, pk->top, pk->width, pk->height, false, -1, nullptr, nullptr, 0, 0, -1};
+    ps = Pass{pk->left, pk->top, pk->width, pk->height, false, -1, nullptr, nullptr, 0, 0, -1, false, false};
     for (size_t slot = 0; slot < pk->parcels.size(); slot++) {
         if (stopEarly && (ps.shortX || ps.shortY))
             break;
@@ -235,12 +244,14 @@ void RunPass(pk_t *pk, bool stopEarly, Pass &ps) {
                 if (ps.cavW > 0)
                     ShareRun(pk, ps.runStart, (int)slot, AXIS_X, ps.cavX, ps.cavW);
                 ps.colOpener = p;
+                ps.xBlocked = ps.xBlocked || !CanGrow(p, AXIS_X);
                 ps.cavX = (i64)p->cellX - padX;
                 ps.cavW = (i64)p->cellWidth + 2 * padX;
             } else {
                 if (ps.cavH > 0)
                     ShareRun(pk, ps.runStart, (int)slot, AXIS_Y, ps.cavY, ps.cavH);
                 ps.rowOpener = p;
+                ps.yBlocked = ps.yBlocked || !CanGrow(p, AXIS_Y);
                 ps.cavY = (i64)p->cellY - padY;
                 ps.cavH = (i64)p->cellHeight + 2 * padY;
             }
@@ -438,10 +449,12 @@ int pk_pack(pk_t *pk, const RCT *area, int grow) {
     }
     int result = 1;
     i64 shortX = 0, shortY = 0;
-    // Grow mode goes on while the passes get on: the first misfit further
-    // down the slots, or the same one missing less. An area that grows
-    // without reaching the misfit (a column or row that cannot widen any
-    // more) ends with one pass over everything in the area as it is.
+    // Grow mode ends when a pass leaves the same misfit missing as much as
+    // before and the misfit lies in a column or row that cannot widen: the
+    // area would grow for ever. A pass that only seems stuck (the growth
+    // shared out in floors too small to reach the misfit yet) goes on. At
+    // the latest the 16-bit range ends it. Either way one last pass places
+    // everything in the area as it is.
     bool last = false, firstPass = true;
     int prevSlot = -1;
     i64 prevX = 0, prevY = 0;
@@ -456,10 +469,9 @@ int pk_pack(pk_t *pk, const RCT *area, int grow) {
         RunPass(pk, grow && !last, ps);
         if (!grow || last || (ps.shortX == 0 && ps.shortY == 0))
             break;
-        bool progress = firstPass || ps.lastLooked > prevSlot ||
-                        (ps.lastLooked == prevSlot && ps.shortX <= prevX && ps.shortY <= prevY &&
-                         (ps.shortX < prevX || ps.shortY < prevY));
-        if (!progress || width + ps.shortX > PK_AREA_MAX || height + ps.shortY > PK_AREA_MAX) {
+        bool same = !firstPass && ps.lastLooked == prevSlot && ps.shortX >= prevX && ps.shortY >= prevY;
+        bool blocked = (ps.shortX == 0 || ps.xBlocked) && (ps.shortY == 0 || ps.yBlocked);
+        if ((same && blocked) || width + ps.shortX > PK_AREA_MAX || height + ps.shortY > PK_AREA_MAX) {
             last = true;
             result = 0;
             shortX = shortY = 0;

@@ -258,6 +258,18 @@ TEST(Packer, GrowModeGivesUpOnAColumnThatCannotWiden) {
     pk_delete(pk);
 }
 
+// A column opener with a small share of the row's weight grows by 0 in a
+// pass now and then (floors); grow mode goes on until the column fits.
+TEST(Packer, GrowModeGoesOnWhileTheGrowthOnlyRoundsAway) {
+    pk_t *pk = Build({{10, 10, PK_LEFT, 300, 0}, {10, 10, PK_TOP, 1, 0}, {14, 5, PK_TOP}});
+    EXPECT_EQ(pk_pack(pk, nullptr, 0), 0);
+    EXPECT_EQ(Show(pk->parcels[1]), "(1210,0 14x10)");
+    EXPECT_EQ(Show(pk->parcels[2]), "(1210,10 14x5)");
+    EXPECT_EQ(pk->width, 1224);
+    EXPECT_EQ(pk->height, 15);
+    pk_delete(pk);
+}
+
 TEST(Packer, CoordinatesBeyondSixteenBitsAreClampedNotWrapped) {
     pk_t *pk = Build({{50, 5000, PK_TOP}});
     RCT start = Area(0, 30000, 0, 30000), r;
