@@ -1,9 +1,12 @@
 // The GUI framework's layout: the packer on 100 parcels in nested runs,
 // plain and in grow mode, and the relayout of a frame tree of 100 members
 // (goal: well under 1 ms, inside a 16 ms frame) on the recording back end
-// and, when DISPLAY names an X server (Xvfb), on Motif with real controls.
+// and, when DISPLAY names an X server (Xvfb), on Motif with real controls,
+// there with the X round trip and the events the moves cause.
 // Each group of benchmarks below is self-contained.
 #include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <vector>
@@ -96,15 +99,20 @@ void Build(Tree &t) {
     fr_repack(t.root, &client, 0);
 }
 
-void Repack(benchmark::State &state, Tree &t) {
+// A new size every time: every member moves. With `settle` the events the
+// moves cause are handled before the next relayout, as the event loop would.
+void Repack(benchmark::State &state, Tree &t, bool settle) {
     RCT a, b;
     xvt_rect_set(&a, 0, 0, 800, 600);
     xvt_rect_set(&b, 0, 0, 801, 599);
     bool flip = false;
-    // A new size every time: every member moves.
     for (auto _ : state) {
         fr_repack(t.root, flip ? &a : &b, 1);
         flip = !flip;
+        if (settle) {
+            XSync((Display *)xvt_vobj_get_attr(NULL_WIN, ATTR_X_DISPLAY), False);
+            xvt_app_process_pending_events();
+        }
     }
     state.SetItemsProcessed(state.iterations() * 100);
 }
@@ -113,7 +121,7 @@ void BM_FrameTreeRepackRecording(benchmark::State &state) {
     xvt_test_reset(false);
     Tree t;
     Build(t);
-    Repack(state, t);
+    Repack(state, t, false);
     fr_delete(t.root, 1, 1);
     xvt_test_reset(false);
 }
@@ -129,8 +137,7 @@ void BM_FrameTreeRepackMotif(benchmark::State &state) {
         Build(t);
         xvt_test_run_for(200);
     }
-    Repack(state, t);
-    xvt_test_run_for(10);
+    Repack(state, t, true);
 }
 BENCHMARK(BM_FrameTreeRepackMotif);
 
