@@ -200,17 +200,23 @@ void Place(fr_t *fr) {
             xvt_vobj_get_outer_rect(Win(m), &cur);
             if (!SameRect(cur, r))
                 xvt_vobj_move(Win(m), &r);
-            xvt_vobj_set_visible(Win(m), true);
+            // A hidden frame is laid out too (its visible variables may
+            // change meanwhile): its members stay hidden until it is shown.
+            if (!fr->hidden)
+                xvt_vobj_set_visible(Win(m), true);
             break;
         }
         case FR_FRAME: {
             fr_t *sub = Sub(m);
             bool changed = sub->hidden || !SameRect(sub->rect, r);
+            if (fr->hidden)
+                fr_hide(sub);
             if (sub->dirty)
                 UpdateNatural(sub, false);
             sub->rect = r;
             Layout(sub);
-            fr_show(sub);
+            if (!fr->hidden)
+                fr_show(sub);
             if (changed)
                 Invalidate(fr, &r);
             break;

@@ -405,6 +405,34 @@ TEST_F(Frames, HideShowAndEnableReachTheMembersOfVisibleParcels) {
     xvt_vobj_destroy(w);
 }
 
+// A hidden frame laid out again (a member shown or resized meanwhile)
+// keeps its members hidden until the frame itself is shown.
+TEST_F(Frames, AHiddenFrameLaidOutKeepsItsMembersHidden) {
+    WINDOW w = Window(0, 0, 300, 200);
+    WINDOW a = Button(w, 1), c = Button(w, 2);
+    RCT area = Rect(0, 0, 300, 200);
+    fr_t *fr = fr_new(w, nullptr, nullptr, nullptr, &area, 1);
+    fr_t *sub = fr_new(w, nullptr, nullptr, nullptr, nullptr, 1);
+    int ma = fr_append_window(fr, 0, a, 0, 0, PK_TOP);
+    fr_append_frame(fr, 0, sub, 100, 40, PK_TOP);
+    fr_append_window(sub, 0, c, 0, 0, PK_TOP);
+    fr_repack(fr, nullptr, 0);
+    fr_hide(fr);
+    ASSERT_FALSE(xvt_vobj_is_visible(a) || xvt_vobj_is_visible(c));
+    fr_parcel_size(fr, ma, 90, 30);
+    RCT big = Rect(0, 0, 8000, 8000);
+    fr_repack(fr, &big, 0);
+    EXPECT_EQ(Outer(a), Str(Rect(0, 0, 90, 30)));
+    EXPECT_FALSE(xvt_vobj_is_visible(a));
+    EXPECT_FALSE(xvt_vobj_is_visible(c));
+    EXPECT_TRUE(sub->hidden);
+    fr_show(fr);
+    EXPECT_TRUE(xvt_vobj_is_visible(a) && xvt_vobj_is_visible(c));
+    EXPECT_FALSE(sub->hidden);
+    fr_delete(fr, 1, 0);
+    xvt_vobj_destroy(w);
+}
+
 // The log's drawing lines, the window numbers left out.
 std::vector<std::string> Drawn() {
     std::vector<std::string> out;
