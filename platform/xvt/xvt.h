@@ -196,13 +196,16 @@ enum : long {
 // background (100, white by default), the closed height of list buttons
 // and list edits (202, XVT_CTL_CLOSED_HEIGHT unless set), the resource id of the default font
 // (719, 0 for none until the application sets one), the colour that XOR drawing inverts
-// against (13009, the window's back colour by default), the Motif setting
+// against (13009, the window's back colour by default), the resource id of
+// the font of frame titles (720, XVT_FRAME_TITLE_FONT_RID unless set; 0 for
+// none), the Motif setting
 // 13004 (kept, no effect) and 13006, whether the task window shows itself
 // when the application starts (yes unless set to 0).
 enum : long {
     ATTR_BACK_COLOR = 100, ATTR_DISPLAY_TYPE = 105, ATTR_CTL_CLOSED_HEIGHT = 202, ATTR_SCREEN_WINDOW = 300,
     ATTR_TASK_WINDOW = 301, ATTR_NATIVE_WINDOW = 602, ATTR_EVENT_HOOK = 703,
-    ATTR_SUPPRESS_UPDATE_CHECK = 704, ATTR_ERRMSG_HANDLER = 706, ATTR_DEFAULT_FONT_RID = 719, ATTR_X_DISPLAY = 13001,
+    ATTR_SUPPRESS_UPDATE_CHECK = 704, ATTR_ERRMSG_HANDLER = 706, ATTR_DEFAULT_FONT_RID = 719,
+    ATTR_FRAME_TITLE_FONT_RID = 720, ATTR_X_DISPLAY = 13001,
     ATTR_X_WIDGET = 13002, ATTR_X_MOTIF_13004 = 13004, ATTR_X_SHOW_TASK_WINDOW = 13006, ATTR_XOR_BACK_COLOR = 13009
 };
 
@@ -214,6 +217,8 @@ typedef bool (*XVT_EVENT_HOOK)(void *nativeEvent);
 // What attribute 202 answers until it is set: the height of a list
 // button's or list edit's field with its list closed.
 enum { XVT_CTL_CLOSED_HEIGHT = 24 };
+// What attribute 720 answers until it is set: the resource file's fixed font.
+enum { XVT_FRAME_TITLE_FONT_RID = 10 };
 
 // --- Application ---------------------------------------------------------------
 

@@ -115,7 +115,9 @@ long xvt_vobj_get_attr(WINDOW win, long attr) {
     }
     auto it = globalAttrs.find(attr);
     if (it == globalAttrs.end())
-        return attr == ATTR_CTL_CLOSED_HEIGHT ? XVT_CTL_CLOSED_HEIGHT : 0;
+        return attr == ATTR_CTL_CLOSED_HEIGHT     ? XVT_CTL_CLOSED_HEIGHT
+               : attr == ATTR_FRAME_TITLE_FONT_RID ? XVT_FRAME_TITLE_FONT_RID
+                                                   : 0;
     return it->second;
 }
 

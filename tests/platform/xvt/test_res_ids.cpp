@@ -774,6 +774,17 @@ TEST_F(ResIds, ImagesAreThereAndMarkersHaveTheirSizesAndAFilledCentre) {
     EXPECT_EQ(xvt_res_get_image(2116), nullptr);
 }
 
+TEST_F(ResIds, TheFrameTitleFontAttributeNamesAReadableFont) {
+    long rid = xvt_vobj_get_attr(NULL_WIN, ATTR_FRAME_TITLE_FONT_RID);
+    EXPECT_EQ(rid, XVT_FRAME_TITLE_FONT_RID);
+    XVT_FNTID font = xvt_res_get_font(rid);
+    ASSERT_NE(font, nullptr);
+    xvt_font_destroy(font);
+    xvt_vobj_set_attr(NULL_WIN, ATTR_FRAME_TITLE_FONT_RID, 0);
+    EXPECT_EQ(xvt_vobj_get_attr(NULL_WIN, ATTR_FRAME_TITLE_FONT_RID), 0);
+    xvt_vobj_set_attr(NULL_WIN, ATTR_FRAME_TITLE_FONT_RID, XVT_FRAME_TITLE_FONT_RID);
+}
+
 TEST_F(ResIds, FontTenLoads) {
     XVT_FNTID font = xvt_res_get_font(10);
     ASSERT_NE(font, nullptr);
