@@ -23,13 +23,11 @@
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "support/path.h"
+#include "testing/xvfb.h"
 
 namespace rgui_test {
 
-inline long Ms() {
-    using namespace std::chrono;
-    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+using xvfb_testing::Ms;
 
 struct Logged {
     Widget w;
@@ -92,12 +90,7 @@ inline bool Catch(XVT_ERRMSG m, void *) {
     return true;
 }
 
-inline std::string DisplayName() {
-    std::ifstream in(std::string(QPK_XVFB_DIR) + "/display");
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
+using xvfb_testing::DisplayName;
 
 class RguiMotif : public ::testing::Test {
 protected:

@@ -14,22 +14,15 @@
 #include "gui/framework/color.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
+#include "testing/xvfb.h"
 
 // The leak suppressions of the X libraries are test_timer_motif.cpp's.
 
 namespace {
 
-std::string DisplayName() {
-    std::ifstream in(std::string(QPK_XVFB_DIR) + "/display");
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
+using xvfb_testing::DisplayName;
 
-long Ms() {
-    using namespace std::chrono;
-    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+using xvfb_testing::Ms;
 
 // What `xrdb -merge` leaves on the server: the root window's resource
 // string, read by the clients that connect afterwards. The connection that

@@ -14,22 +14,15 @@
 #include "gui/framework/fr.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
+#include "testing/xvfb.h"
 
 // The leak suppressions of the X libraries are test_timer_motif.cpp's.
 
 namespace {
 
-std::string DisplayName() {
-    std::ifstream in(std::string(QPK_XVFB_DIR) + "/display");
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
+using xvfb_testing::DisplayName;
 
-long Ms() {
-    using namespace std::chrono;
-    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+using xvfb_testing::Ms;
 
 long Keep(WINDOW, EVENT *) { return 0; }
 

@@ -19,22 +19,15 @@
 #include "platform/xvt/xvt_test.h"
 #include "platform/xvt/xvtcm.h"
 #include "support/timer.h"
+#include "testing/xvfb.h"
 
 // The leak suppressions of the X libraries are test_timer_motif.cpp's.
 
 namespace {
 
-std::string DisplayName() {
-    std::ifstream in(std::string(QPK_XVFB_DIR) + "/display");
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
+using xvfb_testing::DisplayName;
 
-long Ms() {
-    using namespace std::chrono;
-    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+using xvfb_testing::Ms;
 
 // The colours on a Motif display (type 5).
 const unsigned long BACK = 0xc0c0c0, SHADOW = 0x404040, LIGHT = 0xffffff, BAR = 0x000080, TROUGH = 0xffffff,

@@ -10,6 +10,7 @@
 #include "gui/framework/timer.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
+#include "testing/xvfb.h"
 
 // The X libraries keep allocations for the life of the process.
 extern "C" const char *__lsan_default_suppressions() {
@@ -18,12 +19,7 @@ extern "C" const char *__lsan_default_suppressions() {
 
 namespace {
 
-std::string DisplayName() {
-    std::ifstream in(std::string(QPK_XVFB_DIR) + "/display");
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
+using xvfb_testing::DisplayName;
 
 int fired;
 void Count(void *, int) { fired++; }

@@ -31,6 +31,7 @@
 #include "platform/widgets/liteclue.h"
 #include "platform/widgets/listtree.h"
 #include "platform/widgets/tabbook.h"
+#include "testing/xvfb.h"
 
 // The X libraries keep allocations for the life of the process (class
 // records, resource databases, font caches); leak checking leaves them alone.
@@ -43,10 +44,7 @@ namespace {
 XtAppContext app = nullptr;
 Display *dpy = nullptr;
 
-long Ms() {
-    using namespace std::chrono;
-    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+using xvfb_testing::Ms;
 
 // Runs the event loop until done() holds or ms pass; the result of done().
 bool PumpUntil(const std::function<bool()> &done, int ms) {

@@ -48,6 +48,7 @@
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_tx.h"
 #include "platform/xvt/xvt_test.h"
+#include "testing/xvfb.h"
 
 // The X libraries keep allocations for the life of the process (class
 // records, resource databases, font caches); leak checking leaves them alone.
@@ -223,17 +224,9 @@ std::vector<int> DispatcherIds() {
 // The menu items that carry a check mark.
 const int kCheckItems[] = {1282, 1285, 1290, 3050, 3051, 3053, 3054, 3055, 3056};
 
-std::string DisplayName() {
-    std::ifstream in(std::string(QPK_XVFB_DIR) + "/display");
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
+using xvfb_testing::DisplayName;
 
-long Ms() {
-    using namespace std::chrono;
-    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+using xvfb_testing::Ms;
 
 std::map<int, std::string> Parse(const char *controls) {
     std::map<int, std::string> out;

@@ -23,6 +23,7 @@
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
+#include "testing/xvfb.h"
 
 // The X libraries keep allocations for the life of the process (Xt's and
 // Motif's class records, resource databases, font caches); leak checking
@@ -33,12 +34,7 @@ extern "C" const char *__lsan_default_suppressions() {
 
 namespace {
 
-std::string DisplayName() {
-    std::ifstream in(std::string(QPK_XVFB_DIR) + "/display");
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
+using xvfb_testing::DisplayName;
 
 std::vector<EVENT> got;
 
@@ -55,10 +51,7 @@ int Count(int type) {
     return n;
 }
 
-long Ms() {
-    using namespace std::chrono;
-    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+using xvfb_testing::Ms;
 
 class XvtMotif : public ::testing::Test {
 protected:

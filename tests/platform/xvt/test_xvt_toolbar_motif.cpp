@@ -15,6 +15,7 @@
 #include "platform/xvt/xvt_toolbar.h"
 #include "platform/xvt/xvt_tx.h"
 #include "platform/xvt/xvtcm.h"
+#include "testing/xvfb.h"
 
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libX11.so\nleak:libXt.so\nleak:libXm.so\nleak:libMrm.so\n";
@@ -34,10 +35,7 @@ long Host(WINDOW win, EVENT *ev) {
     return 0;
 }
 
-long Ms() {
-    using namespace std::chrono;
-    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+using xvfb_testing::Ms;
 
 class XvtMotif3 : public ::testing::Test {
 protected:
