@@ -10,7 +10,8 @@
 
 namespace {
 
-struct Spec {
+// What one parcel asks for: its size, flags, weights and maximum.
+struct Request {
     int w, h;
     uint32_t flags;
     int weightX = -1, weightY = -1;  // -1: as the flags give them
@@ -26,10 +27,10 @@ std::string Show(const pk_parcel_t *p) {
            std::to_string(p->cellHeight) + ")";
 }
 
-pk_t *Build(const std::vector<Spec> &specs) {
+pk_t *Build(const std::vector<Request> &requests) {
     pk_t *pk = pk_new();
-    for (size_t i = 0; i < specs.size(); i++) {
-        const Spec &s = specs[i];
+    for (size_t i = 0; i < requests.size(); i++) {
+        const Request &s = requests[i];
         int pos = pk_append(pk, (int)i, s.w, s.h, s.flags);
         if (s.weightX >= 0)
             pk_expand(pk, pos, s.weightX, s.weightY);
@@ -49,7 +50,7 @@ TEST(Packer, CellsOfRunsAndTheirSharedLeftover) {
                    EY = PK_EXPAND_Y;
     struct Case {
         const char *what;
-        std::vector<Spec> parcels;
+        std::vector<Request> parcels;
         int width, height;
         std::vector<Cell> cells;  // hidden parcels left out
     } cases[] = {
