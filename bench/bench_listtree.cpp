@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/xt_shell.h"
 #include "platform/widgets/listtree.h"
 
 namespace {
@@ -19,25 +20,7 @@ XtAppContext app = nullptr;
 Display *dpy = nullptr;
 Widget shell = nullptr;
 
-bool Open(benchmark::State &state) {
-    if (!shell) {
-        if (!getenv("DISPLAY")) {
-            state.SkipWithError("needs an X display (Xvfb)");
-            return false;
-        }
-        XtToolkitInitialize();
-        app = XtCreateApplicationContext();
-        int argc = 0;
-        dpy = XtOpenDisplay(app, nullptr, "bench", "Bench", nullptr, 0, &argc, nullptr);
-        if (!dpy) {
-            state.SkipWithError("cannot open the X display");
-            return false;
-        }
-        shell = XtVaAppCreateShell("bench", "Bench", applicationShellWidgetClass, dpy, XmNwidth, 300, XmNheight,
-                                   400, nullptr);
-    }
-    return true;
-}
+bool Open(benchmark::State &state) { return OpenXtShell(state, 300, 400, app, dpy, shell); }
 
 void Drain() {
     XSync(dpy, False);

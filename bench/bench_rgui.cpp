@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/xt_shell.h"
 #include "gui/framework/rgui.h"
 #include "support/path.h"
 
@@ -27,20 +28,8 @@ Widget shell = nullptr;
 
 bool Open(benchmark::State &state) {
     if (!shell) {
-        if (!getenv("DISPLAY")) {
-            state.SkipWithError("needs an X display (Xvfb)");
+        if (!OpenXtShell(state, 600, 500, app, dpy, shell))
             return false;
-        }
-        XtToolkitInitialize();
-        app = XtCreateApplicationContext();
-        int argc = 0;
-        dpy = XtOpenDisplay(app, nullptr, "bench", "Bench", nullptr, 0, &argc, nullptr);
-        if (!dpy) {
-            state.SkipWithError("cannot open the X display");
-            return false;
-        }
-        shell = XtVaAppCreateShell("bench", "Bench", applicationShellWidgetClass, dpy, XmNwidth, 600, XmNheight,
-                                   500, nullptr);
         XtRealizeWidget(shell);
         rgui_app_register_name("qpk");
     }

@@ -14,7 +14,8 @@ bdir=${QPK_BENCH_DIR:-$top/build-bench}
 cmake -S "$top" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQPK_BENCH=ON >/dev/null
 
 # The private X server, started for the first benchmark that asks for a
-# display (its source reads DISPLAY) and stopped when the script ends.
+# display (its source reads DISPLAY, itself or through the shared Xt shell
+# of bench/xt_shell.h) and stopped when the script ends.
 xdir="$bdir/xvfb.$$"
 xvfb_up=
 stop_xvfb() {
@@ -26,7 +27,7 @@ stop_xvfb() {
 trap stop_xvfb EXIT
 trap 'exit 130' INT TERM
 needs_display() {
-    grep -q 'getenv("DISPLAY")' "$top/bench/$1.cpp"
+    grep -qE 'getenv\("DISPLAY"\)|"bench/xt_shell.h"' "$top/bench/$1.cpp"
 }
 start_xvfb() {
     [ -z "$xvfb_up" ] || return 0
