@@ -21,6 +21,13 @@
 // windows the definition's limits through this stand-in.
 namespace {
 std::map<WINDOW, wf_window_t> limits;
+
+wf_window_t Limits(WINDOW win, int maxHeight) {
+    wf_window_t w{};
+    w.window = win;
+    w.maxHeight = maxHeight;
+    return w;
+}
 }
 wf_window_t *wf_data(WINDOW win) {
     auto it = limits.find(win);
@@ -200,7 +207,7 @@ TEST_F(Frames, ANestedFrameThatNeedsMoreRoomMakesTheWindowGrowWithinItsLimits) {
         limits.clear();
         GrowingWindow g;
         WINDOW win = Window(50, 50, 250, 50 + c.height, &g.root);
-        limits[win] = wf_window_t{win, 0, 0, 0, c.maxHeight};
+        limits[win] = Limits(win, c.maxHeight);
         Build(g, win);
         int mw, mh;
         fr_minxy(g.group, &mw, &mh);
@@ -231,7 +238,7 @@ TEST_F(Frames, ANestedFrameThatNeedsMoreRoomMakesTheWindowGrowWithinItsLimits) {
 TEST_F(Frames, AWindowAtItsMaximumStillLaysTheFramesOut) {
     GrowingWindow g;
     WINDOW win = Window(50, 50, 250, 160, &g.root);
-    limits[win] = wf_window_t{win, 0, 0, 0, 110};
+    limits[win] = Limits(win, 110);
     Build(g, win);
     int sizes = g.root.sizes;
     fr_parcel_show(g.group, g.member);
