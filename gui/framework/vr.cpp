@@ -354,6 +354,14 @@ void vr_delete(const char *prefix) {
     }
 }
 
+void vr_delete_name(const char *name) {
+    vr_variable_t *v = Find(name);
+    if (!v)
+        return;
+    vr_globals = avl_delete(vr_globals, v, CompareVariables, nullptr);
+    Dispose(v);
+}
+
 const char *vr_concat(const char *prefix, const char *name) {
     static str_t *joined;
     if (name && name[0] == '~')

@@ -63,6 +63,8 @@ void vr_drop(const char *name, vr_callback_t callback, void *data);
 // Destroys every variable whose name begins with the prefix (all of them
 // for null or ""); their listeners hear it with a null value.
 void vr_delete(const char *prefix);
+// Destroys the one variable of exactly that name, if any.
+void vr_delete_name(const char *name);
 
 // Prefix and name joined with one '.', a leading '~' of the name dropped;
 // the name itself when the prefix is null or empty. The text is the

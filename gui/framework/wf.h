@@ -54,3 +54,7 @@ long wf_install_app_wide_event_hook(long hook);
 // The nearest window from xwin up the X window tree that has a
 // window-manager name (the root when none has).
 Window wf_motif_get_toplevel(Display *display, Window xwin);
+
+// The framework's built-in test: defines "popup", "popup2", "ok-button",
+// "radio_frame" and "test-win" and opens "test-win"; the window or null.
+WINDOW gui_test(void);

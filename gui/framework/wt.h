@@ -33,6 +33,11 @@ void wt_build_children(fr_t *frame, const wd_def_t *def, wf_window_t *window);
 // A control event of a window built from a definition, handed to the
 // control's widget (its toolkit data); controls without one are ignored.
 void wt_control_event(WINDOW win, EVENT *ev);
+// The window is going: its widgets drop their listeners and are freed.
+void wt_window_gone(wf_window_t *window);
+// The widget of a control of a window built from a definition; null for
+// any other window.
+wt_widget_t *wt_widget_of(WINDOW ctl);
 
 // An image reference: "#" and a resource id, or the name of a stored image
 // definition. The size is 0 by 0 when there is no image; returns ref.

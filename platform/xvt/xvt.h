@@ -208,6 +208,15 @@ enum : long {
     ATTR_FRAME_TITLE_FONT_RID = 720, ATTR_X_DISPLAY = 13001,
     ATTR_X_WIDGET = 13002, ATTR_X_MOTIF_13004 = 13004, ATTR_X_SHOW_TASK_WINDOW = 13006, ATTR_XOR_BACK_COLOR = 13009
 };
+// Sizes the back end answers (read only): the standard heights of push
+// buttons, check boxes (and radio buttons), static texts and edit fields,
+// the height of a horizontal and the width of a vertical scroll bar, and
+// the step by which document windows of one kind are cascaded.
+enum : long {
+    ATTR_CTL_BUTTON_HEIGHT = 203, ATTR_CTL_CHECKBOX_HEIGHT = 204, ATTR_CTL_STATIC_TEXT_HEIGHT = 205,
+    ATTR_CTL_EDIT_HEIGHT = 206, ATTR_CTL_HSCROLL_HEIGHT = 207, ATTR_CTL_VSCROLL_WIDTH = 208,
+    ATTR_CASCADE_STEP = 209
+};
 
 // The application-wide event hook (attribute 703): called with every native
 // event (an XEvent under Motif) before the toolkit handles it, also inside

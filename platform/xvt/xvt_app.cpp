@@ -100,6 +100,13 @@ long xvt_vobj_get_attr(WINDOW win, long attr) {
     case ATTR_X_WIDGET:
     case ATTR_NATIVE_WINDOW:
     case ATTR_DISPLAY_TYPE:
+    case ATTR_CTL_BUTTON_HEIGHT:
+    case ATTR_CTL_CHECKBOX_HEIGHT:
+    case ATTR_CTL_STATIC_TEXT_HEIGHT:
+    case ATTR_CTL_EDIT_HEIGHT:
+    case ATTR_CTL_HSCROLL_HEIGHT:
+    case ATTR_CTL_VSCROLL_WIDTH:
+    case ATTR_CASCADE_STEP:
         return xvtBe->native_attr(xvt_win_is_valid(win) ? win : nullptr, attr);
     default:
         break;
@@ -128,6 +135,13 @@ void xvt_vobj_set_attr(WINDOW win, long attr, long value) {
     case ATTR_X_DISPLAY:
     case ATTR_X_WIDGET:
     case ATTR_NATIVE_WINDOW:
+    case ATTR_CTL_BUTTON_HEIGHT:
+    case ATTR_CTL_CHECKBOX_HEIGHT:
+    case ATTR_CTL_STATIC_TEXT_HEIGHT:
+    case ATTR_CTL_EDIT_HEIGHT:
+    case ATTR_CTL_HSCROLL_HEIGHT:
+    case ATTR_CTL_VSCROLL_WIDTH:
+    case ATTR_CASCADE_STEP:
         return;  // the toolkit's own
     case ATTR_EVENT_HOOK:
         eventHook = (XVT_EVENT_HOOK)value;

@@ -169,6 +169,10 @@ void xvt_be_timer_tick(long id);
 // The window system asks to quit: E_QUIT asking the task window, and when
 // it allows the quit, E_QUIT telling it.
 void xvt_be_quit_query(void);
+// The window system gave the top window win the keyboard focus (active) or
+// took it away: the focus moves to it, or leaves it, with E_FOCUS to the
+// windows concerned. Nothing when the toolkit's focus already agrees.
+void xvt_be_focus_changed(WINDOW win, bool active);
 // Calls the event hooks (attribute 703) with a native event.
 bool xvt_be_call_hook(void *nativeEvent);
 // Creates a window (xvt_win_create) whose controls, from the definition's

@@ -33,6 +33,7 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -255,6 +256,16 @@ void AreaEvent(Widget, XtPointer client, XEvent *xe, Boolean *) {
         return;
     }
     xvt_be_deliver(win, &ev);
+}
+
+// The window manager (or another client) moving the keyboard focus to or
+// from a top window; focus moving inside the shell, and the pointer's
+// focus, are no change of the top window's focus.
+void ShellFocus(Widget, XtPointer client, XEvent *xe, Boolean *) {
+    if ((xe->type != FocusIn && xe->type != FocusOut) || xe->xfocus.detail == NotifyInferior ||
+        xe->xfocus.detail == NotifyPointer || xe->xfocus.mode != NotifyNormal)
+        return;
+    xvt_be_focus_changed(static_cast<WINDOW>(client), xe->type == FocusIn);
 }
 
 void CloseCb(Widget, XtPointer client, XtPointer) {
@@ -812,6 +823,7 @@ void MotifWinCreate(WINDOW w) {
                                           XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNtraversalOn, False,
                                           XmNresizePolicy, XmRESIZE_NONE, XmNuserData, (XtPointer)w, nullptr);
         XmAddWMProtocolCallback(m->shell, atomDelete, CloseCb, (XtPointer)w);
+        XtAddEventHandler(m->shell, FocusChangeMask, False, ShellFocus, (XtPointer)w);
         if (w->flags & WSF_VSCROLL)
             MakeSbar(w, VSCROLL);
         if (w->flags & WSF_HSCROLL)
@@ -1591,8 +1603,64 @@ bool MotifModal(WINDOW dlg, unsigned long serial) {
     return false;
 }
 
+// The size Motif prefers for a widget of the class with a one-line label:
+// its height, or for a vertical scroll bar its width. Asked once per kind
+// of a widget made and destroyed again, never shown.
+long PreferredSize(long attr) {
+    static std::map<long, long> known;
+    auto it = known.find(attr);
+    if (it != known.end())
+        return it->second;
+    if (!appShell)
+        return 0;
+    XmString label = XmStringCreateLocalized(const_cast<char *>("Xg"));
+    Widget w = nullptr;
+    switch (attr) {
+    case ATTR_CTL_BUTTON_HEIGHT:
+        w = XtVaCreateWidget("probe", xmPushButtonWidgetClass, appShell, XmNlabelString, label, nullptr);
+        break;
+    case ATTR_CTL_CHECKBOX_HEIGHT:
+        w = XtVaCreateWidget("probe", xmToggleButtonWidgetClass, appShell, XmNlabelString, label, nullptr);
+        break;
+    case ATTR_CTL_STATIC_TEXT_HEIGHT:
+        w = XtVaCreateWidget("probe", xmLabelWidgetClass, appShell, XmNlabelString, label, nullptr);
+        break;
+    case ATTR_CTL_EDIT_HEIGHT:
+        w = XtVaCreateWidget("probe", xmTextFieldWidgetClass, appShell, nullptr);
+        break;
+    case ATTR_CTL_HSCROLL_HEIGHT:
+    case ATTR_CTL_VSCROLL_WIDTH:
+        w = XtVaCreateWidget("probe", xmScrollBarWidgetClass, appShell, XmNorientation,
+                             attr == ATTR_CTL_VSCROLL_WIDTH ? XmVERTICAL : XmHORIZONTAL, nullptr);
+        break;
+    default:
+        break;
+    }
+    XmStringFree(label);
+    if (!w)
+        return 0;
+    XtWidgetGeometry pref{};
+    XtQueryGeometry(w, nullptr, &pref);
+    Dimension width = pref.width, height = pref.height;
+    if (!(pref.request_mode & CWWidth) || !(pref.request_mode & CWHeight))
+        XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+    XtDestroyWidget(w);
+    long size = attr == ATTR_CTL_VSCROLL_WIDTH ? width : height;
+    known[attr] = size;
+    return size;
+}
+
 long MotifNativeAttr(WINDOW w, long attr) {
     switch (attr) {
+    case ATTR_CTL_BUTTON_HEIGHT:
+    case ATTR_CTL_CHECKBOX_HEIGHT:
+    case ATTR_CTL_STATIC_TEXT_HEIGHT:
+    case ATTR_CTL_EDIT_HEIGHT:
+    case ATTR_CTL_HSCROLL_HEIGHT:
+    case ATTR_CTL_VSCROLL_WIDTH:
+        return PreferredSize(attr);
+    case ATTR_CASCADE_STEP:
+        return 20;
     case ATTR_X_DISPLAY:
         return (long)dpy;
     case ATTR_NATIVE_WINDOW:

@@ -243,7 +243,21 @@ char *RecCbGet(long *size) {
     return copy;
 }
 
-long RecNativeAttr(WINDOW, long attr) { return attr == ATTR_DISPLAY_TYPE ? 5 : 0; }
+// Fixed sizes: a text of the default font (12 points, 13 pixels high) fits
+// every control with room for its border.
+long RecNativeAttr(WINDOW, long attr) {
+    switch (attr) {
+    case ATTR_DISPLAY_TYPE: return 5;
+    case ATTR_CTL_BUTTON_HEIGHT: return 24;
+    case ATTR_CTL_CHECKBOX_HEIGHT: return 20;
+    case ATTR_CTL_STATIC_TEXT_HEIGHT: return 16;
+    case ATTR_CTL_EDIT_HEIGHT: return 26;
+    case ATTR_CTL_HSCROLL_HEIGHT:
+    case ATTR_CTL_VSCROLL_WIDTH: return 16;
+    case ATTR_CASCADE_STEP: return 20;
+    default: return 0;
+    }
+}
 
 void RecCtlChanged(WINDOW w, int what) {
     const XvtCtl &c = w->ctl;

@@ -438,6 +438,24 @@ void xvt_scr_set_focus_vobj(WINDOW win) {
 
 WINDOW xvt_scr_get_focus_vobj(void) { return Ok(focusWin) ? focusWin : nullptr; }
 
+void xvt_be_focus_changed(WINDOW win, bool active) {
+    if (!Ok(win))
+        return;
+    bool has = xvt_scr_get_focus_topwin() == win;
+    if (active == has)
+        return;
+    EVENT ev{};
+    ev.type = E_FOCUS;
+    WINDOW old = focusWin;
+    focusWin = active ? win : nullptr;
+    if (active && Ok(old)) {
+        ev.v.active = false;
+        xvt_be_deliver(old, &ev);
+    }
+    ev.v.active = active;
+    xvt_be_deliver(win, &ev);
+}
+
 WINDOW xvt_scr_get_focus_topwin(void) {
     WINDOW w = xvt_scr_get_focus_vobj();
     while (w && w->parent && w->parent != screenWin && w->type >= WC_PUSHBUTTON)

@@ -13,50 +13,14 @@
 
 #include "gui/framework/color.h"
 #include "gui/framework/fr.h"
+#include "gui/framework/wd.h"
 #include "gui/framework/wf.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
 
-// Windows built from definitions are not made here: the tests give their
-// windows the definition's limits through this stand-in.
+// The growth tests take their windows from definitions, whose "max-y" the
+// frames read back through wf_data.
 namespace {
-std::map<WINDOW, wf_window_t> limits;
-
-wf_window_t Limits(WINDOW win, int maxHeight) {
-    wf_window_t w{};
-    w.window = win;
-    w.maxHeight = maxHeight;
-    return w;
-}
-}
-wf_window_t *wf_data(WINDOW win) {
-    auto it = limits.find(win);
-    return it == limits.end() ? nullptr : &it->second;
-}
-
-namespace {
-
-// The window's handler relays its root frame out on every size event, as
-// windows built from definitions do.
-struct Root {
-    fr_t *frame = nullptr;
-    int sizes = 0;
-};
-
-long RootHandler(WINDOW win, EVENT *ev) {
-    Root *root = (Root *)xvt_vobj_get_data(win);
-    if (!root || !root->frame)
-        return 0;
-    if (ev->type == E_SIZE) {
-        root->sizes++;
-        RCT client;
-        xvt_vobj_get_client_rect(win, &client);
-        fr_repack(root->frame, &client, 1);
-    } else if (ev->type == E_UPDATE) {
-        fr_draw(root->frame);
-    }
-    return 0;
-}
 
 long Quiet(WINDOW, EVENT *) { return 0; }
 
@@ -82,19 +46,17 @@ protected:
     void SetUp() override {
         xvt_test_reset(false);
         gui_color_reset();
-        limits.clear();
         // Without a display no font resource can be read: titles keep the
         // window's font (the title font is test_fr_motif.cpp's).
         xvt_vobj_set_attr(NULL_WIN, ATTR_FRAME_TITLE_FONT_RID, 0);
     }
     void TearDown() override {
-        limits.clear();
         gui_color_set_display_type(-1);
         xvt_vobj_set_attr(NULL_WIN, ATTR_FRAME_TITLE_FONT_RID, XVT_FRAME_TITLE_FONT_RID);
     }
-    WINDOW Window(int left, int top, int right, int bottom, Root *root = nullptr) {
+    WINDOW Window(int left, int top, int right, int bottom) {
         RCT r = Rect(left, top, right, bottom);
-        return xvt_win_create(W_DOC, &r, "Frames", 0, nullptr, 0, EM_ALL, root ? RootHandler : Quiet, (long)root);
+        return xvt_win_create(W_DOC, &r, "Frames", 0, nullptr, 0, EM_ALL, Quiet, 0);
     }
     WINDOW Button(WINDOW parent, int id, int width = 80, int height = 20) {
         // Off screen until the frame places it.
@@ -161,20 +123,34 @@ TEST_F(Frames, AWindowWithoutRoomIsHiddenAndShownAgainWhenThereIsRoom) {
     xvt_vobj_destroy(w);
 }
 
-// A window whose root frame holds a titled group of two buttons, the second
-// one hidden; showing it makes the group and so the window grow.
+// A window from a definition with the given "max-y" (0: none) whose root
+// frame holds a titled group of two buttons, the second one hidden; showing
+// it makes the group and so the window grow.
 struct GrowingWindow {
-    Root root;
     WINDOW win = NULL_WIN, second = NULL_WIN;
     fr_t *group = nullptr;
     int member = -1;
 };
 
+WINDOW DefinedWindow(int left, int top, int right, int bottom, int maxHeight) {
+    std::string text = "fr-grow = window [ title 'Frames'";
+    if (maxHeight)
+        text += ", max-y " + std::to_string(maxHeight);
+    text += " ]";
+    EXPECT_EQ(wd_define(text.c_str()), 1);
+    RCT r = Rect(left, top, right, bottom);
+    WINDOW win = wf_new("fr-grow", nullptr, &r, nullptr, 0);
+    EXPECT_NE(win, nullptr);
+    EXPECT_EQ(wf_data(win)->maxHeight, maxHeight);
+    return win;
+}
+
 void Build(GrowingWindow &g, WINDOW win) {
     g.win = win;
     RCT client;
     xvt_vobj_get_client_rect(win, &client);
-    g.root.frame = fr_new(win, nullptr, nullptr, nullptr, &client, 1);
+    fr_t *root = wf_frame(win);
+    ASSERT_NE(root, nullptr);
     g.group = fr_new(win, "Group", "groove", nullptr, nullptr, 1);
     RCT r = Rect(-1000, -1000, -920, -980);
     WINDOW first = xvt_ctl_create(WC_PUSHBUTTON, &r, "1", win, 0, 0, 1);
@@ -187,8 +163,8 @@ void Build(GrowingWindow &g, WINDOW win) {
     fr_repack(g.group, &big, 0);
     int mw, mh;
     fr_minxy(g.group, &mw, &mh);
-    fr_append_frame(g.root.frame, 0, g.group, mw, mh, PK_TOP | PK_FILL_X);
-    fr_repack(g.root.frame, &client, 0);
+    fr_append_frame(root, 0, g.group, mw, mh, PK_TOP | PK_FILL_X);
+    fr_repack(root, &client, 0);
 }
 
 TEST_F(Frames, ANestedFrameThatNeedsMoreRoomMakesTheWindowGrowWithinItsLimits) {
@@ -204,10 +180,8 @@ TEST_F(Frames, ANestedFrameThatNeedsMoreRoomMakesTheWindowGrowWithinItsLimits) {
     };
     for (const Case &c : cases) {
         xvt_test_reset(false);
-        limits.clear();
         GrowingWindow g;
-        WINDOW win = Window(50, 50, 250, 50 + c.height, &g.root);
-        limits[win] = Limits(win, c.maxHeight);
+        WINDOW win = DefinedWindow(50, 50, 250, 50 + c.height, c.maxHeight);
         Build(g, win);
         int mw, mh;
         fr_minxy(g.group, &mw, &mh);
@@ -227,29 +201,25 @@ TEST_F(Frames, ANestedFrameThatNeedsMoreRoomMakesTheWindowGrowWithinItsLimits) {
         // below the first inside the group's border.
         EXPECT_TRUE(xvt_vobj_is_visible(g.second)) << c.what;
         EXPECT_EQ(Outer(g.second), Str(Rect(12, 32, 92, 52))) << c.what;
-        fr_delete(g.root.frame, 1, 1);
-        g.root.frame = nullptr;
         xvt_vobj_destroy(win);
     }
 }
 
-// A window already at its maximum gets no size event from the move, so the
-// frames must not wait for one.
+// A window already at its maximum gets no size event from the move (its
+// size stays), so the frames must not wait for one.
 TEST_F(Frames, AWindowAtItsMaximumStillLaysTheFramesOut) {
     GrowingWindow g;
-    WINDOW win = Window(50, 50, 250, 160, &g.root);
-    limits[win] = Limits(win, 110);
+    WINDOW win = DefinedWindow(50, 50, 250, 160, 110);
     Build(g, win);
-    int sizes = g.root.sizes;
+    std::string before = Outer(win);
     fr_parcel_show(g.group, g.member);
     fr_repack(g.group, nullptr, 1);
-    EXPECT_EQ(g.root.sizes, sizes);
+    EXPECT_EQ(Outer(win), before);
     EXPECT_EQ(Outer(g.second), Str(Rect(12, 32, 92, 52)));
     RCT gr;
     EXPECT_EQ(fr_rect(g.group, &gr), 1);
     EXPECT_EQ(gr.bottom - gr.top, 64);
-    fr_delete(g.root.frame, 1, 1);
-    g.root.frame = nullptr;
+    xvt_vobj_destroy(win);
 }
 
 TEST_F(Frames, MemberNumbersValuesAndInsertion) {
