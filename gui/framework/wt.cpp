@@ -779,8 +779,8 @@ const char *im_size(const char *ref, int *width, int *height) {
 }
 
 WINDOW im_draw(WINDOW win, const RCT *rct, const char *ref, int enabled) {
-    XVT_IMAGE image = ImageById(ImageId(ref), !enabled);
-    if (!image || !rct)
+    XVT_IMAGE image = rct ? ImageById(ImageId(ref), !enabled) : nullptr;
+    if (!image)
         return win;
     short iw, ih;
     xvt_image_get_dimensions(image, &iw, &ih);
