@@ -110,7 +110,9 @@ int NextId(wf_window_t *window) { return window->nextControlId++; }
 // Ids a resource can have: a 16-bit positive number.
 enum { IMAGE_FIRST_ID = 1, IMAGE_LAST_ID = 32767 };
 
-std::vector<XVT_IMAGE> images, greyed;
+// Kept for the life of the program (never destroyed, so still reachable at
+// its end).
+std::vector<XVT_IMAGE> &images = *new std::vector<XVT_IMAGE>, &greyed = *new std::vector<XVT_IMAGE>;
 
 // The resource id of an image reference; 0 for none.
 int ImageId(const char *ref) {
@@ -765,6 +767,12 @@ void wt_window_gone(wf_window_t *window) {
 }
 
 // --- Images -------------------------------------------------------------------------------
+
+XVT_IMAGE im_get(const char *ref, int greyed) { return ImageById(ImageId(ref), greyed); }
+
+XVT_IMAGE im_get_id(int id, int greyed) {
+    return ImageById(id >= IMAGE_FIRST_ID && id <= IMAGE_LAST_ID ? id : 0, greyed);
+}
 
 const char *im_size(const char *ref, int *width, int *height) {
     short w = 0, h = 0;

@@ -42,6 +42,11 @@ wt_widget_t *wt_widget_of(WINDOW ctl);
 // An image reference: "#" and a resource id, or the name of a stored image
 // definition. The size is 0 by 0 when there is no image; returns ref.
 const char *im_size(const char *ref, int *width, int *height);
+// The toolkit image of a reference or of a resource id (ids 1 to 32767),
+// normal or greyed, from the cache that keeps every image loaded; null for
+// none. The images stay the cache's.
+XVT_IMAGE im_get(const char *ref, int greyed);
+XVT_IMAGE im_get_id(int id, int greyed);
 // Draws the image (greyed unless enabled) at the rectangle's top-left
 // corner, clipped to the smaller of rectangle and image; returns win.
 WINDOW im_draw(WINDOW win, const RCT *rct, const char *ref, int enabled);
