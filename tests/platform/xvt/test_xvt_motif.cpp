@@ -286,6 +286,91 @@ TEST_F(XvtMotif, KeysClicksAndTheWindowManagerArriveAsEvents) {
     EXPECT_TRUE(xvt_win_is_valid(w));  // closing is the application's choice
 }
 
+// The X server moving the keyboard focus between top windows: the window
+// that gets it hears E_FOCUS gained, the one that loses it E_FOCUS lost,
+// and the toolkit's focus window follows.
+TEST_F(XvtMotif, TheServersFocusChangesArriveAsFocusEvents) {
+    WINDOW a = Open("Focus A", 10, 10, 160, 110);
+    WINDOW b = Open("Focus B", 200, 10, 350, 110);
+    Display *d = (Display *)xvt_vobj_get_attr(a, ATTR_X_DISPLAY);
+    ASSERT_NE(d, nullptr);
+    // The shells: the windows the window manager would focus.
+    auto Shell = [&](WINDOW w) {
+        Window x = (Window)xvt_vobj_get_attr(w, ATTR_NATIVE_WINDOW), root, parent, *kids = nullptr;
+        unsigned n;
+        for (;;) {
+            char *name = nullptr;
+            if (XFetchName(d, x, &name)) {
+                XFree(name);
+                return x;
+            }
+            if (!XQueryTree(d, x, &root, &parent, &kids, &n))
+                return x;
+            if (kids)
+                XFree(kids);
+            if (!parent || parent == root)
+                return x;
+            x = parent;
+        }
+    };
+    auto Focus = [&](Window x) {
+        got.clear();
+        XSetInputFocus(d, x, RevertToParent, CurrentTime);
+        XFlush(d);
+        long until = Ms() + 3000;
+        while (Count(E_FOCUS) == 0 && Ms() < until)
+            xvt_test_run_for(10);
+        xvt_test_run_for(30);
+    };
+    struct Step {
+        const char *what;
+        Window to;
+        WINDOW focused;
+        int events;  // E_FOCUS events heard
+    } steps[] = {
+        {"a gains", Shell(a), a, 1},
+        {"b gains, a loses", Shell(b), b, 2},
+        {"the root: b loses", DefaultRootWindow(d), nullptr, 1},
+    };
+    for (const Step &s : steps) {
+        Focus(s.to);
+        EXPECT_EQ(xvt_scr_get_focus_topwin(), s.focused) << s.what;
+        EXPECT_EQ(Count(E_FOCUS), s.events) << s.what;
+        // The last one heard is the gain, or the loss when none of ours has it.
+        for (auto e = got.rbegin(); e != got.rend(); ++e) {
+            if (e->type == E_FOCUS) {
+                EXPECT_EQ(e->v.active, s.focused != nullptr) << s.what;
+                break;
+            }
+        }
+    }
+}
+
+// The standard sizes fit what Motif draws: a push button, a check box, a
+// label and a text field of those heights show a line of their font, and
+// the scroll-bar sizes are Motif's own.
+TEST_F(XvtMotif, StandardControlSizesAreMotifsPreferredOnes) {
+    int leading, ascent, descent;
+    WINDOW w = Open("Sizes", 10, 10, 100, 100);
+    xvt_dwin_get_font_metrics(w, &leading, &ascent, &descent);
+    for (long attr : {ATTR_CTL_BUTTON_HEIGHT, ATTR_CTL_CHECKBOX_HEIGHT, ATTR_CTL_STATIC_TEXT_HEIGHT,
+                      ATTR_CTL_EDIT_HEIGHT}) {
+        long h = xvt_vobj_get_attr(NULL_WIN, attr);
+        EXPECT_GE(h, 10) << attr;
+        EXPECT_LT(h, 60) << attr;
+    }
+    EXPECT_GT(xvt_vobj_get_attr(NULL_WIN, ATTR_CTL_BUTTON_HEIGHT), xvt_vobj_get_attr(NULL_WIN, ATTR_CTL_STATIC_TEXT_HEIGHT));
+    for (long attr : {ATTR_CTL_HSCROLL_HEIGHT, ATTR_CTL_VSCROLL_WIDTH}) {
+        long s = xvt_vobj_get_attr(NULL_WIN, attr);
+        EXPECT_GE(s, 8) << attr;
+        EXPECT_LT(s, 40) << attr;
+    }
+    EXPECT_GT(xvt_vobj_get_attr(NULL_WIN, ATTR_CASCADE_STEP), 0);
+    // Read only, and the same for every window.
+    xvt_vobj_set_attr(NULL_WIN, ATTR_CTL_BUTTON_HEIGHT, 3);
+    EXPECT_NE(xvt_vobj_get_attr(w, ATTR_CTL_BUTTON_HEIGHT), 3);
+}
+
 TEST_F(XvtMotif, ScrollBarArrowsReportLinesAndKeepTheApplicationsPosition) {
     RCT r;
     xvt_rect_set(&r, 600, 240, 800, 400);

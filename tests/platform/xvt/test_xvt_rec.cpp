@@ -503,6 +503,68 @@ TEST_F(XvtRec, ImagesKeepPixelsAndPaletteAndCopyAcrossFormats) {
     xvt_image_destroy(rgb);
 }
 
+// The sizes the recording back end answers: fixed, read only, and room for
+// a line of the default font in every control.
+TEST_F(XvtRec, StandardControlSizesAreFixedAndReadOnly) {
+    WINDOW w = xvt_win_create(W_DOC, "Sizes", nullptr, Record, 0);
+    int leading, ascent, descent;
+    xvt_dwin_get_font_metrics(w, &leading, &ascent, &descent);
+    struct Row {
+        long attr, value;
+    } rows[] = {
+        {ATTR_CTL_BUTTON_HEIGHT, 24}, {ATTR_CTL_CHECKBOX_HEIGHT, 20}, {ATTR_CTL_STATIC_TEXT_HEIGHT, 16},
+        {ATTR_CTL_EDIT_HEIGHT, 26},   {ATTR_CTL_HSCROLL_HEIGHT, 16},  {ATTR_CTL_VSCROLL_WIDTH, 16},
+        {ATTR_CASCADE_STEP, 20},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(xvt_vobj_get_attr(NULL_WIN, r.attr), r.value) << r.attr;
+        EXPECT_EQ(xvt_vobj_get_attr(w, r.attr), r.value) << r.attr;
+        xvt_vobj_set_attr(NULL_WIN, r.attr, 1);
+        xvt_vobj_set_attr(w, r.attr, 1);
+        EXPECT_EQ(xvt_vobj_get_attr(w, r.attr), r.value) << r.attr;
+        if (r.attr != ATTR_CASCADE_STEP && r.attr != ATTR_CTL_HSCROLL_HEIGHT && r.attr != ATTR_CTL_VSCROLL_WIDTH) {
+            EXPECT_GE(r.value, ascent + descent) << r.attr;
+        }
+    }
+    xvt_vobj_destroy(w);
+}
+
+// The window system's focus changes: E_FOCUS to the windows concerned, none
+// when the toolkit already agrees, the focus window following.
+TEST_F(XvtRec, FocusChangesOfTheWindowSystem) {
+    static std::vector<std::pair<WINDOW, bool>> heard;
+    heard.clear();
+    auto Hear = [](WINDOW win, EVENT *ev) -> long {
+        if (ev->type == E_FOCUS)
+            heard.push_back({win, ev->v.active});
+        return 0;
+    };
+    WINDOW a = xvt_win_create(W_DOC, "A", nullptr, Hear, 0);
+    WINDOW b = xvt_win_create(W_DOC, "B", nullptr, Hear, 0);
+    struct Step {
+        WINDOW win;
+        bool active;
+        std::vector<std::pair<WINDOW, bool>> events;
+        WINDOW focused;
+    } steps[] = {
+        {a, true, {{a, true}}, a},
+        {a, true, {}, a},
+        {b, false, {}, a},
+        {b, true, {{a, false}, {b, true}}, b},
+        {b, false, {{b, false}}, nullptr},
+        {b, false, {}, nullptr},
+        {nullptr, true, {}, nullptr},
+    };
+    for (const Step &s : steps) {
+        heard.clear();
+        xvt_be_focus_changed(s.win, s.active);
+        EXPECT_EQ(heard, s.events);
+        EXPECT_EQ(xvt_scr_get_focus_topwin(), s.focused);
+    }
+    xvt_vobj_destroy(a);
+    xvt_vobj_destroy(b);
+}
+
 TEST_F(XvtRec, StringListsAppendAndIndex) {
     SLIST list = xvt_slist_create();
     EXPECT_TRUE(xvt_slist_add_at_elt(list, nullptr, "b", 2));
