@@ -5,6 +5,7 @@
 // image references that name no image.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -447,6 +448,52 @@ TEST_F(Controls, AToggleButtonIsItsOwnControlWithoutBindings) {
     ev.type = E_MOUSE_UP;
     xvt_win_dispatch_event(face, &ev);
     EXPECT_EQ(Value("face"), "#t");
+}
+
+}  // namespace
+
+namespace {
+
+// The face of image and toggle buttons: the colour it is cleared to by
+// kind, flatness and state, and the border drawn unless flat.
+TEST_F(Controls, ImageAndToggleButtonFacesByState) {
+    xvt_test_reset(true);
+    Open("([left], toggle-button [ title 'Up', down-title 'Down' ]),"
+         "([left], toggle-button [ title 'Flat', flat ]),"
+         "([left], button [ title 'Image', up-image '#0' ]),"
+         "([left], button [ title 'Flat image', up-image '#0', flat ])");
+    struct Row {
+        int id, state;
+        unsigned long clear;
+    } rows[] = {
+        {0, TB_UP, COLOR_LTGRAY},       {0, TB_DOWN, XVT_MAKE_COLOR(0xDF, 0xDF, 0xDF)},
+        {0, TB_DISABLED, COLOR_LTGRAY}, {0, TB_DOWN_DISABLED, XVT_MAKE_COLOR(0xDF, 0xDF, 0xDF)},
+        {1, TB_UP, COLOR_LTGRAY},       {1, TB_DOWN, COLOR_LTGRAY},
+        {2, TB_UP, COLOR_LTGRAY},       {2, TB_PRESSED, COLOR_GRAY},
+        {3, TB_PRESSED, COLOR_LTGRAY},
+    };
+    for (const Row &r : rows) {
+        WINDOW b = Ctl(r.id);
+        ASSERT_NE(b, nullptr) << r.id;
+        toglbutn_set_state(b, r.state);
+        xvt_dwin_invalidate_rect(b, nullptr);
+        xvt_test_log_take();
+        xvt_dwin_update(b);
+        std::vector<std::string> log = xvt_test_log_take();
+        char want[32];
+        std::snprintf(want, sizeof want, " 0x%08lx", r.clear);
+        int clears = 0, frames = 0;
+        for (const std::string &line : log) {
+            if (line.rfind("clear ", 0) == 0) {
+                clears++;
+                EXPECT_NE(line.find(want), std::string::npos) << r.id << " state " << r.state << ": " << line;
+            }
+            frames += line.rfind("line ", 0) == 0;
+        }
+        EXPECT_EQ(clears, 1) << r.id << " state " << r.state;
+        bool flat = r.id == 1 || r.id == 3;
+        EXPECT_EQ(frames > 0, !flat) << r.id << " state " << r.state;
+    }
 }
 
 }  // namespace
