@@ -92,10 +92,13 @@ void Exercise(WINDOW win) {
 
 } // namespace
 
+// The resource reader's complaint that there is no display, for every
+// image reference.
+bool Quiet(XVT_ERRMSG, void *) { return true; }
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     xvt_test_reset(false);
-    if (!std::freopen("/dev/null", "w", stderr))
-        std::abort();
+    xvt_errmsg_push_handler(Quiet, nullptr);
     return 0;
 }
 
