@@ -17,7 +17,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/widgets/listtree.h"
 #include "support/vct.h"
 
 // ---- rectangles -------------------------------------------------------------
@@ -245,6 +244,7 @@ rgui_combo_t *rgui_combo_attach(Widget combo);
 
 struct AVT;
 struct str_t;
+typedef struct _ListTreeItem ListTreeItem;  // platform/widgets/listtree.h
 
 typedef void (*rgui_tree_expand_callback_t)(Widget tree, ListTreeItem *item, void *data);
 
@@ -282,8 +282,7 @@ rgui_tree_t *rgui_tree_find(Widget tree);
 rgui_tree_item_t *rgui_tree_find_item(Widget tree, ListTreeItem *item);
 
 ListTreeItem *rgui_tree_add(Widget tree, const char *text, int closed_image, int closed_highlighted_image,
-                                    int open_image, int open_highlighted_image, void *context,
-                                    ListTreeItem *parent);
+                            int open_image, int open_highlighted_image, void *context, ListTreeItem *parent);
 int rgui_tree_delete(Widget tree, ListTreeItem *item);
 int rgui_tree_delete_sel(Widget tree);
 // Deletes every root with its subtree.

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/widgets/listtree.h"
 #include "support/avl.h"
 #include "support/str.h"
 

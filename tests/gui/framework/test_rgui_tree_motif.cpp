@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/widgets/listtree.h"
 #include "support/avl.h"
 #include "support/str.h"
 
