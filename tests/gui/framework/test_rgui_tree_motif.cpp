@@ -47,6 +47,10 @@ protected:
         };
     }
     void TearDown() override {
+        // The pointer away from the tree: the next test starts without a
+        // tip or a pending click.
+        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 0, 0, CurrentTime);
+        XSync(dpy, False);
         OnEvent() = nullptr;
         if (d)
             rgui_dialog_destroy(d);
@@ -580,13 +584,6 @@ protected:
         rec = rgui_tree_find(tree);
         ASSERT_NE(rec, nullptr);
     }
-    void TearDown() override {
-        // Away from the tree, so the next test starts without a tip.
-        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 0, 0, CurrentTime);
-        XSync(dpy, False);
-        RguiTree::TearDown();
-    }
-
     std::string TipText() {
         if (!rec->tip_shell)
             return "";
