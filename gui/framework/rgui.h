@@ -239,3 +239,91 @@ int rgui_combo_set_text(Widget combo, const char *text);
 char *rgui_combo_get_lb_text(Widget combo, int index);
 // The record of an attached combo (tests and the drop-down); NULL otherwise.
 rgui_combo_t *rgui_combo_attach(Widget combo);
+
+// ---- tree controls (ListTree in a scrolled window; records per item) -------
+
+struct AVT;
+struct str_t;
+typedef struct _ListTreeItem ListTreeItem;  // platform/widgets/listtree.h
+
+typedef void (*rgui_tree_expand_callback_t)(Widget tree, ListTreeItem *item, void *data);
+
+// One per tree, kept by the widget's address until the widget goes.
+struct rgui_tree_t {
+    Widget tree;
+    AVT *items;                 // rgui_tree_item_t by item address
+    rgui_imagelist_t *images;   // made 16 x 16 on the first image; NULL before
+    rgui_imagelist_t *active;   // images while they are shown, else NULL
+    int shown;
+    Widget tip_shell;           // the item tip shown, NULL when none
+    ListTreeItem *tip_item;
+    XtIntervalId tip_timer;     // the pending tip delay, 0 when none
+};
+
+struct rgui_tree_item_t {
+    ListTreeItem *item;
+    void *context;
+    int closed_image;           // image indices; -1 none
+    int closed_highlighted_image;
+    int open_image;
+    int open_highlighted_image;
+    str_t *tip;
+    rgui_tree_expand_callback_t expand;
+    void *expand_data;
+};
+
+// The tree is named control_<dialog suffix>_<id>, its scrolled window the
+// same with "_form", so rgui_window_get_child finds it by id.
+Widget rgui_tree_create(Widget dialog, int id, int x, int y, int width, int height);
+int rgui_tree_register(Widget dialog, Widget tree);
+Widget rgui_tree_destroy(Widget tree);
+// The record of a registered tree, NULL otherwise.
+rgui_tree_t *rgui_tree_find(Widget tree);
+rgui_tree_item_t *rgui_tree_find_item(Widget tree, ListTreeItem *item);
+
+ListTreeItem *rgui_tree_add(Widget tree, const char *text, int closed_image, int closed_highlighted_image,
+                            int open_image, int open_highlighted_image, void *context, ListTreeItem *parent);
+int rgui_tree_delete(Widget tree, ListTreeItem *item);
+int rgui_tree_delete_sel(Widget tree);
+// Deletes every root with its subtree.
+int rgui_tree_clear(Widget tree);
+ListTreeItem *rgui_tree_get_sel(Widget tree);
+int rgui_tree_set_sel(Widget tree, ListTreeItem *item);
+int rgui_tree_set_text(Widget tree, ListTreeItem *item, const char *text);
+int rgui_tree_get_text(Widget tree, ListTreeItem *item, char *buffer, int size);
+ListTreeItem *rgui_tree_get_root(Widget tree);
+ListTreeItem *rgui_tree_get_parent(Widget tree, ListTreeItem *item);
+ListTreeItem *rgui_tree_get_child(Widget tree, ListTreeItem *item);
+ListTreeItem *rgui_tree_get_prev(Widget tree, ListTreeItem *item);
+ListTreeItem *rgui_tree_get_next(Widget tree, ListTreeItem *item);
+int rgui_tree_set_visible(Widget tree, ListTreeItem *item);
+int rgui_tree_suspend(Widget tree);
+int rgui_tree_resume(Widget tree);
+
+void *rgui_tree_get_context(Widget tree, ListTreeItem *item);
+Widget rgui_tree_set_context(Widget tree, ListTreeItem *item, void *context);
+int rgui_tree_set_info_tip(Widget tree, ListTreeItem *item, const char *text);
+int rgui_tree_set_expand_callback(Widget tree, ListTreeItem *item, rgui_tree_expand_callback_t callback,
+                                  void *data);
+int rgui_tree_get_expand_callback(Widget tree, ListTreeItem *item, rgui_tree_expand_callback_t *callback,
+                                  void **data);
+int rgui_tree_is_expanded(Widget tree, ListTreeItem *item);
+int rgui_tree_set_expanded(Widget tree, ListTreeItem *item, int open);
+
+int rgui_tree_add_image(Widget tree, XImage *image, XImage *mask);
+int rgui_tree_show_images(Widget tree, int show);
+int rgui_tree_get_image(Widget tree, ListTreeItem *item, int *normal, int *highlighted);
+int rgui_tree_get_expanded_image(Widget tree, ListTreeItem *item, int *normal, int *highlighted);
+int rgui_tree_set_image(Widget tree, ListTreeItem *item, int normal, int highlighted);
+int rgui_tree_set_expanded_image(Widget tree, ListTreeItem *item, int normal, int highlighted);
+
+int rgui_tree_sort_children(Widget tree, ListTreeItem *item);
+// compare(context, context) as for qsort; NULL for a child without record.
+// Not re-entrant: a sort started while one runs is refused (0).
+int rgui_tree_sort_children_callback(Widget tree, ListTreeItem *item, int (*compare)(void *, void *));
+
+void rgui_tree_highlight_callback(Widget w, XtPointer client, XtPointer call);
+void rgui_tree_activate_callback(Widget w, XtPointer client, XtPointer call);
+void rgui_tree_destroy_callback(Widget w, XtPointer client, XtPointer call);
+void rgui_tree_pointer_handler(Widget w, XtPointer client, XEvent *event, Boolean *dispatch);
+void rgui_tree_tip_timeout(XtPointer client, XtIntervalId *id);
