@@ -51,23 +51,29 @@ namespace {
 // The truth of a variable named relative to the window.
 bool VariableIsTrue(WINDOW win, const char *name) { return vr_to_bool(wf_get(win, name)) != 0; }
 
-} // namespace
+// Menus may hold other stored menus by reference, so a few definitions can
+// describe a tree of any depth and of exponential size. A tree without
+// shared parts has at most one entry per command id, and no deeper levels
+// than one text can nest: beyond either, items are left out.
+const int kMaxEntries = WD_LAST_COMMAND_ID - WD_FIRST_COMMAND_ID + 1;
 
-MENU_ITEM *mn_build_menu(WINDOW win, const wd_def_t *def) {
-    if (!def || def->kind != WD_MENU || vct_size(def->menu.children) == 0)
+MENU_ITEM *Build(WINDOW win, const wd_def_t *def, int depth, int *budget) {
+    if (!def || def->kind != WD_MENU || vct_size(def->menu.children) == 0 || depth >= WD_MAX_NESTING ||
+        *budget <= 0)
         return nullptr;
     int n = vct_size(def->menu.children);
     MENU_ITEM *items = (MENU_ITEM *)std::calloc((size_t)n + 1, sizeof *items);
     if (!items)
         return nullptr;
     MENU_ITEM *entry = items;
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < n && *budget > 0; i++) {
         const wd_def_t *child = (const wd_def_t *)vct_get(def->menu.children, (unsigned)i);
         // An id of 0 would end the array here.
         if (!child || child->kind != WD_MENU || (short)child->menu.id == 0)
             continue;
         if (child->visible && !VariableIsTrue(win, child->visible))
             continue;
+        --*budget;
         entry->tag = (short)child->menu.id;
         const char *title = child->title ? child->title : "(-";
         bool greyed = title[0] == '(';
@@ -78,7 +84,7 @@ MENU_ITEM *mn_build_menu(WINDOW win, const wd_def_t *def) {
         } else {
             entry->text = strdup(title);
             if (vct_size(child->menu.children) > 0)
-                entry->child = mn_build_menu(win, child);
+                entry->child = Build(win, child, depth + 1, budget);
         }
         if (const char *check = child->menu.check) {
             entry->flags |= MF_CHECKABLE;
@@ -87,7 +93,7 @@ MENU_ITEM *mn_build_menu(WINDOW win, const wd_def_t *def) {
             if (checked)
                 entry->flags |= MF_CHECKED;
         }
-        // "enable" is a literal truth that inverts the greying: the popup
+        // "enable" is a literal that inverts the greying: the popup
         // writer's "#f" is an enabled item.
         bool enabled = !greyed;
         if (child->enable && vr_is_boolean_asciiz_true_string(child->enable))
@@ -97,4 +103,11 @@ MENU_ITEM *mn_build_menu(WINDOW win, const wd_def_t *def) {
         entry++;
     }
     return items;
+}
+
+} // namespace
+
+MENU_ITEM *mn_build_menu(WINDOW win, const wd_def_t *def) {
+    int budget = kMaxEntries;
+    return Build(win, def, 0, &budget);
 }

@@ -233,4 +233,53 @@ TEST_F(Mn, NoMenuForOtherKindsAndMenusWithoutItems) {
     EXPECT_EQ(mn_build_menu(NULL_WIN, nullptr), nullptr);
 }
 
+// Entries and levels of a built tree.
+void Measure(const MENU_ITEM *m, int depth, long *entries, int *deepest) {
+    if (depth > *deepest)
+        *deepest = depth;
+    for (; m->tag != 0; m++) {
+        ++*entries;
+        if (m->child)
+            Measure(m->child, depth + 1, entries, deepest);
+    }
+}
+
+// Menus holding stored menus by reference: twice each, forty times over,
+// would be a tree of 2^40 items; one inside the other, 3000 deep.
+TEST_F(Mn, SharedAndChainedMenusBuildABoundedTree) {
+    ASSERT_EQ(wd_define("mn-b0 = menu [ title 'leaf' ] mn-c0 = menu [ title 'leaf' ]"), 1);
+    for (int k = 1; k <= 40; k++) {
+        std::string text = "mn-b" + std::to_string(k) + " = menu [ title 'b' ][ mn-b" + std::to_string(k - 1) +
+                           ", mn-b" + std::to_string(k - 1) + " ]";
+        ASSERT_EQ(wd_define(text.c_str()), 1) << k;
+    }
+    for (int k = 1; k <= 3000; k++) {
+        std::string text = "mn-c" + std::to_string(k) + " = menu [ title 'c' ][ mn-c" + std::to_string(k - 1) + " ]";
+        ASSERT_EQ(wd_define(text.c_str()), 1) << k;
+    }
+    const struct {
+        const char *name;
+        long maxEntries;
+        int maxDepth;
+    } cases[] = {
+        {"mn-b40", WD_LAST_COMMAND_ID - WD_FIRST_COMMAND_ID + 1, 40},
+        {"mn-c3000", 3000, WD_MAX_NESTING},
+    };
+    for (const auto &c : cases) {
+        MENU_ITEM *m = mn_build_menu(NULL_WIN, wd_get(c.name));
+        ASSERT_NE(m, nullptr) << c.name;
+        long entries = 0;
+        int deepest = 0;
+        Measure(m, 1, &entries, &deepest);
+        EXPECT_GT(entries, 40) << c.name;
+        EXPECT_LE(entries, c.maxEntries) << c.name;
+        EXPECT_LE(deepest, c.maxDepth) << c.name;
+        xvt_res_free_menu_tree(m);
+    }
+    for (int k = 40; k >= 0; k--)
+        wd_undefine(("mn-b" + std::to_string(k)).c_str());
+    for (int k = 3000; k >= 0; k--)
+        wd_undefine(("mn-c" + std::to_string(k)).c_str());
+}
+
 } // namespace
