@@ -468,6 +468,7 @@ TEST_F(Popup, InAWindowFromADefinitionTheControlUnderThePointerChoosesTheMenu) {
     WINDOW w = wf_new("cm-win", nullptr, &r, nullptr, 0);
     if (!w)
         GTEST_SKIP() << "windows from definitions are not built yet";
+    xvt_app_process_pending_events();
     vr_listen("gui.context-request", OnContextRequest, nullptr);
     const struct {
         const char *control, *menu;
