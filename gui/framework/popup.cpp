@@ -327,8 +327,10 @@ const char *popup_install_VNGUI_menu(const char *name, popup_t *popup, vr_callba
             if (known)
                 continue;
             regs.push_back(r);
-            if (vShared[r]++ == 0)
-                vr_listen(std::get<0>(r).c_str(), listener, data);
+            vShared[r]++;
+            // Made again even when shared: a variable that was deleted
+            // took its listeners along.
+            vr_listen(std::get<0>(r).c_str(), listener, data);
         }
     }
     vPublished[key] = std::move(regs);

@@ -305,6 +305,14 @@ TEST_F(Popup, ListenersSharedByTwoPublicationsStayUntilBothGo) {
     popup_uninstall_VNGUI_menu("two");
     vr_setf("5", "5");
     EXPECT_TRUE(calls.empty());
+    // A publication after its variable was deleted listens again.
+    popup_install_VNGUI_menu("one", p, Chosen, &data);
+    vr_delete("5");
+    popup_install_VNGUI_menu("two", p, Chosen, &data);
+    vr_setf("5", "5");
+    EXPECT_EQ(calls, (std::vector<Call>{{"5", "5", &data}}));
+    popup_uninstall_VNGUI_menu("one");
+    popup_uninstall_VNGUI_menu("two");
     popup_delete(p);
     vr_delete("5");
     vr_delete("6");
