@@ -803,15 +803,21 @@ wd_def_t *ParseDefinition(Parser *p) {
     return d;
 }
 
-// Stores def under name, taking over its reference; false when the entry
-// cannot be made (the reference is released).
-bool Store(Parser *p, const char *name, wd_def_t *def) {
+// Takes the entry of name (any letter case) out of the store, releasing
+// its reference.
+void Remove(const char *name) {
     if (Entry *old = (Entry *)htb_lookup(vStore, name)) {
         htb_remove(vStore, old);
         wd_unref(old->def);
         std::free(old->name);
         std::free(old);
     }
+}
+
+// Stores def under name, taking over its reference; false when the entry
+// cannot be made (the reference is released).
+bool Store(Parser *p, const char *name, wd_def_t *def) {
+    Remove(name);
     Entry *e = (Entry *)std::malloc(sizeof *e);
     char *copy = Copy(p, name);
     int load = htb_load(vStore);
@@ -875,6 +881,13 @@ int wd_define(const char *text) {
     str_delete(p.key);
     str_delete(p.space);
     return p.failed ? 0 : result;
+}
+
+void wd_undefine(const char *name) {
+    if (!name)
+        return;
+    Init();
+    Remove(name);
 }
 
 // --- Printer -----------------------------------------------------------------------

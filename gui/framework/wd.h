@@ -187,6 +187,9 @@ int wd_define(const char *text);
 // The stored definition of that name (any letter case), or null; no
 // namespace applies and no reference is taken.
 wd_def_t *wd_get(const char *name);
+// Takes the definition of that name (any letter case) out of the store;
+// holders of references keep it alive.
+void wd_undefine(const char *name);
 wd_def_t *wd_ref(wd_def_t *def);
 // Releases one reference; the last one destroys the definition.
 void wd_unref(wd_def_t *def);

@@ -1,0 +1,191 @@
+// A context menu on Motif under the tests' Xvfb: the right button pressed
+// (XTest) on a control whose definition names the menu pops the menu up as
+// Motif menu items, the greyed one insensitive; the button released on an
+// item sets the item's variable through the menu-command layer.
+#include <gtest/gtest.h>
+
+#include <X11/Intrinsic.h>
+#include <X11/IntrinsicP.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <Xm/Xm.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "gui/framework/gs.h"
+#include "gui/framework/popup.h"
+#include "gui/framework/wd.h"
+#include "gui/framework/wt.h"
+#include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
+#include "platform/xvt/xvt_test.h"
+#include "testing/xvfb.h"
+
+namespace {
+
+using xvfb_testing::DisplayName;
+using xvfb_testing::Ms;
+
+// The menu the built-in test text means by "popup2", in the item form the
+// definition language accepts (its own text is stored without items).
+const char *popup2 =
+    "popup2 = menu [ title 'Popup Menu' ] ["
+    " menu [ title 'Hello World', var 'popup2.chosen', value 'hello' ],"
+    " menu [ title 'How Are You?', var 'popup2.chosen', value 'how' ],"
+    " menu [ title 'Thank You!', var 'popup2.chosen', value 'thanks' ],"
+    " menu [ title '-' ],"
+    " menu [ title 'Way too Cool', var 'popup2.chosen', value 'cool' ],"
+    " menu [ title '(Shut Up', var 'popup2.chosen', value 'shut' ] ]"
+    " popup2-button = toggle-button [ title 'A Very Long Toggle Button Name', context-id 'popup2' ]";
+
+int ItemId(const char *title) {
+    wd_def_t *d = wd_get("popup2");
+    for (int i = 0; d && i < vct_size(d->menu.children); i++) {
+        wd_def_t *c = (wd_def_t *)vct_get(d->menu.children, (unsigned)i);
+        if (c->title && std::string(c->title) == title)
+            return c->menu.id;
+    }
+    return 0;
+}
+
+wt_widget_t control;  // the control the right click lands on
+int target, greyed;   // the item to click, the greyed item
+bool clicked, greyedInsensitive, seenMenu;
+long timerId;
+
+// The widget of that name below w, through popup shells too.
+Widget Find(Widget w, const std::string &name) {
+    if (!w || w->core.being_destroyed)
+        return nullptr;
+    if (name == XtName(w))
+        return w;
+    for (Cardinal i = 0; i < w->core.num_popups; i++)
+        if (Widget f = Find(w->core.popup_list[i], name))
+            return f;
+    if (XtIsComposite(w)) {
+        WidgetList kids = nullptr;
+        Cardinal n = 0;
+        XtVaGetValues(w, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+        for (Cardinal i = 0; i < n; i++)
+            if (Widget f = Find(kids[i], name))
+                return f;
+    }
+    return nullptr;
+}
+
+// The item's Motif widget once it is on the screen.
+Widget ShownItem(WINDOW win, int tag) {
+    Widget w = (Widget)xvt_vobj_get_attr(win, ATTR_X_WIDGET);
+    while (w && !XtIsShell(w))
+        w = XtParent(w);
+    if (!w)
+        return nullptr;
+    Widget item = Find(w, "item" + std::to_string(tag));
+    if (!item || !XtIsRealized(item))
+        return nullptr;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(XtDisplay(item), XtWindow(item), &a) || a.map_state != IsViewable)
+        return nullptr;
+    return item;
+}
+
+// While the menu is up its modal loop runs the window's timer: the first
+// tick that finds the item on the screen moves the pointer onto it and
+// lets the right button go, the way a user drags to an item.
+void ClickWhenShown(WINDOW win) {
+    if (clicked)
+        return;
+    Widget item = ShownItem(win, target);
+    if (!item)
+        return;
+    seenMenu = true;
+    if (Widget g = ShownItem(win, greyed))
+        greyedInsensitive = !XtIsSensitive(g);
+    Display *d = XtDisplay(item);
+    Dimension wd = 0, ht = 0;
+    XtVaGetValues(item, XmNwidth, &wd, XmNheight, &ht, nullptr);
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(d, XtWindow(item), DefaultRootWindow(d), wd / 2, ht / 2, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+    XTestFakeButtonEvent(d, 3, False, CurrentTime);
+    XSync(d, False);
+    clicked = true;
+}
+
+long Handler(WINDOW win, EVENT *ev) {
+    switch (ev->type) {
+    case E_MOUSE_DOWN:
+        if (ev->v.mouse.button == XVT_BUTTON_RIGHT)
+            cm_request(win, ev->v.mouse.where, &control);
+        break;
+    case E_TIMER:
+        ClickWhenShown(win);
+        break;
+    case E_COMMAND:
+        mn_handle_command(win, (int)ev->v.cmd.tag, ev->v.cmd.shift, 0, ev->v.cmd.control);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+TEST(PopupMotif, ARightClickOpensTheControlsMenuAndAClickedItemSetsItsVariable) {
+    std::string name = DisplayName();
+    ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
+    setenv("DISPLAY", name.c_str(), 1);
+    ASSERT_TRUE(xvt_test_open_motif());
+    ASSERT_EQ(wd_define(popup2), 1);
+    control.def = wd_get("popup2-button");
+    target = ItemId("Thank You!");
+    greyed = ItemId("(Shut Up");
+    ASSERT_NE(target, 0);
+    ASSERT_NE(greyed, 0);
+    // A menu that never gets its click ends as dismissed.
+    xvt_test_set_watchdog(8000);
+
+    RCT r;
+    xvt_rect_set(&r, 60, 60, 300, 220);
+    WINDOW w = xvt_win_create(W_DOC, &r, "Popup Test", 0, nullptr, 0, EM_ALL, Handler, 0);
+    ASSERT_NE(w, nullptr);
+    long until = Ms() + 3000;
+    while (!xvt_test_x_is_mapped(w) && Ms() < until)
+        xvt_test_run_for(10);
+    ASSERT_TRUE(xvt_test_x_is_mapped(w));
+    xvt_test_run_for(50);
+    timerId = xvt_timer_create(w, 20);
+
+    // The right button goes down on the control and comes up on the item.
+    Display *d = (Display *)xvt_motif_display();
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(d, (Window)xvt_vobj_get_attr(w, ATTR_NATIVE_WINDOW), DefaultRootWindow(d), 80, 60, &rx, &ry,
+                          &child);
+    XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+    XTestFakeButtonEvent(d, 3, True, CurrentTime);
+    XSync(d, False);
+    until = Ms() + 8000;
+    while (!vr_get("popup2.chosen") && Ms() < until)
+        xvt_test_run_for(10);
+    EXPECT_TRUE(seenMenu) << "the menu never showed its items";
+    EXPECT_TRUE(greyedInsensitive);
+    ASSERT_NE(vr_get("popup2.chosen"), nullptr);
+    EXPECT_STREQ(str(vr_get("popup2.chosen")), "thanks");
+    EXPECT_STREQ(str(vr_get("gui.context-request")), "popup2");
+
+    if (!clicked) {
+        XTestFakeButtonEvent(d, 3, False, CurrentTime);
+        XSync(d, False);
+    }
+    xvt_timer_destroy(timerId);
+    xvt_test_set_watchdog(0);
+    xvt_vobj_destroy(w);
+    xvt_test_run_for(10);
+    vr_delete("popup2.chosen");
+    wd_undefine("popup2");
+    wd_undefine("popup2-button");
+}
+
+} // namespace
