@@ -1,14 +1,16 @@
 // Program entry of the debugger.
 //
 // Option files on the command line are expanded first; "-V" then prints the
-// identification banner; "-nw" runs the windowless front end. There is no GUI
-// yet: without "-nw" the program says how to start it.
+// identification banner; "-nw" runs the windowless front end. Without "-nw"
+// the GUI starts: the framework presets its variables, the application
+// prepares itself and the toolkit's event loop runs until the program ends.
 #include <cstdio>
 #include <cstring>
 
 #include "cmd/nw.h"
 #include "cmd/optfile.h"
 #include "cmd/startup.h"
+#include "gui/framework/gs.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_fsys.h"
 
@@ -39,6 +41,13 @@ int main(int argc, char **argv) {
     }
     if (windowless)
         nw_main(argc, argv);
-    std::fputs("qpk: this build has no GUI yet; start it with -nw\n", stderr);
-    return 2;
+    gs_init(argc, argv);
+    app_main(argc, argv);
+    gs_start(argc, argv);
+    if (gs_no_display()) {
+        std::fputs("qpk: cannot open the X display; start it with -nw\n", stderr);
+        return 2;
+    }
+    // The event loop ended without a quit request.
+    return 0;
 }
