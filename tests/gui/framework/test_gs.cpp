@@ -92,39 +92,71 @@ TEST_F(GsTest, EntryPresetsTheFrameworksVariables) {
     }
 }
 
+// The services the task window starts at its creation stay for the process
+// (the progress animation timer is queued once per process), so the tests
+// that create it run in a child, which reports what it saw on one line.
+std::string RegexQuoted(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (std::strchr("\\^$.|?*+()[]{}", c))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+#define EXPECT_IN_CHILD(report, expected)                                                      \
+    EXPECT_EXIT(                                                                               \
+        {                                                                                      \
+            std::string seen = (report);                                                       \
+            std::fprintf(stderr, "<%s>\n", seen.c_str());                                      \
+            std::_Exit(0);                                                                     \
+        },                                                                                     \
+        testing::ExitedWithCode(0), RegexQuoted(std::string("<") + (expected) + ">"))
+
+std::string Joined(const Lines &lines) {
+    std::string out;
+    for (const std::string &l : lines)
+        out += (out.empty() ? "" : ",") + l;
+    return out;
+}
+
+struct StartCase {
+    const char *menubar;  // null: left as preset
+    const char *title;    // null: not set
+    const char *expected;
+};
+
+std::string StartWith(const StartCase &c) {
+    char prog[] = "qpk";
+    char *argv[] = {prog, nullptr};
+    gs_init(1, argv);
+    if (c.menubar)
+        vr_set("gui.task-window.menubar", c.menubar);
+    if (c.title)
+        vr_set("gui.task-window.title", c.title);
+    HearAnnouncements();
+    gs_start(1, argv);  // the recording loop ends when nothing is left to do
+    char title[80];
+    char line[300];
+    // The application shows the task window when it is ready.
+    std::snprintf(line, sizeof line, "menu bar %d, title %s, heard %s, visible %d, 13004 %ld, no display %d",
+                  Task()->menuBar, xvt_vobj_get_title(Task(), title, sizeof title), Joined(heard).c_str(),
+                  (int)xvt_vobj_is_visible(Task()), xvt_vobj_get_attr(NULL_WIN, ATTR_X_MOTIF_13004),
+                  (int)gs_no_display());
+    return line;
+}
+
 TEST_F(GsTest, StartHandsTheVariablesToTheToolkitAndAnnouncesStart) {
-    struct Case {
-        const char *menubar;  // null: left as preset
-        const char *title;    // null: not set
-        int menuBar;
-        const char *taskTitle;
-    } cases[] = {
-        {nullptr, nullptr, 100, "VNGUI"},
-        {"#1052", "Quorvex", 1052, "Quorvex"},
-        {"1052", "T", 0, "T"},  // without '#' no id is read
+    StartCase cases[] = {
+        {nullptr, nullptr, "menu bar 100, title VNGUI, heard gui.event=start, visible 0, 13004 1, no display 0"},
+        {"#1052", "Quorvex", "menu bar 1052, title Quorvex, heard gui.event=start, visible 0, 13004 1, no display 0"},
+        // Without '#' no id is read.
+        {"1052", "T", "menu bar 0, title T, heard gui.event=start, visible 0, 13004 1, no display 0"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.taskTitle);
-        xvt_test_reset(false);
-        vr_delete("");
-        heard.clear();
-        char prog[] = "qpk";
-        char *argv[] = {prog, nullptr};
-        gs_init(1, argv);
-        if (c.menubar)
-            vr_set("gui.task-window.menubar", c.menubar);
-        if (c.title)
-            vr_set("gui.task-window.title", c.title);
-        HearAnnouncements();
-        gs_start(1, argv);  // the recording loop ends when nothing is left to do
-        EXPECT_FALSE(gs_no_display());
-        EXPECT_EQ(Task()->menuBar, c.menuBar);
-        char title[80];
-        EXPECT_STREQ(xvt_vobj_get_title(Task(), title, sizeof title), c.taskTitle);
-        EXPECT_EQ(heard, (Lines{"gui.event=start"}));
-        // The application shows the task window when it is ready.
-        EXPECT_FALSE(xvt_vobj_is_visible(Task()));
-        EXPECT_EQ(xvt_vobj_get_attr(NULL_WIN, ATTR_X_MOTIF_13004), 1);
+    for (const StartCase &c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_IN_CHILD(StartWith(c), c.expected);
     }
 }
 
@@ -158,17 +190,18 @@ TEST_F(GsTest, TaskWindowEventsBecomeForcedAnnouncements) {
 
 bool OwnHook(void *) { return true; }
 
-TEST_F(GsTest, CreateStartsTheServicesAndDestroyGivesTheEventHookBack) {
+std::string CreateThenDestroy() {
     xvt_vobj_set_attr(NULL_WIN, ATTR_EVENT_HOOK, (long)OwnHook);
     HearAnnouncements();
     Deliver(Task(), Event(E_CREATE));
-    EXPECT_EQ(heard, (Lines{"gui.event=start"}));
-    EXPECT_NE(xvt_vobj_get_attr(NULL_WIN, ATTR_EVENT_HOOK), (long)OwnHook) << "tooltips hook in";
-    heard.clear();
+    bool hooked = xvt_vobj_get_attr(NULL_WIN, ATTR_EVENT_HOOK) != (long)OwnHook;
     Deliver(Task(), Event(E_DESTROY));
-    EXPECT_EQ(heard, (Lines{"gui.event=kill"}));
-    EXPECT_EQ(xvt_vobj_get_attr(NULL_WIN, ATTR_EVENT_HOOK), (long)OwnHook);
-    xvt_vobj_set_attr(NULL_WIN, ATTR_EVENT_HOOK, 0);
+    bool back = xvt_vobj_get_attr(NULL_WIN, ATTR_EVENT_HOOK) == (long)OwnHook;
+    return Joined(heard) + (hooked ? ", tooltips hooked in" : "") + (back ? ", own hook back" : "");
+}
+
+TEST_F(GsTest, CreateStartsTheServicesAndDestroyGivesTheEventHookBack) {
+    EXPECT_IN_CHILD(CreateThenDestroy(), "gui.event=start,gui.event=kill, tooltips hooked in, own hook back");
 }
 
 EVENT Press(TOOLBAR_EVENT *press) {
