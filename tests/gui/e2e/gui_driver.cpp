@@ -113,7 +113,12 @@ std::string BuildDir() {
     return dir && *dir ? dir : QPK_BUILD_DIR_PATH;
 }
 
-std::string DisplayName() { return xvfb_testing::DisplayName(); }
+std::string DisplayName() {
+    // Programs outside the test run (the pictures of scripts/shots.sh) name
+    // their own server.
+    const char *own = std::getenv("QPK_GUI_DISPLAY");
+    return own && *own ? own : xvfb_testing::DisplayName();
+}
 
 bool Start(Session &run, const std::vector<std::string> &args, std::string *why, bool display) {
     std::string qpk = BuildDir() + "/qpk";
@@ -242,17 +247,15 @@ std::vector<Box> MenuBarTitles(Session &run, Window top) {
     return cells;
 }
 
-std::vector<Box> OpenMenu(Session &run, Window top, int title) {
-    std::vector<Box> titles = MenuBarTitles(run, top);
-    if (title < 0 || title >= (int)titles.size() || !Click(run, titles[(size_t)title]))
-        return {};
-    // The pull-down: a mapped override-redirect shell holding one row
-    // column whose children are the entries.
+std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Window *shell) {
+    // A pull-down: a mapped override-redirect shell holding one row column
+    // whose children are the entries.
     long deadline = Ms() + kDeadlineMs;
-    while (Ms() < deadline && !Ended(run)) {
+    while (run.display && Ms() < deadline && !Ended(run)) {
         for (Window w : Children(run.display, DefaultRootWindow(run.display))) {
             XWindowAttributes a{};
-            if (!Viewable(run.display, w, &a) || !a.override_redirect)
+            if (std::find(known.begin(), known.end(), w) != known.end() || !Viewable(run.display, w, &a) ||
+                !a.override_redirect)
                 continue;
             for (Window column : Children(run.display, w)) {
                 std::vector<Box> entries;
@@ -263,6 +266,8 @@ std::vector<Box> OpenMenu(Session &run, Window top, int title) {
                 }
                 if (!entries.empty()) {
                     std::sort(entries.begin(), entries.end(), [](const Box &a, const Box &b) { return a.y < b.y; });
+                    if (shell)
+                        *shell = w;
                     return entries;
                 }
             }
@@ -270,6 +275,32 @@ std::vector<Box> OpenMenu(Session &run, Window top, int title) {
         Pause();
     }
     return {};
+}
+
+std::vector<Box> OpenMenu(Session &run, Window top, int title) {
+    std::vector<Box> titles = MenuBarTitles(run, top);
+    if (title < 0 || title >= (int)titles.size() || !Click(run, titles[(size_t)title]))
+        return {};
+    return WaitNewMenu(run, {}, nullptr);
+}
+
+bool ChooseMenuPath(Session &run, Window top, const std::vector<int> &path) {
+    if (path.empty())
+        return false;
+    std::vector<Window> known;
+    Window shell = 0;
+    std::vector<Box> titles = MenuBarTitles(run, top);
+    if (path[0] < 0 || path[0] >= (int)titles.size() || !Click(run, titles[(size_t)path[0]]))
+        return false;
+    for (size_t level = 1; level < path.size(); level++) {
+        std::vector<Box> entries = WaitNewMenu(run, known, &shell);
+        if (path[level] < 0 || path[level] >= (int)entries.size())
+            return false;
+        known.push_back(shell);
+        if (!Click(run, entries[(size_t)path[level]]))
+            return false;
+    }
+    return true;
 }
 
 bool Click(Session &run, const Box &box, int button) {
@@ -291,6 +322,28 @@ void DeleteWindow(Session &run, Window top) {
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(run.display, top, False, NoEventMask, &ev);
     XFlush(run.display);
+}
+
+bool WaitDrawn(Session &run, Window w, long ms) {
+    if (!run.display)
+        return false;
+    long deadline = Ms() + ms;
+    std::vector<char> last;
+    while (Ms() < deadline && !Ended(run)) {
+        XWindowAttributes a{};
+        if (!Viewable(run.display, w, &a))
+            return false;
+        XImage *image = XGetImage(run.display, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        std::vector<char> now(image->data, image->data + (size_t)image->bytes_per_line * (size_t)image->height);
+        XDestroyImage(image);
+        if (now == last)
+            return true;
+        last.swap(now);
+        Pause();
+    }
+    return false;
 }
 
 std::vector<std::string> Record(const Session &run) {

@@ -29,7 +29,8 @@ struct Session {
 
 // The build directory (qpk, demo.abs, sim56300.tcfg beside it).
 std::string BuildDir();
-// The fixture's display; "" when its Xvfb is not up.
+// The fixture's display ("" when its Xvfb is not up), or QPK_GUI_DISPLAY
+// when that is set.
 std::string DisplayName();
 
 // Starts qpk with the arguments after the record options; with display
@@ -49,6 +50,8 @@ bool WaitExit(Session &run, long ms = kDeadlineMs);
 int ExitStatus(const Session &run);
 
 std::string WindowName(Session &run, Window w);
+// Waits until two looks at the window's pixels, one pause apart, agree.
+bool WaitDrawn(Session &run, Window w, long ms = kDeadlineMs);
 
 // The title cells of the menu bar of a top-level window, left to right,
 // as rectangles in root coordinates (x, y, width, height).
@@ -59,6 +62,14 @@ std::vector<Box> MenuBarTitles(Session &run, Window top);
 // Clicks (xdotool) the menu-bar title `title` (0-based) of top and waits
 // for its pull-down; its entries top to bottom, empty when none showed.
 std::vector<Box> OpenMenu(Session &run, Window top, int title);
+// Chooses a menu command the way a user does: clicks title path[0] of
+// top's menu bar, then entry path[1] of its pull-down and so on (0-based,
+// separators counted), each cascade's pull-down waited for. False when a
+// title, an entry or a pull-down is missing.
+bool ChooseMenuPath(Session &run, Window top, const std::vector<int> &path);
+// The entries of a mapped menu not among `known`, waited for; the menu's
+// shell in *shell.
+std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Window *shell);
 // A click (xdotool) at the centre of the box.
 bool Click(Session &run, const Box &box, int button = 1);
 // The window manager's WM_DELETE_WINDOW message to the top-level window.
