@@ -57,8 +57,6 @@ std::string Value(const char *name) {
 class GsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The death tests' children start from the same fresh state.
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
         xvt_test_reset(false);
         vr_delete("");
         heard.clear();
