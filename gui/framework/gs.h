@@ -21,8 +21,10 @@ int app_main(int argc, char **argv);
 // The program entry's steps without the application entry and the start.
 void gs_init(int argc, char **argv);
 // Starts the toolkit with the task-window handler; returns when its event
-// loop has ended.
+// loop has ended, or at once when no display could be opened.
 void gs_start(int argc, char **argv);
+// Whether the last gs_start found no display to open.
+bool gs_no_display(void);
 long gs_task_window_handler(WINDOW win, EVENT *ev);
 
 // The request listener on "gui.request" (data null) and on "request" of

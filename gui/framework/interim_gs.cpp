@@ -1,6 +1,7 @@
-// Minimal body of the framework's request listener until it is built: no
-// request is carried out.
-#include "gui/framework/gs.h"
+// Minimal body of a call the GUI start makes into the windows built from
+// definitions, until they are built: the event hook it installs has no
+// effect, so the word comes back.
+#include "gui/framework/wf.h"
 #include "support/compiler.h"
 
-QPK_INTERIM void gr_listen_request(const char *, str_t *, void *) {}
+QPK_INTERIM long wf_install_app_wide_event_hook(long hook) { return hook; }

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Makes the README's pictures of the GUI: one PNG per row of the table below
+# into doc/shots/, each taken from a fresh qpk on the demo under a private
+# Xvfb (started here on a free display and stopped at the end).
+#
+# A row: NAME | TITLE | HOW
+#   NAME   the picture, doc/shots/NAME.png
+#   TITLE  the beginning of the title of the window to take
+#   HOW    how a user opens it: "start" (it is up once qpk has started),
+#          "menu:Title>Entry>..." (the task window's menus, by their labels),
+#          "cmd:LINE;LINE" (command lines typed into the command window)
+#
+#   QPK_BUILD_DIR  build directory (default: build)
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+bdir=${QPK_BUILD_DIR:-$top/build}
+QPK_BUILD_DIR=$bdir "$top/scripts/build.sh" gui_shot qpk_runtime
+
+ROWS='
+task-window | Quorvex | start
+'
+
+out="$top/doc/shots"
+mkdir -p "$out"
+work=$(mktemp -d /tmp/qpk_shots_XXXXXX)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 </dev/null &
+xvfb=$!
+stop() {
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap stop EXIT INT TERM
+tries=0
+until grep -q '[0-9]' "$work/displayfd" 2>/dev/null; do
+    if ! kill -0 "$xvfb" 2>/dev/null || [ "$tries" -gt 200 ]; then
+        echo "shots: Xvfb did not start" >&2
+        cat "$work/xvfb.log" >&2
+        exit 1
+    fi
+    tries=$((tries + 1))
+    sleep 0.05
+done
+QPK_GUI_DISPLAY=":$(tr -dc 0-9 <"$work/displayfd")"
+export QPK_GUI_DISPLAY QPK_BUILD_DIR="$bdir"
+
+failed=0
+echo "$ROWS" | while IFS='|' read -r name title how; do
+    name=$(echo "$name" | sed 's/^ *//; s/ *$//')
+    [ -n "$name" ] || continue
+    title=$(echo "$title" | sed 's/^ *//; s/ *$//')
+    how=$(echo "$how" | sed 's/^ *//; s/ *$//')
+    if "$bdir/gui_shot" "$out/$name.png" "$title" "$how" \
+        "$bdir/demo.abs" -tcfg "$bdir/sim56300.tcfg"; then
+        echo "shots: doc/shots/$name.png"
+    else
+        echo "shots: $name failed" >&2
+        exit 1
+    fi
+done || failed=1
+exit $failed

@@ -1,0 +1,361 @@
+// The GUI end-to-end driver: qpk as a child process under the fixture's
+// Xvfb, found and driven through the X server like a user would.
+#include "gui_driver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "testing/xvfb.h"
+
+namespace gui_e2e {
+
+namespace {
+
+using xvfb_testing::Ms;
+
+// Between two looks at the server or the child while waiting.
+void Pause() {
+    timespec ts{0, 10 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
+}
+
+// Reaps the child when it has ended.
+bool Ended(Session &run) {
+    if (run.ended)
+        return true;
+    if (run.pid <= 0)
+        return true;
+    int status = 0;
+    if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+        run.ended = true;
+        run.status = status;
+    }
+    return run.ended;
+}
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<Window> Children(Display *d, Window w) {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    std::vector<Window> out;
+    if (XQueryTree(d, w, &root, &parent, &kids, &n)) {
+        out.assign(kids, kids + n);
+        if (kids)
+            XFree(kids);
+    }
+    return out;
+}
+
+bool Viewable(Display *d, Window w, XWindowAttributes *a) {
+    return XGetWindowAttributes(d, w, a) && a->map_state == IsViewable;
+}
+
+Box BoxOf(Display *d, Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, w, &a);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return Box{x, y, a.width, a.height};
+}
+
+// A window whose mapped children stand in one row: a menu bar.
+bool FindRow(Display *d, Window w, int depth, std::vector<Box> *cells) {
+    std::vector<Window> kids = Children(d, w);
+    std::vector<Box> row;
+    for (Window k : kids) {
+        XWindowAttributes a{};
+        if (Viewable(d, k, &a))
+            row.push_back(BoxOf(d, k));
+    }
+    if (row.size() >= 2 && std::all_of(row.begin(), row.end(), [&](const Box &b) { return b.y == row[0].y; })) {
+        std::sort(row.begin(), row.end(), [](const Box &a, const Box &b) { return a.x < b.x; });
+        *cells = row;
+        return true;
+    }
+    if (depth > 6)
+        return false;
+    for (Window k : kids)
+        if (FindRow(d, k, depth + 1, cells))
+            return true;
+    return false;
+}
+
+int Xdotool(const Session &run, const std::string &args) {
+    std::string command = "DISPLAY=" + DisplayName() + " xdotool " + args + " >/dev/null 2>&1";
+    (void)run;
+    return std::system(command.c_str());
+}
+
+}  // namespace
+
+std::string BuildDir() {
+    const char *dir = std::getenv("QPK_BUILD_DIR");
+    return dir && *dir ? dir : QPK_BUILD_DIR_PATH;
+}
+
+std::string DisplayName() {
+    // Programs outside the test run (the pictures of scripts/shots.sh) name
+    // their own server.
+    const char *own = std::getenv("QPK_GUI_DISPLAY");
+    return own && *own ? own : xvfb_testing::DisplayName();
+}
+
+bool Start(Session &run, const std::vector<std::string> &args, std::string *why, bool display) {
+    std::string qpk = BuildDir() + "/qpk";
+    if (access(qpk.c_str(), X_OK) != 0) {
+        *why = qpk + " is missing";
+        return false;
+    }
+    std::string name = DisplayName();
+    if (display) {
+        if (name.empty()) {
+            *why = std::string("no Xvfb display in ") + QPK_XVFB_DIR;
+            return false;
+        }
+        run.display = XOpenDisplay(name.c_str());
+        if (!run.display) {
+            *why = "cannot open " + name;
+            return false;
+        }
+    }
+    char tmpl[] = "/tmp/qpk_gui_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        *why = "no scratch directory";
+        return false;
+    }
+    run.dir = tmpl;
+    run.recordFile = run.dir + "/record.txt";
+    // The X libraries keep allocations for the life of the process; a
+    // sanitizer build's leak check leaves them alone, as the CI does.
+    std::string supp = run.dir + "/lsan.supp";
+    std::ofstream(supp) << "leak:libX11.so\nleak:libXt.so\nleak:libXm.so\nleak:libMrm.so\n";
+    std::vector<std::string> all{qpk, "--record_autostart", "--record_file=" + run.recordFile};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        *why = "fork failed";
+        return false;
+    }
+    if (pid == 0) {
+        if (chdir(run.dir.c_str()) != 0)
+            _exit(126);
+        int out = open((run.dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open((run.dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0)
+            _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (display)
+            setenv("DISPLAY", name.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        if (!std::getenv("LSAN_OPTIONS"))
+            setenv("LSAN_OPTIONS", ("suppressions=" + supp).c_str(), 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    run.pid = pid;
+    return true;
+}
+
+void Stop(Session &run) {
+    if (run.pid > 0 && !Ended(run)) {
+        kill(run.pid, SIGKILL);
+        int status = 0;
+        waitpid(run.pid, &status, 0);
+        run.ended = true;
+        run.status = status;
+    }
+    if (run.display)
+        XCloseDisplay(run.display);
+    run.display = nullptr;
+    if (!run.dir.empty())
+        std::filesystem::remove_all(run.dir);
+    run.dir.clear();
+}
+
+std::string WindowName(Session &run, Window w) {
+    char *name = nullptr;
+    std::string out;
+    if (run.display && XFetchName(run.display, w, &name) && name) {
+        out = name;
+        XFree(name);
+    }
+    return out;
+}
+
+Window WaitWindow(Session &run, const std::string &prefix, long ms) {
+    if (!run.display)
+        return 0;
+    long deadline = Ms() + ms;
+    while (Ms() < deadline && !Ended(run)) {
+        for (Window w : Children(run.display, DefaultRootWindow(run.display))) {
+            XWindowAttributes a{};
+            if (Viewable(run.display, w, &a) && WindowName(run, w).rfind(prefix, 0) == 0)
+                return w;
+        }
+        Pause();
+    }
+    return 0;
+}
+
+bool WaitExit(Session &run, long ms) {
+    long deadline = Ms() + ms;
+    while (!Ended(run)) {
+        if (Ms() >= deadline)
+            return false;
+        Pause();
+    }
+    return true;
+}
+
+int ExitStatus(const Session &run) {
+    return run.ended && WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
+}
+
+std::vector<Box> MenuBarTitles(Session &run, Window top) {
+    std::vector<Box> cells;
+    if (run.display)
+        FindRow(run.display, top, 0, &cells);
+    return cells;
+}
+
+std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Window *shell) {
+    // A pull-down: a mapped override-redirect shell holding one row column
+    // whose children are the entries.
+    long deadline = Ms() + kDeadlineMs;
+    while (run.display && Ms() < deadline && !Ended(run)) {
+        for (Window w : Children(run.display, DefaultRootWindow(run.display))) {
+            XWindowAttributes a{};
+            if (std::find(known.begin(), known.end(), w) != known.end() || !Viewable(run.display, w, &a) ||
+                !a.override_redirect)
+                continue;
+            for (Window column : Children(run.display, w)) {
+                std::vector<Box> entries;
+                for (Window e : Children(run.display, column)) {
+                    XWindowAttributes ea{};
+                    if (Viewable(run.display, e, &ea))
+                        entries.push_back(BoxOf(run.display, e));
+                }
+                if (!entries.empty()) {
+                    std::sort(entries.begin(), entries.end(), [](const Box &a, const Box &b) { return a.y < b.y; });
+                    if (shell)
+                        *shell = w;
+                    return entries;
+                }
+            }
+        }
+        Pause();
+    }
+    return {};
+}
+
+std::vector<Box> OpenMenu(Session &run, Window top, int title) {
+    std::vector<Box> titles = MenuBarTitles(run, top);
+    if (title < 0 || title >= (int)titles.size() || !Click(run, titles[(size_t)title]))
+        return {};
+    return WaitNewMenu(run, {}, nullptr);
+}
+
+bool ChooseMenuPath(Session &run, Window top, const std::vector<int> &path) {
+    if (path.empty())
+        return false;
+    std::vector<Window> known;
+    Window shell = 0;
+    std::vector<Box> titles = MenuBarTitles(run, top);
+    if (path[0] < 0 || path[0] >= (int)titles.size() || !Click(run, titles[(size_t)path[0]]))
+        return false;
+    for (size_t level = 1; level < path.size(); level++) {
+        std::vector<Box> entries = WaitNewMenu(run, known, &shell);
+        if (path[level] < 0 || path[level] >= (int)entries.size())
+            return false;
+        known.push_back(shell);
+        if (!Click(run, entries[(size_t)path[level]]))
+            return false;
+    }
+    return true;
+}
+
+bool Click(Session &run, const Box &box, int button) {
+    char args[128];
+    std::snprintf(args, sizeof args, "mousemove --sync %d %d click %d", box.x + box.width / 2,
+                  box.y + box.height / 2, button);
+    return Xdotool(run, args) == 0;
+}
+
+void DeleteWindow(Session &run, Window top) {
+    if (!run.display)
+        return;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = top;
+    ev.xclient.message_type = XInternAtom(run.display, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = (long)XInternAtom(run.display, "WM_DELETE_WINDOW", False);
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(run.display, top, False, NoEventMask, &ev);
+    XFlush(run.display);
+}
+
+bool WaitDrawn(Session &run, Window w, long ms) {
+    if (!run.display)
+        return false;
+    long deadline = Ms() + ms;
+    std::vector<char> last;
+    while (Ms() < deadline && !Ended(run)) {
+        XWindowAttributes a{};
+        if (!Viewable(run.display, w, &a))
+            return false;
+        XImage *image = XGetImage(run.display, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        std::vector<char> now(image->data, image->data + (size_t)image->bytes_per_line * (size_t)image->height);
+        XDestroyImage(image);
+        if (now == last)
+            return true;
+        last.swap(now);
+        Pause();
+    }
+    return false;
+}
+
+std::vector<std::string> Record(const Session &run) {
+    std::vector<std::string> lines;
+    std::ifstream in(run.recordFile);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Ini(const Session &run) { return ReadFile(run.dir + "/qpk.ini"); }
+
+std::string Stderr(const Session &run) { return ReadFile(run.dir + "/stderr.txt"); }
+
+}  // namespace gui_e2e

@@ -1,0 +1,84 @@
+// The driver of the GUI's end-to-end tests: the real qpk started under the
+// tests' Xvfb in a scratch directory of its own (its settings file is
+// written there), with the command record switched on, so a test can act
+// as a user with real X input and then read the command lines the GUI
+// issued and the settings it stored.
+//
+// Every wait polls with a deadline; nothing sleeps a fixed time.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace gui_e2e {
+
+// How long a test waits for the program to react before it fails.
+constexpr long kDeadlineMs = 20000;
+
+struct Session {
+    pid_t pid = -1;
+    std::string dir;          // the scratch directory, qpk's current directory
+    std::string recordFile;   // the command record
+    Display *display = nullptr;  // the driver's own connection
+    int status = -1;          // the wait status once the program ended
+    bool ended = false;
+};
+
+// The build directory (qpk, demo.abs, sim56300.tcfg beside it).
+std::string BuildDir();
+// The fixture's display ("" when its Xvfb is not up), or QPK_GUI_DISPLAY
+// when that is set.
+std::string DisplayName();
+
+// Starts qpk with the arguments after the record options; with display
+// false, DISPLAY is removed from its environment. Standard output and error
+// go to files in the scratch directory. False with the reason in why.
+bool Start(Session &run, const std::vector<std::string> &args, std::string *why, bool display = true);
+// Ends the program if it still runs (SIGKILL to its pid), closes the
+// connection and removes the scratch directory.
+void Stop(Session &run);
+
+// The first viewable top-level window whose name begins with prefix, 0
+// when none came before the deadline (or the program ended).
+Window WaitWindow(Session &run, const std::string &prefix, long ms = kDeadlineMs);
+// Waits for the program to end; false when it still runs at the deadline.
+bool WaitExit(Session &run, long ms = kDeadlineMs);
+// The exit status, -1 when it did not exit normally.
+int ExitStatus(const Session &run);
+
+std::string WindowName(Session &run, Window w);
+// Waits until two looks at the window's pixels, one pause apart, agree.
+bool WaitDrawn(Session &run, Window w, long ms = kDeadlineMs);
+
+// The title cells of the menu bar of a top-level window, left to right,
+// as rectangles in root coordinates (x, y, width, height).
+struct Box {
+    int x, y, width, height;
+};
+std::vector<Box> MenuBarTitles(Session &run, Window top);
+// Clicks (xdotool) the menu-bar title `title` (0-based) of top and waits
+// for its pull-down; its entries top to bottom, empty when none showed.
+std::vector<Box> OpenMenu(Session &run, Window top, int title);
+// Chooses a menu command the way a user does: clicks title path[0] of
+// top's menu bar, then entry path[1] of its pull-down and so on (0-based,
+// separators counted), each cascade's pull-down waited for. False when a
+// title, an entry or a pull-down is missing.
+bool ChooseMenuPath(Session &run, Window top, const std::vector<int> &path);
+// The entries of a mapped menu not among `known`, waited for; the menu's
+// shell in *shell.
+std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Window *shell);
+// A click (xdotool) at the centre of the box.
+bool Click(Session &run, const Box &box, int button = 1);
+// The window manager's WM_DELETE_WINDOW message to the top-level window.
+void DeleteWindow(Session &run, Window top);
+
+// The command record's lines (empty when the file does not exist), the
+// settings file qpk.ini, and what the program wrote to its standard error.
+std::vector<std::string> Record(const Session &run);
+std::string Ini(const Session &run);
+std::string Stderr(const Session &run);
+
+}  // namespace gui_e2e

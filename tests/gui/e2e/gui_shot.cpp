@@ -1,0 +1,174 @@
+// Takes one picture for scripts/shots.sh: starts qpk on the display in
+// QPK_GUI_DISPLAY through the end-to-end driver, opens a window the way a user
+// would, waits for it by its title and saves it as a PNG (xwd, convert).
+//
+//   gui_shot OUT.png TITLE HOW [qpk arguments...]
+//
+// HOW: "start" (the window is up once qpk has started), "menu:A>B>C" (menu
+// titles and entries by their labels in the task window's menu bar 1052, as
+// the resource sources write them), or "cmd:LINE;LINE" (command lines typed
+// into the command window).
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui_driver.h"
+
+namespace {
+
+using namespace gui_e2e;
+
+// The objects of the resource sources: kind, label and controls by name.
+struct UilObject {
+    std::string kind, label;
+    std::vector<std::string> controls;
+};
+std::map<std::string, UilObject> objects;
+
+void ReadUil(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string text = buf.str();
+    size_t at = 0;
+    while ((at = text.find("object ", at)) != std::string::npos) {
+        size_t colon = text.find(':', at), open = text.find('{', at);
+        if (colon == std::string::npos || open == std::string::npos || colon > open)
+            break;
+        std::string name = text.substr(at + 7, colon - at - 7);
+        name.erase(name.find_last_not_of(" \t") + 1);
+        UilObject o;
+        std::istringstream(text.substr(colon + 1, open - colon - 1)) >> o.kind;
+        int depth = 0;
+        size_t end = open;
+        for (; end < text.size(); end++) {
+            if (text[end] == '{')
+                depth++;
+            else if (text[end] == '}' && --depth == 0)
+                break;
+        }
+        std::string body = text.substr(open, end - open);
+        size_t l = body.find("XmNlabelString = \"");
+        if (l != std::string::npos) {
+            l += 18;
+            o.label = body.substr(l, body.find('"', l) - l);
+        }
+        size_t c = body.find("controls {");
+        if (c != std::string::npos) {
+            std::istringstream list(body.substr(c + 10, body.find('}', c) - c - 10));
+            std::string kind, child;
+            while (list >> kind >> child) {
+                if (!child.empty() && child.back() == ';')
+                    child.pop_back();
+                o.controls.push_back(child);
+            }
+        }
+        objects[name] = o;
+        at = end;
+    }
+}
+
+// The menu (menu bar or pull-down) that a cascade or menu bar holds.
+const UilObject *MenuOf(const UilObject &o) {
+    if (o.kind == "XmMenuBar")
+        return &o;
+    for (const std::string &c : o.controls) {
+        auto it = objects.find(c);
+        if (it != objects.end() && it->second.kind == "XmPulldownMenu")
+            return &it->second;
+    }
+    return nullptr;
+}
+
+// "File>Exit" as indices into menu bar 1052 and its pull-downs.
+bool PathOf(const std::string &labels, std::vector<int> *path) {
+    auto bar = objects.find("xvt_menu_1052");
+    if (bar == objects.end())
+        return false;
+    const UilObject *menu = &bar->second;
+    std::stringstream in(labels);
+    for (std::string label; std::getline(in, label, '>');) {
+        if (!menu)
+            return false;
+        int found = -1;
+        for (size_t i = 0; i < menu->controls.size() && found < 0; i++) {
+            auto it = objects.find(menu->controls[i]);
+            if (it != objects.end() && it->second.label == label)
+                found = (int)i;
+        }
+        if (found < 0) {
+            std::fprintf(stderr, "gui_shot: no menu entry \"%s\"\n", label.c_str());
+            return false;
+        }
+        path->push_back(found);
+        menu = MenuOf(objects[menu->controls[(size_t)found]]);
+    }
+    return !path->empty();
+}
+
+bool TypeLines(Session &run, const std::string &lines) {
+    Window command = WaitWindow(run, "Command");
+    if (!command)
+        return false;
+    std::string display = DisplayName();
+    std::stringstream in(lines);
+    for (std::string line; std::getline(in, line, ';');) {
+        std::string quoted = "'";
+        for (char ch : line)
+            quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+        quoted += "'";
+        std::string cmd = "DISPLAY=" + display + " xdotool type --window " + std::to_string(command) + " " +
+                          quoted + " key --window " + std::to_string(command) + " Return";
+        if (std::system(cmd.c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: gui_shot OUT.png TITLE HOW [qpk arguments...]\n");
+        return 2;
+    }
+    std::string out = argv[1], title = argv[2], how = argv[3];
+    std::vector<std::string> args(argv + 4, argv + argc);
+    for (const char *file : {"menus.uil"})
+        ReadUil(std::string(QPK_SOURCE_DIR) + "/resources/" + file);
+    Session run;
+    std::string why;
+    if (!Start(run, args, &why)) {
+        std::fprintf(stderr, "gui_shot: %s\n", why.c_str());
+        return 1;
+    }
+    bool ok = true;
+    if (how.rfind("menu:", 0) == 0) {
+        std::vector<int> path;
+        Window task = WaitWindow(run, "Quorvex");
+        ok = task && PathOf(how.substr(5), &path) && ChooseMenuPath(run, task, path);
+    } else if (how.rfind("cmd:", 0) == 0) {
+        ok = TypeLines(run, how.substr(4));
+    } else if (how != "start") {
+        std::fprintf(stderr, "gui_shot: unknown way \"%s\"\n", how.c_str());
+        ok = false;
+    }
+    Window shown = ok ? WaitWindow(run, title) : 0;
+    if (shown && WaitDrawn(run, shown)) {
+        std::string cmd = "xwd -display " + DisplayName() + " -silent -id " + std::to_string(shown) + " | convert xwd:- '" + out + "'";
+        ok = std::system(cmd.c_str()) == 0;
+    } else if (ok) {
+        std::fprintf(stderr, "gui_shot: no window \"%s\"\n%s", title.c_str(), Stderr(run).c_str());
+        ok = false;
+    } else {
+        std::fprintf(stderr, "gui_shot: \"%s\" did not open it\n", how.c_str());
+    }
+    Stop(run);
+    return ok ? 0 : 1;
+}
