@@ -120,12 +120,6 @@ void OpenRequest(WINDOW window, const char *args) {
 
 }  // namespace
 
-const mn_command_t mn_commands[] = {
-    {32009, "gui.request", "quit"},
-    {32010, "gui.request", "help-about"},
-    {-1, nullptr, nullptr},
-};
-
 void gs_init(int argc, char **argv) {
     mmi_init(0, nullptr);
     vr_init(0);

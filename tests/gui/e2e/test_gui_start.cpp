@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/framework/gs.h"
-#include "gui/framework/vr.h"
 #include "gui_driver.h"
 
 namespace {
@@ -16,15 +14,6 @@ using namespace gui_e2e;
 
 std::vector<std::string> DemoArgs() {
     return {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg"};
-}
-
-// Whether menu commands reach the application's variables in this build:
-// qpk and this program link the same core.
-bool MenuLayerIn() {
-    vr_delete("gui.menu");
-    mn_handle_command(NULL_WIN, 1234, 0, 0, 0);
-    str_t *menu = vr_get("gui.menu");
-    return menu && std::string(str(menu)) == "#1234";
 }
 
 class GuiStart : public ::testing::Test {
@@ -56,8 +45,6 @@ TEST_F(GuiStart, TheTaskWindowMapsWithItsTitleAndMenuBar) {
 }
 
 TEST_F(GuiStart, FileExitEndsTheProgramWithStatusZero) {
-    if (!MenuLayerIn())
-        GTEST_SKIP() << "the menu layer is not in yet: commands do not reach the application";
     Window task = StartOnDemo();
     ASSERT_NE(task, 0u) << "no task window";
     std::vector<Box> file = OpenMenu(run, task, 0);

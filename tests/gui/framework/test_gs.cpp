@@ -421,8 +421,7 @@ TEST_F(GsTest, OpenMakesOneWindowPerSetAndStoresItsPrefix) {
     Listening l = TwoListeningWindows();
     ASSERT_EQ(wd_define("gs-open = window [ title 'Opened' ]"), 1);
     WINDOW probe = wf_new("gs-open", nullptr, nullptr, nullptr, 0);
-    if (!probe)
-        GTEST_SKIP() << "windows built from definitions are not in yet";
+    ASSERT_NE(probe, nullptr);
     xvt_vobj_destroy(probe);
     vr_setf("request", "open gs-open as ~made");
     int opened = 0;

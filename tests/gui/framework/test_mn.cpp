@@ -112,8 +112,7 @@ TEST_F(Mn, AnItemThatIsReleasedByItsOwnListenerIsCarriedOutOnce) {
 TEST_F(Mn, AnItemWithATildeVariableSetsItInTheWindowOfTheCommand) {
     ASSERT_EQ(wd_define("W = window [ title 'W' ] mn-w = menu [][menu [ title 'Sel', var '~sel', value '3' ]]"), 1);
     WINDOW w = wf_new("W", nullptr, nullptr, nullptr, 0);
-    if (!w)
-        GTEST_SKIP() << "windows from definitions are not built yet";
+    ASSERT_NE(w, nullptr);
     // "gui.window.W", numbered when an earlier test left a "W" behind.
     std::string prefix = wf_vars(w);
     ASSERT_EQ(prefix.rfind("gui.window.W", 0), 0u) << prefix;

@@ -474,8 +474,7 @@ TEST_F(Popup, InAWindowFromADefinitionTheControlUnderThePointerChoosesTheMenu) {
     RCT r;
     xvt_rect_set(&r, 0, 0, 300, 300);
     WINDOW w = wf_new("cm-win", nullptr, &r, nullptr, 0);
-    if (!w)
-        GTEST_SKIP() << "windows from definitions are not built yet";
+    ASSERT_NE(w, nullptr);
     xvt_app_process_pending_events();
     vr_listen("gui.context-request", OnContextRequest, nullptr);
     const struct {
