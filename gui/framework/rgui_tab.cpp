@@ -50,13 +50,32 @@ void FreeRecord(Widget, XtPointer client, XtPointer) {
     free(rec);
 }
 
+// A face or tab destroyed by someone else is forgotten by its entry, so the
+// entry never destroys it a second time.
+void Forgotten(Widget w, XtPointer client, XtPointer) {
+    auto *e = static_cast<rgui_tab_page_t *>(client);
+    if (e->face == w)
+        e->face = nullptr;
+    if (e->button == w)
+        e->button = nullptr;
+}
+
+void Keep(rgui_tab_page_t *e, Widget *slot, Widget w) {
+    if (*slot)
+        XtRemoveCallback(*slot, XtNdestroyCallback, Forgotten, e);
+    *slot = w;
+    XtAddCallback(w, XtNdestroyCallback, Forgotten, e);
+}
+
 // Destroys the entry's face and tab button and forgets both.
 void Clear(rgui_tab_page_t *e) {
-    if (e->face)
-        XtDestroyWidget(e->face);
-    if (e->button)
-        XtDestroyWidget(e->button);
-    e->face = e->button = nullptr;
+    for (Widget *slot : {&e->face, &e->button}) {
+        if (!*slot)
+            continue;
+        XtRemoveCallback(*slot, XtNdestroyCallback, Forgotten, e);
+        XtDestroyWidget(*slot);
+        *slot = nullptr;
+    }
 }
 
 void Size(Widget w, int *width, int *height) {
@@ -87,7 +106,7 @@ void rgui_tab_page_callback(Widget w, XtPointer client, XtPointer call) {
 }
 
 Widget rgui_tab_create(Widget parent, int x, int y) {
-    if (!parent || !XtIsComposite(parent) || parent->core.being_destroyed)
+    if (!parent || !XtIsComposite(parent))
         return nullptr;
     auto *rec = static_cast<rgui_tab_t *>(calloc(1, sizeof(rgui_tab_t)));
     if (!rec)
@@ -138,13 +157,14 @@ int rgui_tab_add_tab(Widget tab, int index, const char *label) {
             XmStringFree(s);
         return -1;
     }
-    e->button = XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, tab, XmNlabelString, s, nullptr);
+    Widget button = XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, tab, XmNlabelString, s, nullptr);
     XmStringFree(s);
     if (vct_set(rec->pages, (unsigned)index, e) != 0) {
-        XtDestroyWidget(e->button);
+        XtDestroyWidget(button);
         free(e);
         return -1;
     }
+    Keep(e, &e->button, button);
     return index;
 }
 
@@ -156,7 +176,7 @@ Widget rgui_tab_create_face(Widget tab, int index, int rid, rgui_event_handler_t
     if (!face)
         return nullptr;
     if (rgui_tab_page_t *e = Entry(tab, index))
-        e->face = face;
+        Keep(e, &e->face, face);
     rgui_tab_fit_face(tab, face);
     XtManageChild(face);
     return face;

@@ -395,6 +395,48 @@ TEST_F(RguiTab, ATabAddedIntoAnOccupiedSlotReplacesTheOldTabAndFace) {
     EXPECT_STREQ(rgui_tab_get_title(book, 0, buf, sizeof buf), "New");
 }
 
+// Faces are dialogs their handlers may destroy; the entry must not destroy
+// them again when the tab is deleted or replaced.
+TEST_F(RguiTab, AFaceOrTabDestroyedElsewhereIsForgottenByItsEntry) {
+    Widget book = NewBook();
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(rgui_tab_add_tab(book, i, "Tab"), i);
+        ASSERT_NE(rgui_tab_create_face(book, i, 220 + i, Handler, 0, nullptr), nullptr);
+    }
+    rgui_dialog_destroy(rgui_tab_get_handle(book, 0));
+    xvt_test_run_for(2);
+    EXPECT_EQ(rgui_tab_get_handle(book, 0), nullptr);
+    EXPECT_EQ(rgui_tab_get_num(book), 2);
+    EXPECT_EQ(rgui_tab_delete_tab(book, 0), 1);
+    EXPECT_EQ(rgui_tab_get_num(book), 1);
+    // A face replaced in its slot keeps living on the book; destroying it
+    // later leaves the slot's new face alone.
+    Widget first = rgui_tab_get_handle(book, 1);
+    Widget second = rgui_tab_create_face(book, 1, 222, Handler, 0, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(rgui_tab_get_handle(book, 1), second);
+    rgui_dialog_destroy(first);
+    xvt_test_run_for(2);
+    EXPECT_EQ(rgui_tab_get_handle(book, 1), second);
+    Widget tab1 = nullptr;
+    WidgetList kids = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(book, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+    for (Cardinal i = 0; i < n; i++)
+        if (XmIsPushButton(kids[i]))
+            tab1 = kids[i];
+    ASSERT_NE(tab1, nullptr);
+    XtDestroyWidget(tab1);
+    xvt_test_run_for(2);
+    EXPECT_EQ(rgui_tab_get_num(book), 0);
+    char buf[8];
+    EXPECT_EQ(rgui_tab_get_title(book, 1, buf, sizeof buf), nullptr);
+    EXPECT_EQ(rgui_tab_add_tab(book, 1, "Again"), 1);  // replaces the entry, destroys the face
+    xvt_test_run_for(2);
+    EXPECT_EQ(rgui_dialog_find(second), nullptr);
+    EXPECT_EQ(rgui_tab_get_num(book), 1);
+}
+
 TEST_F(RguiTab, HandlersAndContextsAreKeptPerTab) {
     Widget book = NewBook();
     ASSERT_EQ(rgui_tab_add_tab(book, 1, "One"), 1);
