@@ -240,6 +240,95 @@ char *rgui_combo_get_lb_text(Widget combo, int index);
 // The record of an attached combo (tests and the drop-down); NULL otherwise.
 rgui_combo_t *rgui_combo_attach(Widget combo);
 
+// ---- tab controls and dialog tooltips -------------------------------------
+
+// A tab book made by rgui_tab_create holds this record in its XmNuserData;
+// both go with the book. Indices are 0-based (at most 32767); the book
+// numbers its pages from 1 in the order the faces are made.
+struct rgui_tab_t {
+    Widget owner;  // the generic tabbed dialog around the book, else NULL
+    vct_t *pages;  // rgui_tab_page_t * by tab index; empty slots NULL
+};
+
+struct rgui_tab_page_t {
+    Widget face;    // the page: a modeless dialog under the book; NULL until made
+    Widget button;  // the tab
+    // Kept for the callers; the layer never calls them.
+    rgui_event_handler_t handler;
+    void *native_handler;
+    void *context;
+};
+
+// Valid while rgui_tab_create_dialog runs: the context of every event of
+// the generic tabbed dialog.
+struct rgui_tab_dialog_params_t {
+    const char *title;
+    int x, y;
+    int flags;  // RGUI_TAB_SHOW_*
+    rgui_event_handler_t handler;
+    void *value;
+};
+
+// Flags of the generic tabbed dialog: which of its parts show.
+enum : int {
+    RGUI_TAB_SHOW_1 = 0x01,      // control 1
+    RGUI_TAB_SHOW_3 = 0x02,      // control 3
+    RGUI_TAB_SHOW_2 = 0x04,      // control 2
+    RGUI_TAB_SHOW_12001 = 0x08,  // control 12001
+    RGUI_TAB_SHOW_BOOK = 0x10,   // a tab book, made in code
+};
+
+// A managed tab book control_12000_12005 at (x, y) under parent, whose page
+// changes reach parent's handler as M_CONTROL (id 12005, detail the page
+// widget, item the page number); NULL for a NULL or non-composite parent.
+Widget rgui_tab_create(Widget parent, int x, int y);
+Widget rgui_tab_get_notebook_handle(Widget dialog);
+void rgui_tab_destroy(Widget tab);
+// A tab button in slot index (what was there goes first); index, or -1.
+int rgui_tab_add_tab(Widget tab, int index, const char *label);
+// The page dialog rid under the book, kept as face of slot index when the
+// slot exists; book and owner dialog grow to hold it. NULL when it cannot be
+// made.
+Widget rgui_tab_create_face(Widget tab, int index, int rid, rgui_event_handler_t handler, uint32_t flags,
+                            void *context);
+int rgui_tab_delete_tab(Widget tab, int index);
+int rgui_tab_get_num(Widget tab);
+char *rgui_tab_get_title(Widget tab, int index, char *buffer, int size);
+Widget rgui_tab_set_title(Widget tab, int index, const char *text);
+Widget rgui_tab_get_handle(Widget tab, int index);
+int rgui_tab_get_sel(Widget tab);
+int rgui_tab_set_sel(Widget tab, int index);
+rgui_event_handler_t rgui_tab_get_event_handler(Widget tab, int index);
+rgui_event_handler_t rgui_tab_set_event_handler(Widget tab, int index, rgui_event_handler_t handler);
+void *rgui_tab_get_native_event_handler(Widget tab, int index);
+void *rgui_tab_set_native_event_handler(Widget tab, int index, void *handler);
+void *rgui_tab_get_context(Widget tab, int index);
+Widget rgui_tab_set_context(Widget tab, int index, void *context);
+// Grows the book (never shrinks it) to hold face, and its owner dialog with
+// it.
+void rgui_tab_fit_face(Widget tab, Widget face);
+void rgui_tab_page_callback(Widget w, XtPointer client, XtPointer call);
+// Runs the generic tabbed dialog 12000 modally; handler sees every event
+// with the parameter record as context. 0.
+int rgui_tab_create_dialog(Widget parent, const char *title, int x, int y, int flags, rgui_event_handler_t handler,
+                           void *value);
+int rgui_tab_dialog_handler(Widget dialog, rgui_event_t *ev);
+void rgui_tab_dialog_layout(Widget dialog, const rgui_tab_dialog_params_t *p);
+
+// A LiteClue tooltip shell per window with a copy of each control's tip.
+// A shell's record goes when the shell is destroyed, however that happens.
+Widget rgui_tooltip_create(Widget window);
+int rgui_tooltip_register(Widget window, Widget shell);
+Widget rgui_tooltip_destroy(Widget shell);
+int rgui_tooltip_add(Widget shell, Widget control, const char *text);
+int rgui_tooltip_set_text(Widget shell, Widget control, const char *text);
+// A new text (free) of the control's tip, or NULL.
+char *rgui_tooltip_get_text(Widget shell, Widget control);
+Widget rgui_tooltip_delete(Widget shell, Widget control);
+void rgui_tooltip_enable(Widget shell, Widget control, int enable);
+int rgui_tooltip_is_enabled(Widget shell, Widget control);
+// The registered shell of window with the lowest address; NULL for none.
+Widget rgui_tooltip_get_window(Widget window);
 // ---- tree controls (ListTree in a scrolled window; records per item) -------
 
 struct AVT;
