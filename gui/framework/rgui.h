@@ -329,6 +329,7 @@ void rgui_tooltip_enable(Widget shell, Widget control, int enable);
 int rgui_tooltip_is_enabled(Widget shell, Widget control);
 // The registered shell of window with the lowest address; NULL for none.
 Widget rgui_tooltip_get_window(Widget window);
+
 // ---- tree controls (ListTree in a scrolled window; records per item) -------
 
 struct AVT;
