@@ -938,6 +938,7 @@ void MotifCursor(WINDOW w) {
     case CURSOR_CROSS: shape = XC_crosshair; break;
     case CURSOR_PLUS: shape = XC_plus; break;
     case CURSOR_WAIT: shape = XC_watch; break;
+    case CURSOR_BACKGROUND: shape = XC_exchange; break;
     default: break;
     }
     Cursor &c = cursors[shape];
@@ -1591,8 +1592,89 @@ bool MotifModal(WINDOW dlg, unsigned long serial) {
     return false;
 }
 
+// The window manager's frame around a mapped top window (w's own when it
+// has one, else the first that is mapped): left, right, top and bottom, as
+// the manager announces them (_NET_FRAME_EXTENTS) or as its reparenting
+// shows them; all 0 without a window manager or a mapped top window.
+struct FrameExtents {
+    long left = 0, right = 0, top = 0, bottom = 0;
+};
+
+bool MeasureFrame(Widget shell, FrameExtents *fe) {
+    if (!shell || !XtIsRealized(shell))
+        return false;
+    Window win = XtWindow(shell);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, win, &a) || a.map_state != IsViewable)
+        return false;
+    Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", True);
+    if (extents != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(dpy, win, extents, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
+                Success &&
+            data && type == XA_CARDINAL && format == 32 && n == 4) {
+            const long *v = reinterpret_cast<const long *>(data);
+            *fe = FrameExtents{v[0], v[1], v[2], v[3]};
+            XFree(data);
+            return true;
+        }
+        if (data)
+            XFree(data);
+    }
+    // The frame is the ancestor that is a child of the root window.
+    Window root = 0, parent = 0, *children = nullptr, frame = win;
+    unsigned int count = 0;
+    for (Window at = win; XQueryTree(dpy, at, &root, &parent, &children, &count); at = parent) {
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            break;
+        frame = parent;
+    }
+    if (frame == win) {
+        *fe = FrameExtents{};
+        return true;
+    }
+    XWindowAttributes f{};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(dpy, frame, &f) || !XTranslateCoordinates(dpy, win, frame, 0, 0, &x, &y, &child))
+        return false;
+    fe->left = x;
+    fe->top = y;
+    fe->right = std::max(0, f.width - a.width - x);
+    fe->bottom = std::max(0, f.height - a.height - y);
+    return true;
+}
+
+FrameExtents MeasuredFrame(WINDOW w) {
+    FrameExtents fe;
+    if (!dpy)
+        return fe;
+    if (M(w) && MeasureFrame(M(w)->shell, &fe))
+        return fe;
+    for (WINDOW top : xvt_be_windows())
+        if (M(top) && MeasureFrame(M(top)->shell, &fe))
+            return fe;
+    return FrameExtents{};
+}
+
 long MotifNativeAttr(WINDOW w, long attr) {
     switch (attr) {
+    case ATTR_FRAME_WIDTH:
+    case ATTR_DOCFRAME_WIDTH:
+        return MeasuredFrame(w).left;
+    case ATTR_FRAME_HEIGHT:
+        return MeasuredFrame(w).bottom;
+    case ATTR_TITLE_HEIGHT: {
+        FrameExtents fe = MeasuredFrame(w);
+        return std::max(0L, fe.top - fe.bottom);
+    }
+    case ATTR_SMALL_TITLE_HEIGHT:
+        return 0;
     case ATTR_X_DISPLAY:
         return (long)dpy;
     case ATTR_NATIVE_WINDOW:

@@ -243,7 +243,18 @@ char *RecCbGet(long *size) {
     return copy;
 }
 
-long RecNativeAttr(WINDOW, long attr) { return attr == ATTR_DISPLAY_TYPE ? 5 : 0; }
+// Frames of fixed sizes, each its own so that a test tells them apart.
+long RecNativeAttr(WINDOW, long attr) {
+    switch (attr) {
+    case ATTR_DISPLAY_TYPE: return 5;
+    case ATTR_FRAME_WIDTH: return XVT_REC_FRAME_WIDTH;
+    case ATTR_FRAME_HEIGHT: return XVT_REC_FRAME_HEIGHT;
+    case ATTR_DOCFRAME_WIDTH: return XVT_REC_DOCFRAME_WIDTH;
+    case ATTR_SMALL_TITLE_HEIGHT: return XVT_REC_SMALL_TITLE_HEIGHT;
+    case ATTR_TITLE_HEIGHT: return XVT_REC_TITLE_HEIGHT;
+    default: return 0;
+    }
+}
 
 void RecCtlChanged(WINDOW w, int what) {
     const XvtCtl &c = w->ctl;
