@@ -103,8 +103,6 @@ int GetRctRes(const char *base, RCT *rct) {
     if (!IntSetting(name + ".top", &top) || !IntSetting(name + ".left", &left) ||
         !IntSetting(name + ".bottom", &bottom) || !IntSetting(name + ".right", &right))
         return -1;
-    if (right <= left || bottom <= top)
-        return -1;
     const char *version = GetRes("ini_version");
     long long unit = 0;
     if (version && strcmp(version, "1.1") == 0)
@@ -120,6 +118,8 @@ int GetRctRes(const char *base, RCT *rct) {
     top += Attr(ATTR_TITLE_HEIGHT) + Attr(ATTR_FRAME_HEIGHT) - Attr(ATTR_SMALL_TITLE_HEIGHT);
     right -= Attr(ATTR_FRAME_WIDTH);
     bottom -= Attr(ATTR_FRAME_HEIGHT);
+    if (right <= left || bottom <= top)
+        return -1;
     rct->top = Short((double)top);
     rct->left = Short((double)left);
     rct->bottom = Short((double)bottom);

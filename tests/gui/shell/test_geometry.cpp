@@ -146,6 +146,17 @@ TEST_F(Geometry, OlderSettingsAreConvertedByVersionAndFromTheOuterRectangle) {
         RCT want{(short)(c.top + TH + FH - STH), (short)c.left, (short)(c.bottom - FH), (short)(c.right - FW)};
         EXPECT_EQ(Read("w"), Text(want)) << (c.version ? c.version : "none");
     }
+    // An outer rectangle too small to hold the frame gives none.
+    DeleteRes("ini_version");
+    SetIntRes("w.bottom", 100 + TH + FH - STH + FH);
+    EXPECT_EQ(Read("w"), "none");
+    SetIntRes("w.bottom", 100 + TH + FH - STH + FH + 1);
+    EXPECT_EQ(Read("w"), "(100," + std::to_string(100 + TH + FH - STH) + "," + std::to_string(500 - FW) + "," +
+                             std::to_string(100 + TH + FH - STH + 1) + ")");
+    SetIntRes("w.right", 100 + FW);
+    EXPECT_EQ(Read("w"), "none");
+    SetIntRes("w.bottom", 500);
+    SetIntRes("w.right", 500);
     // All four must be whole numbers.
     SetRes("w.left", "12px");
     EXPECT_EQ(Read("w"), "none");
