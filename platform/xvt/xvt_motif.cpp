@@ -781,6 +781,24 @@ void MotifSbar(WINDOW w, int type) {
                   XmNpageIncrement, size, nullptr);
 }
 
+// A top window moved by the user or the window manager: its client area's
+// place on the screen follows, so that the window can be put back there.
+void ShellEvent(Widget shell, XtPointer client, XEvent *xe, Boolean *) {
+    WINDOW win = static_cast<WINDOW>(client);
+    if (xe->type != ConfigureNotify || !xvt_win_is_valid(win) || !XtIsRealized(shell))
+        return;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(dpy, XtWindow(shell), RootWindow(dpy, DefaultScreen(dpy)), 0, 0, &x, &y, &child))
+        return;
+    RCT r = win->rect;
+    r.right = xvt_coord((long)x + (r.right - r.left));
+    r.bottom = xvt_coord((long)y + (r.bottom - r.top));
+    r.left = xvt_coord(x);
+    r.top = xvt_coord(y);
+    xvt_be_resized(win, &r);
+}
+
 void MotifWinCreate(WINDOW w) {
     MWin *m = new MWin{};
     w->native = m;
@@ -812,6 +830,7 @@ void MotifWinCreate(WINDOW w) {
                                           XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNtraversalOn, False,
                                           XmNresizePolicy, XmRESIZE_NONE, XmNuserData, (XtPointer)w, nullptr);
         XmAddWMProtocolCallback(m->shell, atomDelete, CloseCb, (XtPointer)w);
+        XtAddEventHandler(m->shell, StructureNotifyMask, False, ShellEvent, (XtPointer)w);
         if (w->flags & WSF_VSCROLL)
             MakeSbar(w, VSCROLL);
         if (w->flags & WSF_HSCROLL)

@@ -399,6 +399,39 @@ TEST_F(XvtMotif, ScreenSizeIsTheXScreensAndFramesAreMeasured) {
     XSync(d, False);
 }
 
+// Moved by someone else (a user through the window manager), a top window
+// knows its new place, with its size kept.
+TEST_F(XvtMotif, ATopWindowMovedOnTheScreenKnowsItsNewPlace) {
+    WINDOW w = Open("Moved Window", 40, 60, 240, 160);
+    Display *d = static_cast<Display *>(xvt_motif_display());
+    Window shell = ShellWindow(d, w);
+    ASSERT_NE(shell, 0u);
+    XMoveWindow(d, shell, 321, 234);
+    XSync(d, False);
+    RCT r{};
+    long until = Ms() + 3000;
+    while (Ms() < until && (xvt_vobj_get_outer_rect(w, &r), r.left != 321 || r.top != 234))
+        xvt_test_run_for(10);
+    EXPECT_EQ(r.left, 321);
+    EXPECT_EQ(r.top, 234);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 100);
+    // Moved back by the application, it goes where it is told.
+    RCT to{50, 70, 150, 270};
+    xvt_vobj_move(w, &to);
+    until = Ms() + 3000;
+    int x = -1, y = -1;
+    Window child = 0;
+    while (Ms() < until &&
+           (XTranslateCoordinates(d, shell, DefaultRootWindow(d), 0, 0, &x, &y, &child), x != 70 || y != 50))
+        xvt_test_run_for(10);
+    EXPECT_EQ(x, 70);
+    EXPECT_EQ(y, 50);
+    xvt_vobj_get_outer_rect(w, &r);
+    EXPECT_EQ(r.left, 70);
+    EXPECT_EQ(r.top, 50);
+}
+
 TEST_F(XvtMotif, BoxesAnswerThePressedButtonAndTheWatchdogEndsTheRest) {
     xvt_test_press_box_button(1);
     EXPECT_EQ(xvt_dm_post_ask("Yes", "No", "Cancel", "Keep %s?", "it"), 1);
