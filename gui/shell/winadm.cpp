@@ -327,7 +327,11 @@ void DisplayWindow(WINDOW parent, int id) {
         if (!made)
             return;
         WaitUntilInitialized(made, id);
-        BringWindowInFocus(made);
+        // Shown or kept hidden as its opener left it.
+        if (xvt_win_is_valid(made)) {
+            xvt_vobj_raise(made);
+            gui_scr_set_focus_vobj(made);
+        }
         return;
     }
     switch (id) {
