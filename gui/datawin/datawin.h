@@ -44,3 +44,6 @@ void terminal_close_all(void);
 // settings, each ended by ';', open a memory window (nonzero); any other
 // first word gives 0; a text without a blank gives 1 and does nothing.
 int handle_launch_memory_window_by_command(const char *text);
+
+// The current data window; null when no data window is open.
+extern WINDOW SHOWWIN;

@@ -44,8 +44,8 @@ QPK_INTERIM void zrnmenu_exec_enqueued_command(void) {}
 // No cell window is ever open.
 QPK_INTERIM void cell_for_all_class_windows(const char *, void (*)(WINDOW, void *), void *) {}
 
-// --- The window command lines and the busy pointer ------------------------
-// The queue is the interpreter's (cmd/cmdqueue.h); a pointer does not exist.
+// --- The window command lines ----------------------------------------------
+// The queue is the interpreter's (cmd/cmdqueue.h).
 
 // A command line of a window: queued while a command runs, else run after
 // the lines queued before it.
@@ -73,8 +73,6 @@ QPK_INTERIM int HandleWinCmdInput(WINDOW win, const char *text) {
     return rc;
 }
 
-QPK_INTERIM void mouse_pointer_suspended(void) {}
-QPK_INTERIM void mouse_pointer_activated(void) {}
 
 // --- Run-time menu items without a GUI -----------------------------------------
 

@@ -25,3 +25,12 @@ struct bp_breakpoint_t;
 // Breakpoint call-back: repaints the marker of a code breakpoint's line or
 // address in the source window; other types are passed over. Returns bp.
 bp_breakpoint_t *XXRefreshBpMarker(bp_breakpoint_t *bp, const char *callback, void *data);
+
+// The source window shows the view mode last chosen; the trace window lists
+// the trace kind last chosen (win: the window whose controls are then
+// re-evaluated). The busy pointer over the source window's position bar,
+// and its normal pointer.
+void UpdateSrcDspType(void);
+void UpdateTraceDspType(void *win);
+void suspend_srcwin_stat_bar(void);
+void activate_srcwin_stat_bar(void);

@@ -218,6 +218,16 @@ enum : long {
     ATTR_CASCADE_STEP = 209
 };
 
+// The screen's size and the window manager's frames, which the toolkit
+// answers itself (read-only): the screen's height (400) and width (401);
+// the frame's width beside (500, 502 for a sizeable frame) and height below
+// (501) a window's client area, and the title areas above it (507, and 503
+// for a small title, which X window managers do not draw).
+enum : long {
+    ATTR_SCREEN_HEIGHT = 400, ATTR_SCREEN_WIDTH = 401, ATTR_FRAME_WIDTH = 500, ATTR_FRAME_HEIGHT = 501,
+    ATTR_DOCFRAME_WIDTH = 502, ATTR_SMALL_TITLE_HEIGHT = 503, ATTR_TITLE_HEIGHT = 507
+};
+
 // The application-wide event hook (attribute 703): called with every native
 // event (an XEvent under Motif) before the toolkit handles it, also inside
 // the toolkit's own modal loops. A hook calls the one it replaced.
@@ -324,7 +334,8 @@ WINDOW xvt_scr_get_focus_topwin(void);
 void xvt_win_set_doc_title(WINDOW win, const char *title);
 const char *xvt_win_get_doc_title(WINDOW win);
 
-enum CURSOR { CURSOR_ARROW = 0, CURSOR_IBEAM = 1, CURSOR_CROSS = 2, CURSOR_PLUS = 3, CURSOR_WAIT = 4 };
+// CURSOR_BACKGROUND: over the windows while the target runs in the background.
+enum CURSOR { CURSOR_ARROW = 0, CURSOR_IBEAM = 1, CURSOR_CROSS = 2, CURSOR_PLUS = 3, CURSOR_WAIT = 4, CURSOR_BACKGROUND = 12 };
 void xvt_win_set_cursor(WINDOW win, int cursor);
 void xvt_win_trap_pointer(WINDOW win);
 void xvt_win_release_pointer(void);

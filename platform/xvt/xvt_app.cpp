@@ -96,6 +96,10 @@ long xvt_vobj_get_attr(WINDOW win, long attr) {
         return (long)eventHook;
     case ATTR_ERRMSG_HANDLER:
         return errHandlers.empty() ? 0 : (long)errHandlers.back().fn;
+    case ATTR_SCREEN_HEIGHT:
+        return xvt_be_screen_window()->rect.bottom;
+    case ATTR_SCREEN_WIDTH:
+        return xvt_be_screen_window()->rect.right;
     case ATTR_X_DISPLAY:
     case ATTR_X_WIDGET:
     case ATTR_NATIVE_WINDOW:
@@ -107,6 +111,11 @@ long xvt_vobj_get_attr(WINDOW win, long attr) {
     case ATTR_CTL_HSCROLL_HEIGHT:
     case ATTR_CTL_VSCROLL_WIDTH:
     case ATTR_CASCADE_STEP:
+    case ATTR_FRAME_WIDTH:
+    case ATTR_FRAME_HEIGHT:
+    case ATTR_DOCFRAME_WIDTH:
+    case ATTR_SMALL_TITLE_HEIGHT:
+    case ATTR_TITLE_HEIGHT:
         return xvtBe->native_attr(xvt_win_is_valid(win) ? win : nullptr, attr);
     default:
         break;
@@ -142,6 +151,13 @@ void xvt_vobj_set_attr(WINDOW win, long attr, long value) {
     case ATTR_CTL_HSCROLL_HEIGHT:
     case ATTR_CTL_VSCROLL_WIDTH:
     case ATTR_CASCADE_STEP:
+    case ATTR_SCREEN_HEIGHT:
+    case ATTR_SCREEN_WIDTH:
+    case ATTR_FRAME_WIDTH:
+    case ATTR_FRAME_HEIGHT:
+    case ATTR_DOCFRAME_WIDTH:
+    case ATTR_SMALL_TITLE_HEIGHT:
+    case ATTR_TITLE_HEIGHT:
         return;  // the toolkit's own
     case ATTR_EVENT_HOOK:
         eventHook = (XVT_EVENT_HOOK)value;

@@ -792,6 +792,24 @@ void MotifSbar(WINDOW w, int type) {
                   XmNpageIncrement, size, nullptr);
 }
 
+// A top window moved by the user or the window manager: its client area's
+// place on the screen follows, so that the window can be put back there.
+void ShellEvent(Widget shell, XtPointer client, XEvent *xe, Boolean *) {
+    WINDOW win = static_cast<WINDOW>(client);
+    if (xe->type != ConfigureNotify || !xvt_win_is_valid(win) || !XtIsRealized(shell))
+        return;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(dpy, XtWindow(shell), RootWindow(dpy, DefaultScreen(dpy)), 0, 0, &x, &y, &child))
+        return;
+    RCT r = win->rect;
+    r.right = xvt_coord((long)x + (r.right - r.left));
+    r.bottom = xvt_coord((long)y + (r.bottom - r.top));
+    r.left = xvt_coord(x);
+    r.top = xvt_coord(y);
+    xvt_be_resized(win, &r);
+}
+
 void MotifWinCreate(WINDOW w) {
     MWin *m = new MWin{};
     w->native = m;
@@ -824,6 +842,7 @@ void MotifWinCreate(WINDOW w) {
                                           XmNresizePolicy, XmRESIZE_NONE, XmNuserData, (XtPointer)w, nullptr);
         XmAddWMProtocolCallback(m->shell, atomDelete, CloseCb, (XtPointer)w);
         XtAddEventHandler(m->shell, FocusChangeMask, False, ShellFocus, (XtPointer)w);
+        XtAddEventHandler(m->shell, StructureNotifyMask, False, ShellEvent, (XtPointer)w);
         if (w->flags & WSF_VSCROLL)
             MakeSbar(w, VSCROLL);
         if (w->flags & WSF_HSCROLL)
@@ -950,6 +969,7 @@ void MotifCursor(WINDOW w) {
     case CURSOR_CROSS: shape = XC_crosshair; break;
     case CURSOR_PLUS: shape = XC_plus; break;
     case CURSOR_WAIT: shape = XC_watch; break;
+    case CURSOR_BACKGROUND: shape = XC_exchange; break;
     default: break;
     }
     Cursor &c = cursors[shape];
@@ -1650,6 +1670,76 @@ long PreferredSize(long attr) {
     return size;
 }
 
+// The window manager's frame around a mapped top window (w's own when it
+// has one, else the first that is mapped): left, right, top and bottom, as
+// the manager announces them (_NET_FRAME_EXTENTS) or as its reparenting
+// shows them; all 0 without a window manager or a mapped top window.
+struct FrameExtents {
+    long left = 0, right = 0, top = 0, bottom = 0;
+};
+
+bool MeasureFrame(Widget shell, FrameExtents *fe) {
+    if (!shell || !XtIsRealized(shell))
+        return false;
+    Window win = XtWindow(shell);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, win, &a) || a.map_state != IsViewable)
+        return false;
+    Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", True);
+    if (extents != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(dpy, win, extents, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
+                Success &&
+            data && type == XA_CARDINAL && format == 32 && n == 4) {
+            const long *v = reinterpret_cast<const long *>(data);
+            *fe = FrameExtents{v[0], v[1], v[2], v[3]};
+            XFree(data);
+            return true;
+        }
+        if (data)
+            XFree(data);
+    }
+    // The frame is the ancestor that is a child of the root window.
+    Window root = 0, parent = 0, *children = nullptr, frame = win;
+    unsigned int count = 0;
+    for (Window at = win; XQueryTree(dpy, at, &root, &parent, &children, &count); at = parent) {
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            break;
+        frame = parent;
+    }
+    if (frame == win) {
+        *fe = FrameExtents{};
+        return true;
+    }
+    XWindowAttributes f{};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(dpy, frame, &f) || !XTranslateCoordinates(dpy, win, frame, 0, 0, &x, &y, &child))
+        return false;
+    fe->left = x;
+    fe->top = y;
+    fe->right = std::max(0, f.width - a.width - x);
+    fe->bottom = std::max(0, f.height - a.height - y);
+    return true;
+}
+
+FrameExtents MeasuredFrame(WINDOW w) {
+    FrameExtents fe;
+    if (!dpy)
+        return fe;
+    if (M(w) && MeasureFrame(M(w)->shell, &fe))
+        return fe;
+    for (WINDOW top : xvt_be_windows())
+        if (M(top) && MeasureFrame(M(top)->shell, &fe))
+            return fe;
+    return FrameExtents{};
+}
+
 long MotifNativeAttr(WINDOW w, long attr) {
     switch (attr) {
     case ATTR_CTL_BUTTON_HEIGHT:
@@ -1661,6 +1751,17 @@ long MotifNativeAttr(WINDOW w, long attr) {
         return PreferredSize(attr);
     case ATTR_CASCADE_STEP:
         return 20;
+    case ATTR_FRAME_WIDTH:
+    case ATTR_DOCFRAME_WIDTH:
+        return MeasuredFrame(w).left;
+    case ATTR_FRAME_HEIGHT:
+        return MeasuredFrame(w).bottom;
+    case ATTR_TITLE_HEIGHT: {
+        FrameExtents fe = MeasuredFrame(w);
+        return std::max(0L, fe.top - fe.bottom);
+    }
+    case ATTR_SMALL_TITLE_HEIGHT:
+        return 0;
     case ATTR_X_DISPLAY:
         return (long)dpy;
     case ATTR_NATIVE_WINDOW:

@@ -244,7 +244,8 @@ char *RecCbGet(long *size) {
 }
 
 // Fixed sizes: a text of the default font (12 points, 13 pixels high) fits
-// every control with room for its border.
+// every control with room for its border; the frames each their own, so
+// that a test tells them apart.
 long RecNativeAttr(WINDOW, long attr) {
     switch (attr) {
     case ATTR_DISPLAY_TYPE: return 5;
@@ -255,6 +256,11 @@ long RecNativeAttr(WINDOW, long attr) {
     case ATTR_CTL_HSCROLL_HEIGHT:
     case ATTR_CTL_VSCROLL_WIDTH: return 16;
     case ATTR_CASCADE_STEP: return 20;
+    case ATTR_FRAME_WIDTH: return XVT_REC_FRAME_WIDTH;
+    case ATTR_FRAME_HEIGHT: return XVT_REC_FRAME_HEIGHT;
+    case ATTR_DOCFRAME_WIDTH: return XVT_REC_DOCFRAME_WIDTH;
+    case ATTR_SMALL_TITLE_HEIGHT: return XVT_REC_SMALL_TITLE_HEIGHT;
+    case ATTR_TITLE_HEIGHT: return XVT_REC_TITLE_HEIGHT;
     default: return 0;
     }
 }

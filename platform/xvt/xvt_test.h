@@ -12,6 +12,13 @@
 
 // --- Recording back end ----------------------------------------------------------
 
+// The window frames the recording back end answers (attributes 500, 501,
+// 502, 503, 507); its screen is 1024 x 768.
+enum {
+    XVT_REC_FRAME_WIDTH = 4, XVT_REC_FRAME_HEIGHT = 5, XVT_REC_DOCFRAME_WIDTH = 6,
+    XVT_REC_SMALL_TITLE_HEIGHT = 3, XVT_REC_TITLE_HEIGHT = 20
+};
+
 // Back to a fresh recording back end: every window destroyed (no events),
 // the log emptied and switched on (log) or off, the clock at 0, the queues
 // and scripts empty, boxes on standard error.

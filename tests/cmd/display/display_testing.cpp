@@ -31,11 +31,11 @@ std::vector<std::pair<int, int>> scrolls;
 
 // --- GUI side ------------------------------------------------------------------
 
-WINDOW XvtWinHandleFAbstractWinId(int id) {
+WINDOW FakeWindowOfKind(int id) {
     auto it = fake::openWin.find(id);
     return it == fake::openWin.end() ? nullptr : it->second;
 }
-void DisplayWindow(WINDOW, int id) { fake::displayed.push_back({0, id}); }
+void FakeDisplayWindow(WINDOW, int id) { fake::displayed.push_back({0, id}); }
 void setSrcWindowType(int id) { fake::viewModes.push_back(id); }
 void CmdOutput(const char *text) { fake::cmdOutput.push_back(text); }
 void InvalidateShowWindow(void) { fake::invalidateShow++; }
@@ -168,8 +168,8 @@ void StackTrace(int16_t, int16_t) {}
 namespace {
 struct InstallFakes {
     InstallFakes() {
-        shell_hooks.XvtWinHandleFAbstractWinId = XvtWinHandleFAbstractWinId;
-        shell_hooks.DisplayWindow = DisplayWindow;
+        shell_hooks.XvtWinHandleFAbstractWinId = FakeWindowOfKind;
+        shell_hooks.DisplayWindow = FakeDisplayWindow;
         window_hooks.setSrcWindowType = setSrcWindowType;
         datawin_hooks.InvalidateShowWindow = InvalidateShowWindow;
         window_hooks.InvalidateStackWindow = InvalidateStackWindow;

@@ -418,6 +418,105 @@ TEST_F(XvtMotif, TenMillisecondTimerTicksFiveTimesInATenthOfASecond) {
     EXPECT_EQ(Count(E_TIMER), 0);
 }
 
+// The X window of a toolkit window's shell: its ancestor below the root.
+Window ShellWindow(Display *d, WINDOW w) {
+    Window at = (Window)xvt_vobj_get_attr(w, ATTR_NATIVE_WINDOW);
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, at, &root, &parent, &children, &n))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return at;
+        at = parent;
+    }
+}
+
+long Attr(WINDOW w, long attr) { return xvt_vobj_get_attr(w, attr); }
+
+// The screen's size is the X screen's; the frames are measured from what a
+// window manager does: none here (all 0), the frame extents it announces,
+// or the frame it reparents a window into.
+TEST_F(XvtMotif, ScreenSizeIsTheXScreensAndFramesAreMeasured) {
+    Display *d = static_cast<Display *>(xvt_motif_display());
+    EXPECT_EQ(Attr(nullptr, ATTR_SCREEN_WIDTH), DisplayWidth(d, DefaultScreen(d)));
+    EXPECT_EQ(Attr(nullptr, ATTR_SCREEN_HEIGHT), DisplayHeight(d, DefaultScreen(d)));
+    WINDOW w = Open("Frame Test", 100, 100, 300, 250);
+    for (long a : {ATTR_FRAME_WIDTH, ATTR_FRAME_HEIGHT, ATTR_DOCFRAME_WIDTH, ATTR_SMALL_TITLE_HEIGHT,
+                   ATTR_TITLE_HEIGHT})
+        EXPECT_EQ(Attr(w, a), 0) << a;
+    Window shell = ShellWindow(d, w);
+    ASSERT_NE(shell, 0u);
+
+    Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    long announced[4] = {3, 3, 22, 4};  // left, right, top, bottom
+    XChangeProperty(d, shell, extents, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(announced), 4);
+    XSync(d, False);
+    EXPECT_EQ(Attr(w, ATTR_FRAME_WIDTH), 3);
+    EXPECT_EQ(Attr(w, ATTR_DOCFRAME_WIDTH), 3);
+    EXPECT_EQ(Attr(w, ATTR_FRAME_HEIGHT), 4);
+    EXPECT_EQ(Attr(w, ATTR_TITLE_HEIGHT), 18);
+    EXPECT_EQ(Attr(nullptr, ATTR_TITLE_HEIGHT), 18);  // any mapped top window
+    XDeleteProperty(d, shell, extents);
+
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(d, shell, &a));
+    Window frame = XCreateSimpleWindow(d, DefaultRootWindow(d), 50, 50, a.width + 12, a.height + 32, 0, 0, 0);
+    XMapWindow(d, frame);
+    XReparentWindow(d, shell, frame, 6, 25);
+    XMapWindow(d, shell);
+    XSync(d, False);
+    long until = Ms() + 3000;
+    XWindowAttributes now{};
+    while (Ms() < until && (!XGetWindowAttributes(d, shell, &now) || now.map_state != IsViewable))
+        xvt_test_run_for(10);
+    EXPECT_EQ(Attr(w, ATTR_FRAME_WIDTH), 6);
+    EXPECT_EQ(Attr(w, ATTR_FRAME_HEIGHT), 7);
+    EXPECT_EQ(Attr(w, ATTR_TITLE_HEIGHT), 18);
+    EXPECT_EQ(Attr(w, ATTR_SMALL_TITLE_HEIGHT), 0);
+    xvt_win_set_cursor(w, CURSOR_BACKGROUND);
+    XSync(d, False);
+    XReparentWindow(d, shell, DefaultRootWindow(d), 100, 100);
+    XDestroyWindow(d, frame);
+    XSync(d, False);
+}
+
+// Moved by someone else (a user through the window manager), a top window
+// knows its new place, with its size kept.
+TEST_F(XvtMotif, ATopWindowMovedOnTheScreenKnowsItsNewPlace) {
+    WINDOW w = Open("Moved Window", 40, 60, 240, 160);
+    Display *d = static_cast<Display *>(xvt_motif_display());
+    Window shell = ShellWindow(d, w);
+    ASSERT_NE(shell, 0u);
+    XMoveWindow(d, shell, 321, 234);
+    XSync(d, False);
+    RCT r{};
+    long until = Ms() + 3000;
+    while (Ms() < until && (xvt_vobj_get_outer_rect(w, &r), r.left != 321 || r.top != 234))
+        xvt_test_run_for(10);
+    EXPECT_EQ(r.left, 321);
+    EXPECT_EQ(r.top, 234);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 100);
+    // Moved back by the application, it goes where it is told.
+    RCT to{50, 70, 150, 270};
+    xvt_vobj_move(w, &to);
+    until = Ms() + 3000;
+    int x = -1, y = -1;
+    Window child = 0;
+    while (Ms() < until &&
+           (XTranslateCoordinates(d, shell, DefaultRootWindow(d), 0, 0, &x, &y, &child), x != 70 || y != 50))
+        xvt_test_run_for(10);
+    EXPECT_EQ(x, 70);
+    EXPECT_EQ(y, 50);
+    xvt_vobj_get_outer_rect(w, &r);
+    EXPECT_EQ(r.left, 70);
+    EXPECT_EQ(r.top, 50);
+}
+
 TEST_F(XvtMotif, BoxesAnswerThePressedButtonAndTheWatchdogEndsTheRest) {
     xvt_test_press_box_button(1);
     EXPECT_EQ(xvt_dm_post_ask("Yes", "No", "Cancel", "Keep %s?", "it"), 1);

@@ -429,6 +429,44 @@ TEST_F(XvtRec, FixedPitchMetricsFollowTheFontOfTheWindow) {
     xvt_font_destroy(font);
 }
 
+// The screen's size and the frames are the toolkit's own: fixed on the
+// recording back end, and no window or setting changes them.
+TEST_F(XvtRec, ScreenSizeAndFrameMetricsAreFixedAndReadOnly) {
+    WINDOW w = Make("m");
+    struct Case {
+        long attr, value;
+    } cases[] = {
+        {ATTR_SCREEN_HEIGHT, 768}, {ATTR_SCREEN_WIDTH, 1024},
+        {ATTR_FRAME_WIDTH, XVT_REC_FRAME_WIDTH}, {ATTR_FRAME_HEIGHT, XVT_REC_FRAME_HEIGHT},
+        {ATTR_DOCFRAME_WIDTH, XVT_REC_DOCFRAME_WIDTH}, {ATTR_SMALL_TITLE_HEIGHT, XVT_REC_SMALL_TITLE_HEIGHT},
+        {ATTR_TITLE_HEIGHT, XVT_REC_TITLE_HEIGHT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attr);
+        xvt_vobj_set_attr(nullptr, c.attr, 1);
+        xvt_vobj_set_attr(w, c.attr, 2);
+        EXPECT_EQ(xvt_vobj_get_attr(nullptr, c.attr), c.value);
+        EXPECT_EQ(xvt_vobj_get_attr(w, c.attr), c.value);
+    }
+    // The screen's size is the screen window's.
+    RCT saved = xvt_be_screen_window()->rect;
+    xvt_be_screen_window()->rect = RCT{0, 0, 1000, 1600};
+    EXPECT_EQ(xvt_vobj_get_attr(nullptr, ATTR_SCREEN_HEIGHT), 1000);
+    EXPECT_EQ(xvt_vobj_get_attr(nullptr, ATTR_SCREEN_WIDTH), 1600);
+    xvt_be_screen_window()->rect = saved;
+}
+
+TEST_F(XvtRec, TheBackgroundPointerIsRecorded) {
+    xvt_test_reset(true);
+    WINDOW w = Make("p");
+    xvt_test_log_take();
+    xvt_win_set_cursor(w, CURSOR_BACKGROUND);
+    Lines log = xvt_test_log_take();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].substr(0, 11), "win_cursor ");
+    EXPECT_EQ(log[0].substr(log[0].size() - 3), " 12");
+}
+
 struct FileCase {
     const char *name;
     int scripted;

@@ -56,7 +56,7 @@ DiReturnT gdi_DiMeeEnumExecEnv(DiExecEnvListT *list) {
 
 // The window registry: the kinds of the real table, the open windows of the
 // test.
-int getWindowStatus(int id, WINDOW *win, char *name, int *fOpen) {
+int FakeWindowStatus(int id, WINDOW *win, char *name, int *fOpen) {
     static const char *const names[] = {
         "window_source", "window_trace", "window_stack", "window_register", "window_data",
         "window_command", "window_tasks", "window_mailboxes", "window_queues", "window_pipes",
@@ -77,7 +77,7 @@ int getWindowStatus(int id, WINDOW *win, char *name, int *fOpen) {
     return 0;
 }
 
-OpenWindowNode *GetNextOpenWindow(OpenWindowIter *it) {
+OpenWindowNode *FakeNextOpenWindow(OpenWindowIter *it) {
     static OpenWindowNode node;
     size_t i = reinterpret_cast<size_t>(*it);
     if (i >= open.size())
@@ -87,12 +87,12 @@ OpenWindowNode *GetNextOpenWindow(OpenWindowIter *it) {
     return &node;
 }
 
-OpenWindowNode *GetFirstOpenWindow(OpenWindowIter *it) {
+OpenWindowNode *FakeFirstOpenWindow(OpenWindowIter *it) {
     *it = nullptr;
-    return GetNextOpenWindow(it);
+    return FakeNextOpenWindow(it);
 }
 
-void GetWindowRct(WINDOW win, RCT *rct) {
+void FakeWindowRct(WINDOW win, RCT *rct) {
     *rct = RCT{0, 0, 0, 0};
     for (const term2::FakeWindow &w : open)
         if (w.win == win)
@@ -103,10 +103,10 @@ void GetWindowRct(WINDOW win, RCT *rct) {
 namespace {
 struct InstallFakes {
     InstallFakes() {
-        shell_hooks.getWindowStatus = getWindowStatus;
-        shell_hooks.GetFirstOpenWindow = GetFirstOpenWindow;
-        shell_hooks.GetNextOpenWindow = GetNextOpenWindow;
-        shell_hooks.GetWindowRct = GetWindowRct;
+        shell_hooks.getWindowStatus = FakeWindowStatus;
+        shell_hooks.GetFirstOpenWindow = FakeFirstOpenWindow;
+        shell_hooks.GetNextOpenWindow = FakeNextOpenWindow;
+        shell_hooks.GetWindowRct = FakeWindowRct;
     }
 } installFakes;
 }  // namespace

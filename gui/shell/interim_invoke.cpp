@@ -1,0 +1,29 @@
+// Minimal bodies of what the window administration calls before its owners
+// are built: opening by resource id opens nothing, the toolbars, the source
+// and trace windows and the data windows are never open, and the focus goes
+// where the toolkit is asked to put it.
+#include "gui/datawin/datawin.h"
+#include "gui/shell/invoke.h"
+#include "gui/shell/winadm.h"
+#include "gui/windows/windows.h"
+#include "platform/xvt/xvt.h"
+#include "support/compiler.h"
+
+QPK_INTERIM long invoke(int, void *) { return 0; }
+
+QPK_INTERIM void suspend_toolbar_mouse_ptr(WINDOW) {}
+QPK_INTERIM void activate_toolbar_mouse_ptr(WINDOW) {}
+
+QPK_INTERIM WINDOW gui_scr_set_focus_vobj(WINDOW win) {
+    WINDOW top = xvt_scr_get_focus_topwin();
+    if (win && top && top != win)
+        xvt_scr_set_focus_vobj(win);
+    return win;
+}
+
+QPK_INTERIM void UpdateSrcDspType(void) {}
+QPK_INTERIM void UpdateTraceDspType(void *) {}
+QPK_INTERIM void suspend_srcwin_stat_bar(void) {}
+QPK_INTERIM void activate_srcwin_stat_bar(void) {}
+
+QPK_INTERIM WINDOW SHOWWIN = nullptr;
