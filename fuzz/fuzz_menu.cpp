@@ -15,27 +15,11 @@
 #include "gui/framework/gs.h"
 #include "gui/framework/popup.h"
 #include "gui/framework/wd.h"
+#include "wd_fuzzing.h"
 
 namespace {
 
 std::vector<wd_entry_t *> vEntries;
-
-int Collect(void *element) {
-    vEntries.push_back((wd_entry_t *)element);
-    return 1;
-}
-
-void Empty() {
-    vEntries.clear();
-    htb_foreach(wd_store(), Collect);
-    for (wd_entry_t *e : vEntries) {
-        htb_remove(wd_store(), e);
-        wd_unref(e->def);
-        std::free(e->name);
-        std::free(e);
-    }
-    vEntries.clear();
-}
 
 long Walk(const MENU_ITEM *m, int depth) {
     if (depth > WD_MAX_NESTING)
@@ -66,8 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string text((const char *)data, size);
     wd_define(text.c_str());
-    vEntries.clear();
-    htb_foreach(wd_store(), Collect);
+    vEntries = wd_fuzzing::StoreEntries();
     std::vector<wd_entry_t *> entries = vEntries;
     for (wd_entry_t *e : entries) {
         if (MENU_ITEM *m = mn_build_menu(NULL_WIN, e->def)) {
@@ -76,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             xvt_res_free_menu_tree(m);
         }
     }
-    Empty();
+    wd_fuzzing::EmptyStore();
+    vEntries.clear();
 
     // Titles: the input's lines (a NUL ends a title early).
     std::vector<std::string> titles;
@@ -104,12 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!t || titles[i] != t)
             std::abort();
     }
-    vEntries.clear();
-    htb_foreach(wd_store(), Collect);
+    vEntries = wd_fuzzing::StoreEntries();
     if (vEntries.size() != 1)
         std::abort();
     popup_uninstall_VNGUI_menu("fuzz.menu");
     popup_delete(top);
-    Empty();
+    wd_fuzzing::EmptyStore();
+    vEntries.clear();
     return 0;
 }

@@ -15,15 +15,11 @@
 
 #include "gui/framework/containers.h"
 #include "gui/framework/wd.h"
+#include "wd_fuzzing.h"
 
 namespace {
 
 std::vector<wd_entry_t *> vEntries;
-
-int Collect(void *element) {
-    vEntries.push_back((wd_entry_t *)element);
-    return 1;
-}
 
 vct_t *Children(wd_def_t *d) {
     switch (d->kind) {
@@ -70,19 +66,6 @@ void Check(std::vector<int> &ids) {
     }
 }
 
-// Takes every entry out of the store, releasing the store's references.
-void Empty() {
-    vEntries.clear();
-    htb_foreach(wd_store(), Collect);
-    for (wd_entry_t *e : vEntries) {
-        htb_remove(wd_store(), e);
-        wd_unref(e->def);
-        std::free(e->name);
-        std::free(e);
-    }
-    vEntries.clear();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -98,11 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     wd_pp_menu(text.c_str());
 
-    vEntries.clear();
-    htb_foreach(wd_store(), Collect);
+    vEntries = wd_fuzzing::StoreEntries();
     std::vector<int> ids;
     Check(ids);
-    Empty();
+    wd_fuzzing::EmptyStore();
+    vEntries.clear();
     if (htb_load(wd_store()) != 0)
         std::abort();
     for (int id : ids)
@@ -111,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The pool is whole again: the next menu takes the lowest id.
     if (wd_define("fuzz.probe = menu") != 1 || wd_get("fuzz.probe")->menu.id != WD_FIRST_COMMAND_ID)
         std::abort();
-    Empty();
+    wd_fuzzing::EmptyStore();
+    vEntries.clear();
     return 0;
 }

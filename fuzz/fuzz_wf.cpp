@@ -14,6 +14,7 @@
 #include "gui/framework/containers.h"
 #include "gui/framework/vr.h"
 #include "gui/framework/wd.h"
+#include "wd_fuzzing.h"
 #include "gui/framework/wf.h"
 #include "gui/framework/wt.h"
 #include "platform/xvt/xvt.h"
@@ -27,23 +28,6 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:libXt.so\n";
 namespace {
 
 std::vector<wd_entry_t *> vEntries;
-
-int Collect(void *element) {
-    vEntries.push_back((wd_entry_t *)element);
-    return 1;
-}
-
-void Empty() {
-    vEntries.clear();
-    htb_foreach(wd_store(), Collect);
-    for (wd_entry_t *e : vEntries) {
-        htb_remove(wd_store(), e);
-        wd_unref(e->def);
-        std::free(e->name);
-        std::free(e);
-    }
-    vEntries.clear();
-}
 
 void SetAll(WINDOW win, const wd_def_t *def, const char *value) {
     for (const char *name : {def->visible, def->enable})
@@ -105,8 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string text((const char *)data, size);
     wd_define(text.c_str());
-    vEntries.clear();
-    htb_foreach(wd_store(), Collect);
+    vEntries = wd_fuzzing::StoreEntries();
     std::vector<std::string> names;
     for (wd_entry_t *e : vEntries)
         if (e->def && e->def->kind == WD_WINDOW)
@@ -126,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (WINDOW w : xvt_be_windows())
         if (xvt_win_is_valid(w) && wf_data(w))
             xvt_vobj_destroy(w);
-    Empty();
+    wd_fuzzing::EmptyStore();
+    vEntries.clear();
     vr_delete("");
     return 0;
 }

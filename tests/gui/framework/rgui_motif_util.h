@@ -13,6 +13,7 @@
 #include <Xm/Xm.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -120,6 +121,18 @@ protected:
         xvt_test_run_for(5);
         xvt_errmsg_pop_handler();
         rgui_app_free_name(0);
+    }
+
+    // A 16 x 16 image of one pixel value, freed with XDestroyImage.
+    XImage *Image(unsigned long pixel) {
+        int depth = DefaultDepth(dpy, DefaultScreen(dpy));
+        XImage *im = XCreateImage(dpy, DefaultVisual(dpy, DefaultScreen(dpy)), (unsigned)depth, ZPixmap, 0, nullptr,
+                                  16, 16, 32, 0);
+        im->data = static_cast<char *>(calloc((size_t)im->bytes_per_line * 16, 1));
+        for (int x = 0; x < 16; x++)
+            for (int y = 0; y < 16; y++)
+                XPutPixel(im, x, y, pixel);
+        return im;
     }
 
     // Points the layer at dir/base.uid.

@@ -424,16 +424,18 @@ TEST_F(GsTest, OpenMakesOneWindowPerSetAndStoresItsPrefix) {
     ASSERT_NE(probe, nullptr);
     xvt_vobj_destroy(probe);
     vr_setf("request", "open gs-open as ~made");
-    int opened = 0;
+    std::vector<WINDOW> opened;
     for (WINDOW w : xvt_be_windows()) {
         char title[80];
         if (!w->dead && std::strncmp(xvt_vobj_get_title(w, title, sizeof title), "Opened", 6) == 0)
-            opened++;
+            opened.push_back(w);
     }
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(opened.size(), 1u);
     // "~made" is relative to the listener's window; A and B have no
     // record, so the name is global.
     EXPECT_EQ(Value("made").rfind("gui.window.Opened", 0), 0u);
+    for (WINDOW w : opened)
+        xvt_vobj_destroy(w);
     (void)l;
 }
 

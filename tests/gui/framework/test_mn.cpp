@@ -118,7 +118,8 @@ TEST_F(Mn, AnItemWithATildeVariableSetsItInTheWindowOfTheCommand) {
     ASSERT_EQ(prefix.rfind("gui.window.W", 0), 0u) << prefix;
     mn_handle_command(w, FirstItem("mn-w"), 0, 0, 0);
     EXPECT_STREQ(str(vr_get((prefix + ".sel").c_str())), "3");
-    EXPECT_EQ(vr_get("sel"), nullptr);
+    // The global "sel" exists (the fixture watches it) but was not set.
+    EXPECT_STREQ(str(vr_get("sel")), "");
     xvt_vobj_destroy(w);
     wd_undefine("W");
     wd_undefine("mn-w");

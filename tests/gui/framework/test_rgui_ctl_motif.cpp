@@ -28,16 +28,6 @@ protected:
         RguiMotif::TearDown();
     }
 
-    XImage *Image(unsigned long pixel) {
-        int depth = DefaultDepth(dpy, DefaultScreen(dpy));
-        XImage *im = XCreateImage(dpy, DefaultVisual(dpy, DefaultScreen(dpy)), (unsigned)depth, ZPixmap, 0, nullptr,
-                                  16, 16, 32, 0);
-        im->data = static_cast<char *>(calloc((size_t)im->bytes_per_line * 16, 1));
-        for (int x = 0; x < 16; x++)
-            for (int y = 0; y < 16; y++)
-                XPutPixel(im, x, y, pixel);
-        return im;
-    }
 
     unsigned long PixelOf(Drawable dr, int x, int y) {
         XImage *im = XGetImage(dpy, dr, x, y, 1, 1, AllPlanes, ZPixmap);

@@ -63,16 +63,6 @@ protected:
         RguiMotif::TearDown();
     }
 
-    XImage *Image(unsigned long pixel) {
-        int depth = DefaultDepth(dpy, DefaultScreen(dpy));
-        XImage *im = XCreateImage(dpy, DefaultVisual(dpy, DefaultScreen(dpy)), (unsigned)depth, ZPixmap, 0, nullptr,
-                                  16, 16, 32, 0);
-        im->data = static_cast<char *>(calloc((size_t)im->bytes_per_line * 16, 1));
-        for (int x = 0; x < 16; x++)
-            for (int y = 0; y < 16; y++)
-                XPutPixel(im, x, y, pixel);
-        return im;
-    }
 
     // The four images as indices 0 red, 1 green, 2 blue, 3 yellow.
     void AddImages() {
