@@ -8,16 +8,19 @@
 #   TITLE  the beginning of the title of the window to take
 #   HOW    how a user opens it: "start" (it is up once qpk has started),
 #          "menu:Title>Entry>..." (the task window's menus, by their labels),
-#          "cmd:LINE;LINE" (command lines typed into the command window)
+#          "cmd:LINE;LINE" (command lines typed into the command window),
+#          "program:NAME" (up once the build directory's program NAME, not
+#          qpk, has started)
 #
 #   QPK_BUILD_DIR  build directory (default: build)
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 bdir=${QPK_BUILD_DIR:-$top/build}
-QPK_BUILD_DIR=$bdir "$top/scripts/build.sh" gui_shot qpk_runtime
+QPK_BUILD_DIR=$bdir "$top/scripts/build.sh" gui_shot qpk_runtime wf_demo
 
 ROWS='
 task-window | Quorvex | start
+test-win | Test window | program:wf_demo
 '
 
 out="$top/doc/shots"

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
 
 #include "gui/framework/color.h"
 #include "gui/framework/popup.h"
@@ -119,6 +120,19 @@ void OpenRequest(WINDOW window, const char *args) {
 }
 
 }  // namespace
+
+void gs_find_resources_beside_the_program(void) {
+    if (std::getenv("UIDPATH"))
+        return;
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return;
+    self[n] = '\0';
+    std::string dir(self);
+    dir.erase(dir.rfind('/') + 1);
+    setenv("UIDPATH", (dir + "%U").c_str(), 1);
+}
 
 void gs_init(int argc, char **argv) {
     mmi_init(0, nullptr);

@@ -18,6 +18,10 @@ extern const mn_command_t mn_commands[];
 // The application entry the framework hands over to before the start.
 int app_main(int argc, char **argv);
 
+// Points the resource reader at the directory of the running program
+// (where the build puts the resource file), unless UIDPATH is set.
+void gs_find_resources_beside_the_program(void);
+
 // The program entry's steps without the application entry and the start.
 void gs_init(int argc, char **argv);
 // Starts the toolkit with the task-window handler; returns when its event

@@ -4,12 +4,8 @@
 // identification banner; "-nw" runs the windowless front end. Without "-nw"
 // the GUI starts: the framework presets its variables, the application
 // prepares itself and the toolkit's event loop runs until the program ends.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "cmd/nw.h"
 #include "cmd/optfile.h"
@@ -25,21 +21,6 @@ char **main_argv;
 static void expansion_error(int code, const char *name) {
     char text[600];
     xvt_dm_post_error("Command line expansion error: %s", af_error_message(code, name, text, sizeof text));
-}
-
-// The resource file lies beside the program, as everything it loads at run
-// time does, unless UIDPATH says otherwise.
-static void find_resources_beside_the_program(void) {
-    if (std::getenv("UIDPATH"))
-        return;
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return;
-    self[n] = '\0';
-    std::string dir(self);
-    dir.erase(dir.rfind('/') + 1);
-    setenv("UIDPATH", (dir + "%U").c_str(), 1);
 }
 
 int main(int argc, char **argv) {
@@ -60,7 +41,7 @@ int main(int argc, char **argv) {
     }
     if (windowless)
         nw_main(argc, argv);
-    find_resources_beside_the_program();
+    gs_find_resources_beside_the_program();
     gs_init(argc, argv);
     app_main(argc, argv);
     gs_start(argc, argv);

@@ -121,7 +121,7 @@ std::string DisplayName() {
 }
 
 bool Start(Session &run, const std::vector<std::string> &args, std::string *why, bool display) {
-    std::string qpk = BuildDir() + "/qpk";
+    std::string qpk = BuildDir() + "/" + run.program;
     if (access(qpk.c_str(), X_OK) != 0) {
         *why = qpk + " is missing";
         return false;
@@ -149,7 +149,9 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
     // sanitizer build's leak check leaves them alone, as the CI does.
     std::string supp = run.dir + "/lsan.supp";
     std::ofstream(supp) << "leak:libX11.so\nleak:libXt.so\nleak:libXm.so\nleak:libMrm.so\n";
-    std::vector<std::string> all{qpk, "--record_autostart", "--record_file=" + run.recordFile};
+    std::vector<std::string> all{qpk};
+    if (run.program == "qpk")
+        all.insert(all.end(), {"--record_autostart", "--record_file=" + run.recordFile});
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &a : all)

@@ -19,6 +19,9 @@ namespace gui_e2e {
 constexpr long kDeadlineMs = 20000;
 
 struct Session {
+    // The program in the build directory that Start runs; qpk gets the
+    // record options first, another program only the arguments.
+    std::string program = "qpk";
     pid_t pid = -1;
     std::string dir;          // the scratch directory, qpk's current directory
     std::string recordFile;   // the command record

@@ -7,7 +7,9 @@
 // HOW: "start" (the window is up once qpk has started), "menu:A>B>C" (menu
 // titles and entries by their labels in the task window's menu bar 1052, as
 // the resource sources write them), or "cmd:LINE;LINE" (command lines typed
-// into the command window).
+// into the command window), or "program:NAME" (the window is up once the
+// build directory's program NAME has started, which then gets the arguments
+// instead of qpk).
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -143,6 +145,10 @@ int main(int argc, char **argv) {
     for (const char *file : {"menus.uil"})
         ReadUil(std::string(QPK_SOURCE_DIR) + "/resources/" + file);
     Session run;
+    if (how.rfind("program:", 0) == 0) {
+        run.program = how.substr(8);
+        args.clear();
+    }
     std::string why;
     if (!Start(run, args, &why)) {
         std::fprintf(stderr, "gui_shot: %s\n", why.c_str());
@@ -155,7 +161,7 @@ int main(int argc, char **argv) {
         ok = task && PathOf(how.substr(5), &path) && ChooseMenuPath(run, task, path);
     } else if (how.rfind("cmd:", 0) == 0) {
         ok = TypeLines(run, how.substr(4));
-    } else if (how != "start") {
+    } else if (how != "start" && how.rfind("program:", 0) != 0) {
         std::fprintf(stderr, "gui_shot: unknown way \"%s\"\n", how.c_str());
         ok = false;
     }
