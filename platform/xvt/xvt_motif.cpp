@@ -1141,6 +1141,15 @@ long MotifPopup(const MENU_ITEM *tree, WINDOW w, PNT pos) {
     popupDone = false;
     bool unmapped = false;
     XtAddCallback(XtParent(menu), XmNpopdownCallback, PopupUnmap, &unmapped);
+    // A quick click has its release queued behind the press that posts the
+    // menu, addressed to the window under the pointer before the menu grabs
+    // it: Motif would take it for a release outside the menu and pop the
+    // menu down at once. That release ends the click that posted the menu,
+    // which then stays up for the next click, as for a slower click.
+    XSync(dpy, False);
+    XEvent release;
+    while (XCheckTypedWindowEvent(dpy, XtWindow(m->area), ButtonRelease, &release)) {
+    }
     XtManageChild(menu);
     ModalLoop([&] { return popupDone || unmapped; });
     // The item's activation may follow the menu's popdown.

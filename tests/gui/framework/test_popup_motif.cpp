@@ -52,6 +52,7 @@ int ItemId(const char *title) {
 wt_widget_t control;  // the control the right click lands on
 int target, greyed;   // the item to click, the greyed item
 bool clicked, greyedInsensitive, seenMenu;
+bool quick;  // a click on the control posts the menu, a click on the item chooses
 long timerId;
 
 // The widget of that name below w, through popup shells too.
@@ -109,6 +110,8 @@ void ClickWhenShown(WINDOW win) {
     int rx = 0, ry = 0;
     XTranslateCoordinates(d, XtWindow(item), DefaultRootWindow(d), wd / 2, ht / 2, &rx, &ry, &child);
     XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+    if (quick)
+        XTestFakeButtonEvent(d, 3, True, CurrentTime);
     XTestFakeButtonEvent(d, 3, False, CurrentTime);
     XSync(d, False);
     clicked = true;
@@ -132,7 +135,14 @@ long Handler(WINDOW win, EVENT *ev) {
     return 0;
 }
 
-TEST(PopupMotif, ARightClickOpensTheControlsMenuAndAClickedItemSetsItsVariable) {
+// Both gestures choose: the right button dragged from the control to the
+// item, and a quick click on the control (the menu stays up) followed by a
+// click on the item.
+class PopupMotif : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PopupMotif, ARightClickOpensTheControlsMenuAndAClickedItemSetsItsVariable) {
+    quick = GetParam();
+    clicked = greyedInsensitive = seenMenu = false;
     std::string name = DisplayName();
     ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
     setenv("DISPLAY", name.c_str(), 1);
@@ -165,6 +175,8 @@ TEST(PopupMotif, ARightClickOpensTheControlsMenuAndAClickedItemSetsItsVariable) 
                           &child);
     XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
     XTestFakeButtonEvent(d, 3, True, CurrentTime);
+    if (quick)
+        XTestFakeButtonEvent(d, 3, False, CurrentTime);
     XSync(d, False);
     until = Ms() + 8000;
     while (!vr_get("popup2.chosen") && Ms() < until)
@@ -175,7 +187,7 @@ TEST(PopupMotif, ARightClickOpensTheControlsMenuAndAClickedItemSetsItsVariable) 
     EXPECT_STREQ(str(vr_get("popup2.chosen")), "thanks");
     EXPECT_STREQ(str(vr_get("gui.context-request")), "popup2");
 
-    if (!clicked) {
+    if (!clicked && !quick) {
         XTestFakeButtonEvent(d, 3, False, CurrentTime);
         XSync(d, False);
     }
@@ -187,5 +199,8 @@ TEST(PopupMotif, ARightClickOpensTheControlsMenuAndAClickedItemSetsItsVariable) 
     wd_undefine("popup2");
     wd_undefine("popup2-button");
 }
+
+INSTANTIATE_TEST_SUITE_P(Gestures, PopupMotif, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "Click" : "Drag"; });
 
 } // namespace
