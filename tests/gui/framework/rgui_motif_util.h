@@ -24,7 +24,7 @@
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "support/path.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 namespace rgui_test {
 
@@ -96,9 +96,7 @@ using xvfb_testing::DisplayName;
 class RguiMotif : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string name = DisplayName();
-        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
         ASSERT_TRUE(xvt_test_open_motif());
         dpy = (Display *)xvt_motif_display();
         app = (XtAppContext)xvt_motif_app_context();

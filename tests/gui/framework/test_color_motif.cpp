@@ -14,13 +14,12 @@
 #include "gui/framework/color.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 // The leak suppressions of the X libraries are test_timer_motif.cpp's.
 
 namespace {
 
-using xvfb_testing::DisplayName;
 
 using xvfb_testing::Ms;
 
@@ -43,9 +42,7 @@ long Keep(WINDOW, EVENT *) { return 0; }
 class ColorMotif : public ::testing::Test {
 protected:
     void Open(const std::string &resources) {
-        name = DisplayName();
-        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay(&name));
         holder = SetServerResources(name, resources);
         ASSERT_NE(holder, nullptr);
         ASSERT_TRUE(xvt_test_open_motif());

@@ -14,13 +14,12 @@
 #include "gui/framework/fr.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 // The leak suppressions of the X libraries are test_timer_motif.cpp's.
 
 namespace {
 
-using xvfb_testing::DisplayName;
 
 using xvfb_testing::Ms;
 
@@ -35,9 +34,7 @@ constexpr unsigned long BLACK = 0x000000, WHITE = 0xffffff, DKGREY = 0x404040, L
 class FrameMotif : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string name = DisplayName();
-        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
         // The resource file is built beside the Xvfb directory.
         setenv("UIDPATH", QPK_XVFB_DIR "/../%U", 1);
         ASSERT_TRUE(xvt_test_open_motif());

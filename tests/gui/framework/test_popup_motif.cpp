@@ -20,11 +20,10 @@
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 namespace {
 
-using xvfb_testing::DisplayName;
 using xvfb_testing::Ms;
 
 // The menu the built-in test text means by "popup2", in the item form the
@@ -143,9 +142,7 @@ class PopupMotif : public ::testing::TestWithParam<bool> {};
 TEST_P(PopupMotif, ARightClickOpensTheControlsMenuAndAClickedItemSetsItsVariable) {
     quick = GetParam();
     clicked = greyedInsensitive = seenMenu = false;
-    std::string name = DisplayName();
-    ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-    setenv("DISPLAY", name.c_str(), 1);
+    ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
     ASSERT_TRUE(xvt_test_open_motif());
     ASSERT_EQ(wd_define(popup2), 1);
     control.def = wd_get("popup2-button");

@@ -19,13 +19,12 @@
 #include "platform/xvt/xvt_test.h"
 #include "platform/xvt/xvtcm.h"
 #include "support/timer.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 // The leak suppressions of the X libraries are test_timer_motif.cpp's.
 
 namespace {
 
-using xvfb_testing::DisplayName;
 
 using xvfb_testing::Ms;
 
@@ -102,9 +101,7 @@ std::pair<int, int> Drawn(const std::vector<unsigned long> &px) {
 class ProgressMotif : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string name = DisplayName();
-        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
         ASSERT_TRUE(xvt_test_open_motif());
         gui_color_reset();
         gui_color_set_display_type(-1);

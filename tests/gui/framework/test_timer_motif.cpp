@@ -10,7 +10,7 @@
 #include "gui/framework/timer.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 // The X libraries keep allocations for the life of the process.
 extern "C" const char *__lsan_default_suppressions() {
@@ -19,15 +19,12 @@ extern "C" const char *__lsan_default_suppressions() {
 
 namespace {
 
-using xvfb_testing::DisplayName;
 
 int fired;
 void Count(void *, int) { fired++; }
 
 TEST(TimerMotif, ATwentyMsTimerFiresTenTimesInTwoHundredMsOfTheEventLoop) {
-    std::string name = DisplayName();
-    ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-    setenv("DISPLAY", name.c_str(), 1);
+    ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
     ASSERT_TRUE(xvt_test_open_motif());
     ASSERT_EQ(timer_init(), 1);
     WINDOW w = xvt_test_find_window("QPK Timer Window");

@@ -22,11 +22,10 @@
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 namespace {
 
-using xvfb_testing::DisplayName;
 
 using xvfb_testing::Ms;
 
@@ -72,9 +71,8 @@ struct Rest {
 };
 
 void RestPointer(Rest &t, const std::string &resources) {
-    std::string name = DisplayName();
-    ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-    setenv("DISPLAY", name.c_str(), 1);
+    std::string name;
+    ASSERT_TRUE(xvfb_testing::UseXvfbDisplay(&name));
     if (!resources.empty()) {
         // Kept open: the server drops its properties when its last client goes.
         t.holder = XOpenDisplay(name.c_str());
@@ -200,9 +198,8 @@ Widget ShellOf(WINDOW w) {
 }
 
 TEST(TooltipMotif, CascadeButtonsForeignWidgetsAndDestroyedWindowsNameNoWindow) {
-    std::string name = DisplayName();
-    ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-    setenv("DISPLAY", name.c_str(), 1);
+    std::string name;
+    ASSERT_TRUE(xvfb_testing::UseXvfbDisplay(&name));
     ASSERT_TRUE(xvt_test_open_motif());
     tt_init(0);
     userEvents.clear();
@@ -271,9 +268,7 @@ TEST(TooltipMotif, CascadeButtonsForeignWidgetsAndDestroyedWindowsNameNoWindow) 
 // The toolkit drops a window before its X window's DestroyNotify arrives;
 // the hook still forgets it, so a countdown running for it shows nothing.
 TEST(TooltipMotif, TheWindowUnderThePointerIsForgottenWhenItIsDestroyed) {
-    std::string name = DisplayName();
-    ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-    setenv("DISPLAY", name.c_str(), 1);
+    ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
     ASSERT_TRUE(xvt_test_open_motif());
     timer_advance(0);  // the ticks run only when the test says
     tt_init(0);

@@ -25,7 +25,7 @@
 #include "platform/xvt/xvt_test.h"
 #include "platform/xvt/xvt_toglbutn.h"
 #include "platform/xvt/xvtcm.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 // The leak suppressions of the X libraries are test_timer_motif.cpp's.
 
@@ -58,9 +58,7 @@ std::string Output(const std::string &command) {
 class DefinitionWindowsMotif : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string name = DisplayName();
-        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
         setenv("UIDPATH", QPK_UID_DIR "/%U", 1);
         xvt_res_register_base_name("qpk");
         ASSERT_TRUE(xvt_test_open_motif());

@@ -15,7 +15,7 @@
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "support/res.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 // The X libraries keep allocations for the life of the process; leak
 // checking leaves them alone.
@@ -25,7 +25,6 @@ extern "C" const char *__lsan_default_suppressions() {
 
 namespace {
 
-using xvfb_testing::DisplayName;
 using xvfb_testing::Ms;
 
 long Handler(WINDOW win, EVENT *ev) {
@@ -62,9 +61,7 @@ class GeometryMotif : public ::testing::Test {
 protected:
     Display *d = nullptr;
     void SetUp() override {
-        std::string name = DisplayName();
-        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
         ASSERT_TRUE(xvt_test_open_motif());
         d = static_cast<Display *>(xvt_motif_display());
         DeleteRes("window_stack.rectangle");

@@ -48,7 +48,7 @@
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_tx.h"
 #include "platform/xvt/xvt_test.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 // The X libraries keep allocations for the life of the process (class
 // records, resource databases, font caches); leak checking leaves them alone.
@@ -224,7 +224,6 @@ std::vector<int> DispatcherIds() {
 // The menu items that carry a check mark.
 const int kCheckItems[] = {1282, 1285, 1290, 3050, 3051, 3053, 3054, 3055, 3056};
 
-using xvfb_testing::DisplayName;
 
 using xvfb_testing::Ms;
 
@@ -389,9 +388,7 @@ int Count(int type) {
 class ResIds : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string name = DisplayName();
-        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
         setenv("UIDPATH", QPK_UID_DIR "/%U", 1);
         ASSERT_TRUE(xvt_test_open_motif());
         xvt_test_set_watchdog(20000);

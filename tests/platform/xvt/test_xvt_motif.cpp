@@ -23,7 +23,7 @@
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 // The X libraries keep allocations for the life of the process (Xt's and
 // Motif's class records, resource databases, font caches); leak checking
@@ -34,7 +34,6 @@ extern "C" const char *__lsan_default_suppressions() {
 
 namespace {
 
-using xvfb_testing::DisplayName;
 
 std::vector<EVENT> got;
 
@@ -56,9 +55,7 @@ using xvfb_testing::Ms;
 class XvtMotif : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string name = DisplayName();
-        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
         ASSERT_TRUE(xvt_test_open_motif());
         xvt_test_set_watchdog(3000);
         got.clear();
@@ -864,9 +861,8 @@ TEST(XvtMotifNoDisplay, AppCreateReportsThroughTheHandlerAndFails) {
 
 #ifdef QPK_XVT_DEMO
 TEST(XvtMotifDemo, ChoosingQuitWithXdotoolEndsTheDemoWithStatusZero) {
-    std::string name = DisplayName();
-    ASSERT_FALSE(name.empty());
-    setenv("DISPLAY", name.c_str(), 1);
+    std::string name;
+    ASSERT_TRUE(xvfb_testing::UseXvfbDisplay(&name));
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -897,9 +893,8 @@ TEST(XvtMotifDemo, ChoosingQuitWithXdotoolEndsTheDemoWithStatusZero) {
 // Demo menu, its check box clicked and OK pressed, the demo goes on and
 // quits normally.
 TEST(XvtMotifDemo, SettingsDialogFromTheMenuEndsWithOkAndTheDemoGoesOn) {
-    std::string name = DisplayName();
-    ASSERT_FALSE(name.empty());
-    setenv("DISPLAY", name.c_str(), 1);
+    std::string name;
+    ASSERT_TRUE(xvfb_testing::UseXvfbDisplay(&name));
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -947,9 +942,8 @@ static unsigned long PixelSum(Display *d, ::Window win, int x, int y, int w, int
 // third tab shows another page, a double click on a closed item opens it
 // (the rows below it change), and the demo still quits normally.
 TEST(XvtMotifDemo, WidgetsWindowSwitchesPagesAndOpensTreeItems) {
-    std::string name = DisplayName();
-    ASSERT_FALSE(name.empty());
-    setenv("DISPLAY", name.c_str(), 1);
+    std::string name;
+    ASSERT_TRUE(xvfb_testing::UseXvfbDisplay(&name));
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

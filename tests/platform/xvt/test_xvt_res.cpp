@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
+#include "testing/xvfb_fixture.h"
 
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libX11.so\nleak:libXt.so\nleak:libXm.so\nleak:libMrm.so\n";
@@ -48,11 +48,7 @@ long Keep(WINDOW, EVENT *ev) {
 class XvtRes : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(std::string(QPK_XVFB_DIR) + "/display");
-        std::string name;
-        std::getline(in, name);
-        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
         setenv("UIDPATH", QPK_XVT_FIXTURE_DIR "/%U", 1);
         xvt_test_reset(true);
         xvt_res_register_base_name("xvt_fixture");

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@
 #include "platform/xvt/xvt_toolbar.h"
 #include "platform/xvt/xvt_tx.h"
 #include "platform/xvt/xvtcm.h"
-#include "testing/xvfb.h"
+#include "testing/xvfb_fixture.h"
 
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libX11.so\nleak:libXt.so\nleak:libXm.so\nleak:libMrm.so\n";
@@ -41,11 +40,7 @@ class XvtMotif3 : public ::testing::Test {
 protected:
     WINDOW host = nullptr;
     void SetUp() override {
-        std::ifstream in(std::string(QPK_XVFB_DIR) + "/display");
-        std::string name;
-        std::getline(in, name);
-        ASSERT_FALSE(name.empty()) << "no Xvfb display in " << QPK_XVFB_DIR;
-        setenv("DISPLAY", name.c_str(), 1);
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
         ASSERT_TRUE(xvt_test_open_motif());
         xvt_test_set_watchdog(3000);
         presses.clear();
