@@ -16,6 +16,7 @@
 #include "platform/xvt/xvt_test.h"
 #include "support/res.h"
 #include "testing/xvfb_fixture.h"
+#include "testing/xshell.h"
 
 // The X libraries keep allocations for the life of the process; leak
 // checking leaves them alone.
@@ -35,21 +36,7 @@ long Handler(WINDOW win, EVENT *ev) {
     return 0;
 }
 
-// The X window of a toolkit window's shell: its ancestor below the root.
-Window ShellWindow(Display *d, WINDOW w) {
-    Window at = (Window)xvt_vobj_get_attr(w, ATTR_NATIVE_WINDOW);
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(d, at, &root, &parent, &children, &n))
-            return 0;
-        if (children)
-            XFree(children);
-        if (parent == root)
-            return at;
-        at = parent;
-    }
-}
+using xvfb_testing::ShellWindow;
 
 // Where the shell is on the screen.
 void ShellPlace(Display *d, WINDOW w, int *x, int *y) {

@@ -24,6 +24,7 @@
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "testing/xvfb_fixture.h"
+#include "testing/xshell.h"
 
 // The X libraries keep allocations for the life of the process (Xt's and
 // Motif's class records, resource databases, font caches); leak checking
@@ -415,21 +416,7 @@ TEST_F(XvtMotif, TenMillisecondTimerTicksFiveTimesInATenthOfASecond) {
     EXPECT_EQ(Count(E_TIMER), 0);
 }
 
-// The X window of a toolkit window's shell: its ancestor below the root.
-Window ShellWindow(Display *d, WINDOW w) {
-    Window at = (Window)xvt_vobj_get_attr(w, ATTR_NATIVE_WINDOW);
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(d, at, &root, &parent, &children, &n))
-            return 0;
-        if (children)
-            XFree(children);
-        if (parent == root)
-            return at;
-        at = parent;
-    }
-}
+using xvfb_testing::ShellWindow;
 
 long Attr(WINDOW w, long attr) { return xvt_vobj_get_attr(w, attr); }
 
