@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +121,16 @@ std::string DisplayName() {
     return own && *own ? own : xvfb_testing::DisplayName();
 }
 
+namespace {
+
+// The program's windows come and go while the driver walks the X window
+// tree: a window gone between two requests is no error of the test, and
+// Xlib's default handler would end the test program (leaving the program
+// under test running on the display for the next test).
+int IgnoreXErrors(Display *, XErrorEvent *) { return 0; }
+
+}  // namespace
+
 bool Start(Session &run, const std::vector<std::string> &args, std::string *why, bool display) {
     std::string qpk = BuildDir() + "/" + run.program;
     if (access(qpk.c_str(), X_OK) != 0) {
@@ -132,6 +143,7 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
             *why = std::string("no Xvfb display in ") + QPK_XVFB_DIR;
             return false;
         }
+        XSetErrorHandler(IgnoreXErrors);
         run.display = XOpenDisplay(name.c_str());
         if (!run.display) {
             *why = "cannot open " + name;
@@ -164,6 +176,8 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
         return false;
     }
     if (pid == 0) {
+        // The program ends with the test program, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (chdir(run.dir.c_str()) != 0)
             _exit(126);
         int out = open((run.dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
