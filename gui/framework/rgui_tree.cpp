@@ -149,7 +149,7 @@ const char *TipText(rgui_tree_t *t, ListTreeItem *item) {
 }
 
 // The tip text is the label's string, never its widget name: a name is
-// matched against resource specifications, and a text with "." or "*"
+// matched against the X resource settings, and a text with "." or "*"
 // would pick up settings meant for other widgets.
 void ShowTip(rgui_tree_t *t, const char *text) {
     PopDown(t);

@@ -42,37 +42,37 @@ enum { EV_READY = 901, EV_CLOSE_SELF = 902, EV_CLOSE_OTHER = 903, EV_NOTE = 904 
 
 // A test window: its kind, whether it reports itself ready when created,
 // the window it closes on EV_CLOSE_OTHER and the user events it got.
-struct Spec {
+struct Probe {
     int kind;
     bool readyOnCreate;
     WINDOW victim;
     std::vector<long> got;
 };
-std::map<WINDOW, Spec *> vSpecs;
+std::map<WINDOW, Probe *> vProbes;
 std::vector<std::string> vMessages;
 std::vector<std::string> vErrors;
 
 long Handler(WINDOW win, EVENT *ev) {
-    Spec *spec = reinterpret_cast<Spec *>(xvt_vobj_get_data(win));
+    Probe *probe = reinterpret_cast<Probe *>(xvt_vobj_get_data(win));
     switch (ev->type) {
     case E_CREATE:
-        vSpecs[win] = spec;
-        register_window(win, spec->kind, nullptr, 1);
-        if (spec->readyOnCreate)
+        vProbes[win] = probe;
+        register_window(win, probe->kind, nullptr, 1);
+        if (probe->readyOnCreate)
             SetWindowToInitialized(win);
         break;
     case E_DESTROY:
-        register_window(win, spec->kind, nullptr, 0);
-        vSpecs.erase(win);
+        register_window(win, probe->kind, nullptr, 0);
+        vProbes.erase(win);
         break;
     case E_USER:
-        spec->got.push_back(ev->v.user.id);
+        probe->got.push_back(ev->v.user.id);
         if (ev->v.user.id == EV_READY)
             SetWindowToInitialized(win);
         else if (ev->v.user.id == EV_CLOSE_SELF)
             xvt_vobj_destroy(win);
-        else if (ev->v.user.id == EV_CLOSE_OTHER && xvt_win_is_valid(spec->victim))
-            xvt_vobj_destroy(spec->victim);
+        else if (ev->v.user.id == EV_CLOSE_OTHER && xvt_win_is_valid(probe->victim))
+            xvt_vobj_destroy(probe->victim);
         break;
     default:
         break;
@@ -88,7 +88,7 @@ const char *Error(const char *text, void *) {
 
 class WinAdm : public ::testing::Test {
 protected:
-    std::vector<Spec *> specs;
+    std::vector<Probe *> probes;
     int16_t savedWindows = 0;
     void (*savedPrint)(int, const char *) = nullptr;
 
@@ -108,14 +108,14 @@ protected:
     void TearDown() override {
         // Closed through the toolkit, so that every window leaves the list.
         std::vector<WINDOW> open;
-        for (auto &s : vSpecs)
+        for (auto &s : vProbes)
             open.push_back(s.first);
         for (WINDOW w : open)
             if (xvt_win_is_valid(w))
                 xvt_vobj_destroy(w);
         OpenWindowIter it;
         EXPECT_EQ(GetFirstOpenWindow(&it), nullptr) << "a window stayed in the open-window list";
-        for (Spec *s : specs)
+        for (Probe *s : probes)
             delete s;
         vOpener = nullptr;
         vfWindows = savedWindows;
@@ -126,16 +126,16 @@ protected:
         winadm_wait_limit_ms = 10000;
     }
 
-    Spec *NewSpec(int kind, bool ready) {
-        specs.push_back(new Spec{kind, ready, nullptr, {}});
-        return specs.back();
+    Probe *NewProbe(int kind, bool ready) {
+        probes.push_back(new Probe{kind, ready, nullptr, {}});
+        return probes.back();
     }
     WINDOW Open(int kind, bool ready = true) {
         RCT r{10, 10, 110, 210};
         return xvt_win_create(W_DOC, &r, "test", 0, nullptr, WSF_NONE, EM_ALL, Handler,
-                              (long)NewSpec(kind, ready));
+                              (long)NewProbe(kind, ready));
     }
-    static Spec *SpecOf(WINDOW w) { return reinterpret_cast<Spec *>(xvt_vobj_get_data(w)); }
+    static Probe *ProbeOf(WINDOW w) { return reinterpret_cast<Probe *>(xvt_vobj_get_data(w)); }
     static bool Initialized(WINDOW w) {
         OpenWindowIter it;
         for (OpenWindowNode *n = GetFirstOpenWindow(&it); n; n = GetNextOpenWindow(&it))
@@ -311,9 +311,9 @@ WINDOW vMade;
 long vQueued;
 long OpenQueued(int rid, void *) {
     RCT r{0, 0, 50, 50};
-    static Spec spec;
-    spec = Spec{rid == 511 ? AWI_REGISTER : rid == 510 ? AWI_STACK : AWI_TRACE, false, nullptr, {}};
-    vMade = xvt_win_create(W_DOC, &r, "made", 0, nullptr, WSF_NONE, EM_ALL, Handler, (long)&spec);
+    static Probe probe;
+    probe = Probe{rid == 511 ? AWI_REGISTER : rid == 510 ? AWI_STACK : AWI_TRACE, false, nullptr, {}};
+    vMade = xvt_win_create(W_DOC, &r, "made", 0, nullptr, WSF_NONE, EM_ALL, Handler, (long)&probe);
     if (vQueued) {
         EVENT ev{};
         ev.type = E_USER;
@@ -385,15 +385,15 @@ TEST_F(WinAdm, AUserEventToAKindReachesItsWindowsNewestFirstSkippingOnesClosedMe
     WINDOW middle = Open(AWI_REGISTER);
     WINDOW other = Open(AWI_STACK);
     WINDOW newest = Open(AWI_REGISTER);
-    SpecOf(newest)->victim = middle;
-    Spec *oldestSpec = SpecOf(oldest);
+    ProbeOf(newest)->victim = middle;
+    Probe *oldestProbe = ProbeOf(oldest);
     EXPECT_EQ(send_user_event2abstract_window(AWI_REGISTER, EV_CLOSE_OTHER, nullptr), AWI_REGISTER);
     EXPECT_FALSE(xvt_win_is_valid(middle));
-    EXPECT_EQ(SpecOf(newest)->got, (std::vector<long>{EV_CLOSE_OTHER}));
-    EXPECT_EQ(oldestSpec->got, (std::vector<long>{EV_CLOSE_OTHER}));
-    EXPECT_TRUE(SpecOf(other)->got.empty());
+    EXPECT_EQ(ProbeOf(newest)->got, (std::vector<long>{EV_CLOSE_OTHER}));
+    EXPECT_EQ(oldestProbe->got, (std::vector<long>{EV_CLOSE_OTHER}));
+    EXPECT_TRUE(ProbeOf(other)->got.empty());
     EXPECT_EQ(send_user_event2xvt_window(other, EV_NOTE, nullptr), other);
-    EXPECT_EQ(SpecOf(other)->got, (std::vector<long>{EV_NOTE}));
+    EXPECT_EQ(ProbeOf(other)->got, (std::vector<long>{EV_NOTE}));
 }
 
 std::vector<WINDOW> vWalked;
@@ -452,7 +452,7 @@ TEST_F(WinAdm, InstalledHooksAnswerForTheOpenWindows) {
     EXPECT_EQ(shell_hooks.GetNextOpenWindow(&it), nullptr);
     shell_hooks.send_user_event2abstract_window(AWI_REGISTER, EV_NOTE);
     shell_hooks.send_user_event2xvt_window(reg, EV_NOTE + 1);
-    EXPECT_EQ(SpecOf(reg)->got, (std::vector<long>{EV_NOTE, EV_NOTE + 1}));
+    EXPECT_EQ(ProbeOf(reg)->got, (std::vector<long>{EV_NOTE, EV_NOTE + 1}));
     vOpener = OpenQueued;
     vQueued = EV_READY;
     shell_hooks.DisplayWindow(nullptr, AWI_STACK);
