@@ -69,6 +69,13 @@ int simulator_threads() {
   return n;
 }
 
+// A joined thread's entry leaves /proc a moment after the join returns (the
+// kernel reaps the task after it has told the joiner), so its absence is
+// waited for; a thread that never ends still fails.
+bool no_simulator_thread() {
+  return eventually([] { return simulator_threads() == 0; }, 5);
+}
+
 TEST_F(SimWorker, EntriesDuringARunTakeEffectAndItGoesOn) {
   start_running();
   EXPECT_EQ(poll(), (DiUInt32T)DI_WAIT_RUNNING);
@@ -174,7 +181,7 @@ TEST_F(SimWorker, ClosingTheSessionEndsTheRunAndItsThread) {
   start_running();
   EXPECT_EQ(simulator_threads(), 1);
   ASSERT_EQ(L.DiGdiClose(0), DI_OK);
-  EXPECT_EQ(simulator_threads(), 0);
+  EXPECT_TRUE(no_simulator_thread());
   ASSERT_EQ(L.DiGdiOpen(294, 294, 0, nullptr, nullptr), DI_OK);
   EXPECT_EQ(poll(), (DiUInt32T)DI_WAIT_UNKNOWN);  // a fresh simulator
   EXPECT_EQ(reg(DSP_CYC), 0u);
@@ -189,7 +196,7 @@ TEST(SimWorkerUnload, UnloadingTheLibraryDuringARunEndsItsThread) {
   fs::create_directories(dir);
   fs::path copy = dir / "sim_copy.so";
   fs::copy_file(sim_library_path(), copy, fs::copy_options::overwrite_existing);
-  ASSERT_EQ(simulator_threads(), 0);  // the first copy's session has not run
+  ASSERT_TRUE(no_simulator_thread());  // the first copy's session has not run
   void *h = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(h, nullptr) << dlerror();
   auto open = reinterpret_cast<decltype(&DiGdiOpen)>(dlsym(h, "DiGdiOpen"));
@@ -203,7 +210,7 @@ TEST(SimWorkerUnload, UnloadingTheLibraryDuringARunEndsItsThread) {
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_RUNNING);
   EXPECT_EQ(simulator_threads(), 1);
   EXPECT_EQ(dlclose(h), 0);
-  EXPECT_EQ(simulator_threads(), 0);
+  EXPECT_TRUE(no_simulator_thread());
   fs::remove_all(dir);
 }
 
