@@ -73,7 +73,7 @@ void DspPrint(int w, const char *text, int) {
 void StatbarMessage(const char *text) { fake::statbar.push_back(text); }
 void CmdOutput(const char *text) { fake::cmdOutput.push_back(text); }
 int CmdWinSendingEmulatorCommand(void) { return fake::emulatorCommand; }
-void notify_set_visible(int flag) { fake::visible += flag; }
+void fake_notify_set_visible(int flag) { fake::visible += flag; }
 
 void progress_init_indicator(const char *title, const char *action, const char *subject,
                              const char *name, int fTimeLeft, int fCancel, int low, int high) {
@@ -599,7 +599,7 @@ struct InstallFakes {
     InstallFakes() {
         shell_hooks.StatbarMessage = StatbarMessage;
         window_hooks.CmdWinSendingEmulatorCommand = CmdWinSendingEmulatorCommand;
-        shell_hooks.notify_set_visible = notify_set_visible;
+        shell_hooks.notify_set_visible = fake_notify_set_visible;
         window_hooks.empty_asm_window_cache = empty_asm_window_cache;
     }
 } installFakes;
