@@ -20,6 +20,7 @@
 #include "gui/framework/vr.h"
 #include "gui/shell/geometry.h"
 #include "gui/shell/app.h"
+#include "gui/shell/invoke.h"
 #include "gui/shell/notify.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
@@ -351,6 +352,60 @@ TEST_F(App, OptionFileErrorsHaveTheirTextsAndPathsAreNoFormats) {
         EXPECT_STREQ(app_option_file_error_text(c.code, c.path, buf, sizeof buf), c.text) << c.code;
     std::string longPath(400, 'p');
     EXPECT_EQ(std::strlen(app_option_file_error_text(1, longPath.c_str(), buf, sizeof buf)), 255u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the start had done when it opened the command window.
+struct AtOpen {
+    bool opened = false;
+    int state = -1;
+    bool taskVisible = true;
+    std::string version;
+    bool watchdog = false;
+} vAtOpen;
+
+long OpenCommandWindow(void *) {
+    vAtOpen.opened = true;
+    vAtOpen.state = qpk_state;
+    vAtOpen.taskVisible = xvt_vobj_is_visible(Task());
+    const char *v = GetRes("ini_version");
+    vAtOpen.version = v ? v : "";
+    vAtOpen.watchdog = timer_kill_first_with_handler(app_timeout_expired);
+    if (vAtOpen.watchdog)
+        timer_call(app_timeout_ms(5), 0, app_timeout_expired, nullptr);
+    return 0;  // no window: the start goes on without waiting
+}
+
+TEST_F(App, TheStartRunsItsStepsInOrderAroundTheCommandWindow) {
+    InvokeRow *row = invoke_row(513);
+    ASSERT_NE(row, nullptr);
+    InvokeRow saved = *row;
+    row->open = OpenCommandWindow;
+    SetRes("#timeout", "5");
+    SetRes("ini_version", "1.1");
+    SetRes("#target_dependent_module", TDP56K_MODULE);
+    static char arg0[] = "qpk";
+    static char *argv[] = {arg0, nullptr};
+    glob_argc = 1;
+    glob_argv = argv;
+    int state = qpk_state;
+    qpk_state = 0;
+    xvt_vobj_set_visible(Task(), true);
+    vAtOpen = AtOpen{};
+    Hear(app_gui_event_listener, "start");
+    *row = saved;
+    EXPECT_TRUE(vAtOpen.opened);
+    EXPECT_EQ(vAtOpen.state, 1);
+    EXPECT_FALSE(vAtOpen.taskVisible);
+    EXPECT_EQ(vAtOpen.version, "1.3");
+    EXPECT_TRUE(vAtOpen.watchdog);
+    EXPECT_EQ(qpk_state, 2);
+    qpk_state = state;
+    notify_set_exit(0);
+    notify_set_visible(1);
 }
 
 }  // namespace
