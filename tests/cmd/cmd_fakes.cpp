@@ -78,7 +78,7 @@ int notify(int level, int buttons, int defaultButton, const char *fmt, ...) {
     return fake::notifyAnswer ? fake::notifyAnswer : NOTIFY_ANS_OK;
 }
 
-int notify_prints_instead_of_pops_up(void) { return !fake::popups; }
+int fake_prints_instead_of_pops_up(void) { return !fake::popups; }
 
 int invoke(int dlg, void *data) {
     if (dlg == DLG_RUN_ERROR) {
@@ -181,7 +181,7 @@ std::string CmdTest::OutputFileText() {
 namespace {
 struct InstallFakes {
     InstallFakes() {
-        shell_hooks.notify_prints_instead_of_pops_up = notify_prints_instead_of_pops_up;
+        shell_hooks.notify_prints_instead_of_pops_up = fake_prints_instead_of_pops_up;
         shell_hooks.invoke = invoke;
     }
 } installFakes;

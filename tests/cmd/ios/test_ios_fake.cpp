@@ -50,7 +50,7 @@ void PutBlock(ADRT a, DiMemValueT *units, int count) {
         fake::memory[AdrtAddOffset(a, k)] = w;
     }
 }
-int notify_prints_instead_of_pops_up(void) { return !fake::popups; }
+int fake_prints_instead_of_pops_up(void) { return !fake::popups; }
 void mem_set_block_cache(const DiAddrT *, uint32_t, int, uint32_t) {}
 void mem_delete_last_data_block_from_cache(void) {}
 int notify(int, int, int, const char *fmt, ...) {
@@ -451,7 +451,7 @@ TEST_F(IosFake, AnUnsupportedOutputConversionIsAUserError) {
 namespace {
 struct InstallFakes {
     InstallFakes() {
-        shell_hooks.notify_prints_instead_of_pops_up = notify_prints_instead_of_pops_up;
+        shell_hooks.notify_prints_instead_of_pops_up = fake_prints_instead_of_pops_up;
     }
 } installFakes;
 }  // namespace
