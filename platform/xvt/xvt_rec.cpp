@@ -212,8 +212,8 @@ int RecBox(int kind, const char *text, const char *b1, const char *b2, const cha
     return answer;
 }
 
-int RecFileBox(bool save, const FILE_SPEC *, const char *msg, char *path, size_t size) {
-    Log("file_box %s \"%s\"", save ? "save" : "open", msg);
+int RecFileBox(bool save, const FILE_SPEC *fs, const char *msg, char *path, size_t size) {
+    Log("file_box %s \"%s\" in \"%s\"", save ? "save" : "open", msg, fs ? fs->dir.path : "");
     if (fileAnswers.empty())
         return FL_CANCEL;
     std::pair<int, std::string> a = fileAnswers.front();
