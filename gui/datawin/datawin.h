@@ -47,3 +47,8 @@ int handle_launch_memory_window_by_command(const char *text);
 
 // The current data window; null when no data window is open.
 extern WINDOW SHOWWIN;
+
+// Non-zero while local variables are watched automatically.
+extern int ShowAutoLocals;
+// Adds a run-time menu item "View|Terminal|<name>" per configured terminal.
+void UpdateTerminalMenu(void);

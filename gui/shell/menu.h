@@ -19,6 +19,9 @@ void zrnmenu_exec_enqueued_command(void);
 
 // Removes the run-time menu items of the kind from every menu bar.
 void RemoveMenuItems(int kind);
+// The menu id of the run-time menu item of that title ("View|Register|%s"),
+// 0 when there is none.
+int zrnmenu_get_tag_from_title(const char *title);
 // Adds the kernel-awareness library's items as run-time menu items of kind 5
 // to every menu bar; choosing one runs DoKdiMenuItem with its function and
 // data. The array stays the library's.

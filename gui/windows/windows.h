@@ -34,3 +34,6 @@ void UpdateSrcDspType(void);
 void UpdateTraceDspType(void *win);
 void suspend_srcwin_stat_bar(void);
 void activate_srcwin_stat_bar(void);
+
+// Rebuilds the register sets' run-time menu items.
+void UpdateRegisterMenu(void);
