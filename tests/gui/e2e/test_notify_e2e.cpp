@@ -16,7 +16,7 @@ using namespace gui_e2e;
 const char kNotFound[] = "File \"nosuch.abs\" not found";
 
 std::vector<std::string> NoSuchArgs(std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"nosuch.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"};
+    std::vector<std::string> args{"nosuch.abs", "-tcfg", BuildDir() + "/sim56300.tcfg"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cmd/cmd.h"
+#include "gui/framework/color.h"
 #include "gui/shell/notify.h"
 #include "gui/shell/services.h"
 #include "platform/xvt/xvt.h"
@@ -268,6 +269,55 @@ TEST_F(Services, TheIconsAreDrawn) {
         EXPECT_LT(set, size * size / 2) << size;
     }
     EXPECT_EQ(xvt_xres_icon_bits(16), nullptr);
+}
+
+TEST_F(Services, TheDefaultDirectoryIsNeverCut) {
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(scratch.c_str()), 0);
+    EXPECT_EQ(std::string(get_default_dir()), scratch + "/");
+    // Deeper than the directory's room: nothing rather than a cut path.
+    std::string part(200, 'd');
+    for (int i = 0; i < 6; i++) {
+        ASSERT_EQ(mkdir(part.c_str(), 0755), 0);
+        ASSERT_EQ(chdir(part.c_str()), 0);
+    }
+    EXPECT_STREQ(get_default_dir(), "");
+    ASSERT_EQ(chdir(saved), 0);
+}
+
+TEST_F(Services, ControlsTakeTheClassColours) {
+    RCT r{10, 10, 100, 30};
+    WINDOW a = xvt_ctl_create(WC_PUSHBUTTON, &r, "a", win, 0, 0, 31);
+    WINDOW b = xvt_ctl_create(WC_EDIT, &r, "b", win, 0, 0, 32);
+    gui_set_all_ctls_colors(win, "stack", "text");
+    for (WINDOW ctl : {a, b}) {
+        EXPECT_EQ(xvt_ctl_get_color(ctl, XVT_COLOR_FORE), gui_color("stack", "text.foreground"));
+        EXPECT_EQ(xvt_ctl_get_color(ctl, XVT_COLOR_BACK), gui_color("stack", "text.background"));
+        EXPECT_EQ(xvt_ctl_get_color(ctl, XVT_COLOR_BLEND), gui_color("stack", "text.background"));
+    }
+    gui_set_all_ctls_colors(win, "command", "");
+    EXPECT_EQ(xvt_ctl_get_color(a, XVT_COLOR_BACK), gui_color("command", "background"));
+}
+
+std::vector<int> vKeys;
+long KeyHandler(WINDOW, EVENT *ev) {
+    if (ev->type == E_CHAR)
+        vKeys.push_back(ev->v.chr.ch * 10 + (ev->v.chr.shift ? 1 : 0));
+    return 0;
+}
+
+TEST_F(Services, SyntheticKeysReachTheWindowInFocus) {
+    RCT r{0, 0, 200, 100};
+    WINDOW top = xvt_win_create(W_DOC, &r, "keys", 0, nullptr, WSF_NONE, EM_ALL, KeyHandler, 0);
+    xvt_scr_set_focus_vobj(top);
+    vKeys.clear();
+    EXPECT_EQ(gui_dispatch_char_event_to_win_in_focus(K_COPY, 1, 0, 1, 0), K_COPY);
+    EXPECT_EQ(gui_dispatch_char_event_to_win_in_focus('a', 0, 0, 0, 0), 'a');
+    EXPECT_EQ(vKeys, (std::vector<int>{K_COPY * 10 + 1, 'a' * 10}));
+    EXPECT_EQ(gui_scr_get_focus_topwin(), top);
+    EXPECT_EQ(gui_scr_set_focus_vobj(nullptr), nullptr);
+    EXPECT_EQ(gui_scr_get_focus_topwin(), top);
 }
 
 }  // namespace
