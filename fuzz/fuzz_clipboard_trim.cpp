@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char *text = static_cast<char *>(malloc(size + 1));
     if (!text)
         return 0;
-    memcpy(text, data, size);
+    if (size)
+        memcpy(text, data, size);
     long n = clipboard_trim(text, (long)size);
     if (n < 0 || (size_t)n > size || text[n] != '\0')
         abort();

@@ -61,10 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         push.resize(push.find('\0'));
     if (push.empty() || n < 1)
         return 0;
+    // Pushing the first entry again writes nothing, copies further down included.
+    bool wasFirst = Entry(1) == push;
     history_push_resource(push.c_str(), kKey, n);
     if (Entry(1) != push)
         abort();
-    for (int j = 2; j <= n; j++)
+    for (int j = 2; j <= n && !wasFirst; j++)
         if (Entry(j) == push)
             abort();
     return 0;

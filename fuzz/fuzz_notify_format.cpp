@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int64_t number = 0;
     for (int i = 0; i < 8; i++)
         number = number << 8 | in.take();
-    size_t split = in.size ? in.take() % (in.size + 1) : 0;
+    uint8_t cut = in.take();
+    size_t split = cut % (in.size + 1);
     std::string before((const char *)in.data, split);
     std::string rest((const char *)in.data + split, in.size - split);
     // The free text has no conversions of its own.

@@ -66,8 +66,10 @@ int clipboard_put_slist(SLIST lines, int fNewline, int fNoLastNewline) {
 }
 
 long clipboard_trim(char *text, long n) {
-    if (!text || n <= 0)
+    if (!text)
         return 0;
+    if (n < 0)
+        n = 0;
     while (n > 0 && IsSpace(text[n - 1]))
         n--;
     text[n] = '\0';

@@ -97,15 +97,20 @@ const char *history_push_resource(const char *text, const char *key, int n) {
         return text;
     if (Entry(key, 1) == text)
         return text;
-    for (int i = n; i >= 2; i--) {
-        if (Entry(key, i) != text)
-            continue;
-        for (int j = i; j <= n - 1; j++)
-            SetEntry(key, j, Entry(key, j + 1));
+    // Every copy of the text leaves its place (the entries after it move
+    // up), the text goes first and the entries move down by one; what falls
+    // past n is dropped. Gaps move along with the entries.
+    int m = n > 1 ? n : 1;
+    std::vector<std::string> entries;
+    for (int i = 1; i <= m; i++) {
+        std::string value = Entry(key, i);
+        if (value != text)
+            entries.push_back(value);
     }
-    for (int i = n; i >= 2; i--)
-        SetEntry(key, i, Entry(key, i - 1));
-    SetEntry(key, 1, text);
+    entries.insert(entries.begin(), text);
+    entries.resize((size_t)m);
+    for (int i = m; i >= 1; i--)
+        SetEntry(key, i, entries[(size_t)i - 1]);
     return text;
 }
 

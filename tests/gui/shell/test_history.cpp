@@ -82,6 +82,10 @@ TEST_F(History, PushMovesAValueToTheFrontWithoutDuplicates) {
         {{}, "x", {"x", "", "", "", ""}},
         {{"a", "b", "a"}, "a", {"a", "b", "a", "", ""}},  // entry 1 already: nothing
         {abcde, "two\nlines", abcde},                       // the settings cannot hold it
+        // A value stored twice (a settings file edited by hand) ends up once.
+        {{"x", "t", "t"}, "t", {"t", "x", "", "", ""}},
+        {{"x", "t", "y", "t", "t"}, "t", {"t", "x", "y", "", ""}},
+        {{"a", "", "c", "d", "e"}, "d", {"d", "a", "", "c", "e"}},
     };
     for (const Row &r : rows) {
         DeleteAllRes();
