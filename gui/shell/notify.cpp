@@ -331,7 +331,7 @@ int notify(int level, int buttons, int defaultButton, const char *fmt, ...) {
     const char *text = notify_format_message(fmt, ap);
     va_end(ap);
 
-    if (!qpkstate_gui_is_up()) {
+    if (!notify_gui_is_up()) {
         // As the debugger without windows prints: with a line end, a Yes/No
         // question on a terminal read from it.
         int answer = shell_hook_defaults.notify(level, buttons, defaultButton, fmt ? "%s" : nullptr, text);

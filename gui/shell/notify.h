@@ -35,13 +35,16 @@ const char *notify_format_message(const char *fmt, va_list ap) QPK_PRINTF(1, 0);
 // Boxes shown (1) or printed instead (0); returns its argument.
 int notify_set_visible(int visible);
 // 1 while messages are printed instead of shown: boxes switched off or no GUI
-// up. 0 while the exit switch is on, so that a reporter hands its message to
+// up (notify_gui_is_up). 0 while the exit switch is on, so that a reporter hands its message to
 // notify, which prints it and ends the run.
 int notify_prints_instead_of_pops_up(void);
 int notify_inhibit_popups(void);
 // From now on every message is printed and a printed message ends the program
 // with status 1 (an unattended run); returns its argument.
 int notify_set_exit(int exit);
+// 1 while the GUI is up: the toolkit's application runs (never under -nw)
+// and the debugger is not yet terminating.
+int notify_gui_is_up(void);
 // The switches as they stand (for notify itself).
 int notify_is_visible(void);
 int notify_exits(void);

@@ -4,6 +4,7 @@
 // GUI installs into the interpreter's hooks.
 #include "cmd/cmd.h"
 #include "gui/shell/notify.h"
+#include "platform/xvt/xvt_be.h"
 
 namespace {
 int vVisible = 1;
@@ -12,10 +13,14 @@ int vExit = 0;
 
 int notify_set_visible(int visible) { return vVisible = visible; }
 
+// The windowless front end runs through the same life-cycle states but never
+// creates the toolkit's application, whose task window gets its handler then.
+int notify_gui_is_up(void) { return qpkstate_gui_is_up() && xvt_be_task_window()->handler != nullptr; }
+
 int notify_prints_instead_of_pops_up(void) {
     if (vExit)
         return 0;
-    return vVisible == 0 || !qpkstate_gui_is_up();
+    return vVisible == 0 || !notify_gui_is_up();
 }
 
 int notify_inhibit_popups(void) { return notify_prints_instead_of_pops_up(); }

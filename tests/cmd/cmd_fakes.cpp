@@ -119,6 +119,9 @@ int gdi_DiErrorGetMessage(const char **text) {
 }
 
 void CmdTest::SetUp() {
+    // Again here: the GUI's own entry is installed before main as well, in
+    // an order between the two that nothing fixes.
+    shell_hooks.notify_prints_instead_of_pops_up = fake_prints_instead_of_pops_up;
     fake::Reset();
     ASSERT_EQ(venv, nullptr);
     vfWindows = 0;

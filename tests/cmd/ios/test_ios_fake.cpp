@@ -82,6 +82,9 @@ protected:
     PrintCapture capture{0, 0, nullptr, 0};
 
     void SetUp() override {
+        // Again here: the GUI's own entry is installed before main as well,
+        // in an order between the two that nothing fixes.
+        shell_hooks.notify_prints_instead_of_pops_up = fake_prints_instead_of_pops_up;
         InitSe();
         ASSERT_NE(mkdtemp(dir), nullptr);
         char cwd[4096];

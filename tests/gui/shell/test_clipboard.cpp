@@ -9,6 +9,7 @@
 #include "gui/shell/clipboard.h"
 #include "gui/shell/notify.h"
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 
 namespace {
@@ -23,6 +24,8 @@ protected:
         savedState = qpk_state;
         qpk_state = 2;
         notify_set_visible(1);
+        // The toolkit's application runs: its task window has a handler.
+        xvt_be_task_window()->handler = [](WINDOW, EVENT *) -> long { return 0; };
     }
     void TearDown() override {
         qpk_state = savedState;

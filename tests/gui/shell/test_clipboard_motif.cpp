@@ -20,6 +20,7 @@
 #include "gui/shell/clipboard.h"
 #include "gui/shell/notify.h"
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "support/output.h"
 
@@ -202,6 +203,8 @@ protected:
         ASSERT_TRUE(xvt_test_open_motif());
         savedState = qpk_state;
         qpk_state = 2;
+        // The toolkit's application runs: its task window has a handler.
+        xvt_be_task_window()->handler = [](WINDOW, EVENT *) -> long { return 0; };
         // A failure would print here instead of waiting in a box.
         notify_set_visible(0);
         vPrinted.clear();

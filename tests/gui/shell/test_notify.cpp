@@ -11,6 +11,7 @@
 #include "cmd/cmd.h"
 #include "gui/shell/notify.h"
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "support/compiler.h"
 #include "support/output.h"
@@ -123,6 +124,8 @@ protected:
         savedState = qpk_state;
         qpk_state = 2;
         notify_set_visible(1);
+        // The toolkit's application runs: its task window has a handler.
+        xvt_be_task_window()->handler = [](WINDOW, EVENT *) -> long { return 0; };
         vPrinted.clear();
         print_hook = Capture;
     }
@@ -190,13 +193,20 @@ TEST_F(NotifyBoxes, SwitchedOffTheyPrintAndAnswerTheDefault) {
     EXPECT_EQ(vPrinted, (std::vector<std::string>{"Sure?", "bad x", "q", "fatal"}));
 }
 
+// Before the GUI is up, and in the windowless front end (its states run up
+// to 2 as well, with no toolkit application), as the interpreter prints.
 TEST_F(NotifyBoxes, WithoutTheGuiEveryMessagePrintsWithALineEnd) {
-    qpk_state = 0;
-    EXPECT_EQ(notify_prints_instead_of_pops_up(), 1);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "File \"%s\" not found", "a%sb"), NOTIFY_ANS_OK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "File \"a%sb\" not found\n");
-    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    for (bool windowless : {false, true}) {
+        qpk_state = windowless ? 2 : 0;
+        if (windowless)
+            xvt_be_task_window()->handler = nullptr;
+        EXPECT_EQ(notify_prints_instead_of_pops_up(), 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "File \"%s\" not found", "a%sb"),
+                  NOTIFY_ANS_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "File \"a%sb\" not found\n");
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    }
 }
 
 using NotifyBoxesDeath = NotifyBoxes;

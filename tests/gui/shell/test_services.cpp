@@ -19,6 +19,7 @@
 #include "gui/shell/notify.h"
 #include "gui/shell/services.h"
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "support/res.h"
 #include "support/sys.h"
@@ -44,6 +45,8 @@ protected:
         savedState = qpk_state;
         qpk_state = 2;
         notify_set_visible(1);
+        // The toolkit's application runs: its task window has a handler.
+        xvt_be_task_window()->handler = [](WINDOW, EVENT *) -> long { return 0; };
         DeleteAllRes();
         char tmpl[] = "/tmp/qpk_services_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -96,13 +99,40 @@ TEST_F(Services, ExistsSaysWhyAFileCannotBeRead) {
     EXPECT_EQ(Boxes(), Texts{"No file specified"});
 }
 
+// Whether the file can be read, not its owner's bit.
 TEST_F(Services, ExistsAsksWhetherTheFileCanBeRead) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
-    std::string file = Make("locked.c");
-    ASSERT_EQ(chmod(file.c_str(), 0), 0);
-    EXPECT_EQ(exists(file.c_str()), 0);
-    EXPECT_EQ(Boxes(), Texts{"No permission to read \"" + file + "\""});
+    if (geteuid() != 0) {
+        std::string file = Make("locked.c");
+        ASSERT_EQ(chmod(file.c_str(), 0), 0);
+        EXPECT_EQ(exists(file.c_str()), 0);
+        EXPECT_EQ(Boxes(), Texts{"No permission to read \"" + file + "\""});
+        return;
+    }
+    // Root reads everything: a child checks as nobody, another user than
+    // the files' owner.
+    ASSERT_EQ(chmod(scratch.c_str(), 0755), 0);
+    struct Row {
+        mode_t mode;
+        int result;
+    };
+    const Row rows[] = {{0600, 0}, {0004, 1}, {0644, 1}, {0, 0}};
+    for (const Row &r : rows) {
+        std::string file = Make("m" + std::to_string(r.mode) + ".c");
+        ASSERT_EQ(chmod(file.c_str(), r.mode), 0);
+        Texts box;
+        if (!r.result)
+            box.push_back("No permission to read \"" + file + "\"");
+        EXPECT_EXIT(
+            {
+                if (setgid(65534) != 0 || setuid(65534) != 0 || geteuid() == 0)
+                    _exit(3);
+                xvt_test_boxes_take();
+                int got = exists(file.c_str());
+                _exit(got == r.result && xvt_test_boxes_take() == box ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << std::oct << r.mode;
+    }
 }
 
 TEST_F(Services, RadioGroupsAndTheirSettings) {
