@@ -18,9 +18,14 @@
 #include "gui/windows/windows.h"
 
 namespace {
+// The hook's switch answers nothing.
+void notify_show(int visible) { notify_set_visible(visible); }
+
 struct Install {
     Install() {
         shell_hooks.notify = notify;
+        shell_hooks.notify_prints_instead_of_pops_up = notify_prints_instead_of_pops_up;
+        shell_hooks.notify_set_visible = notify_show;
         shell_hooks.mouse_pointer_suspended = mouse_pointer_suspended;
         shell_hooks.mouse_pointer_activated = mouse_pointer_activated;
         shell_hooks.dde_report_event = dde_report_event;

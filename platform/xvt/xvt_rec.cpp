@@ -189,6 +189,8 @@ void RecPmapDraw(WINDOW w, WINDOW p, const RCT *d, const RCT *) {
 int RecBox(int kind, const char *text, const char *b1, const char *b2, const char *b3) {
     static const char *const kinds[] = {"note", "error", "message", "ask", "fatal"};
     Log("box %s \"%s\"", kinds[kind], text);
+    if (kind == 3)
+        Log("box_buttons \"%s\" \"%s\" \"%s\"", b1 ? b1 : "", b2 ? b2 : "", b3 ? b3 : "");
     if (xvtKeepRecording)
         boxTexts.push_back(text);  // only a test reads them back
     fputs(text, stderr);
@@ -210,8 +212,8 @@ int RecBox(int kind, const char *text, const char *b1, const char *b2, const cha
     return answer;
 }
 
-int RecFileBox(bool save, const FILE_SPEC *, const char *msg, char *path, size_t size) {
-    Log("file_box %s \"%s\"", save ? "save" : "open", msg);
+int RecFileBox(bool save, const FILE_SPEC *fs, const char *msg, char *path, size_t size) {
+    Log("file_box %s \"%s\" in \"%s\"", save ? "save" : "open", msg, fs ? fs->dir.path : "");
     if (fileAnswers.empty())
         return FL_CANCEL;
     std::pair<int, std::string> a = fileAnswers.front();

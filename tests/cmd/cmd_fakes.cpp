@@ -78,7 +78,7 @@ int notify(int level, int buttons, int defaultButton, const char *fmt, ...) {
     return fake::notifyAnswer ? fake::notifyAnswer : NOTIFY_ANS_OK;
 }
 
-int notify_prints_instead_of_pops_up(void) { return !fake::popups; }
+int fake_prints_instead_of_pops_up(void) { return !fake::popups; }
 
 int fake_invoke(int dlg, void *data) {
     if (dlg == DLG_RUN_ERROR) {
@@ -119,6 +119,9 @@ int gdi_DiErrorGetMessage(const char **text) {
 }
 
 void CmdTest::SetUp() {
+    // Again here: the GUI's own entry is installed before main as well, in
+    // an order between the two that nothing fixes.
+    shell_hooks.notify_prints_instead_of_pops_up = fake_prints_instead_of_pops_up;
     fake::Reset();
     ASSERT_EQ(venv, nullptr);
     vfWindows = 0;
@@ -181,7 +184,7 @@ std::string CmdTest::OutputFileText() {
 namespace {
 struct InstallFakes {
     InstallFakes() {
-        shell_hooks.notify_prints_instead_of_pops_up = notify_prints_instead_of_pops_up;
+        shell_hooks.notify_prints_instead_of_pops_up = fake_prints_instead_of_pops_up;
         shell_hooks.invoke = fake_invoke;
     }
 } installFakes;

@@ -148,6 +148,9 @@ template <class F> void Inside(F f) {
 class Callbacks : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Again here: the GUI's own entry is installed before main as well,
+        // in an order between the two that nothing fixes.
+        shell_hooks.notify_set_visible = fake_notify_set_visible;
         fake::Reset();
         ASSERT_EQ(_digdi_dllopen(CBFAKE_LIBRARY), 0) << _digdi_dllerror();
         vGdiSession.loaded = 1;

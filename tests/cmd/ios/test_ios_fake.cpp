@@ -50,7 +50,7 @@ void PutBlock(ADRT a, DiMemValueT *units, int count) {
         fake::memory[AdrtAddOffset(a, k)] = w;
     }
 }
-int notify_prints_instead_of_pops_up(void) { return !fake::popups; }
+int fake_prints_instead_of_pops_up(void) { return !fake::popups; }
 void mem_set_block_cache(const DiAddrT *, uint32_t, int, uint32_t) {}
 void mem_delete_last_data_block_from_cache(void) {}
 int notify(int, int, int, const char *fmt, ...) {
@@ -82,6 +82,9 @@ protected:
     PrintCapture capture{0, 0, nullptr, 0};
 
     void SetUp() override {
+        // Again here: the GUI's own entry is installed before main as well,
+        // in an order between the two that nothing fixes.
+        shell_hooks.notify_prints_instead_of_pops_up = fake_prints_instead_of_pops_up;
         InitSe();
         ASSERT_NE(mkdtemp(dir), nullptr);
         char cwd[4096];
@@ -451,7 +454,7 @@ TEST_F(IosFake, AnUnsupportedOutputConversionIsAUserError) {
 namespace {
 struct InstallFakes {
     InstallFakes() {
-        shell_hooks.notify_prints_instead_of_pops_up = notify_prints_instead_of_pops_up;
+        shell_hooks.notify_prints_instead_of_pops_up = fake_prints_instead_of_pops_up;
     }
 } installFakes;
 }  // namespace
