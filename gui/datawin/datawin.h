@@ -47,3 +47,8 @@ int handle_launch_memory_window_by_command(const char *text);
 
 // The current data window; null when no data window is open.
 extern WINDOW SHOWWIN;
+
+// The data windows: how many are open, and whether they watch the locals of
+// the current function by themselves.
+int ShowWindows(void);
+int ShowAutoLocals(void);
