@@ -244,7 +244,9 @@ int MenuPathAdd(MenuTreeEdit *ctx, const char *path, int keepTag) {
         item->mkey = (short)(unsigned char)key;
         item->flags = MF_ENABLED;
         item->child = nullptr;
-        MenuItemRegister(nullptr, tags[seps], MENU_ITEMS_ELEMENT, nullptr, nullptr, nullptr, nullptr, 0);
+        // A kept item's own tag is registered already, with its real kind.
+        if (!(last && keepTag))
+            MenuItemRegister(nullptr, tags[seps], MENU_ITEMS_ELEMENT, nullptr, nullptr, nullptr, nullptr, 0);
         for (size_t i = pos; i < n; i++)
             grown[i + seps + 1] = level[i];
         free(level);  // its items moved into the new array
