@@ -61,7 +61,7 @@ const char *nw_print_early(const char *text, void *) {
 
 }  // namespace
 
-int is_quit_OK(void *) { return TermZRN((int16_t)GetBoolRes("desktop_options_save")); }
+int nw_is_quit_OK(void *) { return TermZRN((int16_t)GetBoolRes("desktop_options_save")); }
 
 void nw_start_core(int argc, char **argv) {
     nw_check_configuration();

@@ -10,9 +10,9 @@
 // initialisation.
 void nw_start_core(int argc, char **argv);
 
-// The shell's leave to quit: without windows the session is ended at once
+// The leave to quit without windows: the session is ended at once
 // (saving the desktop as "desktop_options_save" says); 1 when it ended.
-int is_quit_OK(void *window);
+int nw_is_quit_OK(void *window);
 
 // The stages of the windowless start-up after the core's connection, each
 // built in its own file.

@@ -138,7 +138,7 @@ struct ShellHooks {
     void (*RemoveMenuItems)(int kind);
     // The shell's leave to quit, asked over the window (the command
     // window): 1 when the session ended. Without windows the session is
-    // ended at once (is_quit_OK of cmd/nw.h).
+    // ended at once (nw_is_quit_OK of cmd/nw.h).
     int (*is_quit_OK)(void *window);
 
     // Appends text to the line buffer (cut at 1000 characters). A text ending

@@ -19,7 +19,7 @@ bdir=${QPK_BUILD_DIR:-$top/build}
 QPK_BUILD_DIR=$bdir "$top/scripts/build.sh" gui_shot qpk_runtime wf_demo
 
 ROWS='
-task-window | Quorvex | start
+command | Command | start
 test-win | Test window | program:wf_demo
 '
 

@@ -85,6 +85,11 @@ int timer_call(long ms, int repeat, TimerHandler handler, void *data) {
         return 0;
     if (ms > INT_MAX)
         ms = INT_MAX;
+    // With nothing queued no tick needs the time before now: the first
+    // timer counts from its own queueing, not from a tick long ago (or from
+    // the clock's origin before the first tick).
+    if (vct_size(vList) == 0)
+        vLastTick = vClock();
     *e = timer_entry_t{(long long)ms * kNsPerMs, handler, data, (long long)ms * kNsPerMs, repeat ? 1 : 0, 0};
     if (!Insert(e)) {
         std::free(e);

@@ -48,7 +48,9 @@ int handle_launch_memory_window_by_command(const char *text);
 // The current data window; null when no data window is open.
 extern WINDOW SHOWWIN;
 
-// The data windows: how many are open, and whether they watch the locals of
-// the current function by themselves.
+// The number of data windows open.
 int ShowWindows(void);
-int ShowAutoLocals(void);
+// Non-zero while local variables are watched automatically.
+extern int ShowAutoLocals;
+// Adds a run-time menu item "View|Terminal|<name>" per configured terminal.
+void UpdateTerminalMenu(void);

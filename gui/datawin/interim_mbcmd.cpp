@@ -1,7 +1,6 @@
 // Minimal bodies of the data windows' state the menus read until they are
-// built: none is open, and locals are not watched by themselves.
+// built: none is open.
 #include "gui/datawin/datawin.h"
 #include "support/compiler.h"
 
 QPK_INTERIM int ShowWindows(void) { return 0; }
-QPK_INTERIM int ShowAutoLocals(void) { return 0; }

@@ -162,8 +162,8 @@ bool Holds(Cond c, const State &s) {
     case C_TRACE4: return ri && (s.trace & 4);
     case C_TRACE2: return s.idle && (s.trace & 2);
     case C_TRACE1: return s.idle && (s.trace & 1);
-    case C_AUTOLOCALS: return ShowAutoLocals() && ri;
-    case C_NO_AUTOLOCALS: return !ShowAutoLocals() && ri;
+    case C_AUTOLOCALS: return ShowAutoLocals && ri;
+    case C_NO_AUTOLOCALS: return !ShowAutoLocals && ri;
     case C_BG_TRACE: return s.bg && s.trace != 0;
     case C_COV_ON: return s.cov && GetBoolRes("coverage_is_on");
     case C_PROF_ON: return s.prof && GetBoolRes("profiling_is_on");

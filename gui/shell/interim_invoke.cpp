@@ -1,15 +1,17 @@
 // Minimal bodies of what the window administration calls before its owners
-// are built: opening by resource id opens nothing, the toolbars, the source
-// and trace windows and the data windows are never open, and the focus goes
-// where the toolkit is asked to put it.
+// are built: the shell's own Load Program and toolbar configuration dialogs
+// open nothing, the toolbars, the source and trace windows and the data
+// windows are never open, and the focus goes where the toolkit is asked to
+// put it.
 #include "gui/datawin/datawin.h"
-#include "gui/shell/invoke.h"
+#include "gui/shell/openers.h"
 #include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
 #include "platform/xvt/xvt.h"
 #include "support/compiler.h"
 
-QPK_INTERIM long invoke(int, void *) { return 0; }
+QPK_INTERIM long invoke_dlg101(void *) { return 0; }
+QPK_INTERIM long invoke_dlg156(void *) { return 0; }
 
 QPK_INTERIM void suspend_toolbar_mouse_ptr(WINDOW) {}
 QPK_INTERIM void activate_toolbar_mouse_ptr(WINDOW) {}

@@ -38,6 +38,9 @@ void zrnmenu_exec_enqueued_command(void);
 
 // Removes the run-time menu items of the kind from every menu bar.
 void RemoveMenuItems(int kind);
+// The menu id of the run-time menu item of that title ("View|Register|%s"),
+// 0 when there is none.
+int zrnmenu_get_tag_from_title(const char *title);
 // Adds the kernel-awareness library's items as run-time menu items of kind 5
 // to every menu bar; choosing one runs DoKdiMenuItem with its function and
 // data. The array stays the library's.
@@ -79,8 +82,6 @@ void AddGdiMenuItems(uint32_t count, DiMenuItemT *items);
 void ExecMenuCommand(int tag);
 // Enables (disable 0) or disables the state-dependent items in win's menus.
 void UpdateMenuItems(WINDOW win, int disable);
-// The tag of the item registered under exactly this path, else 0.
-int zrnmenu_get_tag_from_title(const char *path);
 // Makes text the pending direct command (replacing an earlier one).
 void zrnmenu_enqueue_command(const char *text);
 // Sends a direct command at once when the instrument takes them.

@@ -61,3 +61,6 @@ void SetCmdMode(int mode);
 int StackWinSelectedItem(void);
 void setSrcWindowType(int id);
 void SetTraceWindowType(int id);
+
+// Rebuilds the register sets' run-time menu items.
+void UpdateRegisterMenu(void);

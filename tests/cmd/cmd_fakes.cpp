@@ -80,7 +80,7 @@ int notify(int level, int buttons, int defaultButton, const char *fmt, ...) {
 
 int notify_prints_instead_of_pops_up(void) { return !fake::popups; }
 
-int invoke(int dlg, void *data) {
+int fake_invoke(int dlg, void *data) {
     if (dlg == DLG_RUN_ERROR) {
         const RunErrorDlgData *d = static_cast<const RunErrorDlgData *>(data);
         fake::invokes.push_back({dlg, d->text, d->code});
@@ -182,7 +182,7 @@ namespace {
 struct InstallFakes {
     InstallFakes() {
         shell_hooks.notify_prints_instead_of_pops_up = notify_prints_instead_of_pops_up;
-        shell_hooks.invoke = invoke;
+        shell_hooks.invoke = fake_invoke;
     }
 } installFakes;
 }  // namespace

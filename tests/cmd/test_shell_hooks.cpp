@@ -27,7 +27,7 @@ TEST(ShellHooks, TheGuiInstallsItsEntriesBeforeMain) {
     // What no GUI body answers yet keeps its default.
     EXPECT_EQ(shell_hooks.XXAddStr, shell_hook_defaults.XXAddStr);
     // Without windows the leave to quit is the windowless front end's.
-    EXPECT_EQ(shell_hook_defaults.is_quit_OK, &is_quit_OK);
+    EXPECT_EQ(shell_hook_defaults.is_quit_OK, &nw_is_quit_OK);
 }
 
 TEST(ShellHookDefaults, ABoxIsPrintedErrorsOnStderrNotesOnStdout) {

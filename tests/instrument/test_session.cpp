@@ -44,7 +44,7 @@ int notify(int, int, int defaultButton, const char *fmt, ...) {
 
 // The start-up error dialog of this test program answers "continue", so that
 // InitError unwinds to the test's recovery point instead of ending it.
-int invoke(int dlg, void *) {
+int fake_invoke(int dlg, void *) {
     return dlg == DLG_STARTUP_ERROR;
 }
 
@@ -324,7 +324,7 @@ TEST_F(SessionTest, CommunicationSettingsGetTheirLimitsAndDefaults) {
 namespace {
 struct InstallFakes {
     InstallFakes() {
-        shell_hooks.invoke = invoke;
+        shell_hooks.invoke = fake_invoke;
     }
 } installFakes;
 }  // namespace

@@ -132,7 +132,7 @@ int IgnoreXErrors(Display *, XErrorEvent *) { return 0; }
 }  // namespace
 
 bool Start(Session &run, const std::vector<std::string> &args, std::string *why, bool display) {
-    std::string qpk = BuildDir() + "/" + run.program;
+    std::string qpk = run.program[0] == '/' ? run.program : BuildDir() + "/" + run.program;
     if (access(qpk.c_str(), X_OK) != 0) {
         *why = qpk + " is missing";
         return false;
@@ -162,9 +162,14 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
     std::string supp = run.dir + "/lsan.supp";
     std::ofstream(supp) << "leak:libX11.so\nleak:libXt.so\nleak:libXm.so\nleak:libMrm.so\n";
     std::vector<std::string> all{qpk};
-    if (run.program == "qpk")
-        all.insert(all.end(), {"--record_autostart", "--record_file=" + run.recordFile});
     all.insert(all.end(), args.begin(), args.end());
+    if (run.program == "qpk") {
+        // qpk takes the program file only as its first argument.
+        size_t at = args.empty() || args[0].empty() || args[0][0] == '-' ? 1 : 2;
+        all.insert(all.begin() + at, {"--record_autostart", "--record_file=" + run.recordFile});
+    }
+    if (!run.iniText.empty())
+        std::ofstream(run.dir + "/qpk.ini") << run.iniText;
     std::vector<char *> argv;
     for (std::string &a : all)
         argv.push_back(a.data());
@@ -176,8 +181,10 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
         return false;
     }
     if (pid == 0) {
-        // The program ends with the test program, however that ends.
+        // The program ends with the test program, however that ends; a
+        // script's children are in its process group, which Stop ends.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setpgid(0, 0);
         if (chdir(run.dir.c_str()) != 0)
             _exit(126);
         int out = open((run.dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -202,6 +209,8 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
 }
 
 void Stop(Session &run) {
+    if (run.pid > 0)
+        kill(-run.pid, SIGKILL);
     if (run.pid > 0 && !Ended(run)) {
         kill(run.pid, SIGKILL);
         int status = 0;
@@ -373,5 +382,21 @@ std::vector<std::string> Record(const Session &run) {
 std::string Ini(const Session &run) { return ReadFile(run.dir + "/qpk.ini"); }
 
 std::string Stderr(const Session &run) { return ReadFile(run.dir + "/stderr.txt"); }
+std::string Stdout(const Session &run) { return ReadFile(run.dir + "/stdout.txt"); }
+
+Box WindowBox(Session &run, Window w) { return run.display ? BoxOf(run.display, w) : Box{0, 0, 0, 0}; }
+
+bool MoveWindow(Session &run, Window w, int x, int y) {
+    if (Xdotool(run, "windowmove " + std::to_string(w) + " " + std::to_string(x) + " " + std::to_string(y)) != 0)
+        return false;
+    long deadline = Ms() + kDeadlineMs;
+    while (Ms() < deadline && !Ended(run)) {
+        Box b = WindowBox(run, w);
+        if (b.x == x && b.y == y)
+            return true;
+        Pause();
+    }
+    return false;
+}
 
 }  // namespace gui_e2e

@@ -19,9 +19,12 @@ namespace gui_e2e {
 constexpr long kDeadlineMs = 20000;
 
 struct Session {
-    // The program in the build directory that Start runs; qpk gets the
-    // record options first, another program only the arguments.
+    // The program in the build directory (or at an absolute path) that
+    // Start runs; qpk gets the record options (after the program file when
+    // the first argument is one), another program only the arguments.
     std::string program = "qpk";
+    // When not empty, the settings file qpk.ini the program starts with.
+    std::string iniText;
     pid_t pid = -1;
     std::string dir;          // the scratch directory, qpk's current directory
     std::string recordFile;   // the command record
@@ -83,5 +86,11 @@ void DeleteWindow(Session &run, Window top);
 std::vector<std::string> Record(const Session &run);
 std::string Ini(const Session &run);
 std::string Stderr(const Session &run);
+std::string Stdout(const Session &run);
+
+// The window's top-left corner in root coordinates.
+Box WindowBox(Session &run, Window w);
+// Moves the top-level window (xdotool) and waits until it stands there.
+bool MoveWindow(Session &run, Window w, int x, int y);
 
 }  // namespace gui_e2e

@@ -1,8 +1,12 @@
-// The GUI's start and its ends on the demo: the task window maps with its
-// title and menu bar, File's Exit and the window manager's close end the
-// program with status 0, and without a display it says how to start.
+// The GUI's start and its ends on the demo: the command window maps with
+// the menu bar, File's Exit (and the command window's close box) end the
+// program with status 0 and store the desktop, the command window comes
+// back where it was moved, an unattended run's watchdog ends it as failed,
+// without a display it says how to start, and scripts/run.sh brings the
+// GUI up when a display is set.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,8 +16,28 @@ namespace {
 
 using namespace gui_e2e;
 
-std::vector<std::string> DemoArgs() {
-    return {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg"};
+// The time the command window has to map, from the start.
+constexpr long kMapMs = 5000;
+
+std::vector<std::string> DemoArgs(std::vector<std::string> more = {}) {
+    std::vector<std::string> args{BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i",
+                                  "--desktop_options_save"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The value of a "name: value" line of the settings file; "" when absent.
+std::string Setting(const std::string &ini, const std::string &name) {
+    size_t at = ini.find("\n" + name + ":");
+    if (at == std::string::npos)
+        at = ini.rfind(name + ":", 0) == 0 ? 0 : std::string::npos;
+    else
+        at++;
+    if (at == std::string::npos)
+        return "";
+    size_t begin = ini.find_first_not_of(' ', at + name.size() + 1);
+    size_t end = ini.find('\n', at);
+    return begin == std::string::npos ? "" : ini.substr(begin, end == std::string::npos ? end : end - begin);
 }
 
 class GuiStart : public ::testing::Test {
@@ -21,45 +45,84 @@ protected:
     Session run;
     void TearDown() override {
         if (HasFailure() && !run.dir.empty())
-            std::fprintf(stderr, "qpk's standard error:\n%s\n", Stderr(run).c_str());
+            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
+                         Stdout(run).c_str());
         Stop(run);
     }
-    Window StartOnDemo() {
+    Window StartOnDemo(Session &s, std::vector<std::string> more = {}) {
         std::string why;
-        if (!Start(run, DemoArgs(), &why)) {
+        if (!Start(s, DemoArgs(more), &why)) {
             ADD_FAILURE() << why;
             return 0;
         }
-        return WaitWindow(run, "Quorvex");
+        return WaitWindow(s, "Command", kMapMs);
+    }
+    // File, Exit (the last entry) chosen by real input.
+    void FileExit(Session &s, Window command) {
+        std::vector<Box> file = OpenMenu(s, command, 0);
+        ASSERT_FALSE(file.empty()) << "File did not open";
+        ASSERT_TRUE(Click(s, file.back()));
+        ASSERT_TRUE(WaitExit(s)) << "still running after Exit";
     }
 };
 
-TEST_F(GuiStart, TheTaskWindowMapsWithItsTitleAndMenuBar) {
-    Window task = StartOnDemo();
-    ASSERT_NE(task, 0u) << "no task window";
-    EXPECT_EQ(WindowName(run, task), "Quorvex");
+TEST_F(GuiStart, TheCommandWindowMapsWithinFiveSecondsWithTheMenuBar) {
+    Window command = StartOnDemo(run);
+    ASSERT_NE(command, 0u) << "no command window within " << kMapMs << " ms";
+    EXPECT_EQ(WindowName(run, command), "Command");
     // Menu bar 1052: File, Edit, View, Run, Breakpoints, Data, Analysis,
-    // Options, Help; File holds 13 commands and 2 separators, Exit last.
-    EXPECT_EQ(MenuBarTitles(run, task).size(), 9u);
-    EXPECT_EQ(OpenMenu(run, task, 0).size(), 15u);
+    // Options, Help.
+    EXPECT_EQ(MenuBarTitles(run, command).size(), 9u);
+    // File holds 13 commands and 2 separators, Exit last.
+    EXPECT_EQ(OpenMenu(run, command, 0).size(), 15u);
+    // The task window is not the main window: it is not shown.
+    EXPECT_EQ(WaitWindow(run, "Quorvex", 200), 0u);
 }
 
-TEST_F(GuiStart, FileExitEndsTheProgramWithStatusZero) {
-    Window task = StartOnDemo();
-    ASSERT_NE(task, 0u) << "no task window";
-    std::vector<Box> file = OpenMenu(run, task, 0);
-    ASSERT_FALSE(file.empty()) << "File did not open";
-    ASSERT_TRUE(Click(run, file.back()));
-    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+TEST_F(GuiStart, FileExitEndsWithStatusZeroAndStoresTheDesktop) {
+    Window command = StartOnDemo(run);
+    ASSERT_NE(command, 0u) << "no command window";
+    FileExit(run, command);
     EXPECT_EQ(ExitStatus(run), 0);
+    std::string ini = Ini(run);
+    EXPECT_EQ(Setting(ini, "ini_version"), "1.3") << ini;
+    EXPECT_NE(Setting(ini, "window_command.rectangle"), "") << ini;
 }
 
-TEST_F(GuiStart, ClosingTheTaskWindowEndsTheProgramWithStatusZero) {
-    Window task = StartOnDemo();
-    ASSERT_NE(task, 0u) << "no task window";
-    DeleteWindow(run, task);
+TEST_F(GuiStart, TheCommandWindowsCloseBoxQuitsAsExitDoes) {
+    Window command = StartOnDemo(run);
+    ASSERT_NE(command, 0u) << "no command window";
+    DeleteWindow(run, command);
     ASSERT_TRUE(WaitExit(run)) << "still running after WM_DELETE_WINDOW";
     EXPECT_EQ(ExitStatus(run), 0);
+}
+
+TEST_F(GuiStart, AMovedCommandWindowReopensWhereItWasLeft) {
+    Window command = StartOnDemo(run);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(MoveWindow(run, command, 300, 200)) << "the window did not move";
+    FileExit(run, command);
+    std::string ini = Ini(run);
+    ASSERT_NE(Setting(ini, "window_command.rectangle"), "") << ini;
+
+    Session again;
+    again.iniText = ini;
+    Window reopened = StartOnDemo(again);
+    if (reopened) {
+        Box at = WindowBox(again, reopened);
+        EXPECT_EQ(at.x, 300) << Setting(ini, "window_command.rectangle");
+        EXPECT_EQ(at.y, 200) << Setting(ini, "window_command.rectangle");
+    } else {
+        ADD_FAILURE() << "no command window on the second start:\n" << Stderr(again);
+    }
+    Stop(again);
+}
+
+TEST_F(GuiStart, TheWatchdogEndsAnUnattendedRunAsFailed) {
+    ASSERT_NE(StartOnDemo(run, {"--timeout=2"}), 0u) << "no command window";
+    ASSERT_TRUE(WaitExit(run)) << "the watchdog did not end the run";
+    EXPECT_EQ(ExitStatus(run), 1);
+    EXPECT_NE(Stdout(run).find("FATAL: Timer expired!\n"), std::string::npos) << Stdout(run);
 }
 
 TEST_F(GuiStart, WithoutADisplayItSaysHowToStartAndExitsWithTwo) {
@@ -69,6 +132,20 @@ TEST_F(GuiStart, WithoutADisplayItSaysHowToStartAndExitsWithTwo) {
     EXPECT_EQ(ExitStatus(run), 2);
     std::string err = Stderr(run);
     EXPECT_EQ(err.rfind("qpk: cannot open the X display; start it with -nw\n", 0), 0u) << err;
+}
+
+TEST_F(GuiStart, RunShBringsTheGuiUpOnTheDemoWhenADisplayIsSet) {
+    // run.sh builds first: with this build's own configuration that is a
+    // check that finds everything up to date.
+    setenv("QPK_BUILD_DIR", BuildDir().c_str(), 1);
+    setenv("QPK_SANITIZE", QPK_TEST_SANITIZE, 1);
+    setenv("QPK_WERROR", QPK_TEST_WERROR, 1);
+    setenv("QPK_BUILD_TYPE", QPK_TEST_BUILD_TYPE, 1);
+    run.program = std::string(QPK_SOURCE_DIR) + "/scripts/run.sh";
+    std::string why;
+    ASSERT_TRUE(Start(run, {}, &why)) << why;
+    // Killed once it is up: nothing is stored in the build directory.
+    EXPECT_NE(WaitWindow(run, "Command", 10 * kDeadlineMs), 0u) << "run.sh brought no command window up";
 }
 
 }  // namespace

@@ -72,6 +72,14 @@ TEST_F(Timer, TimersDueAtOneMomentFireInOneTickAndKeepTheirPeriods) {
     EXPECT_EQ(Tick(1), (Fired{"a", "b"}));
 }
 
+TEST_F(Timer, TheFirstTimerAfterAQuietSpellCountsFromItsQueueing) {
+    // No tick for five seconds, as before the first tick of a process.
+    vNow += 5000LL * 1000000;
+    timer_call(100, 0, Fire, (void *)"100");
+    EXPECT_EQ(Tick(99), Fired{});
+    EXPECT_EQ(Tick(1), Fired{"100"});
+}
+
 TEST_F(Timer, AZeroMsTimerFiresAtTheNextTickThatMeasuresTime) {
     ASSERT_EQ(timer_call(0, 0, Fire, (void *)"0"), 1);
     EXPECT_EQ(Tick(0), Fired{});

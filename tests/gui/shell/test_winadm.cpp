@@ -30,9 +30,31 @@ long (*vOpener)(int rid, void *arg);
 std::vector<std::pair<int, void *>> vInvoked;
 }  // namespace
 
-long invoke(int rid, void *arg) {
+// The openers of the resource ids the kinds' table names, in the rows of
+// the resource-id dispatcher, call the script.
+long Scripted(int rid, void *arg) {
     vInvoked.push_back({rid, arg});
     return vOpener ? vOpener(rid, arg) : 0;
+}
+template <int R> long Open(void *arg) { return Scripted(R, arg); }
+const std::pair<int, long (*)(void *)> kScripted[] = {
+    {503, Open<503>}, {509, Open<509>}, {510, Open<510>}, {511, Open<511>}, {512, Open<512>},
+    {513, Open<513>}, {300, Open<300>}, {526, Open<526>}, {527, Open<527>}};
+std::vector<InvokeRow> vSavedRows;
+
+void ScriptInvoke() {
+    for (const auto &[rid, fn] : kScripted) {
+        InvokeRow *row = invoke_row(rid);
+        if (!row)
+            continue;
+        vSavedRows.push_back(*row);
+        *row = InvokeRow{rid, fn, nullptr, nullptr, 0, 0};
+    }
+}
+void RestoreInvoke() {
+    for (const InvokeRow &saved : vSavedRows)
+        *invoke_row(saved.rid) = saved;
+    vSavedRows.clear();
 }
 
 namespace {
@@ -96,6 +118,7 @@ protected:
         xvt_test_reset(false);
         vOpener = nullptr;
         vInvoked.clear();
+        ScriptInvoke();
         vMessages.clear();
         vErrors.clear();
         savedWindows = vfWindows;
@@ -118,6 +141,7 @@ protected:
         for (Probe *s : probes)
             delete s;
         vOpener = nullptr;
+        RestoreInvoke();
         vfWindows = savedWindows;
         ground_hooks.print_window = savedPrint;
         print_uerror_hook = nullptr;
