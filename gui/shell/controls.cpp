@@ -13,6 +13,7 @@
 #include "exec/fss.h"
 #include "exec/profile.h"
 #include "gui/datawin/datawin.h"
+#include "gui/shell/app.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/winadm.h"
@@ -172,25 +173,54 @@ bool Holds(Cond c, const State &s) {
     return false;
 }
 
-void UpdateMenuBarItems(WINDOW bar, WINDOW refreshed, const State &s) {
-    for (const Row &row : kRows) {
-        bool e = Holds(row.enable, s);
-        bool c = row.check != C_NONE && Holds(row.check, s);
-        for (int16_t id : row.ids) {
-            if (!id)
-                break;
-            xvt_menu_set_item_enabled(bar, id, e);
-            if (row.check != C_NONE)
-                xvt_menu_set_item_checked(bar, id, c);
-        }
-        if (row.ids[0] == 1285)
-            setMenuStepType(bar);
+// A menu bar's tree, edited as a copy and written back once when an item
+// changed: the toolkit rebuilds a whole menu bar for every change it gets.
+struct BarEdit {
+    WINDOW win;
+    MENU_ITEM *tree;
+    int changed = 0;
+    explicit BarEdit(WINDOW w) : win(w), tree(xvt_menu_get_tree(w)) {}
+    ~BarEdit() {
+        if (tree && changed)
+            xvt_menu_set_tree(win, tree);
+        xvt_res_free_menu_tree(tree);
     }
-    UpdateMenuItems(bar, !s.idle);
-    xvt_menu_set_item_checked(bar, 3055, !GetBoolRes("source_toolbar_hidden"));
-    xvt_menu_set_item_checked(bar, 3053, !GetBoolRes("data_toolbar_hidden"));
-    xvt_menu_set_item_checked(bar, 3054, !GetBoolRes("mem_toolbar_hidden"));
-    xvt_menu_set_item_checked(bar, 3056, !GetBoolRes("stack_toolbar_hidden"));
+    void Enable(short tag, bool on) { changed |= MenuTreeSetFlag(tree, tag, MF_ENABLED, on); }
+    void Check(short tag, bool on) {
+        changed |= MenuTreeSetFlag(tree, tag, MF_CHECKABLE, true);
+        changed |= MenuTreeSetFlag(tree, tag, MF_CHECKED, on);
+    }
+};
+
+void UpdateMenuBarItems(WINDOW bar, const State &s) {
+    {
+        BarEdit edit(bar);
+        if (!edit.tree)
+            return;
+        for (const Row &row : kRows) {
+            bool e = Holds(row.enable, s);
+            bool c = row.check != C_NONE && Holds(row.check, s);
+            for (int16_t id : row.ids) {
+                if (!id)
+                    break;
+                edit.Enable(id, e);
+                if (row.check != C_NONE)
+                    edit.Check(id, c);
+            }
+            if (row.ids[0] == 1285) {
+                edit.Check(1256, StepType != 1);
+                edit.Check(1255, StepType == 1);
+            }
+        }
+        edit.changed |= UpdateMenuTreeItems(edit.tree, !s.idle);
+        edit.Check(3050, task_toolbar_visible != 0);
+        edit.Check(3055, !GetBoolRes("source_toolbar_hidden"));
+        edit.Check(3053, !GetBoolRes("data_toolbar_hidden"));
+        edit.Check(3054, !GetBoolRes("mem_toolbar_hidden"));
+        edit.Check(3056, !GetBoolRes("stack_toolbar_hidden"));
+        edit.Check(3051, task_statbar_visible != 0);
+    }
+    UpdateSrcToolbar(bar);
     WINDOW cmdwin = XvtWinHandleFAbstractWinId(AWI_COMMAND);
     if (cmdwin && bar == cmdwin) {
         if (WINDOW ctl = xvtcm_get_ctl_window(cmdwin, 6))
@@ -200,7 +230,6 @@ void UpdateMenuBarItems(WINDOW bar, WINDOW refreshed, const State &s) {
         if (WINDOW ctl = xvtcm_get_ctl_window(cmdwin, 3))
             xvt_vobj_set_enabled(ctl, s.idle && !CmdWinPlaybackRuns());
     }
-    (void)refreshed;
 }
 
 }  // namespace
@@ -307,7 +336,7 @@ void RefreshControls(WINDOW win, int force) {
     OpenWindowIter it;
     for (OpenWindowNode *n = GetFirstOpenWindow(&it); n; n = GetNextOpenWindow(&it)) {
         if (WindowHasMenuBar(n->win))
-            UpdateMenuBarItems(n->win, win, s);
+            UpdateMenuBarItems(n->win, s);
     }
     if (bar_container)
         UpdateToolbarControls(bar_container);

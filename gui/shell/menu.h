@@ -82,6 +82,11 @@ void AddGdiMenuItems(uint32_t count, DiMenuItemT *items);
 void ExecMenuCommand(int tag);
 // Enables (disable 0) or disables the state-dependent items in win's menus.
 void UpdateMenuItems(WINDOW win, int disable);
+// The same on a menu tree; non-zero when an item changed.
+int UpdateMenuTreeItems(MENU_ITEM *tree, int disable);
+// Sets (on) or clears the flag bits of every item with the tag in the tree;
+// non-zero when an item changed.
+int MenuTreeSetFlag(MENU_ITEM *tree, short tag, unsigned short bits, bool on);
 // Makes text the pending direct command (replacing an earlier one).
 void zrnmenu_enqueue_command(const char *text);
 // Sends a direct command at once when the instrument takes them.

@@ -136,6 +136,10 @@ bool SplitPath(const char *path, std::vector<std::string> *out) {
 
 WINDOW CommandWindow() { return XvtWinHandleFAbstractWinId(AWI_COMMAND); }
 
+// Without the command window there are no menu bars (no GUI, or not yet):
+// items are neither shown nor kept.
+bool NoMenuBars() { return CommandWindow() == nullptr; }
+
 void OpenContext(MenuTreeEdit *ctx, MENU_ITEM *tree) {
     ctx->win = CommandWindow();
     ctx->tree = tree;
@@ -272,7 +276,7 @@ void MenuTreeInstall(MenuTreeEdit *ctx) {
 }
 
 void menu_add_items_of_type(int count, RuntimeMenuItem *items, int kind) {
-    if (!items || count <= 0)
+    if (!items || count <= 0 || NoMenuBars())
         return;
     MenuTreeEdit ctx;
     OpenContext(&ctx, xvt_menu_get_tree(CommandWindow()));
@@ -292,7 +296,7 @@ void menu_add_items(int count, RuntimeMenuItem *items) {
 }
 
 void AddGdiMenuItems(uint32_t count, DiMenuItemT *items) {
-    if (!items || count == 0)
+    if (!items || count == 0 || NoMenuBars())
         return;
     MenuTreeEdit ctx;
     OpenContext(&ctx, xvt_menu_get_tree(CommandWindow()));
@@ -303,7 +307,7 @@ void AddGdiMenuItems(uint32_t count, DiMenuItemT *items) {
 }
 
 void AddKdiMenuItems(int count, const KdiMenuItem *items) {
-    if (!items || count <= 0)
+    if (!items || count <= 0 || NoMenuBars())
         return;
     MenuTreeEdit ctx;
     OpenContext(&ctx, xvt_menu_get_tree(CommandWindow()));
@@ -370,11 +374,33 @@ void ExecMenuCommand(int tag) {
     }
 }
 
-void UpdateMenuItems(WINDOW win, int disable) {
+int MenuTreeSetFlag(MENU_ITEM *tree, short tag, unsigned short bits, bool on) {
+    int changed = 0;
+    for (MENU_ITEM *it = tree; it && it->tag; it++) {
+        if (it->tag == tag) {
+            unsigned short flags = on ? (it->flags | bits) : (it->flags & ~bits);
+            changed |= flags != it->flags;
+            it->flags = flags;
+        }
+        changed |= MenuTreeSetFlag(it->child, tag, bits, on);
+    }
+    return changed;
+}
+
+int UpdateMenuTreeItems(MENU_ITEM *tree, int disable) {
+    int changed = 0;
     for (AddedMenuItem *r = added_menu_items; r; r = r->next) {
         if (r->fState && r->tag)
-            xvt_menu_set_item_enabled(win, r->tag, !disable);
+            changed |= MenuTreeSetFlag(tree, r->tag, MF_ENABLED, !disable);
     }
+    return changed;
+}
+
+void UpdateMenuItems(WINDOW win, int disable) {
+    MENU_ITEM *tree = xvt_menu_get_tree(win);
+    if (tree && UpdateMenuTreeItems(tree, disable))
+        xvt_menu_set_tree(win, tree);
+    xvt_res_free_menu_tree(tree);
 }
 
 int zrnmenu_get_tag_from_title(const char *path) {
