@@ -54,10 +54,6 @@ int cmd_queue_append_entry_for(void *owner, const char *text, CmdQueueFn before,
     return 1;
 }
 
-int cmd_queue_append_entry(const char *text, CmdQueueFn before, CmdQueueFn after, void *data) {
-    return cmd_queue_append_entry_for(nullptr, text, before, after, data);
-}
-
 int cmd_queue_empty(void) { return vQueue.empty() ? 1 : 0; }
 
 int cmd_queue_run_oldest(void) {
