@@ -112,12 +112,17 @@ TEST_F(Controls, APressedToggleStaysPressedUntilItIsDisabled) {
 
 TEST_F(Controls, AnUnchangedRefreshOfTheSameWindowWritesNothing) {
     vfGdiKdiSymTabOk = 1;
-    xvt_test_log_take();
     RefreshControls(win, 1);
-    EXPECT_FALSE(xvt_test_log_take().empty());  // a forced one writes
+    xvt_test_log_take();
+    // Changed behind the refresh's back: an unchanged refresh does not look.
+    xvt_menu_set_item_enabled(win, 1193, false);
+    xvt_test_log_take();
     UpdateControls(win);
     EXPECT_TRUE(xvt_test_log_take().empty());
-    // A change of state is written.
+    EXPECT_FALSE(Enabled(1193));
+    // A forced one does, and so does a change of state.
+    RefreshControls(win, 1);
+    EXPECT_TRUE(Enabled(1193));
     SetCmdInterpreterBusy();
     UpdateControls(win);
     EXPECT_FALSE(Enabled(1193));
