@@ -1,6 +1,9 @@
-// The GUI's start: "qpk demo.abs -tcfg sim56300.tcfg" on the X server
-// DISPLAY names (Xvfb under scripts/bench.sh), from the start of the process
-// until the task window is mapped (its MapNotify, seen on the root window).
+// The GUI's start on the X server DISPLAY names (Xvfb under
+// scripts/bench.sh), from the start of the process until the debugger's
+// main window, the command window, is mapped (its MapNotify, seen on the
+// root window): "qpk demo.abs -tcfg sim56300.tcfg" with the demo's symbols
+// loaded, and "qpk -tcfg sim56300.tcfg" without a program, which leaves out
+// the demo's load.
 // Each repetition is one start in a fresh scratch directory (its settings
 // file lands there); the program is then killed, untimed. Reports the
 // median, the fastest and the slowest of the starts.
@@ -47,7 +50,7 @@ std::string NameOf(Display *d, Window w) {
 
 // Waits for a top-level window titled prefix... to be mapped; false when
 // the program ended or 10 s passed.
-bool WaitTaskWindow(Display *d, pid_t pid, const char *prefix) {
+bool WaitMapped(Display *d, pid_t pid, const char *prefix) {
     auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
         while (XPending(d)) {
@@ -65,7 +68,8 @@ bool WaitTaskWindow(Display *d, pid_t pid, const char *prefix) {
     return false;
 }
 
-void BM_GuiStartToTaskWindowMapped(benchmark::State &state) {
+// withProgram: the demo is the program file.
+void StartToCommandWindowMapped(benchmark::State &state, bool withProgram) {
     const char *display = std::getenv("DISPLAY");
     if (!display) {
         state.SkipWithError("needs an X display (Xvfb)");
@@ -94,19 +98,22 @@ void BM_GuiStartToTaskWindowMapped(benchmark::State &state) {
         if (pid == 0) {
             if (chdir(scratch.c_str()) != 0)
                 _exit(127);
-            execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), (char *)nullptr);
+            if (withProgram)
+                execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), (char *)nullptr);
+            else
+                execl(qpk.c_str(), qpk.c_str(), "-tcfg", tcfg.c_str(), (char *)nullptr);
             _exit(127);
         }
         if (pid < 0) {
             state.SkipWithError("fork failed");
             break;
         }
-        bool mapped = WaitTaskWindow(d, pid, "Quorvex");
+        bool mapped = WaitMapped(d, pid, "Command");
         double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         if (!mapped) {
-            state.SkipWithError("the task window did not map");
+            state.SkipWithError("the command window did not map");
             break;
         }
         state.SetIterationTime(elapsed);
@@ -121,7 +128,15 @@ void BM_GuiStartToTaskWindowMapped(benchmark::State &state) {
     state.counters["fastest_ms"] = ms.front();
     state.counters["slowest_ms"] = ms.back();
 }
-BENCHMARK(BM_GuiStartToTaskWindowMapped)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_GuiStartToCommandWindowMapped(benchmark::State &state) { StartToCommandWindowMapped(state, true); }
+void BM_GuiStartWithoutProgramToCommandWindowMapped(benchmark::State &state) {
+    StartToCommandWindowMapped(state, false);
+}
+BENCHMARK(BM_GuiStartToCommandWindowMapped)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuiStartWithoutProgramToCommandWindowMapped)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

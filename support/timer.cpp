@@ -38,6 +38,8 @@ long long vLastTick;
 // Counts the ticks; an entry queued during a tick does not come due in it
 // at the exact moment that tick has reached.
 unsigned vTick;
+// Ticks running (a handler may pump, which ticks again).
+int vTickDepth;
 
 long long MonotonicClock() {
     struct timespec ts;
@@ -74,6 +76,23 @@ bool Insert(timer_entry_t *e) {
     return true;
 }
 
+// Moves the list's origin to now: the time since the last tick is taken
+// off the entries in order; those it covers stay due (delay 0).
+void Rebase() {
+    long long now = vClock();
+    long long since = now - vLastTick;
+    if (since <= 0)
+        return;
+    vLastTick = now;
+    int n = vct_size(vList);
+    for (int i = 0; i < n && since > 0; i++) {
+        timer_entry_t *e = At(i);
+        long long used = e->delay < since ? e->delay : since;
+        e->delay -= used;
+        since -= used;
+    }
+}
+
 } // namespace
 
 int timer_call(long ms, int repeat, TimerHandler handler, void *data) {
@@ -85,12 +104,14 @@ int timer_call(long ms, int repeat, TimerHandler handler, void *data) {
         return 0;
     if (ms > INT_MAX)
         ms = INT_MAX;
-    // With nothing queued no tick needs the time before now: the first
-    // timer counts from its own queueing, not from a tick long ago (or from
-    // the clock's origin before the first tick).
-    if (vct_size(vList) == 0)
-        vLastTick = vClock();
     *e = timer_entry_t{(long long)ms * kNsPerMs, handler, data, (long long)ms * kNsPerMs, repeat ? 1 : 0, 0};
+    // The list counts from the last tick, which may be long ago (before the
+    // first tick: the clock's origin): outside a tick's handlers (which
+    // count from the deadline that fired them) the time since is taken off
+    // the queued timers first, without firing any, so that this one is due
+    // ms after its queueing.
+    if (vTickDepth == 0)
+        Rebase();
     if (!Insert(e)) {
         std::free(e);
         return 0;
@@ -135,7 +156,14 @@ void timer_tick(void) {
         elapsed -= head->delay;
         // The handler may queue, kill and pump (a nested tick consumes the
         // time since this one began); this entry is out of the list.
-        head->handler(head->data, 0);
+        {
+            // Also when the handler unwinds.
+            struct InHandler {
+                InHandler() { vTickDepth++; }
+                ~InHandler() { vTickDepth--; }
+            } inHandler;
+            head->handler(head->data, 0);
+        }
         if (!head->repeat) {
             std::free(head);
             continue;

@@ -6,6 +6,7 @@
 // prepares itself and the toolkit's event loop runs until the program ends.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "cmd/nw.h"
 #include "cmd/optfile.h"
@@ -44,7 +45,10 @@ int main(int argc, char **argv) {
     gs_find_resources_beside_the_program();
     gs_init(argc, argv);
     app_main(argc, argv);
-    gs_start(argc, argv);
+    // The toolkit takes the options it knows out of the vector it is given
+    // ("-i" too, as "-iconic"): it gets a copy, so the debugger's own stay.
+    std::vector<char *> toolkitArgv(argv, argv + argc + 1);
+    gs_start(argc, toolkitArgv.data());
     if (gs_no_display()) {
         std::fputs("qpk: cannot open the X display; start it with -nw\n", stderr);
         return 2;

@@ -5,7 +5,8 @@
 // for, the task window's "View" popup, and the toolkit's error reporters.
 //
 // The listeners run inside the toolkit's event dispatch: a user error in
-// one is shown and ends that listener, never the program.
+// one is shown and ends that listener, never the program. Boxes go through
+// the interpreter's hook table, where the shell's notify is installed.
 #include "gui/shell/app.h"
 
 #include <climits>
@@ -51,6 +52,7 @@ char **glob_argv = nullptr;
 int task_toolbar_visible = 1;
 int task_statbar_visible = 1;
 XVT_CONFIG xvt_config = {1052, 148, "qpk", "Quorvex", "Quorvex"};
+AppDispatch app_dispatch = {do_MB_COMMAND, DoToolbarRequest, invoke_dlg151};
 
 namespace {
 
@@ -91,22 +93,9 @@ bool KeyDown(const char *name) {
 // The quit answer: the exit form of the save-options dialog, then the end
 // of the session in the core; 16 bits of its answer.
 int QuitAnswer(WINDOW win) {
-    if (invoke_dlg151(win, 1) != NOTIFY_ANS_OK)
+    if (app_dispatch.dlg151(win, 1) != NOTIFY_ANS_OK)
         return 0;
     return (int16_t)TermZRN((int16_t)GetBoolRes("desktop_options_save"));
-}
-
-// Each window kind's stored rectangle written again in the current form.
-void MigrateRectangles() {
-    char name[WIN_SETTING_NAME_MAX];
-    WINDOW win;
-    int open;
-    for (int id = 0; getWindowStatus(id, &win, name, &open) == 0; id++) {
-        RCT rct;
-        if (GetRctRes(name, &rct) == 0)
-            SetRctRes(name, &rct);
-    }
-    SetRes("ini_version", "1.3");
 }
 
 // The GUI is brought up once the task window exists.
@@ -122,21 +111,13 @@ void Start() {
     glob_argc = kept;
     glob_argc = InitQpkHostExecEnvironment(glob_argc, glob_argv);
     if (!timer_init())
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
-               "Could not initialize timers. Some functions may not perform correctly.");
-    if (ResHasValue("#timeout")) {
-        long ms = app_timeout_ms(GetIntRes("#timeout"));
-        if (ms > 0) {
-            timer_call(ms, 0, app_timeout_expired, nullptr);
-            notify_set_exit(1);
-        }
-    }
+        shell_hooks.notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+                           "Could not initialize timers. Some functions may not perform correctly.");
+    app_arm_watchdog();
     WINDOW task = TaskWindow();
     xvt_vobj_set_visible(task, false);
     CreateToolbar();
-    const char *version = GetRes("ini_version");
-    if (!version || std::strcmp(version, "1.3") != 0)
-        MigrateRectangles();
+    app_migrate_rectangles();
     DisplayWindow(nullptr, AWI_COMMAND);
     vr_listen("gui.context-request", app_context_request_listener, task);
     build_taskwin_popup_menu(task);
@@ -208,6 +189,31 @@ int app_main(int argc, char **argv) {
     return argc;
 }
 
+int app_arm_watchdog(void) {
+    if (!ResHasValue("#timeout"))
+        return 0;
+    long ms = app_timeout_ms(GetIntRes("#timeout"));
+    if (ms <= 0 || !timer_call(ms, 0, app_timeout_expired, nullptr))
+        return 0;
+    notify_set_exit(1);
+    return 1;
+}
+
+void app_migrate_rectangles(void) {
+    const char *version = GetRes("ini_version");
+    if (version && std::strcmp(version, "1.3") == 0)
+        return;
+    char name[WIN_SETTING_NAME_MAX];
+    WINDOW win;
+    int open;
+    for (int id = 0; getWindowStatus(id, &win, name, &open) == 0; id++) {
+        RCT rct;
+        if (GetRctRes(name, &rct) == 0)
+            SetRctRes(name, &rct);
+    }
+    SetRes("ini_version", "1.3");
+}
+
 // --- The listeners ----------------------------------------------------------------
 
 void app_gui_event_listener(const char *, str_t *value, void *) {
@@ -228,7 +234,7 @@ void app_gui_menu_listener(const char *, str_t *value, void *) {
     WINDOW win = RequestWindow();
     int shift = vr_to_bool(vr_get("gui.keys.shift"));
     int control = vr_to_bool(vr_get("gui.keys.control"));
-    Guarded([&] { do_MB_COMMAND(win, (int16_t)id, shift, control); });
+    Guarded([&] { app_dispatch.menu(win, (int16_t)id, shift, control); });
 }
 
 void app_gui_request_listener(const char *, str_t *value, void *) {
@@ -238,7 +244,7 @@ void app_gui_request_listener(const char *, str_t *value, void *) {
     // A copy: the dispatcher may set the variable again.
     std::string button = str(value) + sizeof kPrefix - 1;
     WINDOW win = RequestWindow();
-    Guarded([&] { DoToolbarRequest(win, button.c_str()); });
+    Guarded([&] { app_dispatch.toolbar(win, button.c_str()); });
 }
 
 void app_context_request_listener(const char *, str_t *value, void *data) {
@@ -368,7 +374,7 @@ void app_popup_item_listener(const char *name, str_t *value, void *window) {
     int shift = KeyDown("gui.keys.shift");
     int control = KeyDown("gui.keys.control");
     WINDOW win = reinterpret_cast<WINDOW>(window);
-    Guarded([&] { do_MB_COMMAND(win, (int16_t)(id & 0xffff), shift, control); });
+    Guarded([&] { app_dispatch.menu(win, (int16_t)(id & 0xffff), shift, control); });
 }
 
 // --- Quit and menus -------------------------------------------------------------------
@@ -393,7 +399,7 @@ SLIST slist_from_target_resources(const char *name, int *count) {
 // --- Error reporters -------------------------------------------------------------------
 
 void xvt_interr(unsigned code) {
-    notify(NOTIFY_FATAL, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Quorvex internal error: %u", code);
+    shell_hooks.notify(NOTIFY_FATAL, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Quorvex internal error: %u", code);
 }
 
 bool app_xvt_error_hook(XVT_ERRMSG msg, void *) {
@@ -428,15 +434,17 @@ char *app_option_file_error_text(int code, const char *path, char *buf, size_t s
 void app_option_file_error(int code, const char *path) {
     char text[256];
     app_option_file_error_text(code, path, text, sizeof text);
-    notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Command line expansion error: %s", text);
+    shell_hooks.notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Command line expansion error: %s", text);
 }
 
 long app_timeout_ms(long seconds) {
     if (seconds < 1)
         return 0;
-    // The timer list takes delays up to INT_MAX milliseconds.
-    long long ms = (long long)seconds * 1000LL;
-    return ms > INT_MAX ? INT_MAX : (long)ms;
+    // The timer list takes delays up to INT_MAX milliseconds; capped before
+    // the product could overflow.
+    if (seconds > INT_MAX / 1000)
+        return INT_MAX;
+    return seconds * 1000L;
 }
 
 void app_timeout_expired(void *, int) {

@@ -58,6 +58,23 @@ char *app_option_file_error_text(int code, const char *path, char *buf, size_t s
 // The watchdog's expiry: the message, then the end of the run as failed.
 void app_timeout_expired(void *data, int arg);
 
+// Arms the watchdog when "#timeout" holds a number of seconds of 1 or more
+// (and makes every message box end the program); 1 when armed.
+int app_arm_watchdog(void);
+// Rewrites every window kind's stored rectangle in the current form and
+// sets "ini_version" to "1.3", unless it is "1.3" already.
+void app_migrate_rectangles(void);
+
+// The dispatchers the listeners and the quit hand their work to: the menu
+// commands, the toolbar requests and the save-options dialog. Tests put
+// their own in.
+struct AppDispatch {
+    void (*menu)(WINDOW win, int id, int shift, int control);
+    void (*toolbar)(WINDOW win, const char *text);
+    int (*dlg151)(void *parent, int form);
+};
+extern AppDispatch app_dispatch;
+
 // The seconds of "#timeout" as the watchdog's milliseconds: 0 for none (a
 // value below 1), capped where the timer list's delays end.
 long app_timeout_ms(long seconds);

@@ -1,12 +1,13 @@
 // Opening dialogs and windows by resource id: the table of every id that
 // invoke knows with its opener, and the guard of unattended runs (the
 // setting "#timeout"), in which a modal dialog is reported in a box first;
-// that box ends such a run instead of waiting for a user.
+// that box ends such a run instead of waiting for a user. Boxes go through
+// the interpreter's hook table, where the shell's notify is installed.
 #include "gui/shell/invoke.h"
 
 #include "cmd/resdep.h"
 #include "cpu/glue.h"
-#include "gui/shell/notify.h"
+#include "cmd/shell_hooks.h"
 #include "gui/shell/openers.h"
 #include "support/res.h"
 
@@ -107,15 +108,15 @@ long invoke(int rid, void *arg) {
     bool unattended = ResHasValue("#timeout");
     InvokeRow *row = invoke_row(rid);
     if (!row) {
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "invoke: Unknown dialog or window");
+        shell_hooks.notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "invoke: Unknown dialog or window");
         return 0;
     }
     if (row->guard == kDirect) {
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", kDirect);
+        shell_hooks.notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", kDirect);
         return 0;
     }
     if (unattended && row->guard)
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", row->guard);
+        shell_hooks.notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", row->guard);
     long result = 0;
     if (row->open2)
         result = row->open2(arg, 0);

@@ -123,6 +123,8 @@ TEST_F(GuiStart, TheWatchdogEndsAnUnattendedRunAsFailed) {
     ASSERT_TRUE(WaitExit(run)) << "the watchdog did not end the run";
     EXPECT_EQ(ExitStatus(run), 1);
     EXPECT_NE(Stdout(run).find("FATAL: Timer expired!\n"), std::string::npos) << Stdout(run);
+    // The start-up ran with every switch given: "-i" downloaded the demo.
+    EXPECT_NE(Stdout(run).find("Downloading program image from"), std::string::npos) << Stdout(run);
 }
 
 TEST_F(GuiStart, WithoutADisplayItSaysHowToStartAndExitsWithTwo) {
