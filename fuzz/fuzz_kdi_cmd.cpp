@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "cmd/cmdqueue.h"
 #include "exec/process.h"
 #include "value/se.h"
 #include "gui/shell/pictbutton.h"
@@ -25,8 +26,8 @@
 #include "testing/symbuild.h"
 
 // Command lines are recorded, never run: a fuzzed "do" must not reach the
-// shell escape or the file commands.
-int HandleWinCmdInput(WINDOW, const char *text) { return text && (std::strlen(text) & 1); }
+// shell escape or the file commands. The command road hands them here.
+int FakeInterpreter(const char *text) { return text && (std::strlen(text) & 1); }
 int handle_launch_memory_window_by_command(const char *text) { return text && std::strchr(text, '=') != nullptr; }
 
 namespace {
@@ -75,6 +76,7 @@ bool IsDecimalId(const char *s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    cmd_queue_interpreter = FakeInterpreter;
     static bool ready = SetUp();
     static std::string version = kdi_cb_command("debugger_version");
     (void)ready;

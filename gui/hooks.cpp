@@ -31,6 +31,7 @@ struct Install {
         shell_hooks.dde_report_event = dde_report_event;
         shell_hooks.dde_report_breakpoint_hit = dde_report_breakpoint_hit;
         shell_hooks.RemoveMenuItems = RemoveMenuItems;
+        shell_hooks.UpdateToolbarControls = [](XvtWindow *bar) { UpdateToolbarControls(bar); };
         window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
         window_hooks.CmdOutput = CmdOutput;
         analysis_hooks.sgw_close_window = sgw_close_window;

@@ -48,6 +48,8 @@ int handle_launch_memory_window_by_command(const char *text);
 // The current data window; null when no data window is open.
 extern WINDOW SHOWWIN;
 
+// The number of data windows open.
+int ShowWindows(void);
 // Non-zero while local variables are watched automatically.
 extern int ShowAutoLocals;
 // Adds a run-time menu item "View|Terminal|<name>" per configured terminal.

@@ -9,3 +9,6 @@
 // for its popup menu); shift and control are the modifier keys' states,
 // which only the source and graph windows' commands use.
 void do_MB_COMMAND(WINDOW win, int id, int shift, int control);
+
+// The pause between the event pumps of the repeated step.
+void animate_wait(long ms);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "cmd/shell_hooks.h"
+#include "platform/xvt/xvt.h"
 
 // Non-zero when the GUI source window is open and shows source lines.
 int active_HLL_SrcWindow(void);
@@ -34,6 +35,32 @@ void UpdateSrcDspType(void);
 void UpdateTraceDspType(void *win);
 void suspend_srcwin_stat_bar(void);
 void activate_srcwin_stat_bar(void);
+
+// The command window's ready flag: set once it takes commands (the queue of
+// the command road waits for it).
+int CmdWinReady(void);
+// Stops a running command-file playback; returns 0.
+int XXStopPlayback(void);
+
+// The source window: whether it shows a cursor line, whether its viewed
+// source may be edited, and the refresh of its step-type buttons.
+int SrcwinCursorVisible(void);
+int ExecEditSourceOk(void);
+void UpdateSrcToolbar(WINDOW win);
+// Non-zero while the command window plays a command file back.
+int CmdWinPlaybackRuns(void);
+
+// Menu commands handed to the source window (0: not its command), its
+// cursor commands, the command window's mode (0 debugger, 1 emulator), the
+// stack window's selected item (0: none) and the view types of the source
+// and trace windows.
+int do_SRC_COMMAND(WINDOW win, int id, int shift, int control);
+void RunToCursor(WINDOW win);
+void JumpToCursor(WINDOW win);
+void SetCmdMode(int mode);
+int StackWinSelectedItem(void);
+void setSrcWindowType(int id);
+void SetTraceWindowType(int id);
 
 // Rebuilds the register sets' run-time menu items.
 void UpdateRegisterMenu(void);

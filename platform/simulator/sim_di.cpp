@@ -800,8 +800,11 @@ DiReturnT DiDirectAddMenuItem(DiUInt32T *pdnNrEntries, DiMenuItemT **pdmiMenuIte
   return guarded("DiDirectAddMenuItem", true, [&] {
     if (!pdnNrEntries || !pdmiMenuItem)
       return fail(DI_ERR_PARAM, "DiDirectAddMenuItem: no result places");
-    *pdnNrEntries = 0;
-    *pdmiMenuItem = nullptr;
+    // The simulator's own menu item: its counts, answered as a direct
+    // command.
+    static DiMenuItemT items[] = {{"View|+Simulator &Statistics", "statistics"}};
+    *pdnNrEntries = 1;
+    *pdmiMenuItem = items;
     return DI_OK;
   });
 }

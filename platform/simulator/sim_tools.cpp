@@ -251,6 +251,12 @@ DiReturnT sim_tools_direct_command(const char *command, DiUserInfoT *info) {
       starts(c, "target_config_item."))
     return DI_OK;
   if (strcmp(c, "set_breakpoint_mode_available") == 0) return answer(info, "normal");
+  if (strcmp(c, "statistics") == 0) {
+    char text[96];
+    snprintf(text, sizeof text, "instructions executed: %" PRIu64 ", cycles: %" PRIu64, sim.icount,
+             sim.cycles);
+    return answer(info, text);
+  }
   if (strcmp(c, "set_breakpoint_mode normal") == 0) return DI_OK;
   if (starts(c, "set_breakpoint_mode "))
     return sim_di_fail(DI_ERR_NONFATAL, "breakpoint mode not supported by the simulator: %.200s",

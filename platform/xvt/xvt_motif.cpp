@@ -1071,10 +1071,74 @@ void BuildItems(Widget parent, const MENU_ITEM *tree, WINDOW win, XtCallbackProc
     }
 }
 
+// Whether the widgets under parent were built from a tree of this shape
+// (the same items, separators, submenus and kinds in the same order).
+bool SameShape(Widget parent, const MENU_ITEM *tree, bool bar) {
+    WidgetList kids = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(parent, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+    Cardinal k = 0;
+    for (const MENU_ITEM *it = tree; it && it->tag != 0; it++) {
+        if ((it->flags & MF_SEPARATOR) && bar)
+            continue;
+        if (k >= n)
+            return false;
+        Widget item = kids[k++];
+        char name[32];
+        snprintf(name, sizeof name, (it->flags & MF_SEPARATOR) ? "sep" : "item%d", it->tag);
+        if (strcmp(XtName(item), name) != 0)
+            return false;
+        if (it->flags & MF_SEPARATOR)
+            continue;
+        bool cascade = it->child || bar;
+        bool toggle = !cascade && (it->flags & MF_CHECKABLE);
+        if (XtIsSubclass(item, xmCascadeButtonWidgetClass) != cascade ||
+            XtIsSubclass(item, xmToggleButtonWidgetClass) != toggle)
+            return false;
+        Widget pull = nullptr;
+        if (cascade)
+            XtVaGetValues(item, XmNsubMenuId, &pull, nullptr);
+        if ((pull != nullptr) != (it->child != nullptr) || (pull && !SameShape(pull, it->child, false)))
+            return false;
+    }
+    return k == n;
+}
+
+// Sets the states and labels of widgets of the same shape in place: a
+// menu that is open stays open.
+void UpdateItems(Widget parent, const MENU_ITEM *tree, bool bar) {
+    WidgetList kids = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(parent, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+    Cardinal k = 0;
+    for (const MENU_ITEM *it = tree; it && it->tag != 0 && k < n; it++) {
+        if ((it->flags & MF_SEPARATOR) && bar)
+            continue;
+        Widget item = kids[k++];
+        if (it->flags & MF_SEPARATOR)
+            continue;
+        XmString label = XmStringCreateLocalized(const_cast<char *>(Label(it).c_str()));
+        XtVaSetValues(item, XmNlabelString, label, nullptr);
+        XmStringFree(label);
+        XtSetSensitive(item, (it->flags & MF_ENABLED) != 0);
+        if (XtIsSubclass(item, xmToggleButtonWidgetClass))
+            XmToggleButtonSetState(item, (it->flags & MF_CHECKED) != 0, False);
+        Widget pull = nullptr;
+        if (XtIsSubclass(item, xmCascadeButtonWidgetClass))
+            XtVaGetValues(item, XmNsubMenuId, &pull, nullptr);
+        if (pull)
+            UpdateItems(pull, it->child, false);
+    }
+}
+
 void MotifMenuChanged(WINDOW w) {
     MWin *m = M(w);
     if (!m || !m->form)
         return;
+    if (m->menubar && w->menu && SameShape(m->menubar, w->menu, true)) {
+        UpdateItems(m->menubar, w->menu, true);
+        return;
+    }
     if (m->menubar) {
         XtDestroyWidget(m->menubar);
         m->menubar = nullptr;

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "cmd/pump.h"
+#include "cmd/shell_hooks.h"
 #include "gui/shell/menu.h"
 #include "instrument/session.h"
+#include "rtos/hooks.h"
 #include "rtos/kdi.h"
 #include "rtos/kdi_cb.h"
 #include "rtos/ksm.h"
@@ -28,16 +30,19 @@ int vMenuItemsHeld;
 void (*vWhilePumping)(void);
 }  // namespace
 
-void AddKdiMenuItems(int count, const KdiMenuItem *) {
+namespace {
+void FakeAddMenuItems(int count, const KdiMenuItem *) {
     vMenuItemsHeld = count;
     vMenuLog.push_back("add " + std::to_string(count));
 }
 
-void RemoveMenuItems(int kind) {
+void FakeRemoveMenuItems(int kind) {
     if (kind == MENU_ITEMS_KERNEL)
         vMenuItemsHeld = 0;
     vMenuLog.push_back("remove " + std::to_string(kind));
 }
+void FakeRemoveKernelItems(void) { FakeRemoveMenuItems(MENU_ITEMS_KERNEL); }
+}  // namespace
 
 void xvt_app_process_pending_events(void) {
     if (vWhilePumping)
@@ -54,6 +59,10 @@ struct Session : ::testing::Test {
     GdiMemorySpaceMapEntry spaces[3] = {{"P", 1, 1}, {"X", 2, 0}, {"Y", 3, 1}};
 
     void SetUp() override {
+        // The shell's menu items through the hooks the session calls.
+        rtos_hooks.add_menu_items = FakeAddMenuItems;
+        rtos_hooks.remove_menu_items = FakeRemoveKernelItems;
+        shell_hooks.RemoveMenuItems = FakeRemoveMenuItems;
         // Pinned, so the records stay readable after the session's close.
         pin = dlopen(KDISTUB_FULL, RTLD_NOW);
         ASSERT_NE(pin, nullptr);

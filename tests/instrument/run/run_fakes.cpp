@@ -21,6 +21,7 @@
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "instrument/guard.h"
+#include "instrument/hooks.h"
 #include "instrument/run.h"
 #include "instrument/services.h"
 #include "instrument/session.h"
@@ -109,7 +110,8 @@ void DspBGUpdate(int, int) {
     fake::bgUpdates++;
 }
 
-void UpdateControls(void *) {
+// The controls' refresh the instrument layer asks for (its hook).
+static void FakeUpdateControls(void) {
     fake::controlUpdates.push_back(CmdInterpreterBusy());
 }
 
@@ -401,6 +403,7 @@ const char *CaptureOutput(const char *text, void *) {
 } // namespace
 
 void RunTest::SetUp() {
+    instrument_hooks.update_controls = FakeUpdateControls;
     InitSe();
     SetRes("qpkstartup_etc_dir", getenv("QPK_BUILD_DIR") ? getenv("QPK_BUILD_DIR") : ".");
     SetRes("cpu_type", "56301");

@@ -278,6 +278,7 @@ TEST_F(SimTools, DirectCommandsAnswerOrRefuseWithAText) {
        "get_instruction_count space=2,offset=0,count=1"},
       {"get_instruction_count space=1,offset=x", "!2 bad instruction count request: "
                                                  "get_instruction_count space=1,offset=x"},
+      {"statistics", "instructions executed: 0, cycles: 0\n"},
       {"frobnicate", "!4 direct command not supported: frobnicate"},
       {"", "!4 direct command not supported: "},
   };

@@ -1,0 +1,121 @@
+// The menu bar on the demo, by real input: Analysis' Trace, Run's Step Into
+// and Go issue their command lines in the order chosen (Go last: the demo
+// then runs, and the items that need an idle debugger are greyed) and Trace
+// shows its check mark; the simulator's own menu item shows under View and
+// runs its direct command.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gui_driver.h"
+
+namespace {
+
+using namespace gui_e2e;
+
+constexpr long kMapMs = 5000;
+enum { kView = 2, kRun = 3, kAnalysis = 6 };
+enum { kGo = 0, kStepInto = 2, kTrace = 9 };
+
+long NowMs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+class Menus : public ::testing::Test {
+  protected:
+    Session run;
+    Window command = 0;
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i",
+                               "-r", "menus.rec"},
+                          &why))
+            << why;
+        command = WaitWindow(run, "Command", kMapMs);
+        ASSERT_NE(command, 0u) << "no command window";
+    }
+    void TearDown() override {
+        if (HasFailure() && !run.dir.empty())
+            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
+                         Stdout(run).c_str());
+        Stop(run);
+    }
+    // The command record of the session (in qpk's directory).
+    std::vector<std::string> Recorded() {
+        std::vector<std::string> lines;
+        std::ifstream in(run.dir + "/menus.rec");
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    // The record's lines after the start-up's, once there are n of them.
+    std::vector<std::string> WaitRecorded(size_t skip, size_t n) {
+        long deadline = NowMs() + kDeadlineMs;
+        std::vector<std::string> lines;
+        do {
+            lines = Recorded();
+            if (lines.size() >= skip + n)
+                break;
+            XSync(run.display, False);
+        } while (NowMs() < deadline && WaitWindow(run, "Command", 50));
+        return lines.size() > skip ? std::vector<std::string>(lines.begin() + skip, lines.end())
+                                   : std::vector<std::string>{};
+    }
+    // The pixels of the left part of a menu entry (where a check mark shows).
+    std::vector<unsigned long> Indicator(const Box &entry) {
+        std::vector<unsigned long> px;
+        int w = std::min(entry.width, entry.height * 2);
+        XImage *img = XGetImage(run.display, DefaultRootWindow(run.display), entry.x, entry.y, w,
+                                entry.height, AllPlanes, ZPixmap);
+        if (!img)
+            return px;
+        for (int y = 0; y < entry.height; y++)
+            for (int x = 0; x < w; x++)
+                px.push_back(XGetPixel(img, x, y));
+        XDestroyImage(img);
+        return px;
+    }
+};
+
+TEST_F(Menus, TraceStepIntoAndGoIssueTheirLinesInOrderAndTraceIsChecked) {
+    size_t before = Recorded().size();
+    std::vector<Box> analysis = OpenMenu(run, command, kAnalysis);
+    ASSERT_GT(analysis.size(), (size_t)kTrace);
+    std::vector<unsigned long> unchecked = Indicator(analysis[kTrace]);
+    ASSERT_TRUE(Click(run, analysis[kTrace]));  // closes it: Trace on
+    std::vector<std::string> got = WaitRecorded(before, 1);
+    ASSERT_EQ(got, std::vector<std::string>{"te"});
+
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kRun, kStepInto}));
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kRun, kGo}));
+    got = WaitRecorded(before, 3);
+    EXPECT_EQ(got, (std::vector<std::string>{"te", "s", "C"}));
+
+    analysis = OpenMenu(run, command, kAnalysis);
+    ASSERT_GT(analysis.size(), (size_t)kTrace);
+    EXPECT_NE(Indicator(analysis[kTrace]), unchecked) << "no check mark on Trace";
+}
+
+TEST_F(Menus, TheSimulatorsOwnItemShowsUnderViewAndRuns) {
+    std::vector<Box> view = OpenMenu(run, command, kView);
+    ASSERT_FALSE(view.empty());
+    ASSERT_TRUE(Click(run, view.back()));
+    long deadline = NowMs() + kDeadlineMs;
+    std::string out;
+    while (NowMs() < deadline) {
+        out = Stdout(run);
+        if (out.find("instructions executed: ") != std::string::npos)
+            break;
+        WaitWindow(run, "Command", 50);
+    }
+    EXPECT_NE(out.find("instructions executed: "), std::string::npos) << out;
+}
+
+}  // namespace
