@@ -106,8 +106,9 @@ XImage *qpk_image_create_x_image_from_xvt_image(Widget w, XVT_IMAGE image) {
     xvt_image_get_dimensions(image, &width, &height);
     if (width <= 0 || height <= 0 || bpp <= 0)
         return nullptr;
-    // The image's fields are ints: a larger image cannot be described.
-    size_t line = static_cast<size_t>(width) * static_cast<size_t>(bpp);
+    // Lines are padded to 32 bits, or X refuses odd widths at 8 and 16
+    // bits; the image's fields are ints: a larger image cannot be described.
+    size_t line = (static_cast<size_t>(width) * static_cast<size_t>(bpp) + 3) / 4 * 4;
     size_t bytes = line * static_cast<size_t>(height);
     if (bytes > static_cast<size_t>(INT_MAX))
         return nullptr;
