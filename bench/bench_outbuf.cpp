@@ -157,6 +157,8 @@ void Convert(benchmark::State &state, bool sixteen) {
     }
     bool cold = state.range(1) != 0;
     XVT_IMAGE im = Picture(static_cast<short>(state.range(0)));
+    if (!cold)  // every colour of the image cached before the clock runs
+        qpk_image_destroy_ximage(qpk_image_create_x_image_from_xvt_image(w, im));
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
