@@ -15,7 +15,6 @@
 #include "gui/shell/dde.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
-#include "gui/shell/outbuf.h"
 #include "gui/windows/windows.h"
 
 namespace {
@@ -27,9 +26,6 @@ struct Install {
         shell_hooks.dde_report_event = dde_report_event;
         shell_hooks.dde_report_breakpoint_hit = dde_report_breakpoint_hit;
         shell_hooks.RemoveMenuItems = RemoveMenuItems;
-        shell_hooks.XXAddStr = XXAddStr;
-        shell_hooks.XXClear = XXClear;
-        shell_hooks.XXUpdateWin = XXUpdateWin;
         window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
         window_hooks.CmdOutput = CmdOutput;
         analysis_hooks.sgw_close_window = sgw_close_window;

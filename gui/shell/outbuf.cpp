@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cmd/cmd.h"
+#include "cmd/shell_hooks.h"
 #include "expr/macro.h"
 #include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
@@ -47,6 +48,12 @@ void FinishLine(XXOutputBuffer *out, int fCmdWin) {
 }
 
 }  // namespace
+
+void outbuf_install_hooks(void) {
+    shell_hooks.XXAddStr = XXAddStr;
+    shell_hooks.XXClear = XXClear;
+    shell_hooks.XXUpdateWin = XXUpdateWin;
+}
 
 void XXClear(XXOutputBuffer *out) {
     if (!out)

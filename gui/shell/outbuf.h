@@ -9,6 +9,11 @@
 #include "cmd/display/outbuf.h"
 #include "platform/xvt/xvt.h"
 
+// Installs XXClear, XXAddStr and XXUpdateWin into the interpreter's hook
+// table; the GUI start calls it (under -nw the defaults stay, so output
+// there never pumps the GUI's events).
+void outbuf_install_hooks(void);
+
 // Frees the finished lines, empties the pending line, starts a new list.
 void XXClear(XXOutputBuffer *out);
 // Appends output text; a text ending in a line end finishes the pending

@@ -15,7 +15,6 @@
 #include "cmd/shell_hooks.h"
 #include "gui/analysis/sgw.h"
 #include "gui/shell/notify.h"
-#include "gui/shell/outbuf.h"
 #include "gui/windows/windows.h"
 
 namespace {
@@ -25,9 +24,8 @@ TEST(ShellHooks, TheGuiInstallsItsEntriesBeforeMain) {
     EXPECT_EQ(window_hooks.CmdOutput, &CmdOutput);
     EXPECT_EQ(window_hooks.active_HLL_SrcWindow, &active_HLL_SrcWindow);
     EXPECT_EQ(analysis_hooks.sgw_close_window, &sgw_close_window);
-    EXPECT_EQ(shell_hooks.XXAddStr, &XXAddStr);
     // What no GUI body answers yet keeps its default.
-    EXPECT_EQ(shell_hooks.UpdateToolbarControls, shell_hook_defaults.UpdateToolbarControls);
+    EXPECT_EQ(shell_hooks.XXAddStr, shell_hook_defaults.XXAddStr);
     // Without windows the leave to quit is the windowless front end's.
     EXPECT_EQ(shell_hook_defaults.is_quit_OK, &is_quit_OK);
 }

@@ -113,7 +113,7 @@ TEST_F(Ops, ReadingWithTheNullBackEndReturnsAtOnce) {
     EXPECT_TRUE(fake::cmdOutput.empty());
     buf[0] = '\0';
     EXPECT_EQ(DspRead(0, "> ", buf, sizeof buf, 1), buf);
-    EXPECT_EQ(fake::cmdOutput, std::vector<std::string>{""});  // an empty line, its end removed
+    EXPECT_EQ(fake::cmdOutput, std::vector<std::string>{"\n"});
     EXPECT_EQ(DspRead(0, "", nullptr, 0, 0), nullptr);
 }
 

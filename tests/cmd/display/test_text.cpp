@@ -44,9 +44,8 @@ TEST_F(Text, LongTextsAreCutAt1023Characters) {
     std::string big(2000, 'z');
     DspPrint(3, big.c_str(), 0);
     EXPECT_EQ(fake::wwText[3], std::string(1023, 'z'));
-    // The GUI collector cuts at 998 and ends the line there.
-    EXPECT_EQ(vrgDspWin[3].out.len, 999);
-    EXPECT_EQ(vrgDspWin[3].out.line[998], '\n');
+    // The GUI collector keeps its own limit of 1000.
+    EXPECT_EQ(vrgDspWin[3].out.len, 1000);
 
     fake::wwText.clear();
     std::string tabs(200, '\t');
@@ -60,10 +59,9 @@ TEST_F(Text, LongTextsAreCutAt1023Characters) {
 
 TEST_F(Text, CommandWindowLinesGoToTheCommandWindow) {
     DspPrint(0, "one\ntwo", 0);
-    // Each finished line without its line end.
-    EXPECT_EQ(fake::cmdOutput, std::vector<std::string>{"one"});
+    EXPECT_EQ(fake::cmdOutput, std::vector<std::string>{"one\n"});
     DspPrint(0, " more\n", 0);
-    EXPECT_EQ(fake::cmdOutput, (std::vector<std::string>{"one", "two more"}));
+    EXPECT_EQ(fake::cmdOutput, (std::vector<std::string>{"one\n", "two more\n"}));
     EXPECT_TRUE(Lines(0).empty());
 }
 

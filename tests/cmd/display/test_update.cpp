@@ -176,7 +176,7 @@ TEST_F(Update, AFillRoutinesLinesLandInItsOwnWindow) {
     EXPECT_FALSE(Due(3));
     // Output after the fill goes to the command window again.
     Xprintf("after\n");
-    EXPECT_EQ(fake::cmdOutput, std::vector<std::string>{"after"});
+    EXPECT_EQ(fake::cmdOutput, std::vector<std::string>{"after\n"});
     fclose(vfpOutput);
     vfpOutput = nullptr;
     vfOutput = 0;

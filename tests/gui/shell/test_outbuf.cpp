@@ -13,6 +13,7 @@
 #include "cmd/shell_hooks.h"
 #include "expr/macro.h"
 #include "gui/shell/outbuf.h"
+#include "gui/shell/winadm.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
@@ -56,6 +57,17 @@ protected:
     }
     std::vector<std::string> Lines() const { return out.lines ? out.lines->lines : std::vector<std::string>{}; }
 };
+
+TEST_F(OutBuf, TheGuiStartInstallsTheBuffersAndWindowlessOutputKeepsTheDefaults) {
+    // Before the GUI starts (and under -nw) output never pumps its events.
+    EXPECT_EQ(shell_hooks.XXAddStr, shell_hook_defaults.XXAddStr);
+    const ShellHooks saved = shell_hooks;
+    winadm_install_hooks();
+    EXPECT_EQ(shell_hooks.XXAddStr, &XXAddStr);
+    EXPECT_EQ(shell_hooks.XXClear, &XXClear);
+    EXPECT_EQ(shell_hooks.XXUpdateWin, &XXUpdateWin);
+    shell_hooks = saved;
+}
 
 TEST_F(OutBuf, TextBecomesFinishedLinesWhereItBelongs) {
     const std::string x1200(1200, 'x'), x998(998, 'x');
