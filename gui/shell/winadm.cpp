@@ -18,6 +18,7 @@
 #include "gui/datawin/datawin.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/geometry.h"
+#include "gui/shell/outbuf.h"
 #include "gui/shell/invoke.h"
 #include "gui/shell/menu.h"
 #include "gui/windows/windows.h"
@@ -429,4 +430,5 @@ void winadm_install_hooks(void) {
     shell_hooks.SetScreenRctRes = SetScreenRctRes;
     shell_hooks.mouse_pointer_suspended = mouse_pointer_suspended;
     shell_hooks.mouse_pointer_activated = mouse_pointer_activated;
+    outbuf_install_hooks();  // the display windows' output buffers
 }

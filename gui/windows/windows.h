@@ -21,6 +21,10 @@ int CmdWinPanesShown(void *win);
 // Appends text, line by line, to the command window; nothing without it.
 void CmdOutput(const char *text);
 
+struct XXLineList;
+// Shows the trace display's finished lines (null: none) in the trace window.
+void XXDisplayTrace(XvtWindow *win, const XXLineList *lines);
+
 struct bp_breakpoint_t;
 
 // Breakpoint call-back: repaints the marker of a code breakpoint's line or
