@@ -61,6 +61,15 @@ inline std::string StderrOf(const std::function<void()> &fn) {
     return testing::internal::GetCapturedStderr();
 }
 
+// How often text occurs in s (box texts: a printed box may or may not get
+// a line end of its own).
+inline int Occurrences(const std::string &s, const std::string &text) {
+    int n = 0;
+    for (size_t at = s.find(text); !text.empty() && at != std::string::npos; at = s.find(text, at + text.size()))
+        n++;
+    return n;
+}
+
 // The area built from the record's lists in the window's font.
 inline CellArea *BuildArea(WINDOW win, CellData *r, int lineHeight, int ox = 0, int oy = 0) {
     return cell_create_area_from_descriptions(win, r, lineHeight, ox, oy, r->width_description,
