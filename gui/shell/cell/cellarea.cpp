@@ -122,8 +122,10 @@ CellArea *NewArea(int originX, int originY, const int32_t *widths, int32_t nx, c
     a->ny = ny;
     a->origin_x = (int16_t)originX;
     a->origin_y = (int16_t)originY;
-    a->x_offsets = reinterpret_cast<int32_t *>(a + 1);
-    a->y_offsets = a->x_offsets + nx + 1;
+    // Rows first: the column offsets end the allocation, so a read past
+    // them is caught by the memory checkers.
+    a->y_offsets = reinterpret_cast<int32_t *>(a + 1);
+    a->x_offsets = a->y_offsets + ny + 1;
     // Saturating sums keep the offsets monotone whatever the sizes.
     for (int32_t i = 0; i < nx; i++)
         a->x_offsets[i + 1] = Saturate((int64_t)a->x_offsets[i] + std::max(widths[i], 0));
