@@ -426,6 +426,8 @@ unsigned long xvt_font_get_style(XVT_FNTID font);
 void xvt_font_get_metrics(XVT_FNTID font, int *leading, int *ascent, int *descent);
 long xvt_font_get_size(XVT_FNTID font);
 void xvt_dwin_set_font(WINDOW win, XVT_FNTID font);
+// A copy of the window's font (the caller destroys it); null for no window.
+XVT_FNTID xvt_dwin_get_font(WINDOW win);
 void xvt_dwin_set_font_family(WINDOW win, const char *family);
 void xvt_dwin_set_font_style(WINDOW win, unsigned long style);
 void xvt_dwin_set_font_size(WINDOW win, long size);

@@ -244,6 +244,15 @@ void xvt_dwin_set_font(WINDOW win, XVT_FNTID font) {
     xvtBe->tools_changed(win);
 }
 
+XVT_FNTID xvt_dwin_get_font(WINDOW win) {
+    if (!Drawable(win))
+        return nullptr;
+    XVT_FNTID f = xvt_font_create();
+    if (f)
+        *f = win->font;
+    return f;
+}
+
 void xvt_dwin_set_font_family(WINDOW win, const char *family) {
     if (!Drawable(win))
         return;
