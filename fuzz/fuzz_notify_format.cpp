@@ -47,30 +47,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const char flags[] = "-+ #0";
     static const char *const lengths[] = {"", "h", "hh", "l", "ll", "z", "j"};
     static const char convs[] = "diuoxXcsfeEgGaAp%";
-    std::string spec = "%";
+    std::string conversion = "%";
     uint8_t f = in.take();
     for (int i = 0; i < 5; i++)
         if (f & (1 << i))
-            spec += flags[i];
+            conversion += flags[i];
     uint8_t w = in.take();
     bool starWidth = (w & 0x80) != 0;
     if (starWidth)
-        spec += "*";
+        conversion += "*";
     else if (w & 0x40)
-        spec += std::to_string(w & 0x3f);
+        conversion += std::to_string(w & 0x3f);
     uint8_t p = in.take();
     bool starPrecision = (p & 0x80) != 0;
     if (starPrecision)
-        spec += ".*";
+        conversion += ".*";
     else if (p & 0x40)
-        spec += "." + std::to_string(p & 0x3f);
+        conversion += "." + std::to_string(p & 0x3f);
     char conv = convs[in.take() % (sizeof convs - 1)];
     const char *length = lengths[in.take() % 7];
     bool isString = conv == 's' || conv == 'c' || conv == 'p' || conv == '%';
     bool isFloat = strchr("feEgGaA", conv) != nullptr;
     if (!isString && !isFloat)
-        spec += length;
-    spec += conv;
+        conversion += length;
+    conversion += conv;
     int starW = (int8_t)in.take() % 100, starP = (int8_t)in.take() % 100;
     int64_t number = 0;
     for (int i = 0; i < 8; i++)
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (char &c : *s)
             if (c == '%' || c == '\0')
                 c = '_';
-    std::string fmt = before + spec + "|";
+    std::string fmt = before + conversion + "|";
     const char *f2 = fmt.c_str();
 
     std::string got, want;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } while (0)
     if (conv == '%') {
         got = Format(f2, 0);
-        want = "";  // not compared: printf leaves such a spec undefined
+        want = "";  // not compared: printf leaves such a conversion undefined
     } else if (conv == 's') {
         WITH_STARS(rest.c_str());
     } else if (conv == 'c') {
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     if (got.size() > NOTIFY_MESSAGE_MAX)
         abort();
-    bool bare = spec == "%s";
+    bool bare = conversion == "%s";
     bool hasNul = conv == 'c' && (number & 0x7f) == 0;
     if (conv != '%' && !bare && !hasNul && Doubled(want) < NOTIFY_MESSAGE_MAX && got != want)
         abort();

@@ -1,8 +1,7 @@
 // Minimal bodies of what the window administration calls before its owners
 // are built: the shell's own Load Program and toolbar configuration dialogs
 // open nothing, the toolbars, the source and trace windows and the data
-// windows are never open, and the focus goes where the toolkit is asked to
-// put it.
+// windows are never open.
 #include "gui/datawin/datawin.h"
 #include "gui/shell/openers.h"
 #include "gui/shell/winadm.h"
@@ -15,13 +14,6 @@ QPK_INTERIM long invoke_dlg156(void *) { return 0; }
 
 QPK_INTERIM void suspend_toolbar_mouse_ptr(WINDOW) {}
 QPK_INTERIM void activate_toolbar_mouse_ptr(WINDOW) {}
-
-QPK_INTERIM WINDOW gui_scr_set_focus_vobj(WINDOW win) {
-    WINDOW top = xvt_scr_get_focus_topwin();
-    if (win && top && top != win)
-        xvt_scr_set_focus_vobj(win);
-    return win;
-}
 
 QPK_INTERIM void UpdateSrcDspType(void) {}
 QPK_INTERIM void UpdateTraceDspType(void *) {}

@@ -60,7 +60,7 @@ struct Message {
 enum Length { LEN_NONE, LEN_HH, LEN_H, LEN_L, LEN_LL, LEN_BIG_L, LEN_J, LEN_Z, LEN_T };
 
 // One conversion after its '%': flags, width, precision, length, conversion.
-struct Spec {
+struct Conversion {
     std::string flags;
     const char *width = nullptr;  // digits, or "*"
     size_t widthLen = 0;
@@ -72,8 +72,8 @@ struct Spec {
     const char *end = nullptr;  // past the conversion character
 };
 
-Spec ParseSpec(const char *p) {
-    Spec s;
+Conversion ParseConversion(const char *p) {
+    Conversion s;
     const char *q = p;
     while (*q && strchr("-+ #0'", *q))
         s.flags += *q++;
@@ -115,7 +115,7 @@ Spec ParseSpec(const char *p) {
     return s;
 }
 
-bool Known(const Spec &s) {
+bool Known(const Conversion &s) {
     return s.conv && strchr("diDuoxXcCeEfFgGaAsSpn", s.conv);
 }
 
@@ -125,20 +125,20 @@ const char *LengthText(Length l) {
 }
 
 // A conversion printf knows, with its arguments (a '*' takes an int first).
-void PutConversion(Message &m, const Spec &s, va_list &ap) {
-    std::string spec = "%" + s.flags;
+void PutConversion(Message &m, const Conversion &s, va_list &ap) {
+    std::string format = "%" + s.flags;
     if (s.widthLen == 1 && *s.width == '*')
-        spec += std::to_string(va_arg(ap, int));
+        format += std::to_string(va_arg(ap, int));
     else
-        spec.append(s.width, s.widthLen);
+        format.append(s.width, s.widthLen);
     if (s.hasPrecision) {
         if (s.precisionLen == 1 && *s.precision == '*') {
             int precision = va_arg(ap, int);
             if (precision >= 0)  // a negative precision is none
-                spec += "." + std::to_string(precision);
+                format += "." + std::to_string(precision);
         } else {
-            spec += ".";
-            spec.append(s.precision, s.precisionLen);
+            format += ".";
+            format.append(s.precision, s.precisionLen);
         }
     }
     char conv = s.conv == 'D' ? 'd' : s.conv;
@@ -148,12 +148,12 @@ void PutConversion(Message &m, const Spec &s, va_list &ap) {
     if (conv == 'S')
         conv = 's';
     const char *length = (conv == 'c' || conv == 's') ? (wide ? "l" : "") : LengthText(s.length);
-    spec += length;
-    spec += conv;
+    format += length;
+    format += conv;
 
     char out[512];
     int n = -1;
-    const char *f = spec.c_str();
+    const char *f = format.c_str();
     switch (conv) {
     case 'd':
     case 'i':
@@ -241,7 +241,7 @@ const char *notify_format_message(const char *fmt, va_list ap) {
             p += 2;
             continue;
         }
-        Spec s = ParseSpec(p + 1);
+        Conversion s = ParseConversion(p + 1);
         if (Known(s))
             PutConversion(m, s, args);
         else

@@ -127,5 +127,5 @@ void winadm_install_hooks(void);
 void suspend_toolbar_mouse_ptr(WINDOW win);
 void activate_toolbar_mouse_ptr(WINDOW win);
 // Gives the object the focus unless it is null, no top window has the focus,
-// or it is the focused top window already; returns it.
+// or it is the focused top window already; returns it (gui/shell/services).
 WINDOW gui_scr_set_focus_vobj(WINDOW win);
