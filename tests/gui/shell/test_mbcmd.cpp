@@ -13,6 +13,7 @@
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/mbcmd.h"
 #include "gui/shell/menu.h"
+#include "gui/shell/winadm.h"
 #include "gui/testing/fake_interp.h"
 #include "platform/xvt/xvt.h"
 #include "support/res.h"
@@ -135,11 +136,17 @@ TEST_F(MbCommand, ExitNotConfirmedQuitsNothing) {
 }
 
 TEST_F(MbCommand, TheCommandWindowOpensWithoutTheTargetSettings) {
+    // An open command window: the command shows it.
+    WINDOW open = xvt_win_create(W_DOC, "Command", nullptr, nullptr, 0);
+    register_window(open, AWI_COMMAND, nullptr, 1);
+    SetWindowToInitialized(open);
     int16_t saved = vfInitZrnResDepCalled;
     vfInitZrnResDepCalled = 0;
     do_MB_COMMAND(nullptr, 1245, 0, 0);
     EXPECT_EQ(vfInitZrnResDepCalled, 0);
     vfInitZrnResDepCalled = saved;
+    register_window(open, AWI_COMMAND, nullptr, 0);
+    xvt_vobj_destroy(open);
 }
 
 TEST_F(MbCommand, IdsNobodyHandlesDoNothing) {
