@@ -306,4 +306,45 @@ TEST(CellGeometryLookup, AgreesWithALinearScanOverRandomAreas) {
     }
 }
 
+TEST(CellGeometryLookup, AgreesWithALinearScanOverRandomDescriptions) {
+    xvt_test_reset(false);
+    std::mt19937 rng(99);
+    CellData *r = static_cast<CellData *>(increment_reference_count(new_cell_data()));
+    WINDOW win = OpenWindow(r, false);
+    for (int round = 0; round < 100; round++) {
+        cell_destroy_width_description(r);
+        cell_destroy_height_description(r);
+        cell_set_attribute(r, CELL_ATTR_SEPARATOR_MARGIN, rng() % 2);
+        int pieces = (int)(rng() % 6);
+        for (int i = 0; i < pieces; i++) {
+            int value = rng() % 3 == 0 ? 0 : (int)(rng() % 25) + 1;
+            cell_add_width_description(r, (int)(rng() % 5) + 1, (int)(rng() % 3), value, rng() % 2 ? "ab" : nullptr);
+            cell_add_height_description(r, (int)(rng() % 5) + 1, (int)(rng() % 3), value);
+        }
+        CellArea *a = nullptr;
+        StderrOf([&] { a = BuildArea(win, r, 7, (int)(rng() % 50) - 25, (int)(rng() % 50) - 25); });
+        const struct {
+            const int32_t *offsets;
+            int n, origin;
+            int (*lookup)(CellArea *, int, int *);
+        } axes[] = {{a->x_offsets, a->nx, a->origin_x, cell_get_area_x_index_from_x},
+                    {a->y_offsets, a->ny, a->origin_y, cell_get_area_y_index_from_y}};
+        for (const auto &axis : axes) {
+            for (int d = -2; d <= axis.offsets[axis.n] + 2; d++) {
+                int expected = -1;
+                for (int i = 0; i < axis.n; i++)
+                    if (d >= axis.offsets[i] && d < axis.offsets[i + 1])
+                        expected = i;
+                int index = -2;
+                ASSERT_EQ(axis.lookup(a, axis.origin + d, &index), expected >= 0);
+                ASSERT_EQ(index, expected) << "round " << round << " d " << d;
+            }
+        }
+        increment_reference_count(a);
+        release_reference(a);
+    }
+    CloseWindow(win);
+    release_reference(r);
+}
+
 }  // namespace
