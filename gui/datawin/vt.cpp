@@ -239,6 +239,15 @@ void write_char(TerminalData *t, unsigned char b)
         t->pending_wrap = 1;
 }
 
+// Two lowercase hexadecimal digits and a zero byte.
+void put_hex(char *to, unsigned char b)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    to[0] = kDigits[b >> 4];
+    to[1] = kDigits[b & 15];
+    to[2] = '\0';
+}
+
 void put_text(TerminalData *t, const char *s)
 {
     while (*s)
@@ -585,12 +594,14 @@ void vio_put_char(TerminalData *t, unsigned char b)
 void vio_show_raw_char(TerminalData *t, unsigned char b)
 {
     char text[8];
-    if (is_printable(b))
-        snprintf(text, sizeof text, "%c", b);
-    else if (b < 0x20)
-        snprintf(text, sizeof text, "^%c", b + 64);
-    else
-        snprintf(text, sizeof text, "\\x%02x", b);
+    if (is_printable(b)) {
+        text[0] = static_cast<char>(b), text[1] = '\0';
+    } else if (b < 0x20) {
+        text[0] = '^', text[1] = static_cast<char>(b + 64), text[2] = '\0';
+    } else {
+        text[0] = '\\', text[1] = 'x';
+        put_hex(text + 2, b);
+    }
     put_text(t, text);
 }
 
@@ -598,19 +609,26 @@ void vio_output_char(TerminalData *t, unsigned char b)
 {
     if (!have_screen(t))
         return;
-    char text[8];
+    // The codes are formatted by hand: this runs for every byte of a write.
+    char text[8] = {};
     switch (t->output_format) {
     case VIO_FORMAT_CONTROL_CODES:
         vio_show_raw_char(t, b);
         return;
     case VIO_FORMAT_DECIMAL:
-        snprintf(text, sizeof text, "d%03u ", b);
+        text[0] = 'd', text[1] = static_cast<char>('0' + b / 100);
+        text[2] = static_cast<char>('0' + b / 10 % 10), text[3] = static_cast<char>('0' + b % 10);
+        text[4] = ' ';
         break;
     case VIO_FORMAT_OCTAL:
-        snprintf(text, sizeof text, "o%03o ", b);
+        text[0] = 'o', text[1] = static_cast<char>('0' + (b >> 6));
+        text[2] = static_cast<char>('0' + (b >> 3 & 7)), text[3] = static_cast<char>('0' + (b & 7));
+        text[4] = ' ';
         break;
     case VIO_FORMAT_HEXADECIMAL:
-        snprintf(text, sizeof text, "0x%02x ", b);
+        text[0] = '0', text[1] = 'x';
+        put_hex(text + 2, b);
+        text[4] = ' ';
         break;
     default:
         vio_put_char(t, b);
