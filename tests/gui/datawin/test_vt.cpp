@@ -196,9 +196,9 @@ const std::vector<ScreenCase> kScreenCases = {
     // Output formats.
     {"decimal", "A", {"d065"}, 0, 5, VIO_FORMAT_DECIMAL},
     {"decimal_high", "\xff\n", {"d255 d010"}, 0, 10, VIO_FORMAT_DECIMAL},
-    {"octal", "A\x80", {"o101 o200"}, 0, 10, VIO_FORMAT_OCTAL},
-    {"hexadecimal", "A\x1b", {"0x41 0x1b"}, 0, 10, VIO_FORMAT_HEXADECIMAL},
-    {"control_codes", "\r\x80\x7f" + ESC + "[Aa", {"^M\\x80\\x7f^[[Aa"}, 0, 15, VIO_FORMAT_CONTROL_CODES},
+    {"octal", "A\x80\xff", {"o101 o200 o377"}, 0, 15, VIO_FORMAT_OCTAL},
+    {"hexadecimal", "A\x1b\xff", {"0x41 0x1b 0xff"}, 0, 15, VIO_FORMAT_HEXADECIMAL},
+    {"control_codes", "\r\x80\x7f" + ESC + "[Aa\xff", {"^M\\x80\\x7f^[[Aa\\xff"}, 0, 19, VIO_FORMAT_CONTROL_CODES},
     {"control_codes_no_line_break", "a\r\nb", {"a^M^Jb"}, 0, 6, VIO_FORMAT_CONTROL_CODES},
     {"codes_wrap_like_text", "AB", {"0x41 0x", "42"}, 1, 3, VIO_FORMAT_HEXADECIMAL, 1, 0, 2, 7},
 };
