@@ -82,14 +82,6 @@ void scan_error(const char *msg)
 
 void out_of_memory() { R.error = "Out of memory."; }
 
-char *dup(const char *s)
-{
-    char *d = strdup(s ? s : "");
-    if (!d)
-        out_of_memory();
-    return d;
-}
-
 // --- Lines -------------------------------------------------------------------------
 
 // Reads the next line (a longer one comes in pieces of at most 1023
