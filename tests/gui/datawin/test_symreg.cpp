@@ -206,8 +206,9 @@ TEST_F(Symreg, DescriptionErrorsFailTheLoadAndDiscardTheSection)
         symreg_free_all();
         EXPECT_EQ(open(std::string("[REGISTERS]\n[END]\n[DESCRIPTIONS]\n") + c.section), 1);
         EXPECT_EQ(error(), c.error);
-        if (c.indexed)
+        if (c.indexed) {
             EXPECT_EQ(symreg_get_all_descr_info(), nullptr);
+        }
     }
 }
 
