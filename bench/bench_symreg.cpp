@@ -51,8 +51,10 @@ void BM_LoadDescriptionFile(benchmark::State &state)
 {
     std::string path = write_file();
     for (auto _ : state) {
+        state.PauseTiming();
         symreg_close_register_file();
         symreg_free_all();
+        state.ResumeTiming();
         if (symreg_open_register_file(path.c_str()) != 0)
             state.SkipWithError(symreg_get_error_message());
     }

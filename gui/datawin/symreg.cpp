@@ -136,11 +136,11 @@ bool find_header(const char *header)
     return false;
 }
 
-// Reads the next field of the current line up to one of the terminators
-// (cut off) or the end of the line. A cut terminator, "=" or "@" at the
+// Reads the next field of the current line up to the terminator (cut off;
+// 0 reads the rest of the line) or the end of the line. A cut terminator, "=" or "@" at the
 // scan position is stepped over first, then blanks and tabs. The result
 // points into the line buffer; "" when nothing follows.
-char *read_field(const char *terminators)
+char *read_field(char terminator)
 {
     if (R.pos < R.end && (R.line[R.pos] == 0 || R.line[R.pos] == '=' || R.line[R.pos] == '@')) {
         R.pos++;
@@ -153,7 +153,7 @@ char *read_field(const char *terminators)
     if (R.pos >= R.end)
         return R.line + R.end; // the terminating 0
     char *start = R.line + R.pos;
-    while (R.pos < R.end && !strchr(terminators, R.line[R.pos])) {
+    while (R.pos < R.end && R.line[R.pos] != terminator) {
         R.pos++;
         R.col++;
     }
@@ -169,9 +169,9 @@ void trim(char *s)
         s[--n] = 0;
 }
 
-char *read_name(const char *terminators)
+char *read_name(char terminator)
 {
-    char *f = read_field(terminators);
+    char *f = read_field(terminator);
     trim(f);
     return f;
 }
@@ -221,7 +221,7 @@ bool parse_number(const char *s, long *out)
 // Reads a number field: "missing" when empty, else the number error.
 bool read_number(const char *missing, long *out)
 {
-    char *f = read_name(",");
+    char *f = read_name(',');
     if (!*f) {
         scan_error(missing);
         return false;
@@ -395,7 +395,7 @@ bool build_index()
         if (R.line[R.pos] != '=')
             continue;
         int line = R.lineNo;
-        char *id = read_name(",");
+        char *id = read_name(',');
         if (!valid_name(id)) {
             scan_error("invalid description identifier");
             return false;
@@ -442,7 +442,7 @@ symreg_register_t *parse_register_line()
         scan_error("start of a register expected");
         return nullptr;
     }
-    char *name = read_name(",");
+    char *name = read_name(',');
     if (!*name) {
         scan_error("missing register name");
         return nullptr;
@@ -453,7 +453,7 @@ symreg_register_t *parse_register_line()
     }
     std::string regName(name);
 
-    char *f = read_name(",");
+    char *f = read_name(',');
     if (!*f) {
         scan_error("missing register size");
         return nullptr;
@@ -474,7 +474,7 @@ symreg_register_t *parse_register_line()
     if (!read_number("missing value", &address))
         return nullptr;
 
-    char *access = read_field(",");
+    char *access = read_field(',');
     if (!*access) {
         scan_error("missing register access type");
         return nullptr;
@@ -491,7 +491,7 @@ symreg_register_t *parse_register_line()
         scan_error("invalid register access type");
         return nullptr;
     }
-    char *type = read_field(",");
+    char *type = read_field(',');
     if (!*type) {
         scan_error("missing register type");
         return nullptr;
@@ -507,10 +507,10 @@ symreg_register_t *parse_register_line()
     }
     flags |= static_cast<uint16_t>(typeCode);
 
-    std::string title(read_field(","));
+    std::string title(read_field(','));
     bool hasTitle = !title.empty();
     const char *descrId = "";
-    char *id = read_name(",");
+    char *id = read_name(',');
     if (*id) {
         if (!valid_name(id)) {
             scan_error("invalid description identifier");
@@ -523,20 +523,20 @@ symreg_register_t *parse_register_line()
         }
         descrId = e->id;
     }
-    std::string parentName(read_name(","));
+    std::string parentName(read_name(','));
     Nht mask{}, value{};
     if (!parentName.empty()) {
         if (!valid_name(parentName.c_str())) {
             scan_error("invalid parent register name");
             return nullptr;
         }
-        char *m = read_name(",");
+        char *m = read_name(',');
         if (!*m) {
             scan_error("missing parent register mask");
             return nullptr;
         }
         mask = wide_value(m);
-        char *v = read_name(",");
+        char *v = read_name(',');
         if (!*v) {
             scan_error("missing parent register value");
             return nullptr;
@@ -584,7 +584,7 @@ bool parse_value_line(symreg_value_t **slot)
         scan_error("missing value identifier");
         return false;
     }
-    char *id = read_name(":");
+    char *id = read_name(':');
     if (!*id) {
         scan_error("missing value identifier");
         return false;
@@ -595,15 +595,15 @@ bool parse_value_line(symreg_value_t **slot)
         scan_error("invalid value identifier");
         return false;
     }
-    std::string ident(id);
-    // The title is the rest of the line, commas included.
-    char *title = read_field("");
+    // The title is the rest of the line, commas included; the identifier
+    // stays in the line buffer before it.
+    char *title = read_field(0);
     if (!*title) {
         scan_error("missing value title");
         return false;
     }
     auto *v = static_cast<symreg_value_t *>(calloc(1, sizeof(symreg_value_t)));
-    if (!v || !(v->id = strdup(ident.c_str())) || !(v->title = strdup(title))) {
+    if (!v || !(v->id = strdup(id)) || !(v->title = strdup(title))) {
         free_value(v);
         out_of_memory();
         return false;
@@ -616,7 +616,7 @@ bool parse_value_line(symreg_value_t **slot)
 // non-comment line); null with the error text set.
 symreg_field_t *parse_field_line()
 {
-    char *name = read_name(",");
+    char *name = read_name(',');
     if (!*name) {
         scan_error("missing field name");
         return nullptr;
@@ -625,22 +625,22 @@ symreg_field_t *parse_field_line()
         scan_error("invalid field name");
         return nullptr;
     }
-    std::string fieldName(name);
-    std::string title(read_field(","));
-    if (title.empty()) {
+    // Fields read later are cut behind these in the line buffer.
+    char *title = read_field(',');
+    if (!*title) {
         scan_error("missing field title");
         return nullptr;
     }
     long first, size, count = 0;
     if (!read_number("missing field bit", &first) || !read_number("missing field size", &size))
         return nullptr;
-    char *c = read_name(",");
+    char *c = read_name(',');
     if (*c && !parse_number(c, &count)) {
         scan_error("decimal or hexadecimal number expected");
         return nullptr;
     }
     auto *f = static_cast<symreg_field_t *>(calloc(1, sizeof(symreg_field_t)));
-    if (!f || !(f->name = strdup(fieldName.c_str())) || !(f->title = strdup(title.c_str()))) {
+    if (!f || !(f->name = strdup(name)) || !(f->title = strdup(title))) {
         free_field(f);
         out_of_memory();
         return nullptr;
@@ -792,14 +792,14 @@ bool read_target()
         R.col += static_cast<int>(colon - (R.line + R.pos));
         R.pos = static_cast<int>(colon - R.line);
         *colon = 0; // stepped over as a cut terminator
-        id = read_name(",");
+        id = read_name(',');
     }
     if (!valid_name(id)) {
         scan_error("no valid target identifier found");
         return false;
     }
     std::string ident(id);
-    char *title = read_field("");
+    char *title = read_field(0);
     R.target = strdup(ident.c_str());
     R.targetTitle = strdup(title);
     if (!R.target || !R.targetTitle) {
@@ -927,7 +927,7 @@ symreg_descr_t *symreg_get_all_descr_info(void)
             next_line();
             continue;
         }
-        IndexEntry *e = index_find(read_name(","));
+        IndexEntry *e = index_find(read_name(','));
         if (!e) {
             next_line();
             continue;
@@ -985,7 +985,7 @@ symreg_group_t *symreg_read_group_info(int *is_new)
         scan_error("missing start of group definition");
         return nullptr;
     }
-    char *name = read_name(",");
+    char *name = read_name(',');
     if (!*name) {
         scan_error("missing group name");
         return nullptr;
@@ -1009,7 +1009,7 @@ symreg_group_t *symreg_read_group_info(int *is_new)
         if (is_new)
             *is_new = 1;
     }
-    char *title = read_field("");
+    char *title = read_field(0);
     if (*title) {
         if (g->title) {
             scan_error("Redefinition of group-title");
@@ -1022,7 +1022,7 @@ symreg_group_t *symreg_read_group_info(int *is_new)
     }
     while (next_line() && !is_group_stop()) {
         while (R.pos < R.end) {
-            char *m = read_name(",");
+            char *m = read_name(',');
             if (!*m)
                 continue;
             if (*m == '(') {
