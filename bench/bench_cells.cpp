@@ -52,10 +52,10 @@ void BM_BuildArea64x40(benchmark::State &state) {
     WINDOW w = Window(nullptr);
     CellData *r = Grid(w, 64, 40);
     for (auto _ : state) {
-        CellArea *a = cell_create_area_from_descriptions(w, r, 14, 0, 0, r->width_description, r->height_description);
-        benchmark::DoNotOptimize(a);
-        increment_reference_count(a);
-        release_reference(a);
+        void *a = increment_reference_count(
+            cell_create_area_from_descriptions(w, r, 14, 0, 0, r->width_description, r->height_description));
+        release_reference(r->area);
+        r->area = static_cast<CellArea *>(a);
     }
     release_reference(r);
 }
