@@ -328,6 +328,10 @@ void RemoveMenuItems(int kind) {
             link = &r->next;
         }
     }
+    // Without menu bars there is nothing to rebuild (and no display to read
+    // the menu bar's resource from).
+    if (NoMenuBars())
+        return;
     MenuTreeEdit ctx;
     OpenContext(&ctx, xvt_res_get_menu(MENU_BAR_RID));
     if (!ctx.tree)

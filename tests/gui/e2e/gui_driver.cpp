@@ -399,4 +399,18 @@ bool MoveWindow(Session &run, Window w, int x, int y) {
     return false;
 }
 
+bool PressReturnIn(Session &run, Window w) {
+    Box box = WindowBox(run, w);
+    std::string at = std::to_string(box.x + 10) + " " + std::to_string(box.y + 10);
+    std::string command = "DISPLAY=" + DisplayName() + " xdotool mousemove " + at + " key Return >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool WaitGone(Session &run, const std::string &prefix) {
+    for (int i = 0; i < 100; i++)
+        if (!WaitWindow(run, prefix, 200))
+            return true;
+    return false;
+}
+
 }  // namespace gui_e2e

@@ -92,5 +92,10 @@ std::string Stdout(const Session &run);
 Box WindowBox(Session &run, Window w);
 // Moves the top-level window (xdotool) and waits until it stands there.
 bool MoveWindow(Session &run, Window w, int x, int y);
+// Presses Return (XTest through xdotool) with the pointer over the window,
+// where the keys go: a message box's default button.
+bool PressReturnIn(Session &run, Window w);
+// Waits until no viewable top-level window's name begins with prefix.
+bool WaitGone(Session &run, const std::string &prefix);
 
 }  // namespace gui_e2e

@@ -1,7 +1,6 @@
 // The menu bar on the demo, by real input: Analysis' Trace, Run's Step Into
 // and Go issue their command lines in the order chosen (Go last: the demo
-// then runs, and the items that need an idle debugger are greyed) and Trace
-// shows its check mark; the simulator's own menu item shows under View and
+// then runs to its end, told in a note box) and Trace shows its check mark; the simulator's own menu item shows under View and
 // runs its direct command.
 #include <gtest/gtest.h>
 
@@ -97,6 +96,11 @@ TEST_F(Menus, TraceStepIntoAndGoIssueTheirLinesInOrderAndTraceIsChecked) {
     ASSERT_TRUE(ChooseMenuPath(run, command, {kRun, kGo}));
     got = WaitRecorded(before, 3);
     EXPECT_EQ(got, (std::vector<std::string>{"te", "s", "C"}));
+    // The demo runs to its end, which a note box tells.
+    Window note = WaitWindow(run, "Note");
+    ASSERT_NE(note, 0u) << "no note of the program's end";
+    ASSERT_TRUE(PressReturnIn(run, note));
+    ASSERT_TRUE(WaitGone(run, "Note")) << "Return left the note up";
 
     analysis = OpenMenu(run, command, kAnalysis);
     ASSERT_GT(analysis.size(), (size_t)kTrace);

@@ -21,22 +21,6 @@ std::vector<std::string> NoSuchArgs(std::vector<std::string> more = {}) {
     return args;
 }
 
-// Real keys (XTest through xdotool) go where the pointer is: into the box.
-bool PressReturnIn(Session &run, Window w) {
-    Box box = WindowBox(run, w);
-    std::string at = std::to_string(box.x + 10) + " " + std::to_string(box.y + 10);
-    std::string command = "DISPLAY=" + DisplayName() + " xdotool mousemove " + at + " key Return >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-// Waits until no viewable top-level window's name begins with prefix.
-bool WaitGone(Session &run, const std::string &prefix) {
-    for (int i = 0; i < 100; i++)
-        if (!WaitWindow(run, prefix, 200))
-            return true;
-    return false;
-}
-
 class NotifyE2e : public ::testing::Test {
 protected:
     Session run;

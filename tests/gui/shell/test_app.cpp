@@ -123,8 +123,9 @@ TEST_F(App, TheWatchdogIsArmedOnlyForOneSecondOrMore) {
         EXPECT_EQ(timer_kill_first_with_handler(app_timeout_expired), c.armed == 1)
             << (c.value ? c.value : "none");
     }
-    // Armed, boxes end the run instead of waiting; put back for the others.
-    EXPECT_EQ(notify_prints_instead_of_pops_up(), 1);
+    // Armed, a message ends the run instead of waiting; put back for the
+    // others.
+    EXPECT_EQ(notify_exits(), 1);
     notify_set_exit(0);
     notify_set_visible(1);
 }
