@@ -11,6 +11,7 @@
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
+#include "gui_up.h"
 
 namespace {
 
@@ -18,17 +19,14 @@ using Texts = std::vector<std::string>;
 
 class Clipboard : public ::testing::Test {
 protected:
-    int savedState = 0;
+    GuiUp gui;
     void SetUp() override {
         xvt_test_reset(true);
-        savedState = qpk_state;
-        qpk_state = 2;
+        gui.Enter();
         notify_set_visible(1);
-        // The toolkit's application runs: its task window has a handler.
-        xvt_be_task_window()->handler = [](WINDOW, EVENT *) -> long { return 0; };
     }
     void TearDown() override {
-        qpk_state = savedState;
+        gui.Leave();
         xvt_test_reset(false);
     }
     static std::string Get(int trim) {

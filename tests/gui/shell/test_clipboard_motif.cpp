@@ -23,6 +23,8 @@
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "support/output.h"
+#include "testing/xclipboard.h"
+#include "gui_up.h"
 
 namespace {
 
@@ -55,46 +57,10 @@ bool Wait(Display *d, Window w, int type, XEvent *xe, long ms) {
     return false;
 }
 
-// In the child: the CLIPBOARD's text, read with the incremental protocol
-// when the owner uses it.
+// In the child: the CLIPBOARD's text.
 bool ReadClipboard(Display *d, Window w, std::string *text) {
-    Atom clip = XInternAtom(d, "CLIPBOARD", False), prop = XInternAtom(d, "QPK_CLIP", False);
-    Atom incr = XInternAtom(d, "INCR", False);
-    XSelectInput(d, w, PropertyChangeMask);
-    XConvertSelection(d, clip, XA_STRING, prop, w, CurrentTime);
-    XFlush(d);
-    XEvent xe;
-    if (!Wait(d, w, SelectionNotify, &xe, 5000) || xe.xselection.property == None)
-        return false;
-    Atom type;
-    int format;
-    unsigned long n, left;
-    unsigned char *data = nullptr;
-    XGetWindowProperty(d, w, prop, 0, 0x7fffffff, True, AnyPropertyType, &type, &format, &n, &left, &data);
-    if (type != incr) {
-        text->assign(reinterpret_cast<char *>(data), n);
-        XFree(data);
-        return true;
-    }
-    XFree(data);
-    text->clear();
-    for (;;) {
-        do {
-            if (!Wait(d, w, PropertyNotify, &xe, 5000))
-                return false;
-        } while (xe.xproperty.state != PropertyNewValue);
-        XGetWindowProperty(d, w, prop, 0, 0x7fffffff, True, AnyPropertyType, &type, &format, &n, &left, &data);
-        if (type == None) {
-            XFree(data);
-            continue;  // the notice of a value read already
-        }
-        if (n == 0) {
-            XFree(data);
-            return true;
-        }
-        text->append(reinterpret_cast<char *>(data), n);
-        XFree(data);
-    }
+    auto wait = [d, w](int type, XEvent *xe, long ms) { return Wait(d, w, type, xe, ms); };
+    return xclipboard_testing::ReadClipboardText(d, w, text, wait, 5000);
 }
 
 // In the child: owns the CLIPBOARD with text (small enough for one reply)
@@ -197,14 +163,11 @@ std::vector<std::string> vPrinted;
 
 class ClipboardMotif : public ::testing::Test {
 protected:
-    int savedState = 0;
+    GuiUp gui;
     void SetUp() override {
         ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
         ASSERT_TRUE(xvt_test_open_motif());
-        savedState = qpk_state;
-        qpk_state = 2;
-        // The toolkit's application runs: its task window has a handler.
-        xvt_be_task_window()->handler = [](WINDOW, EVENT *) -> long { return 0; };
+        gui.Enter();
         // A failure would print here instead of waiting in a box.
         notify_set_visible(0);
         vPrinted.clear();
@@ -214,7 +177,7 @@ protected:
         };
     }
     void TearDown() override {
-        qpk_state = savedState;
+        gui.Leave();
         notify_set_visible(1);
         print_hook = nullptr;
         EXPECT_EQ(vPrinted, std::vector<std::string>{}) << "a failure box";

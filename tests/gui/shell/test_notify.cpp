@@ -15,6 +15,7 @@
 #include "platform/xvt/xvt_test.h"
 #include "support/compiler.h"
 #include "support/output.h"
+#include "gui_up.h"
 
 namespace {
 
@@ -118,19 +119,16 @@ const char *Capture(const char *text, void *) {
 // The GUI up on the recording back end, boxes shown.
 class NotifyBoxes : public ::testing::Test {
 protected:
-    int savedState = 0;
+    GuiUp gui;
     void SetUp() override {
         xvt_test_reset(true);
-        savedState = qpk_state;
-        qpk_state = 2;
+        gui.Enter();
         notify_set_visible(1);
-        // The toolkit's application runs: its task window has a handler.
-        xvt_be_task_window()->handler = [](WINDOW, EVENT *) -> long { return 0; };
         vPrinted.clear();
         print_hook = Capture;
     }
     void TearDown() override {
-        qpk_state = savedState;
+        gui.Leave();
         notify_set_visible(1);
         print_hook = nullptr;
         xvt_test_reset(false);

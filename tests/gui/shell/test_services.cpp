@@ -23,6 +23,7 @@
 #include "platform/xvt/xvt_test.h"
 #include "support/res.h"
 #include "support/sys.h"
+#include "gui_up.h"
 
 namespace {
 
@@ -37,16 +38,13 @@ Texts ListTexts(SLIST list) {
 
 class Services : public ::testing::Test {
 protected:
-    int savedState = 0;
+    GuiUp gui;
     std::string scratch;
     WINDOW win = nullptr;
     void SetUp() override {
         xvt_test_reset(true);
-        savedState = qpk_state;
-        qpk_state = 2;
+        gui.Enter();
         notify_set_visible(1);
-        // The toolkit's application runs: its task window has a handler.
-        xvt_be_task_window()->handler = [](WINDOW, EVENT *) -> long { return 0; };
         DeleteAllRes();
         char tmpl[] = "/tmp/qpk_services_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -56,7 +54,7 @@ protected:
                              [](WINDOW, EVENT *) -> long { return 0; }, 0);
     }
     void TearDown() override {
-        qpk_state = savedState;
+        gui.Leave();
         xvt_test_reset(false);
         DeleteAllRes();
         std::string cmd = "chmod -R u+rwx '" + scratch + "' && rm -rf '" + scratch + "'";

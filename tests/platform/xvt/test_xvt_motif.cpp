@@ -23,6 +23,7 @@
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
+#include "testing/xclipboard.h"
 #include "testing/xvfb_fixture.h"
 #include "testing/xshell.h"
 
@@ -532,47 +533,10 @@ struct OtherClient {
         return false;
     }
 
-    // The CLIPBOARD's text, read with the incremental protocol when the
-    // owner uses it.
+    // The CLIPBOARD's text.
     bool Read(std::string *text) {
-        Atom clip = XInternAtom(dpy, "CLIPBOARD", False), prop = XInternAtom(dpy, "QPK_TEST", False);
-        Atom incr = XInternAtom(dpy, "INCR", False);
-        XSelectInput(dpy, win, PropertyChangeMask);
-        XConvertSelection(dpy, clip, XA_STRING, prop, win, CurrentTime);
-        XFlush(dpy);
-        XEvent xe;
-        if (!Wait(SelectionNotify, &xe, 3000) || xe.xselection.property == None)
-            return false;
-        Atom type;
-        int format;
-        unsigned long n, left;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(dpy, win, prop, 0, 0x7fffffff, True, AnyPropertyType, &type, &format, &n, &left, &data);
-        if (type != incr) {
-            text->assign(reinterpret_cast<char *>(data), n);
-            XFree(data);
-            return true;
-        }
-        XFree(data);
-        text->clear();
-        for (;;) {
-            do {
-                if (!Wait(PropertyNotify, &xe, 3000))
-                    return false;
-            } while (xe.xproperty.state != PropertyNewValue);
-            XGetWindowProperty(dpy, win, prop, 0, 0x7fffffff, True, AnyPropertyType, &type, &format, &n, &left,
-                               &data);
-            if (type == None) {
-                XFree(data);
-                continue;  // the notice of a value read already
-            }
-            if (n == 0) {
-                XFree(data);
-                return true;
-            }
-            text->append(reinterpret_cast<char *>(data), n);
-            XFree(data);
-        }
+        auto wait = [this](int type, XEvent *xe, long ms) { return Wait(type, xe, ms); };
+        return xclipboard_testing::ReadClipboardText(dpy, win, text, wait, 3000);
     }
 };
 
