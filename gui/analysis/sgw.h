@@ -46,3 +46,5 @@ int sgw_get_attribute(graph_win_data *record, const char *name, long *value);
 // text in it; 0 for another name or no record.
 int sgw_get_text_attribute(graph_win_data *record, const char *name, const char *text,
                            long *value);
+// The graph window's menu commands 5003 .. 5010; other ids do nothing.
+void sgw_do_menu_command(WINDOW window, int id);

@@ -4,3 +4,5 @@
 
 // Shows the help for the GUI id; returns id.
 int qpk_help(int id);
+// Shows the help for the focused window; returns x.
+long xvt_help(long x);

@@ -4,3 +4,4 @@
 #include "support/compiler.h"
 
 QPK_INTERIM int qpk_help(int id) { return id; }
+QPK_INTERIM long xvt_help(long x) { return x; }

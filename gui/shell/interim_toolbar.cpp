@@ -11,3 +11,5 @@ QPK_INTERIM int StepIntoCount = 0;
 QPK_INTERIM int StepOverCount = 0;
 QPK_INTERIM int IStepIntoCount = 0;
 QPK_INTERIM int IStepOverCount = 0;
+QPK_INTERIM void ToggleToolbar(void) {}
+QPK_INTERIM void ToggleStatbar(void) {}

@@ -9,3 +9,7 @@ void CreateToolbar(void);
 // Carries out the request of the toolbar button named by text ("#304" for a
 // button by its id) pressed in win.
 void DoToolbarRequest(WINDOW win, const char *text);
+// Shows or hides the task toolbar, and the task window's status bar
+// (task_statbar_visible follows it), saving the choice in the settings.
+void ToggleToolbar(void);
+void ToggleStatbar(void);

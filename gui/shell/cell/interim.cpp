@@ -1,5 +1,6 @@
 // Minimal body of the cell windows' pixel scrolling until it is built: the
 // scroll origin moves, the pixels stay.
+#include "gui/shell/cell/alive.h"
 #include "gui/shell/cell/cellarea.h"
 #include "gui/shell/cell/celldata.h"
 #include "support/compiler.h"
@@ -15,3 +16,6 @@ QPK_INTERIM void cell_scroll_area(WINDOW win, int dx, int dy) {
         r->area->origin_y = r->origin_y;
     }
 }
+
+// No cell window has a toolbar strip yet.
+QPK_INTERIM void cell_set_all_class_toolbars(const char *, int) {}
