@@ -252,6 +252,19 @@ WINDOW xvtcm_get_ctl_window(WINDOW parent, int id) {
     return nullptr;
 }
 
+int xvtcm_get_ctl_windows(WINDOW parent, WINDOW *out, int max) {
+    if (!xvt_win_is_valid(parent))
+        return 0;
+    int n = 0;
+    for (WINDOW child : parent->children)
+        if (Find(child) && xvt_win_is_valid(child)) {
+            if (out && n < max)
+                out[n] = child;
+            n++;
+        }
+    return n;
+}
+
 long xvtcm_notify(WINDOW ctl, XVTCM_NOTICE *notice) {
     Ctl *c = Find(ctl);
     if (!c || !notice)
