@@ -166,7 +166,9 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
     if (run.program == "qpk") {
         // qpk takes the program file only as its first argument.
         size_t at = args.empty() || args[0].empty() || args[0][0] == '-' ? 1 : 2;
-        all.insert(all.begin() + at, {"--record_autostart", "--record_file=" + run.recordFile});
+        // "-r FILE" sets the record's settings; "--record_file=…" would only
+        // set the "#record_file" form that a program argument becomes.
+        all.insert(all.begin() + at, {"-r", run.recordFile});
     }
     if (!run.iniText.empty())
         std::ofstream(run.dir + "/qpk.ini") << run.iniText;

@@ -33,8 +33,7 @@ class Menus : public ::testing::Test {
     Window command = 0;
     void SetUp() override {
         std::string why;
-        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i",
-                               "-r", "menus.rec"},
+        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"},
                           &why))
             << why;
         command = WaitWindow(run, "Command", kMapMs);
@@ -47,13 +46,7 @@ class Menus : public ::testing::Test {
         Stop(run);
     }
     // The command record of the session (in qpk's directory).
-    std::vector<std::string> Recorded() {
-        std::vector<std::string> lines;
-        std::ifstream in(run.dir + "/menus.rec");
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Recorded() { return Record(run); }
     // The record's lines after the start-up's, once there are n of them.
     std::vector<std::string> WaitRecorded(size_t skip, size_t n) {
         long deadline = NowMs() + kDeadlineMs;
