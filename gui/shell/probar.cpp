@@ -72,7 +72,15 @@ PROBAR probar_create(const char *title, const char *) {
     xvt_res_free_win_def(def);
     if (win)
         xvt_vobj_set_title(win, Text(title));
-    EventsZRN();
+    // A halt already asked for unwinds from the pump: the window would then
+    // belong to nobody.
+    try {
+        EventsZRN();
+    } catch (...) {
+        if (win)
+            xvt_vobj_destroy(win);
+        throw;
+    }
     if (win)
         xvt_vobj_set_visible(win, true);
     return reinterpret_cast<PROBAR>(win);

@@ -15,6 +15,7 @@
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
+#include "support/error.h"
 #include "support/sys.h"
 
 namespace {
@@ -217,6 +218,22 @@ TEST_F(Probar, ANullHandleOnlyPumps) {
     probar_display_est_time_left_prompt(nullptr, 1);
     probar_close(nullptr, "load");
     EXPECT_EQ(Title(PROBAR_CTL_ACTION), "Working...");
+}
+
+// An interrupt waiting when the window opens unwinds from its first pump;
+// the window must not stay behind without an owner.
+TEST_F(Probar, AnInterruptWhileOpeningLeavesNoWindowBehind) {
+    PostInterruptRequest();
+    bool unwound = false;
+    try {
+        RecoveryPoint guard;
+        PROBAR other = probar_create("Opening", "load");
+        probar_close(other, "load");
+    } catch (const QpkUnwind &) {
+        unwound = true;
+    }
+    EXPECT_TRUE(unwound);
+    EXPECT_EQ(xvt_test_find_window("Opening"), nullptr);
 }
 
 }  // namespace
