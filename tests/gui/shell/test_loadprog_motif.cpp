@@ -183,16 +183,20 @@ TEST_F(LoadProg, AHeldTargetProcessClearsAndDisablesDebugOnly) {
     EXPECT_TRUE(Enabled(11));
 }
 
-TEST_F(LoadProg, OkAndStoreWithAMissingFileKeepTheDialogAndStoreNothing) {
-    for (int button : {1, 3}) {
-        SetRes("load_application_file", "/nonexistent/dir/prog.abs");
-        Open();
-        Press(11);
-        Press(button);
-        EXPECT_TRUE(Alive()) << button;
-        EXPECT_EQ(GetBoolRes("load_application_download"), 0) << button;
-        EXPECT_EQ(vLoad.calls, 0) << button;
-        xvt_vobj_destroy(dlg);
+TEST_F(LoadProg, OkAndStoreWithABadFileKeepTheDialogAndStoreNothing) {
+    const char *const bad[] = {"/nonexistent/dir/prog.abs", "", "/tmp"};
+    for (const char *name : bad) {
+        for (int button : {1, 3}) {
+            Open();
+            SetText(8, name);
+            Press(11);
+            Press(button);
+            EXPECT_TRUE(Alive()) << button << " '" << name << "'";
+            EXPECT_EQ(GetBoolRes("load_application_download"), 0) << button << " '" << name << "'";
+            EXPECT_EQ(Res("load_application_file"), "") << button << " '" << name << "'";
+            EXPECT_EQ(vLoad.calls, 0) << button << " '" << name << "'";
+            xvt_vobj_destroy(dlg);
+        }
     }
 }
 
