@@ -64,3 +64,6 @@ void cell_set_all_class_toolbars(const char *className, int shown);
 int32_t cell_WINDOW2window(WINDOW win, const char *className);
 // The window of the class (any for null) with the lowest id; none for none.
 WINDOW cell_first_class_window(const char *className);
+
+// The cell window's own help (its help slot).
+void cells_do_help_event(WINDOW win);
