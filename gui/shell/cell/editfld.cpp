@@ -13,7 +13,7 @@ namespace {
 
 const char kKind[] = "edit_fld";
 // The toolkit attribute that tells a colour display.
-const long kAttrColorDisplay = 101;
+const long kAttrColorDisplay = ATTR_COLOR_DISPLAY;
 // Where a position means "the end of the text".
 const int kEnd = 10000;
 const int kGrowStep = 100;

@@ -286,7 +286,7 @@ TEST_F(EditField, SelectionColoursFollowTheDisplay) {
         COLOR text, back;
     } cases[] = {{1, COLOR_BLACK, XVT_MAKE_COLOR(128, 128, 128)}, {0, COLOR_WHITE, COLOR_BLACK}};
     for (const auto &c : cases) {
-        xvt_vobj_set_attr(NULL_WIN, 101, c.colorDisplay);
+        xvt_vobj_set_attr(NULL_WIN, ATTR_COLOR_DISPLAY, c.colorDisplay);
         Open(100);
         EditFieldModel *m = editfld_model(fld);
         ASSERT_NE(nullptr, m);
@@ -295,7 +295,7 @@ TEST_F(EditField, SelectionColoursFollowTheDisplay) {
         EXPECT_EQ(COLOR_BLACK, m->text_color);
         EXPECT_EQ(COLOR_WHITE, m->back_color);
     }
-    xvt_vobj_set_attr(NULL_WIN, 101, 0);
+    xvt_vobj_set_attr(NULL_WIN, ATTR_COLOR_DISPLAY, 0);
 }
 
 TEST_F(EditField, Properties) {
