@@ -156,6 +156,35 @@ void Draw(WINDOW ctl, EditFieldModel *m) {
     xvt_dwin_set_clip(ctl, nullptr);
 }
 
+// Scrolls so that the moving end of the selection is in view, places the
+// caret at the selection's end and draws.
+void Reveal(WINDOW ctl, EditFieldModel *m) {
+    int n = Length(m);
+    int start = m->sel_start, end = m->sel_end;
+    int moving = start == m->anchor ? end : start;
+    UseFont(ctl, m);
+    int L = m->text_rect.left, R = m->text_rect.right;
+    int &F = m->first_visible;
+    if (F > n)
+        F = n;
+    if (moving <= F) {
+        F = moving - 1 < 0 ? 0 : moving - 1;
+    } else {
+        int o = W(ctl, m, F, moving - F) - (R - L);
+        if (o > 0) {
+            int f = Nearest(ctl, m, L + o) + 1;
+            F = f > n ? n : f;
+        }
+    }
+    m->caret_shown = 0;
+    int x = L + W(ctl, m, F, end - F);
+    if (end >= F && x <= R) {
+        m->caret_shown = 1;
+        m->caret_x = x;
+    }
+    Draw(ctl, m);
+}
+
 void Layout(WINDOW ctl, EditFieldModel *m) {
     UseFont(ctl, m);
     RCT client;
@@ -223,7 +252,7 @@ void Paste(WINDOW ctl, EditFieldModel *m) {
     m->suspend_draw = 1;
     ReplaceSel(ctl, m, got, (int)strlen(got));
     m->suspend_draw = 0;
-    Draw(ctl, m);
+    Reveal(ctl, m);
     Notify(ctl, EDITFLD_TEXT_CHANGED);
     clipboard_free_gotten_data(got);
 }
@@ -447,28 +476,11 @@ void editfld_set_sel(WINDOW ctl, int a, int b) {
     m->sel_end = end;
     if (start == end)
         m->anchor = start;
-    int moving = start == m->anchor ? end : start;
-    UseFont(ctl, m);
-    int L = m->text_rect.left, R = m->text_rect.right;
-    int &F = m->first_visible;
-    if (F > n)
-        F = n;
-    if (moving <= F) {
-        F = moving - 1 < 0 ? 0 : moving - 1;
-    } else {
-        int o = W(ctl, m, F, moving - F) - (R - L);
-        if (o > 0) {
-            int f = Nearest(ctl, m, L + o) + 1;
-            F = f > n ? n : f;
-        }
-    }
-    m->caret_shown = 0;
-    int x = L + W(ctl, m, F, end - F);
-    if (end >= F && x <= R) {
-        m->caret_shown = 1;
-        m->caret_x = x;
-    }
-    Draw(ctl, m);
+    // While a paste inserts its characters the view is brought up to date
+    // once at its end: measuring the text per character would make a long
+    // paste quadratic.
+    if (!m->suspend_draw)
+        Reveal(ctl, m);
     Notify(ctl, EDITFLD_SEL_CHANGED);
 }
 

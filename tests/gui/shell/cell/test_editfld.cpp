@@ -237,6 +237,10 @@ TEST_F(EditField, LongPasteStopsAtTheLimit) {
     EditFieldModel *m = editfld_model(fld);
     ASSERT_NE(nullptr, m);
     EXPECT_LE(m->capacity, EDITFLD_MAX_CHARS + 1);
+    // Scrolled once at the end so that the caret is in view.
+    EXPECT_TRUE(m->caret_shown);
+    EXPECT_GT(m->first_visible, EDITFLD_MAX_CHARS - 100 / 8 - 2);
+    EXPECT_LE(m->caret_x, m->text_rect.right);
     Press({'z', false});  // full: refused
     EXPECT_EQ((size_t)EDITFLD_MAX_CHARS, Text().size());
 }
