@@ -412,14 +412,14 @@ TEST_F(MbCommand, CommandsForWindowsThatAreNotOpenDoNothing) {
     // Register and graph windows, the memory dialogs without a memory
     // window, the current data window's items without one, the searches and
     // the breakpoint of the viewed line with nothing viewed, the symbol
-    // browser and help without a window.
+    // browser. (Help without a window asks for the command window's topic.)
     ScriptOpeners();
     WINDOW savedShow = SHOWWIN;
     SHOWWIN = nullptr;
     for (int id = 5000; id <= 5010; id++)
         do_MB_COMMAND(nullptr, id, 0, 0);
     for (int id : {1218, 1278, 1279, 1280, 1281, 1264, 1265, 1266, 1268, 1269, 1270, 1272, 1273, 1274,
-                   1183, 1005, 1253, 1164, 1184, 1500, 32452})
+                   1183, 1005, 1253, 1164, 1184})
         do_MB_COMMAND(nullptr, id, 0, 0);
     SHOWWIN = savedShow;
     EXPECT_TRUE(vOpened.empty());
