@@ -12,9 +12,6 @@
 QPK_INTERIM long invoke_dlg101(void *) { return 0; }
 QPK_INTERIM long invoke_dlg156(void *) { return 0; }
 
-QPK_INTERIM void suspend_toolbar_mouse_ptr(WINDOW) {}
-QPK_INTERIM void activate_toolbar_mouse_ptr(WINDOW) {}
-
 QPK_INTERIM void UpdateSrcDspType(void) {}
 QPK_INTERIM void UpdateTraceDspType(void *) {}
 QPK_INTERIM void suspend_srcwin_stat_bar(void) {}
