@@ -10,7 +10,6 @@
 #include "support/compiler.h"
 
 QPK_INTERIM long invoke_dlg101(void *) { return 0; }
-QPK_INTERIM long invoke_dlg156(void *) { return 0; }
 
 QPK_INTERIM void UpdateSrcDspType(void) {}
 QPK_INTERIM void UpdateTraceDspType(void *) {}

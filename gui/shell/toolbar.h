@@ -116,6 +116,19 @@ void *DoIStepInto(void *data);
 // the other three kinds is running (tests).
 int StepKindFree(int id);
 
+// --- The configuration dialog (resource 156) -----------------------------------
+
+long ToolbarConfigDlg_eh(WINDOW dlg, EVENT *ev);
+// The dialog's state from a configuration text; its ten rows shown.
+void ToolbarConfigInit(WINDOW dlg, const char *text);
+void ToolbarConfigShowRows(WINDOW dlg);
+void ToolbarConfigControl(WINDOW dlg, int id, const CONTROL_INFO *ci);
+void ToolbarConfigFree(WINDOW dlg);
+// The dialog's order as "index" per entry, "+" after a shown one (tests),
+// and its first visible position (-1 without a state) and selected row.
+std::string ToolbarConfigOrder(WINDOW dlg);
+int ToolbarConfigPosition(WINDOW dlg, int *selected);
+
 // --- Template body ------------------------------------------------------------
 
 template <class Fn>
