@@ -371,6 +371,8 @@ void StatbarMessage(const char *text) {
 
 WINDOW *CreateToolbar(void) {
     ColorToolbarPropLists();
+    if (bar_container && !xvt_win_is_valid(bar_container))
+        bar_container = task_toolbar = task_statbar = nullptr;
     if (!bar_container) {
         ContainerFromRes();
         if (!bar_container) {
@@ -675,6 +677,7 @@ long bar_container_eh(WINDOW win, EVENT *ev) {
         }
         break;
     case E_DESTROY:
+        xWinDestroy(win);
         if (win == bar_container) {
             bar_container = nullptr;
             task_toolbar = nullptr;
