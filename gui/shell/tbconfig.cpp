@@ -171,9 +171,11 @@ void ToolbarConfigControl(WINDOW dlg, int id, const CONTROL_INFO *ci) {
     int pos = st->first + st->selected;
     switch (id) {
     case CTL_OK:
+        // The dialog goes first, so that the new buttons are not made
+        // under it.
         WriteConfig(*st);
-        CreateToolbar();
         Destroy(dlg);
+        CreateToolbar();
         return;
     case CTL_CANCEL:
         Destroy(dlg);

@@ -143,6 +143,10 @@ void Layout() {
     xvt_vobj_get_client_rect(bar_container, &client);
     int width = client.right - client.left;
     int height;
+    if (task_toolbar) {
+        RCT t{0, 0, TOOLBAR_HEIGHT, xvt_coord(width)};
+        xvt_vobj_move(task_toolbar, &t);
+    }
     if (!task_toolbar_visible && task_statbar_visible) {
         if (task_statbar) {
             RCT s{0, 0, STATBAR_HEIGHT, xvt_coord(width)};
@@ -613,6 +617,13 @@ long my_picbutton_eh(WINDOW win, EVENT *ev) {
     case E_MOUSE_DOWN:
     case E_MOUSE_DBL:
         xvt_win_release_pointer();
+        if (ev->v.mouse.button == XVT_BUTTON_RIGHT)
+            return 0;
+        break;
+    case E_MOUSE_UP:
+        xvt_win_release_pointer();
+        // The menu opens on the release: posted on the press, the release
+        // of a quick click (addressed to the button) would take it down.
         if (ev->v.mouse.button == XVT_BUTTON_RIGHT) {
             WINDOW parent = xvt_vobj_get_parent(win);
             RCT r;
@@ -621,9 +632,6 @@ long my_picbutton_eh(WINDOW win, EVENT *ev) {
             toolbar_popup_menu(parent, p);
             return 0;
         }
-        break;
-    case E_MOUSE_UP:
-        xvt_win_release_pointer();
         break;
     case E_MOUSE_MOVE: {
         char text[512];

@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <ctime>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ class ToolbarE2e : public ::testing::Test {
     void SetUp() override {
         std::string why;
         ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i",
-                               "--desktop_options_save"},
+                               "--desktop_options_save", "-r", "toolbar.rec"},
                           &why))
             << why;
         command = WaitWindow(run, "Command", kMapMs);
@@ -79,7 +80,8 @@ class ToolbarE2e : public ::testing::Test {
     bool WaitRecorded(const std::string &line) {
         long deadline = NowMs() + kDeadlineMs;
         while (NowMs() < deadline) {
-            for (const std::string &l : Record(run))
+            std::ifstream in(run.dir + "/toolbar.rec");
+            for (std::string l; std::getline(in, l);)
                 if (l == line)
                     return true;
             WaitWindow(run, "Command", 50);
@@ -112,7 +114,7 @@ TEST_F(ToolbarE2e, ConfigureToolbarTakesLoadProgramOffAndExitKeepsIt) {
     ASSERT_TRUE(Click(run, Box{d.x + 10, d.y + 10, 90, 28}));   // OK
     ASSERT_TRUE(WaitGone(run, "Toolbar Configuration"));
     long deadline = NowMs() + kDeadlineMs;
-    while (Colours(Button(19)) != background && NowMs() < deadline)
+    while ((Colours(Button(19)) != background || Colours(Button(18)).size() <= 1) && NowMs() < deadline)
         WaitWindow(run, "Command", 50);
     EXPECT_EQ(Colours(Button(19)), background) << "the twentieth place still shows a button";
     EXPECT_GT(Colours(Button(18)).size(), 1u);

@@ -18,6 +18,7 @@
 #include "platform/xvt/xvt_toolbar.h"
 #include "platform/xvt/xvtcm.h"
 #include "support/res.h"
+#include "gui/testing/fake_interp.h"
 
 namespace {
 
@@ -199,6 +200,13 @@ TEST_F(Toolbar, LayoutFollowsTheVisibleBars) {
     EXPECT_EQ(Height(), 71);
     EXPECT_EQ(StatbarTop(), 43);
     EXPECT_TRUE(GetBoolRes("task_toolbar_container"));
+    // The toolbar spans the container, also after a rebuild.
+    RCT bar, tb;
+    xvt_vobj_get_client_rect(bar_container, &bar);
+    CreateToolbar();
+    xvt_vobj_get_outer_rect(task_toolbar, &tb);
+    EXPECT_EQ(tb.right - tb.left, bar.right - bar.left);
+    EXPECT_EQ(tb.bottom - tb.top, 43);
     ToggleToolbar(nullptr);
     EXPECT_EQ(Height(), 28);
     EXPECT_EQ(StatbarTop(), 0);
@@ -335,6 +343,50 @@ TEST_F(Toolbar, TheBusyPointerSparesStop) {
     EXPECT_EQ(waits, 2);
     activate_toolbar_mouse_ptr(bar_container);
     suspend_toolbar_mouse_ptr(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Toolbar, APressOfAButtonReachesTheDispatcher) {
+    fake_interp::Scope fake;
+    SetRes("task_toolbar_config1", "3 1");
+    CreateToolbar();
+    WINDOW cont = toolbar_get_ctl_window(task_toolbar, 304);
+    ASSERT_NE(cont, nullptr);
+    toglbutn_set_state(cont, TB_UP);
+    EVENT ev{};
+    ev.type = E_MOUSE_DOWN;
+    ev.v.mouse.where = PNT{10, 10};
+    ev.v.mouse.button = XVT_BUTTON_LEFT;
+    xvt_win_dispatch_event(cont, &ev);
+    ev.type = E_MOUSE_UP;
+    xvt_win_dispatch_event(cont, &ev);
+    EXPECT_EQ(fake.interp.lines, std::vector<std::string>{"C"});
+}
+
+TEST_F(Toolbar, ARightClickOpensTheToolbarMenuOnTheRelease) {
+    SetRes("task_toolbar_config1", "3 1");
+    CreateToolbar();
+    WINDOW cont = toolbar_get_ctl_window(task_toolbar, 304);
+    ASSERT_NE(cont, nullptr);
+    auto popups = [] {
+        int n = 0;
+        for (const std::string &l : xvt_test_log_take())
+            n += l.rfind("menu_popup", 0) == 0;
+        return n;
+    };
+    xvt_test_log_take();
+    EVENT ev{};
+    ev.type = E_MOUSE_DOWN;
+    ev.v.mouse.where = PNT{10, 10};
+    ev.v.mouse.button = XVT_BUTTON_RIGHT;
+    xvt_win_dispatch_event(cont, &ev);
+    EXPECT_EQ(popups(), 0);
+    ev.type = E_MOUSE_UP;
+    xvt_win_dispatch_event(cont, &ev);
+    EXPECT_EQ(popups(), 1);
 }
 
 }  // namespace
