@@ -47,6 +47,11 @@ int handle_launch_memory_window_by_command(const char *text);
 
 // The current data window; null when no data window is open.
 extern WINDOW SHOWWIN;
+// Shows (watch 0) or watches (1) the expression selected in win.
+void DoShowData(WINDOW win, int watch);
+// The data window's handler of its toolbar's user events (id 900 with a
+// TOOLBAR_EVENT); what it does not take answers 0.
+long do_data_user_event(WINDOW win, EVENT *ev);
 
 // The number of data windows open.
 int ShowWindows(void);
@@ -55,11 +60,9 @@ extern int ShowAutoLocals;
 // Adds a run-time menu item "View|Terminal|<name>" per configured terminal.
 void UpdateTerminalMenu(void);
 
-// The data windows' menu commands: watch the expression selected in win
-// (show: in a data window), the commands on the items of the current data
-// window win, the automatic watching of locals by menu id, and the data
-// windows' toolbars shown or hidden as "data_toolbar_hidden" says.
-void DoShowData(WINDOW win, int show);
+// The data windows' menu commands: the commands on the items of the
+// current data window win, the automatic watching of locals by menu id, and
+// the data windows' toolbars shown or hidden as "data_toolbar_hidden" says.
 void ShowWatchItem(WINDOW win);
 void ShowReformatItem(WINDOW win);
 void ShowModifyItem(WINDOW win, int mode);

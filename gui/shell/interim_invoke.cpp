@@ -9,10 +9,6 @@
 #include "platform/xvt/xvt.h"
 #include "support/compiler.h"
 
-QPK_INTERIM long invoke_dlg156(void *) { return 0; }
-
-QPK_INTERIM void suspend_toolbar_mouse_ptr(WINDOW) {}
-QPK_INTERIM void activate_toolbar_mouse_ptr(WINDOW) {}
 
 QPK_INTERIM void UpdateSrcDspType(void) {}
 QPK_INTERIM void UpdateTraceDspType(void *) {}

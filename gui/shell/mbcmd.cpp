@@ -121,12 +121,12 @@ void ToolbarSetting(WINDOW win, int id) {
 }
 
 void TaskToolbar(WINDOW win, int) {
-    ToggleToolbar();
+    ToggleToolbar(nullptr);
     RefreshControls(win, 1);
 }
 
 void StatusBar(WINDOW win, int) {
-    ToggleStatbar();
+    ToggleStatbar(nullptr);
     xvt_menu_set_item_checked(win, 3051, task_statbar_visible != 0);
 }
 

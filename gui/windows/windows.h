@@ -60,6 +60,13 @@ int CmdWinPlaybackRuns(void);
 // and trace windows.
 int do_SRC_COMMAND(WINDOW win, int id, int shift, int control);
 void RunToCursor(WINDOW win);
+// Toolbar buttons handed to the source window: a search for the last string
+// (direction 1 up, 2 down) and a data breakpoint at its selection.
+void do_search(WINDOW win, int direction);
+void do_databp(WINDOW win);
+// The stack window's handler of its toolbar's user events (id 900 with a
+// TOOLBAR_EVENT); what it does not take answers 0.
+long do_stack_user_event(WINDOW win, EVENT *ev);
 void JumpToCursor(WINDOW win);
 void SetCmdMode(int mode);
 int StackWinSelectedItem(void);
