@@ -45,7 +45,7 @@ class ToolbarE2e : public ::testing::Test {
     void SetUp() override {
         std::string why;
         ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i",
-                               "--desktop_options_save", "-r", "toolbar.rec"},
+                               "--desktop_options_save"},
                           &why))
             << why;
         command = WaitWindow(run, "Command", kMapMs);
@@ -80,8 +80,7 @@ class ToolbarE2e : public ::testing::Test {
     bool WaitRecorded(const std::string &line) {
         long deadline = NowMs() + kDeadlineMs;
         while (NowMs() < deadline) {
-            std::ifstream in(run.dir + "/toolbar.rec");
-            for (std::string l; std::getline(in, l);)
+            for (const std::string &l : Record(run))
                 if (l == line)
                     return true;
             WaitWindow(run, "Command", 50);

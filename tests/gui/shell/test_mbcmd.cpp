@@ -388,10 +388,12 @@ TEST_F(MbCommand, ToolbarSettingsFlipAndTheStatusBarMarkFollowsIt) {
     WINDOW win = xvt_win_create(W_DOC, "menus", nullptr, nullptr, 0);
     xvt_menu_set_tree(win, tree);
     int saved = task_statbar_visible;
+    // The bar flips; the mark follows what it became.
     for (int visible : {1, 0}) {
         task_statbar_visible = visible;
         do_MB_COMMAND(win, 3051, 0, 0);
-        EXPECT_EQ(Checked(win, 3051), visible != 0);
+        EXPECT_EQ(task_statbar_visible != 0, visible == 0);
+        EXPECT_EQ(Checked(win, 3051), task_statbar_visible != 0);
     }
     task_statbar_visible = saved;
     xvt_vobj_destroy(win);
