@@ -253,6 +253,19 @@ Window WaitWindow(Session &run, const std::string &prefix, long ms) {
     return 0;
 }
 
+bool WaitFor(Session &run, const std::function<bool()> &done, long ms) {
+    long deadline = Ms() + ms;
+    for (;;) {
+        if (done())
+            return true;
+        if (Ms() >= deadline || Ended(run))
+            return false;
+        if (run.display)
+            XSync(run.display, False);
+        Pause();
+    }
+}
+
 bool WaitExit(Session &run, long ms) {
     long deadline = Ms() + ms;
     while (!Ended(run)) {

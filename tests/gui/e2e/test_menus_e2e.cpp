@@ -21,12 +21,6 @@ constexpr long kMapMs = 5000;
 enum { kView = 2, kRun = 3, kAnalysis = 6 };
 enum { kGo = 0, kStepInto = 2, kTrace = 9 };
 
-long NowMs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
 class Menus : public ::testing::Test {
   protected:
     Session run;
@@ -49,14 +43,11 @@ class Menus : public ::testing::Test {
     std::vector<std::string> Recorded() { return Record(run); }
     // The record's lines after the start-up's, once there are n of them.
     std::vector<std::string> WaitRecorded(size_t skip, size_t n) {
-        long deadline = NowMs() + kDeadlineMs;
         std::vector<std::string> lines;
-        do {
+        WaitFor(run, [&] {
             lines = Recorded();
-            if (lines.size() >= skip + n)
-                break;
-            XSync(run.display, False);
-        } while (NowMs() < deadline && WaitWindow(run, "Command", 50));
+            return lines.size() >= skip + n;
+        });
         return lines.size() > skip ? std::vector<std::string>(lines.begin() + skip, lines.end())
                                    : std::vector<std::string>{};
     }
@@ -104,14 +95,11 @@ TEST_F(Menus, TheSimulatorsOwnItemShowsUnderViewAndRuns) {
     std::vector<Box> view = OpenMenu(run, command, kView);
     ASSERT_FALSE(view.empty());
     ASSERT_TRUE(Click(run, view.back()));
-    long deadline = NowMs() + kDeadlineMs;
     std::string out;
-    while (NowMs() < deadline) {
+    WaitFor(run, [&] {
         out = Stdout(run);
-        if (out.find("instructions executed: ") != std::string::npos)
-            break;
-        WaitWindow(run, "Command", 50);
-    }
+        return out.find("instructions executed: ") != std::string::npos;
+    });
     EXPECT_NE(out.find("instructions executed: "), std::string::npos) << out;
 }
 

@@ -23,12 +23,6 @@ constexpr long kMapMs = 5000;
 // The bar's buttons: 37 pixels square from x 6, y 3, side by side.
 constexpr int kLeft = 6, kTop = 3, kSize = 37;
 
-long NowMs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
 std::string Setting(const std::string &ini, const std::string &name) {
     size_t at = ini.find("\n" + name + ":");
     if (at == std::string::npos)
@@ -78,14 +72,12 @@ class ToolbarE2e : public ::testing::Test {
         return px;
     }
     bool WaitRecorded(const std::string &line) {
-        long deadline = NowMs() + kDeadlineMs;
-        while (NowMs() < deadline) {
+        return WaitFor(run, [&] {
             for (const std::string &l : Record(run))
                 if (l == line)
                     return true;
-            WaitWindow(run, "Command", 50);
-        }
-        return false;
+            return false;
+        });
     }
 };
 
@@ -112,9 +104,7 @@ TEST_F(ToolbarE2e, ConfigureToolbarTakesLoadProgramOffAndExitKeepsIt) {
     ASSERT_TRUE(Click(run, Box{d.x + 10, d.y + 250, 24, 24}));  // row 1's check box
     ASSERT_TRUE(Click(run, Box{d.x + 10, d.y + 10, 90, 28}));   // OK
     ASSERT_TRUE(WaitGone(run, "Toolbar Configuration"));
-    long deadline = NowMs() + kDeadlineMs;
-    while ((Colours(Button(19)) != background || Colours(Button(18)).size() <= 1) && NowMs() < deadline)
-        WaitWindow(run, "Command", 50);
+    WaitFor(run, [&] { return Colours(Button(19)) == background && Colours(Button(18)).size() > 1; });
     EXPECT_EQ(Colours(Button(19)), background) << "the twentieth place still shows a button";
     EXPECT_GT(Colours(Button(18)).size(), 1u);
     std::vector<Box> file = OpenMenu(run, command, 0);
