@@ -85,3 +85,7 @@ int ios_terminal_select(WINDOW parent);
 // kind 7 lists source files, -1 symbols. Answers the dialog's result (0:
 // nothing chosen).
 int symbol_browser(long parent, const char *title, int kind, int modal);
+// Leaving an event region in which deferred target-memory accesses were
+// safe: refreshes the controls once when those accesses asked for it.
+// Returns its argument.
+void *TMA_leaving_safe_event_region(void *arg);

@@ -111,3 +111,6 @@ long ToggleStackToolbar(long value);
 
 // The register window's menu commands 5000 .. 5002 on its selected entry.
 void do_reg_menu_command(WINDOW win, int tag);
+// A line from (x1, y1) to (x2, y2) in the colour with the default tools; the
+// window's tools are restored afterwards.
+void DrawColoredLine(WINDOW win, int x1, int y1, int x2, int y2, COLOR color);

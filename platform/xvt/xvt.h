@@ -159,6 +159,9 @@ struct EVENT {
             long id;  // user event number
             void *ptr;
         } user;
+        struct {
+            struct XvtFont *font_id;  // E_FONT: the font chosen (the sender owns it)
+        } font;
     } v;
 };
 

@@ -66,4 +66,4 @@ int32_t cell_WINDOW2window(WINDOW win, const char *className);
 WINDOW cell_first_class_window(const char *className);
 
 // The cell window's own help (its help slot).
-void cells_do_help_event(WINDOW win);
+WINDOW cells_do_help_event(WINDOW win);
