@@ -3,6 +3,10 @@
 // the recording back end (log off) and on Motif (DISPLAY must name an X
 // server such as Xvfb; skipped without one), and the copy of all cells of a
 // 64 x 1,000 grid. A repaint should fit in one 60 Hz frame (16.7 ms).
+// The cell window on Motif: opening a 64 x 40 window until it is mapped
+// and painted (goal below 50 ms), a Page Down block scroll of its cells by
+// one row with the repaint of the freed row (goal within one frame), and
+// the class font change over ten open windows.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -14,6 +18,8 @@
 #include "gui/shell/cell/celldata.h"
 #include "gui/shell/cell/celldraw.h"
 #include "gui/shell/cell/cellpopup.h"
+#include "gui/shell/cell/celledit.h"
+#include "gui/shell/cell/cellwin.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
 
@@ -116,6 +122,91 @@ void BM_RepaintMotif64x40(benchmark::State &state) {
     release_reference(r);
 }
 BENCHMARK(BM_RepaintMotif64x40)->Unit(benchmark::kMillisecond);
+
+bool MotifUp(benchmark::State &state) {
+    static bool up = getenv("DISPLAY") && xvt_test_open_motif();
+    if (!up)
+        state.SkipWithError("needs an X display (Xvfb)");
+    return up;
+}
+
+void SyncMotif() {
+    xvt_app_process_pending_events();
+    XSync(reinterpret_cast<Display *>(xvt_vobj_get_attr(nullptr, ATTR_X_DISPLAY)), False);
+    xvt_app_process_pending_events();
+}
+
+// A record for a cell window of columns x rows, nothing built yet.
+CellData *WindowRecord(int columns, int rows, const char *cls) {
+    CellData *r = static_cast<CellData *>(increment_reference_count(new_cell_data()));
+    cell_add_width_description(r, columns, 1, 48, nullptr);
+    cell_add_width_description(r, 1, 1, 0, nullptr);
+    cell_add_height_description(r, rows, 1, 1);
+    cell_add_height_description(r, 1, 1, 0);
+    cell_set_call_back(r, CELL_CB_TEXT, reinterpret_cast<CellCallbackFn>(Text), nullptr);
+    cell_set_attribute(r, CELL_ATTR_CLASS_NAME, reinterpret_cast<intptr_t>(cls));
+    RCT rect;
+    xvt_rect_set(&rect, 20, 20, 1000, 740);
+    cell_set_initial_rectangle(r, &rect);
+    return r;
+}
+
+WINDOW OpenPainted(CellData *r) {
+    WINDOW w = invoke_win525(r, EM_ALL);
+    while (w && !xvt_test_x_is_mapped(w))
+        xvt_test_run_for(1);
+    SyncMotif();
+    return w;
+}
+
+void BM_OpenCellWindowMotif64x40(benchmark::State &state) {
+    if (!MotifUp(state))
+        return;
+    CellData *r = WindowRecord(64, 40, "bench");
+    for (auto _ : state) {
+        WINDOW w = OpenPainted(r);
+        state.PauseTiming();
+        xvt_vobj_destroy(w);
+        SyncMotif();
+        state.ResumeTiming();
+    }
+    release_reference(r);
+}
+BENCHMARK(BM_OpenCellWindowMotif64x40)->Unit(benchmark::kMillisecond);
+
+void BM_PageDownBlockScrollMotif64x40(benchmark::State &state) {
+    if (!MotifUp(state))
+        return;
+    CellData *r = WindowRecord(64, 40, "bench");
+    WINDOW w = OpenPainted(r);
+    for (auto _ : state) {
+        cell_scroll_line_down(w, 0, 0, 63, 39);
+        SyncMotif();  // the freed row repainted
+    }
+    xvt_vobj_destroy(w);
+    release_reference(r);
+}
+BENCHMARK(BM_PageDownBlockScrollMotif64x40)->Unit(benchmark::kMillisecond);
+
+void BM_ClassFontTenWindowsMotif(benchmark::State &state) {
+    if (!MotifUp(state))
+        return;
+    CellData *records[10];
+    WINDOW windows[10];
+    for (int i = 0; i < 10; i++) {
+        records[i] = WindowRecord(16, 20, "memory_window");
+        windows[i] = OpenPainted(records[i]);
+    }
+    for (auto _ : state) {
+        cell_class_do_font("memory_window");
+        SyncMotif();
+    }
+    for (int i = 0; i < 10; i++) {
+        xvt_vobj_destroy(windows[i]);
+        release_reference(records[i]);
+    }
+}
+BENCHMARK(BM_ClassFontTenWindowsMotif)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,7 @@ QPK_BUILD_DIR=$bdir "$top/scripts/build.sh" gui_shot qpk_runtime wf_demo
 
 ROWS='
 command | Command | start
+memory | memory | menu:View>Memory>New...
 test-win | Test window | program:wf_demo
 '
 

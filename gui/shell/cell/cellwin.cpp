@@ -24,6 +24,7 @@
 #include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
 #include "instrument/bgmode.h"
+#include "platform/xvt/xvtcm.h"
 #include "support/res.h"
 
 namespace {
@@ -400,7 +401,7 @@ WINDOW invoke_win525(CellData *r, EVENT_MASK mask) {
 }
 
 long win_525_eh(WINDOW win, EVENT *ev) {
-    if (!ev)
+    if (!ev || xvtcm_parent_event(win, ev))
         return 0;
     if (ev->type == E_CREATE) {
         EventBracket bracket(0, E_CREATE, true);
