@@ -400,6 +400,19 @@ TEST_F(CellWin, EventsForAWindowWithoutDataDoNothing) {
     xvt_vobj_set_data(w, reinterpret_cast<long>(rec));
 }
 
+// The strip a block scroll frees is painted by the update the scroll causes.
+TEST_F(CellWin, TheUpdateOfAScrollPaintsTheFreedCells) {
+    WINDOW w = Open(rec);
+    xvt_dwin_update(w);
+    xvt_test_log_take();
+    cell_scroll_line_down(w, 0, 0, 2, 4);
+    xvt_dwin_update(w);
+    int texts = 0;
+    for (const std::string &l : xvt_test_log_take())
+        texts += l.rfind("text ", 0) == 0;
+    EXPECT_LT(0, texts);
+}
+
 // --- Font --------------------------------------------------------------------------
 
 std::string Family(WINDOW w, long *size) {
