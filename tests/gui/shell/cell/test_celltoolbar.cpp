@@ -3,6 +3,7 @@
 // titles, a press while the interpreter is busy, the strip's lines, showing
 // and hiding it, and the class-wide operations.
 #include <algorithm>
+#include <cstdlib>
 
 #include "cellwin_testing.h"
 #include "cmd/cmd.h"
@@ -248,6 +249,24 @@ TEST_F(CellToolbar, ClassControlsGreyTheButtonsThatAreNotAvailable) {
     cell_class_toolbar_do_controls("memory_window");
     EXPECT_EQ(TB_DISABLED, toglbutn_get_state(toolbar_get_ctl_window(mem->toolbar, 306)));
     EXPECT_EQ(TB_UP, toglbutn_get_state(toolbar_get_ctl_window(kdi->toolbar, 306)));
+}
+
+}  // namespace
+
+namespace {
+
+using CellToolbarDeath = CellToolbar;
+
+// Only program code adds button records: an unknown kind is fatal.
+TEST_F(CellToolbarDeath, AnUnknownButtonKindEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            CellData *r = WithStrip(2);
+            cell_add_button_record(r, 7, 392, 0, CELL_BUTTON_RELEASED, nullptr);
+            Open(r);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(1), "toolbar button type not supported");
 }
 
 }  // namespace

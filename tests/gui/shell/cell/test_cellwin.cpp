@@ -4,6 +4,7 @@
 // window that closes itself from its own callback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -216,6 +217,21 @@ TEST_F(CellWin, CopyKeyCallsSlot45OrCopiesAllCells) {
     EXPECT_EQ((std::vector<std::string>{"45:"}), vCalls);
     for (const std::string &l : xvt_test_log_take())
         EXPECT_NE(0u, l.rfind("cb_put", 0));
+    // With a field open the key is the field's: its selection, two
+    // characters, goes to the clipboard and slot 45 hears nothing.
+    cell_move_editfield(w, 1, 2, 2);
+    ASSERT_NE(nullptr, rec->edit_field);
+    editfld_set_sel(rec->edit_field, 0, 2);
+    vCalls.clear();
+    xvt_test_log_take();
+    EVENT ev = Char(3);
+    xvt_win_dispatch_event(rec->edit_field, &ev);
+    EXPECT_EQ(std::vector<std::string>{}, vCalls);
+    std::vector<std::string> log = xvt_test_log_take();
+    EXPECT_NE(log.end(), std::find_if(log.begin(), log.end(), [](const std::string &l) {
+        return l.rfind("cb_put", 0) == 0;
+    }));
+    cell_destroy_editfield(w);
 }
 
 // Keys typed into the open field: what reaches the owner and what the
