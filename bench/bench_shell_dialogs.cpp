@@ -10,8 +10,8 @@
 //   (µs);
 // - the download of a 64K-word program into our simulator with the progress
 //   window (Motif, its setters pumping events) against without, alternately,
-//   5 runs each: the medians, their ratio and its spread (goal: the window
-//   costs under 5 %).
+//   5 runs of ten downloads each: the medians per download, their ratio and
+//   its spread (goal: the window costs under 5 %).
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -327,16 +327,23 @@ bool SetupDownload(std::string &why) {
     return true;
 }
 
-// One download; with the window it is opened (or the open one reused) as
-// the download command opens it.
-double DownloadOnce(bool window) {
+void OpenWindow() {
+    progress_init_indicator("Downloading", "Downloading program image from", gImage.c_str(), "bench", 1, 1, 0,
+                            100);
+}
+
+// One run: ten downloads; with the window each sets it up again as the
+// download command does (the window made once, before the runs).
+constexpr int kPerRun = 10;
+double Run(bool window) {
     auto t0 = Clock::now();
-    if (window)
-        progress_init_indicator("Downloading", "Downloading program image from", gImage.c_str(), "bench", 1, 1,
-                                0, 100);
-    RecoveryPoint rp;
-    Download(gImage.c_str(), progress_indicator, 0, 0, 0, 0);
-    return Seconds(t0);
+    for (int i = 0; i < kPerRun; i++) {
+        if (window)
+            OpenWindow();
+        RecoveryPoint rp;
+        Download(gImage.c_str(), progress_indicator, 0, 0, 0, 0);
+    }
+    return Seconds(t0) / kPerRun;
 }
 
 double Median(std::vector<double> v) {
@@ -350,26 +357,36 @@ void BM_DownloadWithAgainstWithoutProgressWindow(benchmark::State &state) {
         state.SkipWithError(why.c_str());
         return;
     }
-    std::vector<double> with, without, ratio;
+    std::vector<double> with, without, ratio, extra;
+    PROBAR made = nullptr;
     try {
-        DownloadOnce(false);  // the simulator's memory touched once
+        Run(false);  // the simulator's memory touched once
+        OpenWindow();
+        made = vhProgress;
         for (auto _ : state) {
-            double a = DownloadOnce(false);
-            double b = DownloadOnce(true);
+            // Without: no window is open for the progress calls.
+            vhProgress = nullptr;
+            double a = Run(false);
+            vhProgress = made;
+            double b = Run(true);
             without.push_back(a * 1000);
             with.push_back(b * 1000);
             ratio.push_back(b / a);
+            extra.push_back((b - a) * 1000);
             state.SetIterationTime(a + b);
         }
     } catch (const QpkUnwind &) {
         state.SkipWithError("the download failed");
     }
+    vhProgress = made;
     progress_terminate_indicator("bench");
     if (ratio.empty())
         return;
     state.counters["without_ms"] = Median(without);
     state.counters["with_ms"] = Median(with);
     state.counters["ratio"] = Median(ratio);
+    // What the window adds to one download, whatever its length.
+    state.counters["window_ms"] = Median(extra);
     state.counters["ratio_min"] = *std::min_element(ratio.begin(), ratio.end());
     state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
 }
