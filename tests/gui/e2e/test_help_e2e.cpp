@@ -55,12 +55,12 @@ protected:
                 fs::create_symlink(e.path(), progDir + "/" + name);
         }
         // Non-blocking reads of its descriptor (the pipe's read end is so)
-        // until it is killed with qpk's process group.
+        // for as long as qpk, its parent, runs.
         std::ofstream out(progDir + "/dezazozo");
         out << "#!/bin/sh\n"
             << "echo \"argv $*\" >> " << log << "\n"
             << "fd=$(expr \"${1#-ifd=}\" + 0)\n"
-            << "while :; do\n"
+            << "while kill -0 $PPID 2>/dev/null; do\n"
             << "  cat <&$fd >> " << log << " 2>/dev/null\n"
             << "  sleep 0.01\n"
             << "done\n";
