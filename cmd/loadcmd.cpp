@@ -1,8 +1,9 @@
 // The load and download commands and their progress windows.
 //
-// Owns the handle of the progress window these commands show: it lives from
-// the start to the end of one command; a command abandoned by an error
-// leaves it set, and the next one reuses the window.
+// Their progress window is the progress indicator's (cmd/progress.h), so
+// that the download's progress calls move its bar and pump the events a
+// Cancel arrives with: it lives from the start to the end of one command,
+// and the interpreter's recovery closes it when an error abandons one.
 #include "cmd/loadcmd.h"
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "cmd/display/display.h"
 #include "cmd/display/dspkit.h"
 #include "cmd/load.h"
+#include "cmd/progress.h"
 #include "cmd/shell_hooks.h"
 #include "exec/bp.h"
 #include "exec/process.h"
@@ -37,7 +39,6 @@ namespace {
 enum { CB_FILE_NAME = 1024 };
 
 const char kWindowName[] = "symbol_load_progress_window";
-PROBAR vbar = nullptr;
 
 struct ProgressTexts {
     const char *title;
@@ -48,23 +49,23 @@ const ProgressTexts kSymbolLoad = {"Loading Symbols", "Loading symbolic debug in
 const ProgressTexts kDownload = {"Downloading", "Downloading program image from", 1};
 
 void open_window(const ProgressTexts &t, const char *file) {
-    if (!vbar)
-        vbar = shell_hooks.probar_create(t.title, kWindowName);
-    shell_hooks.probar_set_window_title(vbar, t.title);
-    shell_hooks.probar_set_action(vbar, t.action);
-    shell_hooks.probar_set_subject(vbar, file);
-    shell_hooks.probar_display_est_time_left_prompt(vbar, t.timeLeft);
-    shell_hooks.probar_set_est_time_left(vbar, t.timeLeft ? "--:--:--" : "");
-    shell_hooks.probar_enable_cancel_button(vbar, 1);
-    shell_hooks.probar_set_range(vbar, 0, 100);
-    shell_hooks.probar_set_new_position(vbar, 0);
+    if (!vhProgress)
+        vhProgress = shell_hooks.probar_create(t.title, kWindowName);
+    shell_hooks.probar_set_window_title(vhProgress, t.title);
+    shell_hooks.probar_set_action(vhProgress, t.action);
+    shell_hooks.probar_set_subject(vhProgress, file);
+    shell_hooks.probar_display_est_time_left_prompt(vhProgress, t.timeLeft);
+    shell_hooks.probar_set_est_time_left(vhProgress, t.timeLeft ? "--:--:--" : "");
+    shell_hooks.probar_enable_cancel_button(vhProgress, 1);
+    shell_hooks.probar_set_range(vhProgress, 0, 100);
+    shell_hooks.probar_set_new_position(vhProgress, 0);
     WriteMsg("%s %s\n", t.action, file);
 }
 
 void close_window(void) {
-    if (vbar)
-        shell_hooks.probar_close(vbar, kWindowName);
-    vbar = nullptr;
+    if (vhProgress)
+        shell_hooks.probar_close(vhProgress, kWindowName);
+    vhProgress = nullptr;
 }
 
 // Closes the download's window, with the beep when asked for.
@@ -131,7 +132,7 @@ void init_dnld_progress_indicator(const char *name) { open_window(kDownload, nam
 
 void terminate_dnld_progress_indicator(void) { end_download_window(); }
 
-int load_progress_window_is_open(void) { return vbar != nullptr; }
+int load_progress_window_is_open(void) { return vhProgress != nullptr; }
 
 void do_load_command(const char *name, int16_t fCount, int32_t count, int) {
     std::string file = name && *name ? name : loaded_program();

@@ -29,6 +29,7 @@
 #include "loader/ieee_rd.h"
 #include "support/error.h"
 #include "cmd/playback.h"
+#include "cmd/shell_hooks.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "support/res.h"
@@ -483,14 +484,56 @@ TEST_F(LoadSim, ToolBoxMacrosAndTheMacroFileDefineOnlyWhatIsNotDefined) {
 
 // --- Progress windows -------------------------------------------------------------------
 
-TEST_F(LoadSim, AFailedLoadLeavesItsProgressWindowForTheNextCommand) {
+// The window is the progress indicator's: the recovery of the abandoned
+// command closes it, and the next load opens and closes its own.
+int vCreated, vClosed;
+PROBAR CountCreate(const char *, const char *) {
+    static char window;
+    vCreated++;
+    return reinterpret_cast<PROBAR>(&window);
+}
+void CountClose(PROBAR, const char *) { vClosed++; }
+
+TEST_F(LoadSim, AFailedLoadClosesItsProgressWindowAndTheNextLoadHasItsOwn) {
     std::string demo = CopyDemo();
     fs::create_directories(scratch / "bad");
     std::ofstream(scratch / "bad" / "demo.abs") << "not a program";
+    auto savedCreate = shell_hooks.probar_create;
+    auto savedClose = shell_hooks.probar_close;
+    shell_hooks.probar_create = CountCreate;
+    shell_hooks.probar_close = CountClose;
+    vCreated = vClosed = 0;
     Line(("N " + (scratch / "bad" / "demo.abs").string()).c_str(), 0);
-    EXPECT_TRUE(load_progress_window_is_open());
+    EXPECT_FALSE(load_progress_window_is_open());
+    EXPECT_EQ(vCreated, 1);
+    EXPECT_EQ(vClosed, 1);
     Line(("load " + demo).c_str());
     EXPECT_FALSE(load_progress_window_is_open());
+    EXPECT_EQ(vCreated, 2);
+    EXPECT_EQ(vClosed, 2);
+    shell_hooks.probar_create = savedCreate;
+    shell_hooks.probar_close = savedClose;
+}
+
+// The download's progress reaches the window "load" opened, whose setters
+// pump the events (a Cancel is seen only there).
+PROBAR vMoved;
+long vLastPosition = -1;
+void RecordPosition(PROBAR bar, long position) {
+    vMoved = bar;
+    vLastPosition = position;
+}
+
+TEST_F(LoadSim, TheDownloadMovesTheBarOfTheWindowLoadOpened) {
+    std::string demo = CopyDemo();
+    auto saved = shell_hooks.probar_set_new_position;
+    shell_hooks.probar_set_new_position = RecordPosition;
+    vMoved = nullptr;
+    vLastPosition = -1;
+    Line(("load " + demo).c_str());
+    shell_hooks.probar_set_new_position = saved;
+    EXPECT_EQ(vMoved, shell_hooks.probar_create("", ""));
+    EXPECT_EQ(vLastPosition, 100) << "the end of the download did not reach the window";
 }
 
 }  // namespace

@@ -422,10 +422,15 @@ bool PressReturnIn(Session &run, Window w) {
 }
 
 bool WaitGone(Session &run, const std::string &prefix) {
-    for (int i = 0; i < 100; i++)
-        if (!WaitWindow(run, prefix, 200))
-            return true;
-    return false;
+    // A window found returns at once: the deadline, not a count of looks,
+    // bounds the wait.
+    long deadline = Ms() + kDeadlineMs;
+    while (WaitWindow(run, prefix, 200)) {
+        if (Ms() >= deadline)
+            return false;
+        Pause();
+    }
+    return true;
 }
 
 }  // namespace gui_e2e
