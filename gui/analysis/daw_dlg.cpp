@@ -401,11 +401,11 @@ void SetupDelete(WINDOW dlg) {
 
 void SetupConfigure(WINDOW dlg) {
     daw_setup_apply(vSetup->initial, vSetup->removed, ListNames(dlg));
-    std::string name = SelectedText(dlg, kList);
-    if (Selected(dlg, kList) < 0)
-        return;
-    vConfigureName = name;
-    daw_copy_resources_from_window_to_cfg(name.c_str());
+    // Closed either way: the list has been applied.
+    if (Selected(dlg, kList) >= 0) {
+        vConfigureName = SelectedText(dlg, kList);
+        daw_copy_resources_from_window_to_cfg(vConfigureName.c_str());
+    }
     xvt_vobj_destroy(dlg);
 }
 
