@@ -154,10 +154,21 @@ int HasSideEffects(const std::string &text) {
 }
 
 int Evaluate(const std::string &text, double *value) {
+    // A plain number (every frame-size label) needs no evaluator.
+    const char *p = text.c_str();
+    char *end = nullptr;
+    double d = strtod(p, &end);
+    if (end != p) {
+        while (*end == ' ' || *end == '\t')
+            end++;
+        if (!*end) {
+            *value = d;
+            return 1;
+        }
+    }
     if (HasSideEffects(text))
         return 0;
-    SER se;
-    memset(&se, 0, sizeof se);
+    SER se = *vseInit;
     if (!ParseExpr(text.c_str(), &se, 1))
         return 0;
     *value = DoubleFSe(&se);
