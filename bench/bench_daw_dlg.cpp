@@ -75,6 +75,17 @@ void BM_ConfigurationOpenClose(benchmark::State &state) {
 }
 BENCHMARK(BM_ConfigurationOpenClose)->Unit(benchmark::kMillisecond);
 
+// What the opening above spends on reading the definition alone.
+void BM_ConfigurationDefinitionRead(benchmark::State &state) {
+    if (!Motif()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    for (auto _ : state)
+        xvt_res_free_win_def(xvt_res_get_dlg_def(DAWCFG_DLG_RID));
+}
+BENCHMARK(BM_ConfigurationDefinitionRead)->Unit(benchmark::kMillisecond);
+
 void BM_ConfigurationApply(benchmark::State &state) {
     if (!Motif()) {
         state.SkipWithError("no X display");

@@ -487,7 +487,7 @@ void daw_cfg_visibility(WINDOW dlg, int mode, int flavour1, int flavour2) {
     for (const Visibility &v : kVisibility) {
         bool on = Holds(v.rule, mode, flavour1, flavour2);
         for (int id : v.ids)
-            if (WINDOW c = Ctl(dlg, id))
+            if (WINDOW c = Ctl(dlg, id); c && xvt_vobj_is_visible(c) != on)
                 xvt_vobj_set_visible(c, on);
     }
 }
