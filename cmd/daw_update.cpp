@@ -47,14 +47,15 @@ int Flag(const char *prefix, const char *key) { return GetIntRes(Key(prefix, key
 
 std::string SyntaxError(const std::string &text) { return "Syntax error in: " + text; }
 
-// 1 when the text cannot carry anything past its own end: no command
-// separator or line end outside a quoted text, and every quote closed.
+// 1 when the text cannot carry anything past its own end: no line end, no
+// ";" at all (the commands' argument readers stop at one even inside a
+// quoted text), and every quote closed.
 int Whole(const std::string &text) {
+    if (text.find_first_of(";\r\n") != std::string::npos)
+        return 0;
     char quote = 0;
     for (size_t i = 0; i < text.size(); i++) {
         char c = text[i];
-        if (c == '\n' || c == '\r')
-            return 0;
         if (quote) {
             if (c == '\\' && i + 1 < text.size())
                 i++;
@@ -62,8 +63,6 @@ int Whole(const std::string &text) {
                 quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (c == ';') {
-            return 0;
         }
     }
     return !quote;
