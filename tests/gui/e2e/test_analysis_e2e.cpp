@@ -1,0 +1,147 @@
+// The data-analysis set-up dialogs on the demo, by real input: Analysis,
+// Data Analysis Windows opens the window list; a name typed there, Add and
+// Configure open the configuration of that window, where the address and
+// size of g_table and OK define it and refresh it with its update commands.
+// After File, Exit the settings file holds the window, and on the next
+// start the list offers it again: deleting it there removes it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gui_driver.h"
+
+namespace {
+
+using namespace gui_e2e;
+
+constexpr long kMapMs = 5000;
+enum { kFile = 0, kAnalysis = 6 };
+enum { kDataAnalysisWindows = 12 };  // separators counted
+const char kList[] = "Data Analysis Windows";
+const char kConfig[] = "Data Analysis Window Configuration";
+
+// Centres of the controls in the dialogs' client areas (resource file).
+struct At {
+    int x, y;
+};
+constexpr At kSetupOk{55, 24}, kSetupName{100, 144}, kSetupAdd{55, 174}, kSetupFirstRow{100, 232},
+    kSetupDelete{55, 324}, kSetupConfigure{55, 354};
+constexpr At kCfgOk{55, 24}, kCfgAddress{100, 444}, kCfgElements{300, 144};
+
+int Xdo(const std::string &args) {
+    return std::system(("DISPLAY=" + DisplayName() + " xdotool " + args + " >/dev/null 2>&1").c_str());
+}
+
+std::string Where(Session &run, Window dlg, At at) {
+    Box box = WindowBox(run, dlg);
+    return std::to_string(box.x + at.x) + " " + std::to_string(box.y + at.y);
+}
+
+bool ClickAt(Session &run, Window dlg, At at) { return Xdo("mousemove " + Where(run, dlg, at) + " click 1") == 0; }
+
+// Replaces the field's text with the typed one.
+bool Type(Session &run, Window dlg, At at, const std::string &text) {
+    return Xdo("mousemove " + Where(run, dlg, at) + " click 1 key End key --repeat 40 BackSpace type '" + text +
+               "'") == 0;
+}
+
+std::string Setting(const std::string &ini, const std::string &name) {
+    size_t at = ini.find("\n" + name + ": ");
+    if (at == std::string::npos)
+        return ini.rfind(name + ": ", 0) == 0 ? ini.substr(name.size() + 2, ini.find('\n') - name.size() - 2)
+                                              : "<none>";
+    size_t start = at + name.size() + 3;
+    return ini.substr(start, ini.find('\n', start) - start);
+}
+
+class AnalysisE2e : public ::testing::Test {
+protected:
+    Session run, again;
+    void TearDown() override {
+        for (Session *s : {&run, &again})
+            if (HasFailure() && !s->dir.empty())
+                std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(*s).c_str(),
+                             Stdout(*s).c_str());
+        Stop(run);
+        Stop(again);
+    }
+    Window StartOnDemo(Session &s) {
+        std::string why;
+        if (!Start(s, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) {
+            ADD_FAILURE() << why;
+            return 0;
+        }
+        return WaitWindow(s, "Command", kMapMs);
+    }
+    Window OpenList(Session &s, Window command) {
+        if (!ChooseMenuPath(s, command, {kAnalysis, kDataAnalysisWindows}))
+            return 0;
+        Window dlg = WaitWindow(s, kList);
+        return dlg && WaitDrawn(s, dlg) ? dlg : 0;
+    }
+    void Exit(Session &s, Window command) {
+        std::vector<Box> file = OpenMenu(s, command, kFile);
+        ASSERT_FALSE(file.empty()) << "File did not open";
+        ASSERT_TRUE(Click(s, file.back()));
+        ASSERT_TRUE(WaitExit(s)) << "still running after Exit";
+    }
+};
+
+TEST_F(AnalysisE2e, AWindowDefinedInTheDialogsIsRefreshedSavedAndListedAgain) {
+    Window command = StartOnDemo(run);
+    ASSERT_NE(command, 0u) << "no command window";
+    Window list = OpenList(run, command);
+    ASSERT_NE(list, 0u) << "no window list";
+    ASSERT_TRUE(Type(run, list, kSetupName, "w"));
+    ASSERT_TRUE(ClickAt(run, list, kSetupAdd));
+    ASSERT_TRUE(ClickAt(run, list, kSetupConfigure));
+    ASSERT_TRUE(WaitGone(run, kList)) << "Configure left the list up";
+    Window cfg = WaitWindow(run, kConfig);
+    ASSERT_NE(cfg, 0u) << "no configuration dialog";
+    ASSERT_TRUE(WaitDrawn(run, cfg));
+    ASSERT_TRUE(Type(run, cfg, kCfgAddress, "&g_table"));
+    ASSERT_TRUE(Type(run, cfg, kCfgElements, "64"));
+    ASSERT_TRUE(ClickAt(run, cfg, kCfgOk));
+    ASSERT_TRUE(WaitGone(run, kConfig)) << "OK left the configuration up";
+    // The record keeps the refresh as "update" expanded it.
+    const std::string refresh = "graphmn \"w\",\"show_x_t.qel\",0.0,0.0,0.0,0.0; "
+                                "rawmemget &g_table,int,64,$_in_1_1,1; graph \"w\",\"x_t.qel\",$_in_1_1,0,1";
+    std::vector<std::string> lines;
+    EXPECT_TRUE(WaitFor(run, [&] {
+        lines = Record(run);
+        return !lines.empty() && lines.back() == refresh;
+    })) << (lines.empty() ? "no record" : lines.back());
+    EXPECT_EQ(Stdout(run).find("error"), std::string::npos) << Stdout(run);
+    Exit(run, command);
+
+    std::string ini = Ini(run);
+    EXPECT_EQ(Setting(ini, "n_data_analysis_windows"), "1") << ini;
+    EXPECT_EQ(Setting(ini, "daw.0.name"), "w");
+    EXPECT_EQ(Setting(ini, "daw.0.defined_by_setup"), "1");
+    EXPECT_EQ(Setting(ini, "daw.0.data_source.1.address"), "&g_table");
+    EXPECT_EQ(Setting(ini, "daw.0.update_command.n_commands"), "3");
+    EXPECT_EQ(Setting(ini, "daw.0.update_command.1"), "rawmemget &g_table,int,64,$_in_1_1,1");
+    EXPECT_EQ(Setting(ini, "daw.0.update_command.2"), "graph \"w\",\"x_t.qel\",$_in_1_1,0,1");
+    EXPECT_EQ(Setting(ini, "daw.cfg.name"), "<none>") << "the template outlived its dialog";
+
+    again.iniText = ini;
+    command = StartOnDemo(again);
+    ASSERT_NE(command, 0u) << "no command window on the second start";
+    list = OpenList(again, command);
+    ASSERT_NE(list, 0u) << "no window list on the second start";
+    ASSERT_TRUE(ClickAt(again, list, kSetupFirstRow));
+    ASSERT_TRUE(ClickAt(again, list, kSetupDelete));
+    ASSERT_TRUE(ClickAt(again, list, kSetupOk));
+    ASSERT_TRUE(WaitGone(again, kList));
+    Exit(again, command);
+    std::string after = Ini(again);
+    EXPECT_EQ(Setting(after, "n_data_analysis_windows"), "0") << after;
+    EXPECT_EQ(Setting(after, "daw.0.name"), "<none>");
+}
+
+}  // namespace
