@@ -27,8 +27,27 @@ struct PromptRequest {
 // follows the number or the number is out of range.
 bool goto_line_command(const std::string &text, std::string *command, std::string *error);
 
-// The message for a text longer than its field allows.
+// The message for a text longer than its field allows, and for a file name
+// that would end the command it goes into (';', '}' or a line end).
 std::string text_too_long_message(size_t limit);
+std::string unsafe_file_name_message(const std::string &name);
+
+// What the dialogs share.
+namespace cmd_dlgs {
+// The control's whole text; false when it cannot be read.
+bool ReadText(WINDOW dlg, int id, std::string *out);
+// The field's text when it has at most limit characters; otherwise the
+// user is told, and false: a cut text never runs as a command.
+bool ReadBounded(WINDOW dlg, int id, size_t limit, std::string *out);
+// True for a name a file command can take whole; else the user is told.
+bool FileNameFitsCommand(const std::string &name);
+// The error box of a control id the dialog does not know.
+void Unrecognized(const char *name);
+bool Checked(WINDOW dlg, int id);
+void Check(WINDOW dlg, int id, bool on);
+void Enable(WINDOW dlg, int id, bool on);
+void SetText(WINDOW dlg, int id, const std::string &text);
+}  // namespace cmd_dlgs
 
 // The handlers of the go-to line (133), go-to address (134), search (135)
 // and prompt (516) dialogs.
@@ -36,6 +55,14 @@ long D_FIND_LINE_eh(WINDOW dlg, EVENT *ev);
 long D_FIND_ADDR_eh(WINDOW dlg, EVENT *ev);
 long D_SEARCH_STR_eh(WINDOW dlg, EVENT *ev);
 long D_ASSIGN_REG_eh(WINDOW dlg, EVENT *ev);
+
+// The handlers of the playback (103) and log (106) dialogs; their data is
+// the opener's InvokeMenuArg (gui/shell/openers.h), whose menu id selects
+// the flavour.
+long D_PLAYBACK_eh(WINDOW dlg, EVENT *ev);
+long D_LOG_eh(WINDOW dlg, EVENT *ev);
+// How playback switches the command window's mode (SetCmdMode).
+extern void (*cmd_dlgs_set_cmd_mode)(int mode);
 
 // The search state of the run: the direction character ('/' forward, '?'
 // backward) and the text; reset puts both back to the start ("/", empty).

@@ -21,6 +21,10 @@
 
 namespace {
 
+using cmd_dlgs::ReadBounded;
+using cmd_dlgs::ReadText;
+using cmd_dlgs::Unrecognized;
+
 enum { kOk = 1, kCancel = 2, kHelp = 3, kField = 5, kBackward = 6, kForward = 7, kFrame = 8, kExactCase = 9 };
 enum { kPromptLabel = 3, kPromptField = 5, kPromptHelp = 6 };
 enum { kLineRid = 133, kAddrRid = 134, kSearchRid = 135, kPromptRid = 516 };
@@ -43,29 +47,6 @@ WINDOW Ctl(WINDOW dlg, int id) { return xvt_win_get_ctl(dlg, id); }
 
 WINDOW Opener(WINDOW dlg) { return reinterpret_cast<WINDOW>(xvt_vobj_get_data(dlg)); }
 
-// The control's whole text; false when it cannot be read.
-bool ReadText(WINDOW dlg, int id, std::string *out) {
-    char buf[1024] = "";
-    WINDOW c = Ctl(dlg, id);
-    if (!c || !xvt_vobj_get_title(c, buf, sizeof buf))
-        return false;
-    *out = buf;
-    return true;
-}
-
-// The field's text when it fits its bound; otherwise the user is told and
-// the dialog stays open, so a cut text never runs as a command.
-bool ReadBounded(WINDOW dlg, int id, size_t limit, std::string *out) {
-    std::string text;
-    ReadText(dlg, id, &text);
-    if (text.size() > limit) {
-        xvt_dm_post_error("%s", text_too_long_message(limit).c_str());
-        return false;
-    }
-    *out = text;
-    return true;
-}
-
 // Fills a combo field from its history, shows the text and selects it.
 void FillField(WINDOW dlg, int rid, const std::string &text) {
     WINDOW c = Ctl(dlg, kField);
@@ -82,7 +63,6 @@ void Remember(WINDOW dlg, int rid, const std::string &text) {
 
 void ShowSource(WINDOW opener) { shell_hooks.DisplayWindow(opener, AWI_SOURCE); }
 
-void Unrecognized(const char *name) { xvt_dm_post_error("Unrecognized control in \"%s\"", name); }
 
 void LineOk(WINDOW dlg) {
     std::string text;
@@ -182,10 +162,6 @@ long Open(int rid, WINDOW parent, EVENT_HANDLER handler, long data) {
 }
 
 }  // namespace
-
-std::string text_too_long_message(size_t limit) {
-    return "The text is too long: at most " + std::to_string(limit) + " characters are allowed.";
-}
 
 bool goto_line_command(const std::string &text, std::string *command, std::string *error) {
     const char *start = text.c_str();

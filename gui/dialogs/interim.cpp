@@ -4,8 +4,6 @@
 #include "support/compiler.h"
 
 QPK_INTERIM int invoke_dlg151(void *, int) { return 4; }
-QPK_INTERIM long invoke_dlg103(void *) { return 0; }
-QPK_INTERIM long invoke_dlg106(void *) { return 0; }
 QPK_INTERIM long invoke_dlg107(void *) { return 0; }
 QPK_INTERIM long invoke_dlg108(void *) { return 0; }
 QPK_INTERIM long invoke_dlg109(void *) { return 0; }

@@ -4,101 +4,19 @@
 // presses: the command each OK issues for its opener (after the source
 // window is brought up), what is refused, what is remembered for the next
 // opening, and the prompt's answers in the caller's record.
-#include <gtest/gtest.h>
-
-#include "testing/xvfb_fixture.h"
+#include "gui/dialogs/cmd_dlgs_testing.h"
 
 #include <string>
 #include <vector>
 
-#include "cmd/shell_hooks.h"
-#include "gui/dialogs/cmd_dlgs.h"
-#include "gui/shell/history.h"
-#include "gui/testing/fake_interp.h"
-#include "platform/xvt/xvt.h"
-#include "platform/xvt/xvt_be.h"
-#include "platform/xvt/xvt_test.h"
-#include "support/res.h"
-#include "support/util.h"
-
 namespace {
 
-std::vector<std::string> *vLines;
-WINDOW vShownFor;
+using namespace cmd_dlgs_testing;
 
-// The source window brought up for a window: noted among the issued lines.
-void FakeDisplay(XvtWindow *win, int id) {
-    vShownFor = win;
-    vLines->push_back("<display " + std::to_string(id) + ">");
-}
-
-const char *const kKeys[] = {"find_line1", "find_addr1", "search_string1", "find_line2", "search_string2"};
-
-class CmdDlg : public ::testing::Test {
+class CmdDlg : public DlgFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
-        xvt_test_reset(false);
-        xvt_res_register_base_name(QPK_UID_DIR "/qpk");
-        history_init_admin();
-        for (const char *k : kKeys)
-            DeleteRes(k);
-        search_state_reset();
-        vLines = &fake.interp.lines;
-        vShownFor = nullptr;
-        savedDisplay = shell_hooks.DisplayWindow;
-        shell_hooks.DisplayWindow = FakeDisplay;
-        savedCase = vcaseMod;
-        opener = xvt_win_create(W_DOC, "Opener", nullptr, nullptr, 0);
-        xvt_test_boxes_take();
-    }
-    void TearDown() override {
-        shell_hooks.DisplayWindow = savedDisplay;
-        vcaseMod = savedCase;
-        for (const char *k : kKeys)
-            DeleteRes(k);
-        search_state_reset();
-        xvt_test_reset(false);
-        xvt_res_register_base_name("qpk");
-    }
-    void Open(int rid, EVENT_HANDLER eh, long data) {
-        WIN_DEF *def = xvt_res_get_dlg_def(rid);
-        ASSERT_NE(def, nullptr);
-        def[0].wtype = W_MODELESS;
-        handler = eh;
-        dlg = xvt_dlg_create_def(def, EM_ALL, eh, data);
-        xvt_res_free_win_def(def);
-        ASSERT_NE(dlg, nullptr);
-    }
-    void Open(int rid, EVENT_HANDLER eh) { Open(rid, eh, reinterpret_cast<long>(opener)); }
-    bool Alive() { return dlg && xvt_win_is_valid(dlg); }
-    void Press(int id) {
-        EVENT ev{};
-        ev.type = E_CONTROL;
-        ev.v.ctl.id = id;
-        ev.v.ctl.win = xvt_win_get_ctl(dlg, id);
-        handler(dlg, &ev);
-    }
-    WINDOW Ctl(int id) { return xvt_win_get_ctl(dlg, id); }
-    bool Checked(int id) { return Ctl(id) && xvt_ctl_is_checked(Ctl(id)); }
-    std::string Text(int id) {
-        char buf[1024] = "";
-        return Ctl(id) && xvt_vobj_get_title(Ctl(id), buf, sizeof buf) ? buf : "<none>";
-    }
-    void Type(int id, const std::string &t) { xvt_vobj_set_title(Ctl(id), t.c_str()); }
-    std::string Res(const char *name) {
-        const char *r = GetRes(name);
-        return r ? r : "";
-    }
-    fake_interp::Scope fake;
-    void (*savedDisplay)(XvtWindow *, int) = nullptr;
-    unsigned char savedCase = 0;
-    WINDOW opener = nullptr;
-    WINDOW dlg = nullptr;
-    EVENT_HANDLER handler = nullptr;
+    CmdDlg() : DlgFixture({"find_line1", "find_addr1", "search_string1", "find_line2", "search_string2"}) {}
 };
-
-using Lines = std::vector<std::string>;
 
 TEST_F(CmdDlg, GoToLineIssuesTheNumberAfterShowingTheSource) {
     struct Case {
