@@ -5,6 +5,7 @@
 // without a user.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/xvt/xvt.h"
@@ -21,6 +22,26 @@ struct PromptRequest {
     int ok;
 };
 
+// The caller's record of the entry editor (dialog 108): the parent, the
+// dialog's title, the name's label (also in the editor's messages), the name
+// and the command text. In: the name of an existing entry, the current
+// command text (or null). Out, once confirmed: the command text, and for a
+// new entry the name, as new heap copies the caller frees (the editor never
+// frees what it replaces). A new entry's name must pass validName (when
+// given) and must not be taken (check, when given, answers non-zero for a
+// taken name).
+struct EditEntryRequest {
+    WINDOW parent;
+    const char *title;
+    const char *label;
+    char *name;
+    char *command;
+    int (*check)(WINDOW parent, const char *name);
+    int (*validName)(const char *name);
+    int16_t isNew;
+    int16_t confirmed;
+};
+
 // The go-to line text turned into its command: the decimal number at its
 // start (leading blanks and a sign allowed, an empty text 0) as "%ld".
 // False with the user's message in *error when anything but white space
@@ -34,7 +55,8 @@ std::string unsafe_file_name_message(const std::string &name);
 
 // What the dialogs share.
 namespace cmd_dlgs {
-// The control's whole text; false when it cannot be read.
+// The control's whole text (a text-edit pane's paragraphs joined with line
+// ends); false when it cannot be read.
 bool ReadText(WINDOW dlg, int id, std::string *out);
 // The field's text when it has at most limit characters; otherwise the
 // user is told, and false: a cut text never runs as a command.
@@ -46,6 +68,7 @@ void Unrecognized(const char *name);
 bool Checked(WINDOW dlg, int id);
 void Check(WINDOW dlg, int id, bool on);
 void Enable(WINDOW dlg, int id, bool on);
+// A control's text, or a text-edit pane's paragraphs, one per line.
 void SetText(WINDOW dlg, int id, const std::string &text);
 }  // namespace cmd_dlgs
 
@@ -55,6 +78,20 @@ long D_FIND_LINE_eh(WINDOW dlg, EVENT *ev);
 long D_FIND_ADDR_eh(WINDOW dlg, EVENT *ev);
 long D_SEARCH_STR_eh(WINDOW dlg, EVENT *ev);
 long D_ASSIGN_REG_eh(WINDOW dlg, EVENT *ev);
+
+// The handlers of the entry editor (108), the function call (117) and the
+// assertions (127) dialogs.
+long D_EDIT_eh(WINDOW dlg, EVENT *ev);
+long D_EXEC_FUNC_eh(WINDOW dlg, EVENT *ev);
+long D_ASSERT_eh(WINDOW dlg, EVENT *ev);
+// Sends the open assertions dialog's differences from the process's
+// assertions: the deleted numbers from the highest down ("%d a d"), the new
+// and re-made entries ("a %s"), the changed states ("%d a a", "%d a s"), and
+// "A" when the mechanism's state changed.
+void apply_assertion_changes(void);
+// Whether the function call may name the function: one of the current
+// process's functions.
+extern int (*cmd_dlgs_function_exists)(const char *name);
 
 // The handlers of the playback (103) and log (106) dialogs; their data is
 // the opener's InvokeMenuArg (gui/shell/openers.h), whose menu id selects

@@ -5,10 +5,34 @@
 
 #include "gui/dialogs/cmd_dlgs.h"
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_tx.h"
 
 namespace cmd_dlgs {
 
+std::string PaneText(TXEDIT tx) {
+    std::string text;
+    int pars = xvt_tx_get_num_pars(tx);
+    for (int par = 0; par < pars; par++) {
+        if (par > 0)
+            text += '\n';
+        int lines = xvt_tx_get_num_par_lines(tx, par);
+        for (int line = 0; line < lines; line++) {
+            int len = 0;
+            const char *p = xvt_tx_lock_line(tx, par, line, &len);
+            if (p && len > 0)
+                text.append(p, (size_t)len);
+            xvt_tx_unlock_line(tx);
+        }
+    }
+    return text;
+}
+
 bool ReadText(WINDOW dlg, int id, std::string *out) {
+    TXEDIT tx = xvt_tx_get_tx(dlg, id);
+    if (tx != BAD_TXEDIT) {
+        *out = PaneText(tx);
+        return true;
+    }
     char buf[4096] = "";
     WINDOW c = xvt_win_get_ctl(dlg, id);
     if (!c || !xvt_vobj_get_title(c, buf, sizeof buf))
@@ -53,6 +77,19 @@ void Enable(WINDOW dlg, int id, bool on) {
 }
 
 void SetText(WINDOW dlg, int id, const std::string &text) {
+    TXEDIT tx = xvt_tx_get_tx(dlg, id);
+    if (tx != BAD_TXEDIT) {
+        xvt_tx_clear(tx);
+        size_t start = 0;
+        for (;;) {
+            size_t end = text.find('\n', start);
+            xvt_tx_add_par(tx, -1, text.substr(start, end == std::string::npos ? end : end - start).c_str());
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        return;
+    }
     if (WINDOW c = xvt_win_get_ctl(dlg, id))
         xvt_vobj_set_title(c, text.c_str());
 }

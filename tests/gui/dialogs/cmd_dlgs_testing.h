@@ -66,6 +66,7 @@ protected:
         xvt_test_reset(false);
         xvt_res_register_base_name("qpk");
     }
+public:
     void Open(int rid, EVENT_HANDLER eh, long data) {
         WIN_DEF *def = xvt_res_get_dlg_def(rid);
         ASSERT_NE(def, nullptr);
@@ -99,7 +100,12 @@ protected:
         char buf[256] = "";
         return xvt_vobj_get_title(dlg, buf, sizeof buf) ? buf : "<none>";
     }
-    void Type(int id, const std::string &t) { xvt_vobj_set_title(Ctl(id), t.c_str()); }
+    // Controls and text-edit panes alike.
+    void Type(int id, const std::string &t) { cmd_dlgs::SetText(dlg, id, t); }
+    std::string Pane(int id) {
+        std::string t;
+        return cmd_dlgs::ReadText(dlg, id, &t) ? t : "<none>";
+    }
     std::string Res(const char *name) {
         const char *r = GetRes(name);
         return r ? r : "";
