@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/xvt/xvt.h"
 
@@ -92,6 +93,31 @@ void apply_assertion_changes(void);
 // Whether the function call may name the function: one of the current
 // process's functions.
 extern int (*cmd_dlgs_function_exists)(const char *name);
+
+// One macro of the macro dialog's copy: its name and body; changed when made
+// or edited in the dialog, existing when it came from the interpreter.
+struct UdfEditEntry {
+    std::string name;
+    std::string body;
+    bool changed;
+    bool existing;
+};
+// The lines that make the interpreter's macros what the copy holds:
+// "unset NAME!" for each deleted one in order, then for each changed one in
+// order "set NAME! \"BODY\"" (without "!" for a new one), the body on one
+// line of printable bytes with every unescaped quote escaped, cut to fit.
+std::vector<std::string> udf_change_lines(const std::vector<UdfEditEntry> &working,
+                                          const std::vector<UdfEditEntry> &deleted);
+// Imports the " set NAME \"BODY\"" lines of a macro file's text into the
+// name-sorted list (as changed, new entries; the body ends at the line's last
+// quote); what it skips or where it stops goes to messages.
+void load_macro_definitions(const std::string &text, std::vector<UdfEditEntry> *working,
+                            std::vector<std::string> *messages);
+// Non-zero when the open macro dialog's copy holds a macro of that name.
+int VerifyUdfName(WINDOW dlg, const char *name);
+// Sends the open macro dialog's changes to the interpreter.
+void apply_udf_changes(WINDOW dlg);
+long D_UDFS_DEF_eh(WINDOW dlg, EVENT *ev);
 
 // The handlers of the playback (103) and log (106) dialogs; their data is
 // the opener's InvokeMenuArg (gui/shell/openers.h), whose menu id selects

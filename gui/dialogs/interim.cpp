@@ -4,7 +4,6 @@
 #include "support/compiler.h"
 
 QPK_INTERIM int invoke_dlg151(void *, int) { return 4; }
-QPK_INTERIM long invoke_dlg107(void *) { return 0; }
 QPK_INTERIM long invoke_dlg109(void *) { return 0; }
 QPK_INTERIM long invoke_dlg110(void *) { return 0; }
 QPK_INTERIM long invoke_dlg113(void *) { return 0; }

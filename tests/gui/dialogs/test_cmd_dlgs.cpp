@@ -140,3 +140,107 @@ TEST_F(Search, ARequestTextWithoutTerminatorIsTakenUpTo200Characters) {
 }
 
 }  // namespace
+
+// --- The macro copy's lines and the macro file reader --------------------------------
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(MacroLines, DeletedFirstThenChangedWithTheBodyQuotedOnOneLine) {
+    struct Case {
+        const char *what;
+        std::vector<UdfEditEntry> working, deleted;
+        Lines lines;
+    } cases[] = {
+        {"an edited macro", {{"m", "s", true, true}}, {}, {"set m! \"s\""}},
+        {"a new macro", {{"m", "s", true, false}}, {}, {"set m \"s\""}},
+        {"unchanged ones send nothing", {{"a", "x", false, true}}, {}, {}},
+        {"deleted and made anew", {{"m", "n", true, false}}, {{"m", "s", false, true}},
+         {"unset m!", "set m \"n\""}},
+        {"inner quotes", {{"m", "echo \"hi\"", true, false}}, {}, {"set m \"echo \\\"hi\\\"\""}},
+        {"an escaped quote stays", {{"m", "echo \\\"x", true, false}}, {}, {"set m \"echo \\\"x\""}},
+        {"a first quote is escaped too", {{"m", "\"x", true, false}}, {}, {"set m \"\\\"x\""}},
+        {"line ends become blanks", {{"m", "s\nn\r\tq", true, false}}, {}, {"set m \"s n  q\""}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(udf_change_lines(c.working, c.deleted), c.lines) << c.what;
+}
+
+TEST(MacroLines, ALongBodyIsCutWithoutLeavingAnEscapeOpen) {
+    std::string body(5000, 'a');
+    Lines lines = udf_change_lines({{"m", body, true, false}}, {});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "set m \"" + std::string(3996, 'a') + "\"");
+    // A quote whose escape would be the last kept byte goes whole.
+    body = std::string(3995, 'a') + "\"b";
+    lines = udf_change_lines({{"m", body, true, false}}, {});
+    EXPECT_EQ(lines[0], "set m \"" + std::string(3995, 'a') + "\"");
+    // A long name leaves the line within its room.
+    std::string name(200, 'n');
+    lines = udf_change_lines({{name, std::string(5000, 'a'), true, true}}, {});
+    EXPECT_LE(lines[0].size(), 4095u);
+    EXPECT_EQ(lines[0].back(), '"');
+}
+
+std::vector<std::string> Names(const std::vector<UdfEditEntry> &list) {
+    std::vector<std::string> out;
+    for (const UdfEditEntry &e : list)
+        out.push_back(e.name + "=" + e.body);
+    return out;
+}
+
+const char kSyntax[] = "\n Macro syntax:\n   set macro_name \"commands\"";
+
+TEST(MacroFile, LinesAreImportedInNameOrderAndBadOnesReported) {
+    struct Case {
+        const char *what;
+        std::string text;
+        std::vector<std::string> entries;  // name=body, with "old=x" there before
+        Lines messages;
+    } cases[] = {
+        {"two macros", "set b \"s\"\n  set a \"n;n\"\n", {"a=n;n", "b=s", "old=x"}, {}},
+        {"the body ends at the last quote", "set q \"echo \\\"x\\\"\"  \n", {"old=x", "q=echo \\\"x\\\""}, {}},
+        {"a line end of CR LF", "set c \"s\"\r\n", {"c=s", "old=x"}, {}},
+        {"a macro already there", "set old \"y\"\n", {"old=x"},
+         {"Macro 'old' is already defined.\nRetaining old macro definition"}},
+        {"the same name twice in the file", "set d \"1\"\nset d \"2\"\n", {"d=1", "old=x"},
+         {"Macro 'd' is already defined.\nRetaining old macro definition"}},
+        {"no closing quote", "set e \"s\n", {"old=x"},
+         {"Skipping macro 'e': empty or invalid definition." + std::string(kSyntax)}},
+        {"an empty body", "set e \"\"\nset f \"1\"\n", {"f=1", "old=x"},
+         {"Skipping macro 'e': empty or invalid definition." + std::string(kSyntax)}},
+        {"no quote", "set e s\n", {"old=x"},
+         {"Skipping macro 'e': empty or invalid definition." + std::string(kSyntax)}},
+        {"a line longer than the reader takes", "set g \"" + std::string(300, 's') + "\"\nset h \"1\"\n",
+         {"h=1", "old=x"}, {"Skipping macro 'g': empty or invalid definition." + std::string(kSyntax)}},
+        {"a corrupt line stops the reading", "set i \"1\"\nprint 3\nset j \"2\"\n", {"i=1", "old=x"},
+         {"Corrupt macro file, stop reading file" + std::string(kSyntax)}},
+        {"an empty line is corrupt too", "\nset j \"2\"\n", {"old=x"},
+         {"Corrupt macro file, stop reading file" + std::string(kSyntax)}},
+    };
+    for (const Case &c : cases) {
+        std::vector<UdfEditEntry> list{{"old", "x", false, true}};
+        Lines messages;
+        load_macro_definitions(c.text, &list, &messages);
+        EXPECT_EQ(Names(list), c.entries) << c.what;
+        EXPECT_EQ(messages, c.messages) << c.what;
+        for (const UdfEditEntry &e : list)
+            if (e.name != "old") {
+                EXPECT_TRUE(e.changed) << c.what;
+                EXPECT_FALSE(e.existing) << c.what;
+            }
+    }
+}
+
+TEST(MacroFile, ALongNameIsShownCut) {
+    std::string name(400, 'n');
+    std::vector<UdfEditEntry> list;
+    Lines messages;
+    load_macro_definitions("set " + name + " \"x\"\n", &list, &messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Skipping macro '" + name.substr(0, 254) + "': empty or invalid definition." + kSyntax);
+    EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
