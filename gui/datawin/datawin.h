@@ -13,6 +13,11 @@
 #include "platform/xvt/xvt.h"
 #include "target/adr.h"
 
+// Adds the expression as an item of the data window (win; null: the current
+// one, opened when there is none), before the item given (null: at the end);
+// watched items are evaluated in the scope of the function at the PC.
+void ShowAddDataItem(WINDOW win, const char *expr, void *before, void *expansions, int watch);
+
 // The first hit of a memory search issued from the memory window memWin:
 // that window, when it is still open, shows the address.
 void first_memory_search_hit(long memWin, ADRT adr);

@@ -119,6 +119,48 @@ int VerifyUdfName(WINDOW dlg, const char *name);
 void apply_udf_changes(WINDOW dlg);
 long D_UDFS_DEF_eh(WINDOW dlg, EVENT *ev);
 
+// The caller's record of the expression dialog (143): mode 10 the modal
+// format chooser, 11 the modeless evaluation window; the expression (out:
+// with its new suffix when accepted), the value size (0 default, 1, 2, 4, 8),
+// the count (0 none) and the format row; accepted when the dialog produced an
+// expression; evaluateAtOnce evaluates as soon as the window is open.
+enum { EXPR_MODE_CHOOSER = 10, EXPR_MODE_WINDOW = 11 };
+struct ExprEvalRequest {
+    WINDOW parent;
+    int mode;
+    char expr[128];
+    int size;
+    int count;
+    int formatRow;
+    int16_t accepted;
+    int16_t evaluateAtOnce;
+};
+// The evaluation window while it is open; callers send it the user event
+// EXPRESSION_USER_SHOW with their request (as the event's data) instead of
+// opening a second one.
+extern WINDOW EXPRESSION_DLG;
+enum { EXPRESSION_USER_SHOW = 12 };
+long D_EXPR_SETUP_eh(WINDOW dlg, EVENT *ev);
+// Cuts the display-format suffix off the request's expression (it starts at
+// the first "/" that is not one of a "//" pair); with parse set, count,
+// format row and size are read from it first.
+void parse_display_format_suffix(ExprEvalRequest *req, int parse);
+// The format letter the dialog composes suffixes with ('n' at first).
+char expr_dlg_format_letter(void);
+// The expression with the suffix of the dialog's controls, into the request
+// and the field; false (after the error box) for a negative count.
+bool build_eval_expression(WINDOW dlg, ExprEvalRequest *req);
+// Runs the request's expression with the command output collected into the
+// result list (after a "> expr" row) and passed on to the command window.
+void evaluate_into_result_list(WINDOW dlg, ExprEvalRequest *req);
+// The collected output pieces as result rows: one per line end, a row
+// split at 999 characters; a last piece without a line end gives no row.
+std::vector<std::string> expr_result_rows(const std::vector<std::string> &pieces);
+// How the dialog adds to the data window (ShowAddDataItem).
+extern void (*cmd_dlgs_add_data_item)(WINDOW win, const char *expr, void *before, void *expansions, int watch);
+// Arranges the evaluation window around its result list.
+void layout_evaluation_window(WINDOW dlg);
+
 // The handlers of the playback (103) and log (106) dialogs; their data is
 // the opener's InvokeMenuArg (gui/shell/openers.h), whose menu id selects
 // the flavour.

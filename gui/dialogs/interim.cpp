@@ -9,7 +9,6 @@ QPK_INTERIM long invoke_dlg110(void *) { return 0; }
 QPK_INTERIM long invoke_dlg113(void *) { return 0; }
 QPK_INTERIM long invoke_dlg114(void *) { return 0; }
 QPK_INTERIM long invoke_dlg115(void *) { return 0; }
-QPK_INTERIM long invoke_dlg143(void *) { return 0; }
 QPK_INTERIM long invoke_dlg147(void *) { return 0; }
 QPK_INTERIM long invoke_dlg148(void *) { return 0; }
 QPK_INTERIM long invoke_dlg149(void *) { return 0; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "gui/shell/invoke.h"
 #include "gui/testing/fake_interp.h"
 #include "gui/windows/windows.h"
+#include "target/target.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
 
@@ -241,6 +243,95 @@ TEST(MacroFile, ALongNameIsShownCut) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Skipping macro '" + name.substr(0, 254) + "': empty or invalid definition." + kSyntax);
     EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+
+// --- The display-format suffix and the result rows ---------------------------------
+
+namespace {
+
+struct Parsed {
+    std::string expr;
+    int count, size, row;
+    char letter;
+    bool operator==(const Parsed &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Parsed &p) {
+    return os << '"' << p.expr << "\" count " << p.count << " size " << p.size << " row " << p.row << " letter "
+              << p.letter;
+}
+
+class Suffix : public ::testing::Test {
+protected:
+    void SetUp() override { saved = vcpuTarget; }
+    void TearDown() override { vcpuTarget = saved; }
+    // Parses from a request whose earlier values are 9, and the letter 'n'.
+    Parsed Parse(const char *text, int parse) {
+        ExprEvalRequest req{};
+        std::snprintf(req.expr, sizeof req.expr, "n/n");
+        parse_display_format_suffix(&req, 1);  // the letter back to 'n'
+        std::snprintf(req.expr, sizeof req.expr, "%s", text);
+        req.count = req.size = req.formatRow = 9;
+        parse_display_format_suffix(&req, parse);
+        return {req.expr, req.count, req.size, req.formatRow, expr_dlg_format_letter()};
+    }
+    CpuTarget *saved = nullptr;
+};
+
+TEST_F(Suffix, CountLetterAndSizeAreReadAndCutOff) {
+    vcpuTarget = nullptr;
+    struct Case {
+        const char *text;
+        Parsed parsed;
+    } cases[] = {
+        {"buf/4x2", {"buf", 4, 2, 5, 'x'}},
+        {"buf/x", {"buf", 0, 0, 5, 'x'}},
+        {"a//b", {"a//b", 9, 9, 9, 'n'}},
+        {"a//b/t", {"a//b", 0, 0, 1, 't'}},
+        {"p/12", {"p", 12, 0, 9, 'n'}},     // count alone: row and letter stay
+        {"p/", {"p", 0, 0, 9, 'n'}},
+        {"p/3q8", {"p", 3, 8, 0, 'n'}},      // an unknown letter is Normal
+        {"p/ 4", {"p", 0, 4, 0, 'n'}},
+        {"p/r", {"p", 0, 0, 0, 'n'}},        // no fractional type: no such row
+        {"p/99999999999999x", {"p", 2147483647, 0, 5, 'x'}},
+        {"plain", {"plain", 9, 9, 9, 'n'}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Parse(c.text, 1), c.parsed) << c.text;
+}
+
+TEST_F(Suffix, WithoutParsingOnlyTheCutIsMade) {
+    EXPECT_EQ(Parse("buf/4x2", 0), (Parsed{"buf", 9, 9, 9, 'n'}));
+    EXPECT_EQ(Parse("a//b", 0), (Parsed{"a//b", 9, 9, 9, 'n'}));
+}
+
+TEST_F(Suffix, TheFractionalRowExistsWithTheTargetsFractionalType) {
+    static CpuTarget cpu{};
+    cpu.cbFract = 3;
+    vcpuTarget = &cpu;
+    EXPECT_EQ(Parse("p/r", 1), (Parsed{"p", 0, 0, 13, 'r'}));
+}
+
+TEST(ResultRows, LinesBecomeRowsAndLongOnesAreSplit) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> pieces, rows;
+    } cases[] = {
+        {"no line end", {"x = 1"}, {}},
+        {"pieces of one line", {"x = ", "1\n"}, {"x = 1"}},
+        {"two lines in one piece", {"a\nb\n"}, {"a", "b"}},
+        {"an empty line", {"\n"}, {""}},
+        {"a last part without line end", {"a\nb"}, {"a"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(expr_result_rows(c.pieces), c.rows) << c.what;
+    std::vector<std::string> rows = expr_result_rows({std::string(2500, 'z') + "\n"});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], std::string(999, 'z'));
+    EXPECT_EQ(rows[1], std::string(999, 'z'));
+    EXPECT_EQ(rows[2], std::string(502, 'z'));
 }
 
 }  // namespace
