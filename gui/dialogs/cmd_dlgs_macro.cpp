@@ -442,15 +442,13 @@ void load_macro_definitions(const std::string &text, std::vector<UdfEditEntry> *
                                 kSyntax);
             continue;
         }
-        bool taken = false;
-        for (const UdfEditEntry &e : *working)
-            taken = taken || e.name == name;
-        if (taken) {
+        auto pos = std::lower_bound(working->begin(), working->end(), name,
+                                    [](const UdfEditEntry &e, const std::string &n) { return e.name < n; });
+        if (pos != working->end() && pos->name == name) {
             messages->push_back("Macro '" + name + "' is already defined.\nRetaining old macro definition");
             continue;
         }
-        UdfEditEntry entry{name, line.substr(quote + 1, close - quote - 1), true, false};
-        working->insert(working->begin() + (long)InsertPosition(*working, name), std::move(entry));
+        working->insert(pos, UdfEditEntry{name, line.substr(quote + 1, close - quote - 1), true, false});
     }
 }
 
