@@ -16,6 +16,7 @@
 #include "expr/macro.h"
 #include "gui/dialogs/cmd_dlgs.h"
 #include "gui/shell/history.h"
+#include "gui/shell/openers.h"
 #include "gui/shell/outbuf.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
@@ -72,13 +73,17 @@ void BM_OpenMacroDialogWith1000Macros(benchmark::State &state) {
     DeleteAllUDF();
     for (int i = 0; i < 1000; i++)
         InsertUDF(("macro_" + std::to_string(i)).c_str(), "s;s");
+    // As invoke_dlg107 opens it, but modeless: nobody answers it here.
     for (auto _ : state) {
-        long dlg = invoke_dlg107(nullptr);
-        if (!dlg) {
+        WIN_DEF *def = xvt_res_get_dlg_def(107);
+        if (!def) {
             state.SkipWithError("no dialog 107");
             break;
         }
-        xvt_vobj_destroy(reinterpret_cast<WINDOW>(dlg));
+        def[0].wtype = W_MODELESS;
+        WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, D_UDFS_DEF_eh, 0);
+        xvt_res_free_win_def(def);
+        xvt_vobj_destroy(dlg);
     }
     DeleteAllUDF();
 }
@@ -116,3 +121,5 @@ void BM_EvaluateIntoTheResultList(benchmark::State &state) {
 BENCHMARK(BM_EvaluateIntoTheResultList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
