@@ -1,9 +1,9 @@
 // The command dialogs on the demo, by real input, each opened from the menu
 // bar as a user opens it, one action, and the command line it issued read
 // from the command record: a macro made in the macro dialog with its entry
-// editor, a log started (its file made), a line gone to, an assertion made
-// with the entry editor, and a command file played back (its settings in
-// qpk.ini after Exit).
+// editor, a log started (its file made), a line and an address gone to, a
+// text searched, an assertion made with the entry editor, and a command
+// file played back (its settings in qpk.ini after Exit).
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -24,7 +24,8 @@ using namespace gui_e2e;
 constexpr long kMapMs = 5000;
 enum { kFile = 0, kEdit = 1, kBreakpoints = 4, kOptions = 7 };
 // Entries of the pull-downs (separators counted).
-enum { kPlayDebugger = 6, kLogCommands = 9, kGoToLine = 9, kAssertions = 6, kMacros = 5 };
+enum { kPlayDebugger = 6, kLogCommands = 9, kFind = 6, kGoToLine = 9, kGoToAddress = 10, kAssertions = 6,
+       kMacros = 5 };
 
 // Centres of controls in their dialog's client area (the resource file).
 struct At {
@@ -34,7 +35,7 @@ constexpr At kOk{55, 24};
 constexpr At kMacroNew{55, 324};
 constexpr At kEditName{100, 144}, kEditCommands{100, 174};
 constexpr At kLogFile{100, 295};
-constexpr At kLineField{100, 145};
+constexpr At kLineField{100, 145};  // also the address and search texts
 constexpr At kAssertNew{55, 84};
 constexpr At kPlayFile{100, 175};
 
@@ -125,6 +126,26 @@ TEST_F(CmdDlgsE2e, GoToLineIssuesTheLineNumber) {
     ASSERT_TRUE(WaitGone(run, "Go to Line"));
     std::vector<std::string> got = WaitLine("42");
     EXPECT_NE(std::find(got.begin(), got.end(), "42"), got.end());
+}
+
+TEST_F(CmdDlgsE2e, GoToAddressAndFindIssueTheirCommands) {
+    struct Case {
+        int entry;
+        const char *title, *typed, *line;
+    } cases[] = {
+        {kGoToAddress, "Go to Address", "main", "main ei"},
+        {kFind, "Search", "square", "/square"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(ChooseMenuPath(run, command, {kEdit, c.entry}));
+        Window dlg = Dialog(c.title);
+        ASSERT_NE(dlg, 0u) << c.title;
+        TypeInto(dlg, kLineField, c.typed);
+        Press(dlg, kOk);
+        ASSERT_TRUE(WaitGone(run, c.title)) << c.title;
+        std::vector<std::string> got = WaitLine(c.line);
+        EXPECT_NE(std::find(got.begin(), got.end(), c.line), got.end()) << c.line;
+    }
 }
 
 TEST_F(CmdDlgsE2e, TheAssertionsDialogMakesAnAssertion) {
