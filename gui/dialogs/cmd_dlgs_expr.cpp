@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
 #include "gui/datawin/datawin.h"
 #include "gui/dialogs/cmd_dlgs.h"
 #include "gui/shell/cmdqueue.h"
@@ -18,7 +19,7 @@
 #include "gui/shell/history.h"
 #include "gui/shell/notify.h"
 #include "gui/shell/outbuf.h"
-#include "gui/shell/services.h"
+#include "support/res.h"
 #include "target/target.h"
 
 WINDOW EXPRESSION_DLG;
@@ -242,6 +243,18 @@ void FillLists(WINDOW dlg) {
     SelectRow(dlg, kFormats, 0);
 }
 
+// The result list takes the command window's font, at most 12 points.
+void ResultFont(WINDOW list) {
+    WINDOW cmd = shell_hooks.XvtWinHandleFAbstractWinId(AWI_COMMAND);
+    XVT_FNTID font = cmd ? xvt_dwin_get_font(cmd) : nullptr;
+    if (!font)
+        return;
+    long size = GetIntRes("desktop_fontsize");
+    xvt_font_set_size(font, size > 0 && size < 12 ? size : 12);
+    xvt_ctl_set_font(list, font);
+    xvt_font_destroy(font);
+}
+
 void Create(WINDOW dlg) {
     auto *given = reinterpret_cast<ExprEvalRequest *>(xvt_vobj_get_data(dlg));
     if (!given) {
@@ -253,7 +266,7 @@ void Create(WINDOW dlg) {
         vWindowRequest = *given;
         EXPRESSION_DLG = dlg;
         if (WINDOW list = xvt_win_get_ctl(dlg, kResults))
-            SetCtrlFont(list);
+            ResultFont(list);
         SetText(dlg, kClose, "Close");
         layout_evaluation_window(dlg);
         if (WINDOW c = xvt_win_get_ctl(dlg, kExpr))

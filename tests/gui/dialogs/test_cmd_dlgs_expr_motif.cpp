@@ -3,7 +3,8 @@
 // chooser (made modeless here): the controls a typed suffix selects, the
 // line Evaluate sends and the rows its output gives, the suffix given to the
 // data window, the refused count, the chooser's answer in the caller's
-// record, and the request a caller sends to the open window.
+// record, the request a caller sends to the open window, and the result
+// list's font.
 #include "gui/dialogs/cmd_dlgs_testing.h"
 
 #include <cstdio>
@@ -25,7 +26,7 @@ void FakeAdd(WINDOW, const char *expr, void *, void *, int watch) {
 
 class Expr : public DlgFixture {
 public:
-    Expr() : DlgFixture({"expression_evalution1", "expression_evalution2"}) {}
+    Expr() : DlgFixture({"expression_evalution1", "expression_evalution2", "desktop_fontsize"}) {}
     void SetUp() override {
         DlgFixture::SetUp();
         saved = cmd_dlgs_add_data_item;
@@ -200,6 +201,37 @@ TEST_F(Expr, TheChooserAnswersInTheCallersRecord) {
     Open(143, D_EXPR_SETUP_eh, reinterpret_cast<long>(&cancelled));
     Press(2);
     EXPECT_EQ(cancelled.accepted, 0);
+}
+
+XvtWindow *vCommandWindow;
+XvtWindow *FakeWinOfKind(int id) { return id == AWI_COMMAND ? vCommandWindow : nullptr; }
+
+TEST_F(Expr, TheResultListHasTheCommandWindowsFontAtMost12Points) {
+    auto *savedKind = shell_hooks.XvtWinHandleFAbstractWinId;
+    shell_hooks.XvtWinHandleFAbstractWinId = FakeWinOfKind;
+    vCommandWindow = opener;
+    XVT_FNTID font = xvt_font_create();
+    xvt_font_set_family(font, "courier");
+    xvt_font_set_size(font, 14);
+    xvt_dwin_set_font(opener, font);
+    xvt_font_destroy(font);
+    struct Case {
+        int desktop;
+        long size;
+    } cases[] = {{10, 10}, {20, 12}};
+    for (const Case &c : cases) {
+        SetIntRes("desktop_fontsize", c.desktop);
+        OpenWindow("", false);
+        XVT_FNTID got = xvt_ctl_get_font(Ctl(13));
+        ASSERT_NE(got, nullptr) << c.desktop;
+        EXPECT_EQ(xvt_font_get_size(got), c.size) << c.desktop;
+        char family[32];
+        xvt_font_get_family(got, family, sizeof family);
+        EXPECT_STREQ(family, "courier");
+        xvt_font_destroy(got);
+        Close();
+    }
+    shell_hooks.XvtWinHandleFAbstractWinId = savedKind;
 }
 
 TEST_F(Expr, ARequestSentToTheOpenWindowIsShownNotEvaluated) {
