@@ -87,6 +87,7 @@ long launch_memory_window_by_resource(int which);
 // confirmed it, 0 when cancelled.
 int ios_terminal_select(WINDOW parent);
 // The modal symbol browser over the native parent window with that title;
-// kind 7 lists source files, -1 symbols. Answers the dialog's result (0:
-// nothing chosen).
-int symbol_browser(long parent, const char *title, int kind, int modal);
+// kind 7 lists source files, 6 functions, 0x38 variables, -1 symbols.
+// Answers the chosen name as a heap text the caller frees (null: nothing
+// chosen).
+char *symbol_browser(long parent, const char *title, int kind, int modal);

@@ -93,6 +93,9 @@ void apply_assertion_changes(void);
 // Whether the function call may name the function: one of the current
 // process's functions.
 extern int (*cmd_dlgs_function_exists)(const char *name);
+// How the function call and the expression dialogs browse for a name
+// (symbol_browser).
+extern char *(*cmd_dlgs_symbol_browser)(long parent, const char *title, int kind, int modal);
 
 // One macro of the macro dialog's copy: its name and body; changed when made
 // or edited in the dialog, existing when it came from the interpreter.

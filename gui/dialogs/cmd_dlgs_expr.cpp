@@ -369,7 +369,14 @@ void Control(WINDOW dlg, EVENT *ev) {
     case kAdd:
         AddToDataWindow(dlg, ev->v.ctl.id == kAddLocal);
         break;
-    case kBrowse:  // the symbol browser does not hand its choice back yet
+    case kBrowse: {
+        char *name = cmd_dlgs_symbol_browser(xvt_vobj_get_attr(dlg, ATTR_NATIVE_WINDOW),
+                                             "Select Variable to Use in Expression", 0x38, 1);
+        if (name)
+            SetText(dlg, kExpr, name);
+        std::free(name);
+        break;
+    }
     case kFormatLabel:
     case kSizes:
     case kCount:

@@ -10,6 +10,8 @@
 
 #include "exec/asrt.h"
 #include "expr/lookup.h"
+#include "expr/token.h"
+#include "gui/datawin/datawin.h"
 #include "gui/dialogs/cmd_dlgs.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/geometry.h"
@@ -199,6 +201,24 @@ void CallOk(WINDOW dlg) {
     xvt_vobj_destroy(dlg);
 }
 
+// A name the browser hands back goes in only when it is one name of the
+// target program: anything else would run as more of the command.
+bool IsTargetName(const char *name) {
+    if (!name || !*name)
+        return false;
+    for (const char *p = name; *p; p++)
+        if (!FTkIdentChar((unsigned char)*p))
+            return false;
+    return true;
+}
+
+void BrowseFunction(WINDOW dlg) {
+    char *name = cmd_dlgs_symbol_browser(xvt_vobj_get_attr(dlg, ATTR_NATIVE_WINDOW), "Select Function", 6, 1);
+    if (IsTargetName(name))
+        SetText(dlg, kFnName, name);
+    std::free(name);
+}
+
 void CallControl(WINDOW dlg, EVENT *ev) {
     switch (ev->v.ctl.id) {
     case kFnOk:
@@ -210,7 +230,9 @@ void CallControl(WINDOW dlg, EVENT *ev) {
     case kFnHelp:
         qpk_help(117);
         break;
-    case kFnBrowse:  // the symbol browser does not hand its choice back yet
+    case kFnBrowse:
+        BrowseFunction(dlg);
+        break;
     case kFnName:
     case kFnArgs:
         break;
@@ -431,6 +453,7 @@ void AssertControl(WINDOW dlg, EVENT *ev) {
 }  // namespace
 
 int (*cmd_dlgs_function_exists)(const char *name) = FunctionExists;
+char *(*cmd_dlgs_symbol_browser)(long parent, const char *title, int kind, int modal) = symbol_browser;
 
 long D_EDIT_eh(WINDOW dlg, EVENT *ev) { return Handler(dlg, ev, EditCreate, EditControl); }
 

@@ -8,6 +8,7 @@
 #include "gui/dialogs/cmd_dlgs_testing.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,19 @@ TEST_F(Expr, TheChooserAnswersInTheCallersRecord) {
     Open(143, D_EXPR_SETUP_eh, reinterpret_cast<long>(&cancelled));
     Press(2);
     EXPECT_EQ(cancelled.accepted, 0);
+}
+
+char *BrowseGpt(long, const char *title, int, int) {
+    return std::string(title) == "Select Variable to Use in Expression" ? strdup("g_pt") : nullptr;
+}
+
+TEST_F(Expr, TheBrowsedVariableBecomesTheExpression) {
+    auto *savedBrowser = cmd_dlgs_symbol_browser;
+    cmd_dlgs_symbol_browser = BrowseGpt;
+    OpenWindow("", false);
+    Press(17);
+    EXPECT_EQ(Text(4), "g_pt");
+    cmd_dlgs_symbol_browser = savedBrowser;
 }
 
 XvtWindow *vCommandWindow;

@@ -171,6 +171,38 @@ TEST_F(FunctionCall, AnEmptyOrUnknownFunctionKeepsTheDialogOpen) {
     EXPECT_EQ(Res("exec_func_name1"), "");
 }
 
+std::vector<std::string> vBrowsed;  // title and kind asked
+const char *vChoice;
+char *FakeBrowser(long, const char *title, int kind, int) {
+    vBrowsed = {title, std::to_string(kind)};
+    return vChoice ? strdup(vChoice) : nullptr;
+}
+
+TEST_F(FunctionCall, ABrowsedNameGoesInOnlyWhenItIsOneName) {
+    auto *saved = cmd_dlgs_symbol_browser;
+    cmd_dlgs_symbol_browser = FakeBrowser;
+    struct Case {
+        const char *choice;
+        const char *field;
+    } cases[] = {
+        {"init", "init"},
+        {"init;q", "old"},
+        {"a b", "old"},
+        {"", "old"},
+        {nullptr, "old"},
+    };
+    for (const Case &c : cases) {
+        vChoice = c.choice;
+        Open(117, D_EXEC_FUNC_eh);
+        Type(6, "old");
+        Press(3);
+        EXPECT_EQ(vBrowsed, (std::vector<std::string>{"Select Function", "6"}));
+        EXPECT_EQ(Text(6), c.field) << (c.choice ? c.choice : "<null>");
+        Close();
+    }
+    cmd_dlgs_symbol_browser = saved;
+}
+
 // --- The assertions ------------------------------------------------------------------
 
 // What the scripted editor was asked and answers next.
