@@ -13,6 +13,11 @@
 #include "platform/xvt/xvt.h"
 #include "target/adr.h"
 
+// Adds the expression as an item of the data window (win; null: the current
+// one, opened when there is none), before the item given (null: at the end);
+// watched items are evaluated in the scope of the function at the PC.
+void ShowAddDataItem(WINDOW win, const char *expr, void *before, void *expansions, int watch);
+
 // The first hit of a memory search issued from the memory window memWin:
 // that window, when it is still open, shows the address.
 void first_memory_search_hit(long memWin, ADRT adr);
@@ -82,9 +87,10 @@ long launch_memory_window_by_resource(int which);
 // confirmed it, 0 when cancelled.
 int ios_terminal_select(WINDOW parent);
 // The modal symbol browser over the native parent window with that title;
-// kind 7 lists source files, -1 symbols. Answers the dialog's result (0:
-// nothing chosen).
-int symbol_browser(long parent, const char *title, int kind, int modal);
+// kind 7 lists source files, 6 functions, 0x38 variables, -1 symbols.
+// Answers the chosen name as a heap text the caller frees (null: nothing
+// chosen).
+char *symbol_browser(long parent, const char *title, int kind, int modal);
 // Leaving an event region in which deferred target-memory accesses were
 // safe: refreshes the controls once when those accesses asked for it.
 // Returns its argument.

@@ -160,9 +160,9 @@ void EditSource(WINDOW, int) { window_hooks.ExecEditSource(); }
 void SymbolBrowser(WINDOW win, int id) {
     long parent = xvt_vobj_get_attr(win, ATTR_NATIVE_WINDOW);
     if (id == 1164)
-        symbol_browser(parent, "Open Source", 7, 1);
+        free(symbol_browser(parent, "Open Source", 7, 1));
     else
-        symbol_browser(parent, "Find Symbol", -1, 1);
+        free(symbol_browser(parent, "Find Symbol", -1, 1));
 }
 
 void FreeSearch(XXSearchRecord *record) { free(record); }

@@ -22,8 +22,8 @@ QPK_INTERIM void setSrcWindowType(int) {}
 QPK_INTERIM void SetTraceWindowType(int) {}
 
 // Nothing is viewed or selected in the source window, no breakpoint is
-// edited from it, no search runs (the record is still freed), no toolbar or
-// column is shown and no register entry is selected.
+// edited from it, no toolbar or column is shown and no register entry is
+// selected.
 QPK_INTERIM void XXGetViewPosition(int *line, long *address) {
     if (line)
         *line = 0;
@@ -39,10 +39,6 @@ QPK_INTERIM int XXGetSelectedText(WINDOW, char *buf, int size) {
 }
 QPK_INTERIM void EditBreakpoint(WINDOW, int, long) {}
 QPK_INTERIM void ToggleBreakpoint(const char *, const char *, int, long) {}
-QPK_INTERIM void XXSearch(WINDOW, XXSearchRecord *record, int) {
-    if (record && record->free_fn)
-        record->free_fn(record);
-}
 QPK_INTERIM void ToggleSrcToolbar(WINDOW) {}
 QPK_INTERIM int SrcCoverageDisplayOn(void) { return 0; }
 QPK_INTERIM void ToggleSrcCoverage(void) {}

@@ -88,16 +88,17 @@ int XXGetSelectedText(WINDOW win, char *buf, int size);
 void EditBreakpoint(WINDOW win, int line, long address);
 void ToggleBreakpoint(const char *source, const char *file, int line, long address);
 
-// A search request: the text to look for, a word the search keeps for
-// itself and the routine that frees the record. XXSearch takes the record
-// (null: show the search dialog) and frees it; again: search once more for
-// the text instead of asking.
+// A search request: the text to look for (empty: the last one), the
+// direction (0 keeps the last one, 1 backward, others forward) and the
+// routine that frees the record. XXSearch takes what the record holds (null:
+// no change) and frees it, then searches in the window, or shows the search
+// dialog when ask is set or no text is known yet.
 struct XXSearchRecord {
     char text[201];
-    long reserved;
+    long direction;
     void (*free_fn)(XXSearchRecord *record);
 };
-void XXSearch(WINDOW win, XXSearchRecord *record, int again);
+void XXSearch(WINDOW win, XXSearchRecord *record, int ask);
 
 // The source window's toolbar and its coverage and profiling columns, and
 // the stack window's toolbar, shown or hidden as their settings say; the

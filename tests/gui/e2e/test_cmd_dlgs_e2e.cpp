@@ -1,0 +1,188 @@
+// The command dialogs on the demo, by real input, each opened from the menu
+// bar as a user opens it, one action, and the command line it issued read
+// from the command record: a macro made in the macro dialog with its entry
+// editor, a log started (its file made), a line and an address gone to, a
+// text searched, an assertion made with the entry editor, and a command
+// file played back (its settings in qpk.ini after Exit).
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gui_driver.h"
+
+namespace {
+
+using namespace gui_e2e;
+
+constexpr long kMapMs = 5000;
+enum { kFile = 0, kEdit = 1, kBreakpoints = 4, kOptions = 7 };
+// Entries of the pull-downs (separators counted).
+enum { kPlayDebugger = 6, kLogCommands = 9, kFind = 6, kGoToLine = 9, kGoToAddress = 10, kAssertions = 6,
+       kMacros = 5 };
+
+// Centres of controls in their dialog's client area (the resource file).
+struct At {
+    int x, y;
+};
+constexpr At kOk{55, 24};
+constexpr At kMacroNew{55, 324};
+constexpr At kEditName{100, 144}, kEditCommands{100, 174};
+constexpr At kLogFile{100, 295};
+constexpr At kLineField{100, 145};  // also the address and search texts
+constexpr At kAssertNew{55, 84};
+constexpr At kPlayFile{100, 175};
+
+class CmdDlgsE2e : public ::testing::Test {
+protected:
+    Session run;
+    Window command = 0;
+    size_t before = 0;
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg"}, &why)) << why;
+        command = WaitWindow(run, "Command", kMapMs);
+        ASSERT_NE(command, 0u) << "no command window";
+        before = Record(run).size();
+    }
+    void TearDown() override {
+        if (HasFailure() && !run.dir.empty())
+            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
+                         Stdout(run).c_str());
+        Stop(run);
+    }
+    int Xdo(const std::string &args) {
+        return std::system(("DISPLAY=" + DisplayName() + " xdotool " + args + " >/dev/null 2>&1").c_str());
+    }
+    std::string Point(Window w, At at) {
+        Box b = WindowBox(run, w);
+        return std::to_string(b.x + at.x) + " " + std::to_string(b.y + at.y);
+    }
+    Window Dialog(const std::string &title) {
+        Window w = WaitWindow(run, title);
+        if (w)
+            WaitDrawn(run, w);
+        return w;
+    }
+    void Press(Window w, At at) { ASSERT_EQ(Xdo("mousemove " + Point(w, at) + " click 1"), 0); }
+    // Clicks into a field, empties it and types the text.
+    void TypeInto(Window w, At at, const std::string &text) {
+        ASSERT_EQ(Xdo("mousemove " + Point(w, at) + " click 1 key End key --repeat 80 BackSpace type '" + text + "'"),
+                  0);
+    }
+    // The lines issued since the start-up, once the wanted one is among them.
+    std::vector<std::string> WaitLine(const std::string &line) {
+        std::vector<std::string> got;
+        WaitFor(run, [&] {
+            std::vector<std::string> all = Record(run);
+            got.assign(all.begin() + (long)std::min(before, all.size()), all.end());
+            return std::find(got.begin(), got.end(), line) != got.end();
+        });
+        return got;
+    }
+};
+
+TEST_F(CmdDlgsE2e, TheMacroDialogDefinesAMacroTypedInTheEntryEditor) {
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kOptions, kMacros}));
+    Window macros = Dialog("User-Defined Functions");
+    ASSERT_NE(macros, 0u);
+    Press(macros, kMacroNew);
+    Window editor = Dialog("New Macro");
+    ASSERT_NE(editor, 0u);
+    TypeInto(editor, kEditName, "twice");
+    TypeInto(editor, kEditCommands, "s;s");
+    Press(editor, kOk);
+    ASSERT_TRUE(WaitGone(run, "New Macro"));
+    Press(macros, kOk);
+    ASSERT_TRUE(WaitGone(run, "User-Defined Functions"));
+    std::vector<std::string> got = WaitLine("set twice \"s;s\"");
+    EXPECT_NE(std::find(got.begin(), got.end(), "set twice \"s;s\""), got.end()) << got.size();
+}
+
+TEST_F(CmdDlgsE2e, TheLogDialogStartsTheCommandLog) {
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kFile, kLogCommands}));
+    Window log = Dialog("Log Command Input/Output");
+    ASSERT_NE(log, 0u);
+    std::string file = run.dir + "/io.log";
+    TypeInto(log, kLogFile, file);
+    Press(log, kOk);
+    ASSERT_TRUE(WaitGone(run, "Log Command Input/Output"));
+    // Log commands are not recorded: the log file shows the command ran.
+    EXPECT_TRUE(WaitFor(run, [&] { return std::ifstream(file).good(); })) << "no log file";
+}
+
+TEST_F(CmdDlgsE2e, GoToLineIssuesTheLineNumber) {
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kEdit, kGoToLine}));
+    Window dlg = Dialog("Go to Line");
+    ASSERT_NE(dlg, 0u);
+    TypeInto(dlg, kLineField, "42 ");
+    Press(dlg, kOk);
+    ASSERT_TRUE(WaitGone(run, "Go to Line"));
+    std::vector<std::string> got = WaitLine("42");
+    EXPECT_NE(std::find(got.begin(), got.end(), "42"), got.end());
+}
+
+TEST_F(CmdDlgsE2e, GoToAddressAndFindIssueTheirCommands) {
+    struct Case {
+        int entry;
+        const char *title, *typed, *line;
+    } cases[] = {
+        {kGoToAddress, "Go to Address", "main", "main ei"},
+        {kFind, "Search", "square", "/square"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(ChooseMenuPath(run, command, {kEdit, c.entry}));
+        Window dlg = Dialog(c.title);
+        ASSERT_NE(dlg, 0u) << c.title;
+        TypeInto(dlg, kLineField, c.typed);
+        Press(dlg, kOk);
+        ASSERT_TRUE(WaitGone(run, c.title)) << c.title;
+        std::vector<std::string> got = WaitLine(c.line);
+        EXPECT_NE(std::find(got.begin(), got.end(), c.line), got.end()) << c.line;
+    }
+}
+
+TEST_F(CmdDlgsE2e, TheAssertionsDialogMakesAnAssertion) {
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kBreakpoints, kAssertions}));
+    Window dlg = Dialog("Assertions");
+    ASSERT_NE(dlg, 0u);
+    Press(dlg, kAssertNew);
+    Window editor = Dialog("New Assertion");
+    ASSERT_NE(editor, 0u);
+    TypeInto(editor, kEditCommands, "p 1");
+    Press(editor, kOk);
+    ASSERT_TRUE(WaitGone(run, "New Assertion"));
+    Press(dlg, kOk);
+    ASSERT_TRUE(WaitGone(run, "Assertions"));
+    std::vector<std::string> got = WaitLine("a p 1");
+    EXPECT_NE(std::find(got.begin(), got.end(), "a p 1"), got.end());
+}
+
+TEST_F(CmdDlgsE2e, PlaybackStoresTheFileItPlays) {
+    std::string file = run.dir + "/two.cmd";
+    {
+        std::ofstream out(file);
+        out << "s\ns\n";
+    }
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kFile, kPlayDebugger}));
+    Window dlg = Dialog("Quorvex Playback");
+    ASSERT_NE(dlg, 0u);
+    TypeInto(dlg, kPlayFile, file);
+    Press(dlg, kOk);
+    ASSERT_TRUE(WaitGone(run, "Quorvex Playback"));
+    std::vector<Box> menu = OpenMenu(run, command, kFile);
+    ASSERT_FALSE(menu.empty());
+    ASSERT_TRUE(Click(run, menu.back()));
+    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+    std::string ini = Ini(run);
+    EXPECT_NE(ini.find("qpkpback_file: " + file + "\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("qpkpback_continuous: TRUE\n"), std::string::npos) << ini;
+}
+
+}  // namespace
