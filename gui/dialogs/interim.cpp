@@ -3,7 +3,6 @@
 #include "gui/shell/openers.h"
 #include "support/compiler.h"
 
-QPK_INTERIM int invoke_dlg151(void *, int) { return 4; }
 QPK_INTERIM long invoke_dlg103(void *) { return 0; }
 QPK_INTERIM long invoke_dlg106(void *) { return 0; }
 QPK_INTERIM long invoke_dlg107(void *) { return 0; }

@@ -33,8 +33,8 @@ TEST_F(DlgCommon, CenterDlgCentresKeepsTheSizeAndGoesNegativeWhenLarger) {
         RCT in;
         RCT out;
     } cases[] = {
-        {{0, 0, 200, 100}, {334, 412, 434, 612}},           // top, left, bottom, right
-        {{50, 60, 250, 160}, {334, 412, 434, 612}},         // only the position matters
+        {{0, 0, 100, 200}, {334, 412, 434, 612}},           // top, left, bottom, right
+        {{50, 60, 150, 260}, {334, 412, 434, 612}},         // only the size matters
         {{0, 0, 900, 1100}, {-66, -38, 834, 1062}},         // larger than the screen
         {{0, 0, 768, 1024}, {0, 0, 768, 1024}},             // exactly the screen
         {{0, 0, 101, 201}, {333, 411, 434, 612}},           // odd sizes truncate
@@ -110,8 +110,9 @@ TEST_F(DlgCommon, ABoundedReadRefusesATextThatWouldBeCut) {
         EXPECT_EQ(out, c.ok ? typed : std::string("before"));
         std::vector<std::string> boxes = xvt_test_boxes_take();
         EXPECT_EQ(boxes.size(), c.ok ? 0u : 1u);
-        if (!c.ok && !boxes.empty())
+        if (!c.ok && !boxes.empty()) {
             EXPECT_NE(boxes[0].find("host name"), std::string::npos) << boxes[0];
+        }
     }
     // A missing control is empty, unchecked and disabled.
     EXPECT_EQ(dlg_text(dlg, 99), "");

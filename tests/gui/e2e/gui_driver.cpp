@@ -242,14 +242,18 @@ Window WaitWindow(Session &run, const std::string &prefix, long ms) {
     if (!run.display)
         return 0;
     long deadline = Ms() + ms;
-    while (Ms() < deadline && !Ended(run)) {
+    do {
+        if (Ended(run))
+            break;
         for (Window w : Children(run.display, DefaultRootWindow(run.display))) {
             XWindowAttributes a{};
             if (Viewable(run.display, w, &a) && WindowName(run, w).rfind(prefix, 0) == 0)
                 return w;
         }
+        if (Ms() >= deadline)
+            break;
         Pause();
-    }
+    } while (true);
     return 0;
 }
 
@@ -268,12 +272,26 @@ bool WaitFor(Session &run, const std::function<bool()> &done, long ms) {
 
 bool WaitExit(Session &run, long ms) {
     long deadline = Ms() + ms;
+    Window answered = 0;
     while (!Ended(run)) {
         if (Ms() >= deadline)
             return false;
+        // Quitting asks what to save first: the run is ended as a user
+        // ends it, with the dialog's OK.
+        if (run.answerSaveOptions && run.display) {
+            Window w = WaitWindow(run, kSaveOptionsTitle, 0);
+            if (w && w != answered && PressSaveOptionsOk(run, w))
+                answered = w;
+        }
         Pause();
     }
     return true;
+}
+
+bool PressSaveOptionsOk(Session &run, Window dialog) {
+    Box at = WindowBox(run, dialog);
+    // The OK button: 90 x 28 at (10, 10) of the dialog.
+    return Click(run, Box{at.x + 10, at.y + 10, 90, 28});
 }
 
 int ExitStatus(const Session &run) {
