@@ -20,7 +20,6 @@ QPK_INTERIM long invoke_dlg135(void *) { return 0; }
 QPK_INTERIM long invoke_dlg143(void *) { return 0; }
 QPK_INTERIM long invoke_dlg147(void *) { return 0; }
 QPK_INTERIM long invoke_dlg148(void *) { return 0; }
-QPK_INTERIM long invoke_dlg149(void *) { return 0; }
 QPK_INTERIM long invoke_dlg153(void *) { return 0; }
 QPK_INTERIM long invoke_dlg154(void *) { return 0; }
 QPK_INTERIM long invoke_dlg159(void *) { return 0; }
