@@ -9,9 +9,6 @@ QPK_INTERIM long invoke_dlg107(void *) { return 0; }
 QPK_INTERIM long invoke_dlg108(void *) { return 0; }
 QPK_INTERIM long invoke_dlg109(void *) { return 0; }
 QPK_INTERIM long invoke_dlg110(void *) { return 0; }
-QPK_INTERIM long invoke_dlg113(void *) { return 0; }
-QPK_INTERIM long invoke_dlg114(void *) { return 0; }
-QPK_INTERIM long invoke_dlg115(void *) { return 0; }
 QPK_INTERIM long invoke_dlg117(void *) { return 0; }
 QPK_INTERIM long invoke_dlg127(void *) { return 0; }
 QPK_INTERIM long invoke_dlg133(void *) { return 0; }
