@@ -1,8 +1,13 @@
-// The save-options dialog that quitting brings up, driven by real input:
-// Cancel keeps the program running, OK ends it and the settings file keeps
-// the desktop.
+// The start-up dialogs driven by real input: the save-options dialog that
+// quitting brings up (Cancel keeps the program running, OK ends it and the
+// settings file keeps the desktop), and the target configuration dialog
+// from File, where a click picks another configuration file that OK stores.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +20,10 @@ using namespace gui_e2e;
 class Dialogs1E2e : public ::testing::Test {
   protected:
     Session run;
+    std::string other;  // a configuration file the test adds
     void TearDown() override {
+        if (!other.empty())
+            std::remove(other.c_str());
         if (HasFailure() && !run.dir.empty())
             std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
                          Stdout(run).c_str());
@@ -49,6 +57,38 @@ TEST_F(Dialogs1E2e, QuittingAsksWhatToSaveCancelStaysOkEndsAndStores) {
     std::string ini = Ini(run);
     EXPECT_NE(ini.find("desktop_options_save:"), std::string::npos) << ini;
     EXPECT_NE(ini.find("window_command.rectangle:"), std::string::npos) << ini;
+}
+
+TEST_F(Dialogs1E2e, StartUpOptionsPicksAnotherConfigurationWithAClickAndOkStoresIt) {
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    // A second configuration beside sim56300.tcfg in the etc directory (the
+    // build directory); "*.cfg" files are listed before "*.tcfg" ones.
+    other = BuildDir() + "/qpk_e2e_other_" + std::to_string(getpid()) + ".cfg";
+    std::ofstream(other) << "debug_instrument_module: sim56300\ntitle: Other simulator\n";
+    // File, Start-up Options...
+    ASSERT_TRUE(ChooseMenuPath(run, command, {0, 2}));
+    Window question = WaitWindow(run, "Question");
+    ASSERT_NE(question, 0u) << "no opening question";
+    ASSERT_TRUE(PressReturnIn(run, question));  // Yes, its default
+    Window dialog = WaitWindow(run, "Start-up Options");
+    ASSERT_NE(dialog, 0u) << "the dialog did not open";
+    ASSERT_TRUE(WaitDrawn(run, dialog));
+    Box at = WindowBox(run, dialog);
+    // The first row of the configuration list (10, 100, 180 x 86).
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 104, 160, 12}));
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 10, 90, 28}));  // OK
+    ASSERT_TRUE(WaitGone(run, "Start-up Options")) << "OK left the dialog open";
+    std::vector<Box> file = OpenMenu(run, command, 0);
+    ASSERT_FALSE(file.empty()) << "the debugger did not go on";
+    ASSERT_TRUE(Click(run, file.back()));
+    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+    EXPECT_EQ(ExitStatus(run), 0);
+    std::string ini = Ini(run);
+    EXPECT_NE(ini.find("qpkstartup_target_cfg: " + other + "\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("qpkstartup_tcfg_titles:"), std::string::npos) << ini;
 }
 
 }  // namespace
