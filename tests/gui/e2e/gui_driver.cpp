@@ -234,6 +234,19 @@ std::string WindowName(Session &run, Window w) {
     if (run.display && XFetchName(run.display, w, &name) && name) {
         out = name;
         XFree(name);
+        return out;
+    }
+    // Motif's own shells name themselves in compound text, which
+    // XFetchName does not give.
+    XTextProperty prop{};
+    if (run.display && XGetWMName(run.display, w, &prop) && prop.value) {
+        char **list = nullptr;
+        int count = 0;
+        if (XmbTextPropertyToTextList(run.display, &prop, &list, &count) >= Success && list && count > 0)
+            out = list[0];
+        if (list)
+            XFreeStringList(list);
+        XFree(prop.value);
     }
     return out;
 }
@@ -437,6 +450,16 @@ bool PressReturnIn(Session &run, Window w) {
     std::string at = std::to_string(box.x + 10) + " " + std::to_string(box.y + 10);
     std::string command = "DISPLAY=" + DisplayName() + " xdotool mousemove " + at + " key Return >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+bool TypeInto(Session &run, const Box &box, const std::string &text) {
+    if (!Click(run, box))
+        return false;
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    return Xdotool(run, "type --delay 20 -- " + quoted) == 0;
 }
 
 bool WaitGone(Session &run, const std::string &prefix) {

@@ -108,6 +108,9 @@ bool MoveWindow(Session &run, Window w, int x, int y);
 // Presses Return (XTest through xdotool) with the pointer over the window,
 // where the keys go: a message box's default button.
 bool PressReturnIn(Session &run, Window w);
+// Clicks the box, then types the text (XTest through xdotool) where the
+// click put the keyboard focus.
+bool TypeInto(Session &run, const Box &box, const std::string &text);
 // Waits until no viewable top-level window's name begins with prefix.
 bool WaitGone(Session &run, const std::string &prefix);
 

@@ -91,4 +91,45 @@ TEST_F(Dialogs1E2e, StartUpOptionsPicksAnotherConfigurationWithAClickAndOkStores
     EXPECT_NE(ini.find("qpkstartup_tcfg_titles:"), std::string::npos) << ini;
 }
 
+TEST_F(Dialogs1E2e, ANewSourceFolderFromStartUpOptionsIsStoredAfterExit) {
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {0, 2}));  // File, Start-up Options...
+    Window question = WaitWindow(run, "Question");
+    ASSERT_NE(question, 0u) << "no opening question";
+    ASSERT_TRUE(PressReturnIn(run, question));
+    Window dialog = WaitWindow(run, "Start-up Options");
+    ASSERT_NE(dialog, 0u) << "the dialog did not open";
+    ASSERT_TRUE(WaitDrawn(run, dialog));
+    Box at = WindowBox(run, dialog);
+    ASSERT_TRUE(Click(run, Box{at.x + 410, at.y + 190, 90, 28}));  // Source Folders...
+    Window folders = WaitWindow(run, "Source Folders");
+    ASSERT_NE(folders, 0u) << "no folder dialog";
+    ASSERT_TRUE(WaitDrawn(run, folders));
+    Box f = WindowBox(run, folders);
+    ASSERT_TRUE(Click(run, Box{f.x + 316, f.y + 132, 90, 24}));  // New...
+    Window edit = WaitWindow(run, "New Source Directory");
+    ASSERT_NE(edit, 0u) << "no edit dialog";
+    ASSERT_TRUE(WaitDrawn(run, edit));
+    Box e = WindowBox(run, edit);
+    ASSERT_TRUE(TypeInto(run, Box{e.x + 10, e.y + 34, 400, 24}, run.dir));
+    ASSERT_TRUE(Click(run, Box{e.x + 10, e.y + 72, 90, 24}));  // its OK
+    ASSERT_TRUE(WaitGone(run, "New Source Directory"));
+    ASSERT_TRUE(Click(run, Box{f.x + 316, f.y + 36, 90, 24}));  // the folders' OK
+    ASSERT_TRUE(WaitGone(run, "Source Folders"));
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 10, 90, 28}));  // OK
+    ASSERT_TRUE(WaitGone(run, "Start-up Options")) << "OK left the dialog open";
+    std::vector<Box> file = OpenMenu(run, command, 0);
+    ASSERT_FALSE(file.empty()) << "the debugger did not go on";
+    ASSERT_TRUE(Click(run, file.back()));
+    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+    std::string ini = Ini(run);
+    size_t at_line = ini.find("qpkstartup_source_dirs: ");
+    ASSERT_NE(at_line, std::string::npos) << ini;
+    std::string line = ini.substr(at_line, ini.find('\n', at_line) - at_line);
+    EXPECT_NE(line.find(run.dir), std::string::npos) << line;
+}
+
 }  // namespace
