@@ -185,6 +185,27 @@ TEST_F(Tcfg, TitlesOrPathsAreListedAndTheSettingStartsTrue) {
         EXPECT_NE(std::find(shown.begin(), shown.end(), want), shown.end()) << want;
 }
 
+TEST_F(Tcfg, ALongTitleIsCutForDisplayOnlyAndStillLeadsToItsFile) {
+    std::string good = File("good.cfg", "Good");
+    std::string longTitle(300, 't');
+    File("far.cfg", longTitle);
+    File("twin.cfg", longTitle);
+    Running(good);
+    Open();
+    std::vector<std::string> shown = Entries(4);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string(255, 't')), 2);
+    // Two files under one long title: each row leads to its own file.
+    std::vector<std::string> files = tcfg_state().files;
+    for (size_t row = 0; row < files.size(); row++) {
+        if (files[row] == good)
+            continue;
+        xvt_list_set_all_sel(xvt_win_get_ctl(dlg, 4), false);
+        xvt_list_set_sel(xvt_win_get_ctl(dlg, 4), (int)row, true);
+        Press(4);
+        EXPECT_EQ(tcfg_state().current, files[row]);
+    }
+}
+
 TEST_F(Tcfg, AnUnusableChoiceGoesBackToTheUsableOne) {
     std::string good = File("good.cfg", "Good");
     File("bad.cfg", "Bad", "/nonexistent/libbad");
