@@ -161,7 +161,7 @@ const char *PatternOf(const Group &g) {
 
 void Fill(WINDOW dlg) {
     if (!vSave.exiting)
-        dlg_set_text(dlg, kOk, "Save");
+        dlg_set_label(dlg, kOk, "Save");
     dlg_check(dlg, kDesktop, GetBoolRes("desktop_options_save") != 0);
     dlg_check(dlg, kMacroLoad, GetBoolRes("macro_autoload") != 0);
     for (const Group &g : kGroups) {

@@ -91,6 +91,18 @@ void dlg_set_text(WINDOW dlg, int id, const char *text) {
         xvt_vobj_set_title(c, text ? text : "");
 }
 
+void dlg_set_label(WINDOW dlg, int id, const char *text) {
+    WINDOW c = dlg_ctl(dlg, id);
+    if (!c)
+        return;
+    // The toolkit may resize the control without telling: it is put back
+    // every time.
+    RCT before{};
+    xvt_vobj_get_outer_rect(c, &before);
+    xvt_vobj_set_title(c, text ? text : "");
+    xvt_vobj_move(c, &before);
+}
+
 void dlg_select_all(WINDOW dlg, int id) {
     if (WINDOW c = dlg_ctl(dlg, id))
         xvt_ctl_set_text_sel(c, 0, SHRT_MAX);

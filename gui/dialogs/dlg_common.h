@@ -48,6 +48,9 @@ void dlg_show(WINDOW dlg, int id, bool on);
 // The whole text of the control (as much as the toolkit keeps).
 std::string dlg_text(WINDOW dlg, int id);
 void dlg_set_text(WINDOW dlg, int id, const char *text);
+// A new label for a button or static text, the control's rectangle kept
+// (the toolkit would fit the control to the new label).
+void dlg_set_label(WINDOW dlg, int id, const char *text);
 // Selects all of an edit field's text.
 void dlg_select_all(WINDOW dlg, int id);
 // The control's text into *out when it has at most max characters; a longer

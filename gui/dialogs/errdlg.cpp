@@ -120,7 +120,7 @@ long D_RETRY_eh(WINDOW dlg, EVENT *ev) {
         auto *request = reinterpret_cast<RetryRequest *>(xvt_vobj_get_data(dlg));
         dlg_set_text(dlg, kRetryText, request ? request->text : "");
         if (!request || !request->retry)
-            dlg_set_text(dlg, kRetry, "OK");
+            dlg_set_label(dlg, kRetry, "OK");
         break;
     }
     case E_CLOSE:

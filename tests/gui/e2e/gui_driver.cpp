@@ -463,10 +463,9 @@ bool TypeInto(Session &run, const Box &box, const std::string &text) {
 }
 
 bool WaitGone(Session &run, const std::string &prefix) {
-    for (int i = 0; i < 100; i++)
-        if (!WaitWindow(run, prefix, 200))
-            return true;
-    return false;
+    // A look finds a window at once while it stands, so the deadline is
+    // the wait's own, not a count of looks.
+    return WaitFor(run, [&] { return WaitWindow(run, prefix, 0) == 0; });
 }
 
 }  // namespace gui_e2e

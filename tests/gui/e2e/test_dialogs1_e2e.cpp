@@ -29,6 +29,17 @@ class Dialogs1E2e : public ::testing::Test {
                          Stdout(run).c_str());
         Stop(run);
     }
+    // Presses the button until the dialog is gone: a press that comes while
+    // the dialog still loads the file chosen before is ignored, as it is
+    // for a user, who presses again.
+    bool PressUntilGone(const std::string &title, const Box &button) {
+        return WaitFor(run, [&] {
+            if (WaitWindow(run, title, 0) == 0)
+                return true;
+            Click(run, button);
+            return WaitFor(run, [&] { return WaitWindow(run, title, 0) == 0; }, 1000);
+        });
+    }
     // File, Exit (its last entry) by real input; the save-options dialog.
     Window FileExit(Window command) {
         std::vector<Box> file = OpenMenu(run, command, 0);
@@ -59,6 +70,23 @@ TEST_F(Dialogs1E2e, QuittingAsksWhatToSaveCancelStaysOkEndsAndStores) {
     EXPECT_NE(ini.find("window_command.rectangle:"), std::string::npos) << ini;
 }
 
+TEST_F(Dialogs1E2e, SaveOptionsFromFileSavesTheSettingsFileAtOnce) {
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {0, 13}));  // File, Save Options...
+    Window dialog = WaitWindow(run, kSaveOptionsTitle);
+    ASSERT_NE(dialog, 0u) << "the dialog did not open";
+    ASSERT_TRUE(WaitDrawn(run, dialog));
+    Box at = WindowBox(run, dialog);
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 250, 180, 24}));  // Load program
+    ASSERT_TRUE(PressSaveOptionsOk(run, dialog));                  // titled Save here
+    ASSERT_TRUE(WaitGone(run, kSaveOptionsTitle));
+    EXPECT_TRUE(WaitFor(run, [&] { return Ini(run).find("load_application_autostart: TRUE") != std::string::npos; }))
+        << Ini(run);
+}
+
 TEST_F(Dialogs1E2e, StartUpOptionsPicksAnotherConfigurationWithAClickAndOkStoresIt) {
     std::string why;
     ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
@@ -79,8 +107,8 @@ TEST_F(Dialogs1E2e, StartUpOptionsPicksAnotherConfigurationWithAClickAndOkStores
     Box at = WindowBox(run, dialog);
     // The first row of the configuration list (10, 100, 180 x 86).
     ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 104, 160, 12}));
-    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 10, 90, 28}));  // OK
-    ASSERT_TRUE(WaitGone(run, "Start-up Options")) << "OK left the dialog open";
+    ASSERT_TRUE(PressUntilGone("Start-up Options", Box{at.x + 10, at.y + 10, 90, 28}))  // OK
+        << "OK left the dialog open";
     std::vector<Box> file = OpenMenu(run, command, 0);
     ASSERT_FALSE(file.empty()) << "the debugger did not go on";
     ASSERT_TRUE(Click(run, file.back()));
