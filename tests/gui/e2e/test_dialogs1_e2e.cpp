@@ -109,6 +109,10 @@ TEST_F(Dialogs1E2e, StartUpOptionsPicksAnotherConfigurationWithAClickAndOkStores
     ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 104, 160, 12}));
     ASSERT_TRUE(PressUntilGone("Start-up Options", Box{at.x + 10, at.y + 10, 90, 28}))  // OK
         << "OK left the dialog open";
+    // The instrument was released for the other file: OK reconnects it
+    // under the busy window, which stays up to be read and then goes.
+    EXPECT_NE(WaitWindow(run, "Target Initialization"), 0u) << "no busy window while reconnecting";
+    EXPECT_TRUE(WaitGone(run, "Target Initialization"));
     std::vector<Box> file = OpenMenu(run, command, 0);
     ASSERT_FALSE(file.empty()) << "the debugger did not go on";
     ASSERT_TRUE(Click(run, file.back()));
