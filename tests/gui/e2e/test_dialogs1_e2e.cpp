@@ -1,7 +1,9 @@
 // The start-up dialogs driven by real input: the save-options dialog that
 // quitting brings up (Cancel keeps the program running, OK ends it and the
-// settings file keeps the desktop), and the target configuration dialog
-// from File, where a click picks another configuration file that OK stores.
+// settings file keeps the desktop) and that File's Save Options saves at
+// once; the target configuration dialog from File, where a click picks
+// another configuration file that OK stores and reconnects under the busy
+// window, and where a new source folder is added.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
