@@ -129,6 +129,10 @@ class Tcfg : public ::testing::Test {
         const char *r = GetRes(name);
         return r ? r : "";
     }
+    static std::string TargetConfigTitle() {
+        const char *t = GetTargetConfigRes("title");
+        return t ? t : "";
+    }
     static bool Said(const std::vector<std::string> &boxes, const std::string &text) {
         for (const std::string &b : boxes)
             if (b.find(text) != std::string::npos)
@@ -291,6 +295,22 @@ TEST_F(Tcfg, UnknownControlsAreReported) {
         EXPECT_TRUE(Said(xvt_test_boxes_take(), "Unrecognized control in \"D_STARTUP_OPTS\"")) << id;
         EXPECT_TRUE(Alive());
     }
+}
+
+TEST_F(Tcfg, CancelAfterAnotherFileReloadsTheOpeningOneAndStoresNothing) {
+    std::string good = File("good.cfg", "Good");
+    File("other.cfg", "Other");
+    Running(good);
+    SetRes("qpkstartup_source_dirs", "a b");
+    Open();
+    Choose(4, "Other");
+    ASSERT_NE(tcfg_state().current, good);
+    EXPECT_EQ(TargetConfigTitle(), "Other");
+    Press(2);
+    EXPECT_FALSE(Alive());
+    EXPECT_EQ(Res("qpkstartup_target_cfg"), good);
+    EXPECT_EQ(TargetConfigTitle(), "Good");
+    EXPECT_EQ(Res("qpkstartup_source_dirs"), "a b");
 }
 
 TEST_F(Tcfg, CancelWithTheOpeningFileGoneEndsTheProgram) {
