@@ -1,21 +1,13 @@
-// Minimal openers of the dialogs until they are built: none opens, and the
-// save-options dialog answers OK, as it does when its resource is missing.
+// Minimal openers of the dialogs until they are built: none opens.
 #include "gui/shell/openers.h"
 #include "support/compiler.h"
 
-QPK_INTERIM int invoke_dlg151(void *, int) { return 4; }
 QPK_INTERIM long invoke_dlg109(void *) { return 0; }
 QPK_INTERIM long invoke_dlg110(void *) { return 0; }
-QPK_INTERIM long invoke_dlg113(void *) { return 0; }
-QPK_INTERIM long invoke_dlg114(void *) { return 0; }
-QPK_INTERIM long invoke_dlg115(void *) { return 0; }
 QPK_INTERIM long invoke_dlg147(void *) { return 0; }
 QPK_INTERIM long invoke_dlg148(void *) { return 0; }
-QPK_INTERIM long invoke_dlg149(void *) { return 0; }
 QPK_INTERIM long invoke_dlg153(void *) { return 0; }
 QPK_INTERIM long invoke_dlg154(void *) { return 0; }
-QPK_INTERIM long invoke_dlg159(void *) { return 0; }
-QPK_INTERIM long invoke_dlg160(void *) { return 0; }
 QPK_INTERIM long invoke_dlg164(void *) { return 0; }
 QPK_INTERIM long invoke_dlg165(void *) { return 0; }
 QPK_INTERIM long invoke_dlg166(void *) { return 0; }

@@ -234,6 +234,19 @@ std::string WindowName(Session &run, Window w) {
     if (run.display && XFetchName(run.display, w, &name) && name) {
         out = name;
         XFree(name);
+        return out;
+    }
+    // Motif's own shells name themselves in compound text, which
+    // XFetchName does not give.
+    XTextProperty prop{};
+    if (run.display && XGetWMName(run.display, w, &prop) && prop.value) {
+        char **list = nullptr;
+        int count = 0;
+        if (XmbTextPropertyToTextList(run.display, &prop, &list, &count) >= Success && list && count > 0)
+            out = list[0];
+        if (list)
+            XFreeStringList(list);
+        XFree(prop.value);
     }
     return out;
 }
@@ -242,14 +255,18 @@ Window WaitWindow(Session &run, const std::string &prefix, long ms) {
     if (!run.display)
         return 0;
     long deadline = Ms() + ms;
-    while (Ms() < deadline && !Ended(run)) {
+    do {
+        if (Ended(run))
+            break;
         for (Window w : Children(run.display, DefaultRootWindow(run.display))) {
             XWindowAttributes a{};
             if (Viewable(run.display, w, &a) && WindowName(run, w).rfind(prefix, 0) == 0)
                 return w;
         }
+        if (Ms() >= deadline)
+            break;
         Pause();
-    }
+    } while (true);
     return 0;
 }
 
@@ -268,12 +285,26 @@ bool WaitFor(Session &run, const std::function<bool()> &done, long ms) {
 
 bool WaitExit(Session &run, long ms) {
     long deadline = Ms() + ms;
+    Window answered = 0;
     while (!Ended(run)) {
         if (Ms() >= deadline)
             return false;
+        // Quitting asks what to save first: the run is ended as a user
+        // ends it, with the dialog's OK.
+        if (run.answerSaveOptions && run.display) {
+            Window w = WaitWindow(run, kSaveOptionsTitle, 0);
+            if (w && w != answered && PressSaveOptionsOk(run, w))
+                answered = w;
+        }
         Pause();
     }
     return true;
+}
+
+bool PressSaveOptionsOk(Session &run, Window dialog) {
+    Box at = WindowBox(run, dialog);
+    // The OK button: 90 x 28 at (10, 10) of the dialog.
+    return Click(run, Box{at.x + 10, at.y + 10, 90, 28});
 }
 
 int ExitStatus(const Session &run) {
@@ -421,16 +452,20 @@ bool PressReturnIn(Session &run, Window w) {
     return std::system(command.c_str()) == 0;
 }
 
+bool TypeInto(Session &run, const Box &box, const std::string &text) {
+    if (!Click(run, box))
+        return false;
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    return Xdotool(run, "type --delay 20 -- " + quoted) == 0;
+}
+
 bool WaitGone(Session &run, const std::string &prefix) {
-    // A window found returns at once: the deadline, not a count of looks,
-    // bounds the wait.
-    long deadline = Ms() + kDeadlineMs;
-    while (WaitWindow(run, prefix, 200)) {
-        if (Ms() >= deadline)
-            return false;
-        Pause();
-    }
-    return true;
+    // A look finds a window at once while it stands, so the deadline is
+    // the wait's own, not a count of looks.
+    return WaitFor(run, [&] { return WaitWindow(run, prefix, 0) == 0; });
 }
 
 }  // namespace gui_e2e

@@ -32,7 +32,12 @@ struct Session {
     Display *display = nullptr;  // the driver's own connection
     int status = -1;          // the wait status once the program ended
     bool ended = false;
+    // WaitExit confirms the save-options dialog that quitting brings up.
+    bool answerSaveOptions = true;
 };
+
+// The title of the save-options dialog that quitting asks first.
+constexpr const char *kSaveOptionsTitle = "Save Options";
 
 // The build directory (qpk, demo.abs, sim56300.tcfg beside it).
 std::string BuildDir();
@@ -55,7 +60,11 @@ Window WaitWindow(Session &run, const std::string &prefix, long ms = kDeadlineMs
 // deadline or once the program ended without it.
 bool WaitFor(Session &run, const std::function<bool()> &done, long ms = kDeadlineMs);
 // Waits for the program to end; false when it still runs at the deadline.
+// Meanwhile (unless run.answerSaveOptions is off) each save-options dialog
+// that comes up is confirmed with its OK button, as a user quits.
 bool WaitExit(Session &run, long ms = kDeadlineMs);
+// Clicks the OK button of the save-options dialog.
+bool PressSaveOptionsOk(Session &run, Window dialog);
 // The exit status, -1 when it did not exit normally.
 int ExitStatus(const Session &run);
 
@@ -99,6 +108,9 @@ bool MoveWindow(Session &run, Window w, int x, int y);
 // Presses Return (XTest through xdotool) with the pointer over the window,
 // where the keys go: a message box's default button.
 bool PressReturnIn(Session &run, Window w);
+// Clicks the box, then types the text (XTest through xdotool) where the
+// click put the keyboard focus.
+bool TypeInto(Session &run, const Box &box, const std::string &text);
 // Waits until no viewable top-level window's name begins with prefix.
 bool WaitGone(Session &run, const std::string &prefix);
 

@@ -1,0 +1,169 @@
+// The start-up dialogs driven by real input: the save-options dialog that
+// quitting brings up (Cancel keeps the program running, OK ends it and the
+// settings file keeps the desktop) and that File's Save Options saves at
+// once; the target configuration dialog from File, where a click picks
+// another configuration file that OK stores and reconnects under the busy
+// window, and where a new source folder is added.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gui_driver.h"
+
+namespace {
+
+using namespace gui_e2e;
+
+class Dialogs1E2e : public ::testing::Test {
+  protected:
+    Session run;
+    std::string other;  // a configuration file the test adds
+    void TearDown() override {
+        if (!other.empty())
+            std::remove(other.c_str());
+        if (HasFailure() && !run.dir.empty())
+            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
+                         Stdout(run).c_str());
+        Stop(run);
+    }
+    // Presses the button until the dialog is gone: a press that comes while
+    // the dialog still loads the file chosen before is ignored, as it is
+    // for a user, who presses again.
+    bool PressUntilGone(const std::string &title, const Box &button) {
+        return WaitFor(run, [&] {
+            if (WaitWindow(run, title, 0) == 0)
+                return true;
+            Click(run, button);
+            return WaitFor(run, [&] { return WaitWindow(run, title, 0) == 0; }, 1000);
+        });
+    }
+    // File, Exit (its last entry) by real input; the save-options dialog.
+    Window FileExit(Window command) {
+        std::vector<Box> file = OpenMenu(run, command, 0);
+        if (file.empty() || !Click(run, file.back()))
+            return 0;
+        return WaitWindow(run, kSaveOptionsTitle);
+    }
+};
+
+TEST_F(Dialogs1E2e, QuittingAsksWhatToSaveCancelStaysOkEndsAndStores) {
+    run.answerSaveOptions = false;
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    Window dialog = FileExit(command);
+    ASSERT_NE(dialog, 0u) << "Exit did not ask what to save";
+    Box at = WindowBox(run, dialog);
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 40, 90, 28}));  // Cancel
+    ASSERT_TRUE(WaitGone(run, kSaveOptionsTitle));
+    dialog = FileExit(command);
+    ASSERT_NE(dialog, 0u) << "the second Exit did not ask";
+    ASSERT_TRUE(PressSaveOptionsOk(run, dialog));
+    ASSERT_TRUE(WaitExit(run)) << "still running after OK";
+    EXPECT_EQ(ExitStatus(run), 0);
+    std::string ini = Ini(run);
+    EXPECT_NE(ini.find("desktop_options_save:"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("window_command.rectangle:"), std::string::npos) << ini;
+}
+
+TEST_F(Dialogs1E2e, SaveOptionsFromFileSavesTheSettingsFileAtOnce) {
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {0, 13}));  // File, Save Options...
+    Window dialog = WaitWindow(run, kSaveOptionsTitle);
+    ASSERT_NE(dialog, 0u) << "the dialog did not open";
+    ASSERT_TRUE(WaitDrawn(run, dialog));
+    Box at = WindowBox(run, dialog);
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 250, 180, 24}));  // Load program
+    ASSERT_TRUE(PressSaveOptionsOk(run, dialog));                  // titled Save here
+    ASSERT_TRUE(WaitGone(run, kSaveOptionsTitle));
+    EXPECT_TRUE(WaitFor(run, [&] { return Ini(run).find("load_application_autostart: TRUE") != std::string::npos; }))
+        << Ini(run);
+}
+
+TEST_F(Dialogs1E2e, StartUpOptionsPicksAnotherConfigurationWithAClickAndOkStoresIt) {
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    // A second configuration beside sim56300.tcfg in the etc directory (the
+    // build directory); "*.cfg" files are listed before "*.tcfg" ones.
+    other = BuildDir() + "/qpk_e2e_other_" + std::to_string(getpid()) + ".cfg";
+    std::ofstream(other) << "debug_instrument_module: sim56300\ntitle: Other simulator\n";
+    // File, Start-up Options...
+    ASSERT_TRUE(ChooseMenuPath(run, command, {0, 2}));
+    Window question = WaitWindow(run, "Question");
+    ASSERT_NE(question, 0u) << "no opening question";
+    ASSERT_TRUE(PressReturnIn(run, question));  // Yes, its default
+    Window dialog = WaitWindow(run, "Start-up Options");
+    ASSERT_NE(dialog, 0u) << "the dialog did not open";
+    ASSERT_TRUE(WaitDrawn(run, dialog));
+    Box at = WindowBox(run, dialog);
+    // The first row of the configuration list (10, 100, 180 x 86).
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 104, 160, 12}));
+    ASSERT_TRUE(PressUntilGone("Start-up Options", Box{at.x + 10, at.y + 10, 90, 28}))  // OK
+        << "OK left the dialog open";
+    // The instrument was released for the other file: OK reconnects it
+    // under the busy window, which stays up to be read and then goes.
+    EXPECT_NE(WaitWindow(run, "Target Initialization"), 0u) << "no busy window while reconnecting";
+    EXPECT_TRUE(WaitGone(run, "Target Initialization"));
+    std::vector<Box> file = OpenMenu(run, command, 0);
+    ASSERT_FALSE(file.empty()) << "the debugger did not go on";
+    ASSERT_TRUE(Click(run, file.back()));
+    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+    EXPECT_EQ(ExitStatus(run), 0);
+    std::string ini = Ini(run);
+    EXPECT_NE(ini.find("qpkstartup_target_cfg: " + other + "\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("qpkstartup_tcfg_titles:"), std::string::npos) << ini;
+}
+
+TEST_F(Dialogs1E2e, ANewSourceFolderFromStartUpOptionsIsStoredAfterExit) {
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {0, 2}));  // File, Start-up Options...
+    Window question = WaitWindow(run, "Question");
+    ASSERT_NE(question, 0u) << "no opening question";
+    ASSERT_TRUE(PressReturnIn(run, question));
+    Window dialog = WaitWindow(run, "Start-up Options");
+    ASSERT_NE(dialog, 0u) << "the dialog did not open";
+    ASSERT_TRUE(WaitDrawn(run, dialog));
+    Box at = WindowBox(run, dialog);
+    ASSERT_TRUE(Click(run, Box{at.x + 410, at.y + 190, 90, 28}));  // Source Folders...
+    Window folders = WaitWindow(run, "Source Folders");
+    ASSERT_NE(folders, 0u) << "no folder dialog";
+    ASSERT_TRUE(WaitDrawn(run, folders));
+    Box f = WindowBox(run, folders);
+    ASSERT_TRUE(Click(run, Box{f.x + 316, f.y + 132, 90, 24}));  // New...
+    Window edit = WaitWindow(run, "New Source Directory");
+    ASSERT_NE(edit, 0u) << "no edit dialog";
+    ASSERT_TRUE(WaitDrawn(run, edit));
+    Box e = WindowBox(run, edit);
+    ASSERT_TRUE(TypeInto(run, Box{e.x + 10, e.y + 34, 400, 24}, run.dir));
+    ASSERT_TRUE(Click(run, Box{e.x + 10, e.y + 72, 90, 24}));  // its OK
+    ASSERT_TRUE(WaitGone(run, "New Source Directory"));
+    ASSERT_TRUE(Click(run, Box{f.x + 316, f.y + 36, 90, 24}));  // the folders' OK
+    ASSERT_TRUE(WaitGone(run, "Source Folders"));
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 10, 90, 28}));  // OK
+    ASSERT_TRUE(WaitGone(run, "Start-up Options")) << "OK left the dialog open";
+    std::vector<Box> file = OpenMenu(run, command, 0);
+    ASSERT_FALSE(file.empty()) << "the debugger did not go on";
+    ASSERT_TRUE(Click(run, file.back()));
+    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+    std::string ini = Ini(run);
+    size_t at_line = ini.find("qpkstartup_source_dirs: ");
+    ASSERT_NE(at_line, std::string::npos) << ini;
+    std::string line = ini.substr(at_line, ini.find('\n', at_line) - at_line);
+    EXPECT_NE(line.find(run.dir), std::string::npos) << line;
+}
+
+}  // namespace
