@@ -31,7 +31,6 @@ QPK_INTERIM long invoke_dlg165(void *) { return 0; }
 QPK_INTERIM long invoke_dlg166(void *) { return 0; }
 QPK_INTERIM long invoke_dlg167(void *) { return 0; }
 QPK_INTERIM long invoke_dlg168(void *) { return 0; }
-QPK_INTERIM long invoke_dlg171(void *) { return 0; }
 QPK_INTERIM long invoke_dlg172(void *) { return 0; }
 QPK_INTERIM long invoke_dlg179(void *) { return 0; }
 QPK_INTERIM long invoke_dlg185(void *) { return 0; }

@@ -97,3 +97,10 @@ int interval_parse(const char *text, long *value);
 // The field's value after a spin: up (+1), down (-1) or none (0) from the
 // number in text (0 when it is not one), never below 1.
 long interval_spin(const char *text, int direction);
+
+// --- The dialogs ------------------------------------------------------------
+
+#include "platform/xvt/xvt.h"
+
+// Handler of the background refresh interval dialog (171), for the tests.
+long D_UPDATEINTERVAL_eh(WINDOW dlg, EVENT *ev);

@@ -110,8 +110,9 @@ TEST_F(DlgCommon, ABoundedReadRefusesATextThatWouldBeCut) {
         EXPECT_EQ(out, c.ok ? typed : std::string("before"));
         std::vector<std::string> boxes = xvt_test_boxes_take();
         EXPECT_EQ(boxes.size(), c.ok ? 0u : 1u);
-        if (!c.ok && !boxes.empty())
+        if (!c.ok && !boxes.empty()) {
             EXPECT_NE(boxes[0].find("host name"), std::string::npos) << boxes[0];
+        }
     }
     // A missing control is empty, unchecked and disabled.
     EXPECT_EQ(dlg_text(dlg, 99), "");
