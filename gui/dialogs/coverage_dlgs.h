@@ -20,6 +20,12 @@ int covdlg_row_chars(int client_width, int reserved, int char_width);
 // with the percentage, or " --- " when percent is below 0. Returns its length.
 size_t codecov_format_row(char *buf, const char *name, int percent, int width);
 
+// Whether a module record stands for code at all: the loader's placeholder
+// (no start and no end, or an empty range at one address) does not, and is
+// left out of the lists and the mean. A record with only one end unknown, or
+// reversed, is listed as not computable.
+int codecov_module_has_code(ADRT start, ADRT end);
+
 // Words of a module's range [start, end): 0 when either end is unknown or the
 // end is not above the start.
 uint32_t codecov_module_words(ADRT start, ADRT end);
@@ -37,6 +43,14 @@ int codecov_mean(const int *percents, size_t count);
 typedef void (*CovReadRange)(ADRT start, ADRT end, uint32_t *words);
 // Reads the coverage word of one address.
 typedef uint32_t (*CovReadWord)(ADRT adr);
+
+// The readers the dialogs use: the instrument's coverage unless another
+// was put in its place (a test's); each setter returns the one it replaced,
+// and a null one puts the instrument's back.
+CovReadRange covdlg_range_reader(void);
+CovReadWord covdlg_word_reader(void);
+CovReadRange covdlg_set_range_reader(CovReadRange read);
+CovReadWord covdlg_set_word_reader(CovReadWord read);
 
 struct CodecovFunctionRange {
     ADRT start;
@@ -80,3 +94,18 @@ const size_t kDatacovFilterMax = 63;
 // Returns the address reached; *stopped tells whether it ended by *stop.
 ADRT datacov_scan(ADRT from, ADRT to, CovReadWord read, void (*events)(void *), void *ctx,
                   const volatile int *stop, int *stopped);
+
+// --- The dialogs ------------------------------------------------------------
+
+#include "platform/xvt/xvt.h"
+
+struct SymProcedure;
+
+// Shows the function's code in the source window ("0x%lX ei" with its start
+// address through the command input of win); returns win.
+WINDOW SetViewPosToFunc(WINDOW win, const SymProcedure *function);
+
+// Handlers of the code coverage dialog (164) and the data coverage dialog
+// (165), for the tests.
+long D_CODECOV_eh(WINDOW dlg, EVENT *ev);
+long D_DATACOV_eh(WINDOW dlg, EVENT *ev);

@@ -25,7 +25,25 @@ void AppendBlanks(char *buf, size_t *len, size_t n) {
     buf[*len] = '\0';
 }
 
+CovReadRange vRangeReader = GetCoverageInfoFAdrRange;
+CovReadWord vWordReader = GetCoverageInfoFAdr;
+
 }  // namespace
+
+CovReadRange covdlg_range_reader(void) { return vRangeReader; }
+CovReadWord covdlg_word_reader(void) { return vWordReader; }
+
+CovReadRange covdlg_set_range_reader(CovReadRange read) {
+    CovReadRange old = vRangeReader;
+    vRangeReader = read ? read : GetCoverageInfoFAdrRange;
+    return old;
+}
+
+CovReadWord covdlg_set_word_reader(CovReadWord read) {
+    CovReadWord old = vWordReader;
+    vWordReader = read ? read : GetCoverageInfoFAdr;
+    return old;
+}
 
 int covdlg_row_chars(int client_width, int reserved, int char_width) {
     if (char_width <= 0)
@@ -55,6 +73,12 @@ size_t codecov_format_row(char *buf, const char *name, int percent, int width) {
         Append(buf, &len, tail, t > 0 ? (size_t)t : 0);
     }
     return len;
+}
+
+int codecov_module_has_code(ADRT start, ADRT end) {
+    if (start == ADRT_NONE && end == ADRT_NONE)
+        return 0;
+    return start != end;
 }
 
 uint32_t codecov_module_words(ADRT start, ADRT end) {

@@ -26,7 +26,6 @@ QPK_INTERIM long invoke_dlg153(void *) { return 0; }
 QPK_INTERIM long invoke_dlg154(void *) { return 0; }
 QPK_INTERIM long invoke_dlg159(void *) { return 0; }
 QPK_INTERIM long invoke_dlg160(void *) { return 0; }
-QPK_INTERIM long invoke_dlg164(void *) { return 0; }
 QPK_INTERIM long invoke_dlg165(void *) { return 0; }
 QPK_INTERIM long invoke_dlg166(void *) { return 0; }
 QPK_INTERIM long invoke_dlg167(void *) { return 0; }

@@ -99,6 +99,14 @@ TEST(CodeCoverageModule, UnknownOrReversedRangesHaveNoWords) {
         EXPECT_EQ(c.words, codecov_module_words(c.start, c.end)) << std::hex << c.start << " " << c.end;
 }
 
+TEST(CodeCoverageModule, OnlyThePlaceholderHasNoCode) {
+    EXPECT_EQ(0, codecov_module_has_code(ADRT_NONE, ADRT_NONE));
+    EXPECT_EQ(0, codecov_module_has_code(P(0), P(0)));
+    EXPECT_EQ(1, codecov_module_has_code(P(0x100), ADRT_NONE));  // listed, not computed
+    EXPECT_EQ(1, codecov_module_has_code(P(0x180), P(0x100)));
+    EXPECT_EQ(1, codecov_module_has_code(P(0x100), P(0x180)));
+}
+
 TEST(CodeCoverageModule, PercentagesEqualAnIndependentCount) {
     // Module [0x10, 0x30); a pattern of executed, read-only and unused words.
     g_mem.assign(0x40, 0);
