@@ -104,3 +104,26 @@ long interval_spin(const char *text, int direction);
 
 // Handler of the background refresh interval dialog (171), for the tests.
 long D_UPDATEINTERVAL_eh(WINDOW dlg, EVENT *ev);
+
+struct SymModule;
+struct SymProcedure;
+
+// What the profiling dialogs read of the profiler: the instrument's figures
+// unless a test put its own in their place (null entries keep the
+// instrument's). profdlg_set_source returns the one it replaced.
+struct ProfileSource {
+    double (*total)(void);
+    double (*function_time)(const SymProcedure *pd);
+    uint32_t (*function_count)(const SymProcedure *pd);
+    double (*module_time)(const SymModule *module);
+    uint32_t (*address_count)(ADRT adr);
+    double (*cycles)(void);
+    ProfTimeText time_text;
+};
+ProfileSource profdlg_source(void);
+ProfileSource profdlg_set_source(const ProfileSource &source);
+
+// Handlers of the profiling data dialog (166) and the function profiling
+// results dialog (168), for the tests.
+long D_PROFILE_DATA_eh(WINDOW dlg, EVENT *ev);
+long D_FUNPROF_DATA_eh(WINDOW dlg, EVENT *ev);
