@@ -82,7 +82,8 @@ enum FunprofRefusal {
 };
 
 // Whether a function starting at start with its last address last may be
-// profiled; sio_in and sio_out are the simulated-I/O routines' addresses.
+// profiled; sio_in and sio_out are where the simulated-I/O service stops
+// (a function holding either is a simulated-I/O routine).
 FunprofRefusal funprof_check(ADRT start, ADRT last, ADRT sio_in, ADRT sio_out);
 
 // --- Background refresh interval --------------------------------------------
@@ -127,3 +128,27 @@ ProfileSource profdlg_set_source(const ProfileSource &source);
 // results dialog (168), for the tests.
 long D_PROFILE_DATA_eh(WINDOW dlg, EVENT *ev);
 long D_FUNPROF_DATA_eh(WINDOW dlg, EVENT *ev);
+
+// What the function profiling set-up does to the profiler: the profiling
+// services of exec/fprof.h and the simulated-I/O addresses unless a test put
+// its own in their place (null entries keep the services').
+struct FunprofServices {
+    int (*add_bp)(ADRT adr);
+    void (*init)(SymProcedure *pd);
+    void (*clear)(SymProcedure *pd);
+    void (*remove_all)(SymProcedure *pd);
+    int (*exits)(SymProcedure *pd, ProcExitAdr **list);
+    ADRT (*sio_in)(void);
+    ADRT (*sio_out)(void);
+};
+FunprofServices funprof_set_services(const FunprofServices &services);
+
+// Switches function profiling on for one function: refused for a
+// simulated-I/O routine and a dummy function (with their messages), the
+// entry breakpoint, the profile record, the exit list (computed into *exits
+// when it is null) and a breakpoint at every exit; a failure leaves the
+// function without profiling. 1 when it is profiled.
+int funcprof_enable(SymProcedure *pd, ProcExitAdr **exits);
+
+// Handler of the function profiling set-up dialog (167), for the tests.
+long D_FUNPROF_SETUP_eh(WINDOW dlg, EVENT *ev);

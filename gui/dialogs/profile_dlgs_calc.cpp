@@ -143,8 +143,19 @@ int funprof_take_count(int wanted, int profiled) {
     return std::max(0, std::min(wanted, room));
 }
 
+// The service's address may lie past the routine's start (after its
+// preamble): a function holding it is the routine.
+static bool Holds(ADRT start, ADRT last, ADRT adr) {
+    if (adr == ADRT_NONE || start == ADRT_NONE)
+        return false;
+    if (adr == start)
+        return true;
+    return last != ADRT_NONE && MemSpaceFAdrt(adr) == MemSpaceFAdrt(start) && OffsetFAdrt(adr) > OffsetFAdrt(start) &&
+           OffsetFAdrt(adr) <= OffsetFAdrt(last);
+}
+
 FunprofRefusal funprof_check(ADRT start, ADRT last, ADRT sio_in, ADRT sio_out) {
-    if (start == sio_in || start == sio_out)
+    if (Holds(start, last, sio_in) || Holds(start, last, sio_out))
         return kFunprofSimulatedIo;
     if (start == last)
         return kFunprofDummy;

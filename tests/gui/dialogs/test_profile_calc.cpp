@@ -178,6 +178,10 @@ TEST(FunctionProfileSetup, SimulatedIoAndDummyFunctionsAreRefused) {
     const ADRT f = AdrtFMemSpaceOffset(1, 0x100);
     EXPECT_EQ(kFunprofSimulatedIo, funprof_check(in, AdrtFMemSpaceOffset(1, 0x47), in, out));
     EXPECT_EQ(kFunprofSimulatedIo, funprof_check(out, AdrtFMemSpaceOffset(1, 0x4f), in, out));
+    // The service stops after the routine's preamble.
+    EXPECT_EQ(kFunprofSimulatedIo,
+              funprof_check(AdrtFMemSpaceOffset(1, 0x3c), AdrtFMemSpaceOffset(1, 0x47), in, out));
+    EXPECT_EQ(kFunprofOk, funprof_check(f, AdrtFMemSpaceOffset(1, 0x120), ADRT_NONE, ADRT_NONE));
     EXPECT_EQ(kFunprofDummy, funprof_check(f, f, in, out));
     EXPECT_EQ(kFunprofOk, funprof_check(f, AdrtFMemSpaceOffset(1, 0x120), in, out));
 }
