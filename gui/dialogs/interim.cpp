@@ -26,7 +26,6 @@ QPK_INTERIM long invoke_dlg153(void *) { return 0; }
 QPK_INTERIM long invoke_dlg154(void *) { return 0; }
 QPK_INTERIM long invoke_dlg159(void *) { return 0; }
 QPK_INTERIM long invoke_dlg160(void *) { return 0; }
-QPK_INTERIM long invoke_dlg165(void *) { return 0; }
 QPK_INTERIM long invoke_dlg172(void *) { return 0; }
 QPK_INTERIM long invoke_dlg179(void *) { return 0; }
 QPK_INTERIM long invoke_dlg185(void *) { return 0; }
