@@ -100,4 +100,31 @@ TEST_F(CoverageE2e, CalculateAfterARunShowsTheMeanAndAFunctionsCodeOnSelection) 
         << Stdout(run);
 }
 
+// Options, Update Interval: a new interval typed and OK; after File, Exit
+// the settings file holds it with the periodic refresh on.
+TEST_F(CoverageE2e, TheUpdateIntervalTypedIsStoredOnOk) {
+    enum { kFile = 0, kOptions = 7, kUpdateInterval = 8 };
+    constexpr int kFieldX = 100, kFieldY = 144, kOkX = 55, kOkY = 24;
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
+        << why;
+    Window command = WaitWindow(run, "Command", kMapMs);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kOptions, kUpdateInterval}));
+    Window dlg = WaitWindow(run, "Update Interval");
+    ASSERT_NE(dlg, 0u) << "no Update Interval dialog";
+    ASSERT_TRUE(WaitDrawn(run, dlg));
+    Box at = WindowBox(run, dlg);
+    ASSERT_EQ(Xdo("mousemove " + At(at, kFieldX, kFieldY) + " click 1 key End key --repeat 10 BackSpace type 7"), 0);
+    ASSERT_EQ(Xdo("mousemove " + At(at, kOkX, kOkY) + " click 1"), 0);
+    ASSERT_TRUE(WaitGone(run, "Update Interval")) << "OK left the dialog up";
+    std::vector<Box> file = OpenMenu(run, command, kFile);
+    ASSERT_FALSE(file.empty()) << "File did not open";
+    ASSERT_TRUE(Click(run, file.back()));
+    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+    std::string ini = Ini(run);
+    EXPECT_NE(ini.find("bgnd_exec_update_interval: 7\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("bgnd_exec_update_disabled: FALSE\n"), std::string::npos) << ini;
+}
+
 }  // namespace
