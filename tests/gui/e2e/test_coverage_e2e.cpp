@@ -100,6 +100,35 @@ TEST_F(CoverageE2e, CalculateAfterARunShowsTheMeanAndAFunctionsCodeOnSelection) 
         << Stdout(run);
 }
 
+// Analysis, Profiling on, a run to the end, Profile Data and Calculate by
+// clicks: the total shows, and the row of the most time shows its code.
+TEST_F(CoverageE2e, ProfileDataAfterARunShowsTheTotalAndARowsCode) {
+    enum { kProfiling = 4, kProfileData = 5 };
+    constexpr int kTotalX = 10, kTotalY = 190, kTotalW = 180, kTotalH = 22, kRowsY = 262;
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
+        << why;
+    Window command = WaitWindow(run, "Command", kMapMs);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kProfiling}));
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kRun, kGo}));
+    Window note = WaitWindow(run, "Note");
+    ASSERT_NE(note, 0u) << "no note of the program's end";
+    ASSERT_TRUE(PressReturnIn(run, note));
+    ASSERT_TRUE(WaitGone(run, "Note"));
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kProfileData}));
+    Window dlg = WaitWindow(run, "Profile");
+    ASSERT_NE(dlg, 0u) << "no profiling data dialog";
+    ASSERT_TRUE(WaitDrawn(run, dlg));
+    Box at = WindowBox(run, dlg);
+    std::vector<unsigned long> before = Pixels(at, kTotalX, kTotalY, kTotalW, kTotalH);
+    ASSERT_EQ(Xdo("mousemove " + At(at, kCalcX, kCalcY) + " click 1"), 0);
+    EXPECT_TRUE(WaitFor(run, [&] { return Pixels(at, kTotalX, kTotalY, kTotalW, kTotalH) != before; }))
+        << "no total shown";
+    ASSERT_EQ(Xdo("mousemove " + At(at, kListX, kRowsY) + " click 1"), 0);
+    EXPECT_TRUE(WaitFor(run, [&] { return EiLines().size() == 1; })) << ::testing::PrintToString(Record(run));
+}
+
 // Options, Update Interval: a new interval typed and OK; after File, Exit
 // the settings file holds it with the periodic refresh on.
 TEST_F(CoverageE2e, TheUpdateIntervalTypedIsStoredOnOk) {
