@@ -100,6 +100,33 @@ TEST_F(CoverageE2e, CalculateAfterARunShowsTheMeanAndAFunctionsCodeOnSelection) 
         << Stdout(run);
 }
 
+// Analysis, Coverage on, a run to the end, Data Coverage and Calculate by
+// clicks: the demo's global variables fill the result list.
+TEST_F(CoverageE2e, DataCoverageAfterARunListsTheGlobals) {
+    enum { kDataCoverage = 2 };
+    constexpr int kRowsX = 210, kRowsY = 190, kRowsW = 160, kRowsH = 80;
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
+        << why;
+    Window command = WaitWindow(run, "Command", kMapMs);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kCoverage}));
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kRun, kGo}));
+    Window note = WaitWindow(run, "Note");
+    ASSERT_NE(note, 0u) << "no note of the program's end";
+    ASSERT_TRUE(PressReturnIn(run, note));
+    ASSERT_TRUE(WaitGone(run, "Note"));
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kDataCoverage}));
+    Window dlg = WaitWindow(run, "Data Coverage");
+    ASSERT_NE(dlg, 0u) << "no Data Coverage dialog";
+    ASSERT_TRUE(WaitDrawn(run, dlg));
+    Box at = WindowBox(run, dlg);
+    std::vector<unsigned long> before = Pixels(at, kRowsX, kRowsY, kRowsW, kRowsH);
+    ASSERT_EQ(Xdo("mousemove " + At(at, kCalcX, kCalcY) + " click 1"), 0);
+    EXPECT_TRUE(WaitFor(run, [&] { return Pixels(at, kRowsX, kRowsY, kRowsW, kRowsH) != before; }))
+        << "no variables listed";
+}
+
 // Analysis, Profiling on, a run to the end, Profile Data and Calculate by
 // clicks: the total shows, and the row of the most time shows its code.
 TEST_F(CoverageE2e, ProfileDataAfterARunShowsTheTotalAndARowsCode) {
