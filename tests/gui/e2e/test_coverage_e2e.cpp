@@ -156,6 +156,34 @@ TEST_F(CoverageE2e, ProfileDataAfterARunShowsTheTotalAndARowsCode) {
     EXPECT_TRUE(WaitFor(run, [&] { return EiLines().size() == 1; })) << ::testing::PrintToString(Record(run));
 }
 
+// Analysis, Function Profiling Setup: a double click moves the first
+// function to the profiled list and OK profiles it; Function Profile Data
+// then lists it, and a click on its row shows its code.
+TEST_F(CoverageE2e, AFunctionChosenForProfilingIsListedInTheResults) {
+    enum { kSetup = 6, kResults = 7 };
+    constexpr int kNotProfiledY = 142, kResultsX = 300, kResultsY = 22;
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
+        << why;
+    Window command = WaitWindow(run, "Command", kMapMs);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kSetup}));
+    Window setup = WaitWindow(run, "Function Profiling Setup");
+    ASSERT_NE(setup, 0u) << "no set-up dialog";
+    ASSERT_TRUE(WaitDrawn(run, setup));
+    Box at = WindowBox(run, setup);
+    ASSERT_EQ(Xdo("mousemove " + At(at, kListX, kNotProfiledY) + " click --repeat 2 --delay 80 1"), 0);
+    ASSERT_EQ(Xdo("mousemove " + At(at, kCalcX, kCalcY) + " click 1"), 0);
+    ASSERT_TRUE(WaitGone(run, "Function Profiling Setup")) << "OK left the dialog up";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kResults}));
+    Window results = WaitWindow(run, "Function Profile Data");
+    ASSERT_NE(results, 0u) << "no results dialog";
+    ASSERT_TRUE(WaitDrawn(run, results));
+    at = WindowBox(run, results);
+    ASSERT_EQ(Xdo("mousemove " + At(at, kResultsX, kResultsY) + " click 1"), 0);
+    EXPECT_TRUE(WaitFor(run, [&] { return EiLines().size() == 1; })) << ::testing::PrintToString(Record(run));
+}
+
 // Options, Update Interval: a new interval typed and OK; after File, Exit
 // the settings file holds it with the periodic refresh on.
 TEST_F(CoverageE2e, TheUpdateIntervalTypedIsStoredOnOk) {
