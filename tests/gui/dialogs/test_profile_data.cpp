@@ -165,6 +165,17 @@ TEST_F(ProfileDialogs, ModulesWithoutSourceInformationOnlyWhenAsked) {
     EXPECT_EQ(4u, Rows(dlg, 12).size());
 }
 
+TEST_F(ProfileDialogs, TheHeaderSaysCyclesWhenTheProfilerCountsThem) {
+    for (int counts : {0, 1}) {
+        v->features.fProfileCounts = (DiBoolT)counts;
+        Open(D_PROFILE_DATA_eh, {5, 6}, {9, 11}, 12);
+        EXPECT_EQ(counts ? "Cycles    % Cycles" : "", dlg_text(dlg, 11)) << counts;
+        xvt_vobj_destroy(dlg);
+        dlg = nullptr;
+    }
+    v->features.fProfileCounts = 0;
+}
+
 TEST_F(ProfileDialogs, ASelectedRowShowsItsCode) {
     fake_interp::Scope fake;
     Open(D_PROFILE_DATA_eh, {5, 6}, {9, 11}, 12);
