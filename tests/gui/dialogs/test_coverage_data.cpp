@@ -218,6 +218,27 @@ TEST_F(DataCoverage, TheStackIsScannedUpAndTheHeapDown) {
     Close();
 }
 
+TEST_F(DataCoverage, AStopWaitingInTheQueueEndsTheStackScanAndTheNextCalculateScansAgain) {
+    Build(true);
+    vWords[X(0x180)] = 4;
+    Open();
+    Press(17);
+    Filter("");
+    EVENT stop{};
+    stop.type = E_CONTROL;
+    stop.v.ctl.id = 2;
+    stop.v.ctl.win = dlg_ctl(dlg, 2);
+    xvt_test_queue_event(dlg, &stop);
+    Press(1);
+    EXPECT_EQ("", dlg_text(dlg, 14));  // stopped: no result
+    EXPECT_EQ(SbFAdr(X(0x200)), dlg_text(dlg, 15));  // the heap scan ran: nothing used
+    EXPECT_TRUE(dlg_enabled(dlg, 1));
+    EXPECT_FALSE(dlg_enabled(dlg, 2));
+    Press(1);
+    EXPECT_EQ(SbFAdr(X(0x180)), dlg_text(dlg, 14));
+    Close();
+}
+
 TEST_F(DataCoverage, AnOverlongFilterIsRefusedAndNothingIsComputed) {
     Build(false);
     Open();
