@@ -567,3 +567,6 @@ void ResetSIOScrn(void)
         }
     }
 }
+
+ADRT SioInputRoutineAdr(void) { return vAdrSIOI; }
+ADRT SioOutputRoutineAdr(void) { return vAdrSIOO; }

@@ -48,3 +48,8 @@ int applio_redirected_output_to_DDE(void);
 void applio_redirect_output_to_DDE(int toDDE);
 // Prints the output every stream still holds.
 void applio_dump_output_buffers(void);
+// Where the simulated-I/O service stops for input and for output (the first
+// source-line address of its input and output routines), ADRT_NONE while no
+// stream of that direction needed one.
+ADRT SioInputRoutineAdr(void);
+ADRT SioOutputRoutineAdr(void);

@@ -8,12 +8,6 @@ QPK_INTERIM long invoke_dlg147(void *) { return 0; }
 QPK_INTERIM long invoke_dlg148(void *) { return 0; }
 QPK_INTERIM long invoke_dlg153(void *) { return 0; }
 QPK_INTERIM long invoke_dlg154(void *) { return 0; }
-QPK_INTERIM long invoke_dlg164(void *) { return 0; }
-QPK_INTERIM long invoke_dlg165(void *) { return 0; }
-QPK_INTERIM long invoke_dlg166(void *) { return 0; }
-QPK_INTERIM long invoke_dlg167(void *) { return 0; }
-QPK_INTERIM long invoke_dlg168(void *) { return 0; }
-QPK_INTERIM long invoke_dlg171(void *) { return 0; }
 QPK_INTERIM long invoke_dlg172(void *) { return 0; }
 QPK_INTERIM long invoke_dlg179(void *) { return 0; }
 QPK_INTERIM long invoke_dlg185(void *) { return 0; }
