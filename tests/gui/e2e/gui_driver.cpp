@@ -318,10 +318,10 @@ std::vector<Box> MenuBarTitles(Session &run, Window top) {
     return cells;
 }
 
-std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Window *shell) {
+std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Window *shell, long ms) {
     // A pull-down: a mapped override-redirect shell holding one row column
     // whose children are the entries.
-    long deadline = Ms() + kDeadlineMs;
+    long deadline = Ms() + ms;
     while (run.display && Ms() < deadline && !Ended(run)) {
         for (Window w : Children(run.display, DefaultRootWindow(run.display))) {
             XWindowAttributes a{};

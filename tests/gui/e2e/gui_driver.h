@@ -88,7 +88,8 @@ std::vector<Box> OpenMenu(Session &run, Window top, int title);
 bool ChooseMenuPath(Session &run, Window top, const std::vector<int> &path);
 // The entries of a mapped menu not among `known`, waited for; the menu's
 // shell in *shell.
-std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Window *shell);
+std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Window *shell,
+                             long ms = kDeadlineMs);
 // A click (xdotool) at the centre of the box.
 bool Click(Session &run, const Box &box, int button = 1);
 // The window manager's WM_DELETE_WINDOW message to the top-level window.

@@ -125,9 +125,14 @@ TEST_F(CellWinE2e, HideToolbarIsKeptAfterExit) {
     Box strip{kStripWidth / 2, 2, 20, kStrip - 6};
     std::vector<unsigned long> shown = Pixels(strip);
     Box at = WindowBox(run, mem);
-    ASSERT_TRUE(Click(run, Box{at.x + strip.x, at.y + strip.y + 4, 2, 2}, 3));
     Window shell = 0;
-    std::vector<Box> menu = WaitNewMenu(run, {}, &shell);
+    std::vector<Box> menu;
+    // On a loaded machine a right click can come before the strip takes
+    // input: it is given again while no menu has come.
+    for (int tries = 0; tries < 4 && menu.empty(); tries++) {
+        ASSERT_TRUE(Click(run, Box{at.x + strip.x, at.y + strip.y + 4, 2, 2}, 3));
+        menu = WaitNewMenu(run, {}, &shell, kDeadlineMs / 4);
+    }
     ASSERT_EQ(1u, menu.size()) << "no toolbar menu";
     ASSERT_TRUE(Click(run, menu[0]));
     EXPECT_TRUE(WaitFor(run, [&] { return Pixels(strip) != shown; })) << "the strip still shows";
