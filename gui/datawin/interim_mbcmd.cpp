@@ -20,5 +20,4 @@ QPK_INTERIM void SetWatchingLocals(int) {}
 QPK_INTERIM void ToggleDataToolbars(WINDOW) {}
 QPK_INTERIM void mem_win_dialog_launch(WINDOW, int) {}
 QPK_INTERIM long launch_memory_window_by_resource(int) { return 0; }
-QPK_INTERIM int ios_terminal_select(WINDOW) { return 0; }
 QPK_INTERIM int symbol_browser(long, const char *, int, int) { return 0; }

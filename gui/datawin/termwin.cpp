@@ -273,12 +273,10 @@ void fit_window(TerminalWindow *tw, WINDOW win)
     int h = std::min(xvt_rect_get_height(&client), tw->pmap_height);
     if (w == xvt_rect_get_width(&client) && h == xvt_rect_get_height(&client))
         return;
+    // The window keeps its top-left corner; only its size changes.
     xvt_vobj_get_outer_rect(win, &outer);
     RCT r;
-    // The client area keeps its place; only its size changes.
-    RCT place = client;
-    xvt_rect_offset(&place, outer.left, outer.top);
-    xvt_rect_set(&r, place.left, place.top, place.left + w, place.top + h);
+    xvt_rect_set(&r, outer.left, outer.top, outer.left + w, outer.top + h);
     xvt_vobj_move(win, &r);
 }
 
@@ -515,6 +513,9 @@ void bring_to_focus(WINDOW win)
 
 void input_request(TerminalWindow *tw, WINDOW win, ios_terminal_request_t *req)
 {
+    // Nothing is delivered should the window go while it waits.
+    int wanted = req->count;
+    req->count = 0;
     bring_to_focus(win);
     if (tw->buffered_line_input) {
         while (!line_complete(&tw->vt) && !halt_requested()) {
@@ -526,7 +527,7 @@ void input_request(TerminalWindow *tw, WINDOW win, ios_terminal_request_t *req)
     }
     set_char_events(win, false);
     TerminalData *t = &tw->vt;
-    int n = std::clamp(req->count, 0, t->kbd ? t->kbd_count : 0);
+    int n = std::clamp(wanted, 0, t->kbd ? t->kbd_count : 0);
     if (n > 0) {
         memcpy(req->buffer, t->kbd, static_cast<size_t>(n));
         memmove(t->kbd, t->kbd + n, static_cast<size_t>(t->kbd_count - n));

@@ -263,6 +263,28 @@ TEST_F(TermWin, OutputShowsOnTheScreenAndTheViewFollowsTheCursor)
     EXPECT_EQ(xvt_sbar_get_pos(w, VSCROLL), 15);
 }
 
+TEST_F(TermWin, AWindowLargerThanItsScreenShrinksToIt)
+{
+    SetIntRes("terminal.F.width", 6);
+    SetIntRes("terminal.F.height", 2);
+    WINDOW w = Open("F");
+    ASSERT_NE(w, nullptr);
+    TerminalWindow *tw = Data(w);
+    RCT before;
+    xvt_vobj_get_outer_rect(w, &before);
+    // Shown (and sized) larger than the screen: it is cut to the image.
+    RCT r;
+    xvt_rect_set(&r, before.left, before.top, before.left + 400, before.top + 300);
+    xvt_vobj_move(w, &r);
+    RCT client, after;
+    xvt_vobj_get_client_rect(w, &client);
+    xvt_vobj_get_outer_rect(w, &after);
+    EXPECT_EQ(xvt_rect_get_width(&client), 6 * tw->char_width);
+    EXPECT_EQ(xvt_rect_get_height(&client), 2 * tw->line_height);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
 TEST_F(TermWin, AWriteDrawsEachChangedRowOnceAsRunsOfOneAttribute)
 {
     WINDOW w = Open("D");
