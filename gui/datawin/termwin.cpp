@@ -478,7 +478,8 @@ void log_transfer(TerminalWindow *tw, const ios_terminal_request_t *req, bool in
             return;
     }
     // Exactly the request's bytes: its buffer is not terminated.
-    fprintf(tw->log, "%s %d %s: ", ios_get_type_name(req->kind), req->stream, input ? " input" : "output");
+    const char *kind = ios_get_type_name(req->kind);
+    fprintf(tw->log, "%s %d %s: ", kind ? kind : "", req->stream, input ? " input" : "output");
     fwrite(req->buffer, 1, static_cast<size_t>(req->count), tw->log);
     fputc('\n', tw->log);
     if (tw->log_flush)

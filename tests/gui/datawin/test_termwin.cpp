@@ -261,6 +261,26 @@ TEST_F(TermWin, OutputShowsOnTheScreenAndTheViewFollowsTheCursor)
     EXPECT_EQ(tw->first_row, 15);  // rows 14 to 23, 0-based
     EXPECT_EQ(tw->first_col, 1);
     EXPECT_EQ(xvt_sbar_get_pos(w, VSCROLL), 15);
+
+    // Scrolling keeps the view inside the screen.
+    struct Step {
+        int type, what, pos, row, col;
+    };
+    const Step steps[] = {
+        {E_VSCROLL, SC_LINE_UP, 0, 14, 1},    {E_VSCROLL, SC_PAGE_DOWN, 0, 15, 1},
+        {E_VSCROLL, SC_PAGE_UP, 0, 5, 1},     {E_VSCROLL, SC_THUMB, -7, 1, 1},
+        {E_HSCROLL, SC_THUMB, 70, 1, 61},     {E_HSCROLL, SC_LINE_DOWN, 0, 1, 61},
+        {E_HSCROLL, SC_PAGE_UP, 0, 1, 41},
+    };
+    for (const Step &st : steps) {
+        EVENT ev{};
+        ev.type = st.type;
+        ev.v.scroll.what = st.what;
+        ev.v.scroll.pos = static_cast<short>(st.pos);
+        xvt_win_dispatch_event(w, &ev);
+        EXPECT_EQ(tw->first_row, st.row) << st.type << " " << st.what;
+        EXPECT_EQ(tw->first_col, st.col) << st.type << " " << st.what;
+    }
 }
 
 TEST_F(TermWin, AWindowLargerThanItsScreenShrinksToIt)
