@@ -1,11 +1,13 @@
 // A terminal window on Motif under the tests' Xvfb, reached the way the
 // target's streams reach it: a stream opened on terminal "T" and written to
-// through the stream layer shows its bytes (a reverse-video cell drawn in
-// the reverse colours into the window's image), and a key typed into the
-// window comes back through a read of the stream.
+// through the stream layer shows its bytes (a reverse-video cell in the
+// reverse colours on the screen), and a key pressed with XTest comes back
+// through a read of the stream.
 #include <gtest/gtest.h>
 
 #include "testing/xvfb_fixture.h"
+
+#include <X11/keysym.h>
 
 #include <string>
 
@@ -84,20 +86,17 @@ TEST_F(TermWinMotif, WrittenBytesShowAndATypedKeyIsRead)
     ASSERT_TRUE(Until([&] { return xvt_test_x_is_mapped(w); }));
     ASSERT_NE(tw->pmap, nullptr);
     // The reverse blank is the text colour, the plain one the background,
-    // as the server drew them into the window's image.
+    // as the window shows them.
     PNT plain{1, 1};
     PNT reverse{1, static_cast<short>(tw->char_width + 1)};
     unsigned long fore = XVT_COLOR_RGB(tw->fore), back = XVT_COLOR_RGB(tw->back);
     ASSERT_NE(fore, back);
-    EXPECT_TRUE(Until([&] { return xvt_test_x_pixel(tw->pmap, reverse) == fore && xvt_test_x_pixel(tw->pmap, plain) == back; }))
-        << std::hex << xvt_test_x_pixel(tw->pmap, reverse) << " " << xvt_test_x_pixel(tw->pmap, plain);
+    EXPECT_TRUE(Until([&] { return xvt_test_x_pixel(w, reverse) == fore && xvt_test_x_pixel(w, plain) == back; }))
+        << std::hex << xvt_test_x_pixel(w, reverse) << " " << xvt_test_x_pixel(w, plain);
 
-    // A key typed into the window is what the next read of the stream gets.
-    EVENT key{};
-    key.type = E_CHAR;
-    key.v.chr.ch = 'z';
-    xvt_win_dispatch_event(w, &key);
-    ASSERT_EQ(vio_get_kbd_buffer_size(w), 1);
+    // A key pressed on the window is what the next read of the stream gets.
+    xvt_test_x_key(w, XK_z);
+    ASSERT_TRUE(Until([&] { return vio_get_kbd_buffer_size(w) == 1; }));
     char got[8] = {};
     int count = 4, error = -1;
     EXPECT_EQ(ios_read(n, IOS_FIO, &count, got, &error), 1);
