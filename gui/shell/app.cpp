@@ -24,6 +24,7 @@
 #include "cmd/startup.h"
 #include "cpu/glue.h"
 #include "gui/datawin/datawin.h"
+#include "gui/datawin/termwin.h"
 #include "gui/framework/popup.h"
 #include "gui/framework/rgui.h"
 #include "gui/framework/timer.h"
@@ -186,6 +187,7 @@ int app_main(int argc, char **argv) {
     vr_listen("gui.request", app_gui_request_listener, nullptr);
     winadm_install_hooks();
     probar_install_hooks();
+    terminal_install_hooks();
     shell_hooks.is_quit_OK = is_quit_OK;
     shell_hooks.invoke = invoke_hook;
     return argc;

@@ -767,8 +767,15 @@ void Attach(WINDOW w) {
     top(m->area);
     if (v) {
         top(v);
-        XtVaSetValues(v, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, h ? XmATTACH_WIDGET : XmATTACH_FORM,
-                      XmNbottomWidget, h, nullptr);
+        // Above the horizontal bar by its height, not attached to it: the
+        // horizontal bar ends at the vertical one, and the form cannot
+        // solve two bars attached to each other (the client area comes out
+        // 1 x 1).
+        Dimension below = 0;
+        if (h)
+            XtVaGetValues(h, XmNheight, &below, nullptr);
+        XtVaSetValues(v, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset,
+                      (int)below, nullptr);
         XtVaSetValues(m->area, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, v, nullptr);
     }
     if (h) {

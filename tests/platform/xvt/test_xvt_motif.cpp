@@ -82,6 +82,23 @@ protected:
     std::vector<WINDOW> made;
 };
 
+TEST_F(XvtMotif, ScrollBarsLeaveTheClientAreaItsSize) {
+    for (long flags : {0L, (long)WSF_HSCROLL, (long)WSF_VSCROLL, (long)(WSF_HSCROLL | WSF_VSCROLL)}) {
+        SCOPED_TRACE(flags);
+        RCT r;
+        xvt_rect_set(&r, 20, 20, 260, 200);
+        WINDOW w = xvt_win_create(W_DOC, &r, "Bars", 0, nullptr, flags, EM_ALL, Keep, 0);
+        made.push_back(w);
+        long until = Ms() + 3000;
+        while (!xvt_test_x_is_mapped(w) && Ms() < until)
+            xvt_test_run_for(10);
+        xvt_test_run_for(50);
+        // The far corner of the client area is drawn on.
+        xvt_dwin_clear(w, COLOR_RED);
+        EXPECT_EQ(xvt_test_x_pixel(w, PNT{170, 230}), 0xff0000u);
+    }
+}
+
 TEST_F(XvtMotif, WindowMapsTitledAndDrawsItsPixels) {
     WINDOW w = Open("Paint Test", 20, 20, 260, 200);
     ASSERT_TRUE(xvt_test_x_is_mapped(w));

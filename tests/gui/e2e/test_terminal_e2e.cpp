@@ -1,0 +1,96 @@
+// A terminal window on the demo, by real input: View, Terminal, New...
+// opens "Terminal: #0"; keys typed into it with xdotool are echoed through
+// its emulator (they hide the cursor and turn on reverse video before three
+// blanks), so the window shows cells in the reverse colours; the terminal's
+// name and local echo land in qpk.ini.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gui/e2e/gui_driver.h"
+
+namespace {
+
+using namespace gui_e2e;
+
+enum { kView = 2, kTerminal = 8, kNew = 0 };
+
+int Xdo(const std::string &args)
+{
+    return std::system(("DISPLAY=" + DisplayName() + " xdotool " + args + " >/dev/null 2>&1").c_str());
+}
+
+// True when the window shows a solid block of the colour at least w x h
+// pixels large.
+bool HasSolidBlock(Display *dpy, Window win, unsigned long rgb, int w, int h)
+{
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, win, &a) || a.map_state != IsViewable)
+        return false;
+    XImage *image = XGetImage(dpy, win, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    bool found = false;
+    for (int y = 0; y + h <= a.height && !found; y++)
+        for (int x = 0; x + w <= a.width && !found; x++) {
+            bool solid = true;
+            for (int dy = 0; dy < h && solid; dy++)
+                for (int dx = 0; dx < w && solid; dx++)
+                    solid = (XGetPixel(image, x + dx, y + dy) & 0xFFFFFFUL) == rgb;
+            found = solid;
+        }
+    XDestroyImage(image);
+    return found;
+}
+
+class TerminalE2e : public ::testing::Test {
+protected:
+    Session run;
+    void TearDown() override
+    {
+        if (HasFailure() && !run.dir.empty())
+            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
+                         Stdout(run).c_str());
+        Stop(run);
+    }
+};
+
+TEST_F(TerminalE2e, NewTerminalFromTheMenuEchoesTypedSequencesInReverse)
+{
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kView, kTerminal, kNew}));
+    Window term = WaitWindow(run, "Terminal: #0");
+    ASSERT_NE(term, 0u) << "no terminal window";
+    ASSERT_TRUE(WaitDrawn(run, term));
+    // The cursor is a block of the cursor colours (black); the typed
+    // sequence that hides it takes the only black block away, and reverse
+    // video with three blanks brings one back.
+    EXPECT_TRUE(WaitFor(run, [&] { return HasSolidBlock(run.display, term, 0x000000, 3, 6); })) << "no cursor";
+    Box at = WindowBox(run, term);
+    std::string inside = std::to_string(at.x + 40) + " " + std::to_string(at.y + 60);
+    ASSERT_EQ(Xdo("mousemove " + inside + " key Escape bracketleft question 2 5 l"), 0);
+    EXPECT_TRUE(WaitFor(run, [&] { return !HasSolidBlock(run.display, term, 0x000000, 3, 6); }))
+        << "the cursor did not go";
+    ASSERT_EQ(Xdo("mousemove " + inside + " key Escape bracketleft 7 m space space space"), 0);
+    EXPECT_TRUE(WaitFor(run, [&] { return HasSolidBlock(run.display, term, 0x000000, 3, 6); }))
+        << "no reverse cell on the screen";
+
+    std::vector<Box> file = OpenMenu(run, command, 0);
+    ASSERT_FALSE(file.empty()) << "File did not open";
+    ASSERT_TRUE(Click(run, file.back()));
+    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+    std::string ini = Ini(run);
+    EXPECT_NE(ini.find("terminal0: #0\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("terminal.#0.local_echo: TRUE\n"), std::string::npos) << ini;
+}
+
+} // namespace
