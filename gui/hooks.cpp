@@ -15,6 +15,7 @@
 #include "gui/shell/dde.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
+#include "gui/windows/cmdwin.h"
 #include "gui/windows/windows.h"
 
 namespace {
@@ -34,6 +35,9 @@ struct Install {
         shell_hooks.UpdateToolbarControls = [](XvtWindow *bar) { UpdateToolbarControls(bar); };
         window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
         window_hooks.CmdOutput = CmdOutput;
+        window_hooks.XXAddHistory = XXAddHistory;
+        window_hooks.XXPlayback = [](int mode, const char *name, int continuous) { XXPlayback(mode, name, continuous); };
+        window_hooks.CmdWinSendingEmulatorCommand = CmdWinSendingEmulatorCommand;
         analysis_hooks.sgw_close_window = sgw_close_window;
     }
 } install;
