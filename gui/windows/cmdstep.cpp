@@ -21,16 +21,33 @@
 
 namespace {
 
-enum { kEditMax = 4096, kAbstractId = 5 };
+// The interpreter reads at most 511 characters of a played-back line; a
+// longer one would run cut, with another meaning.
+enum { kEditMax = 4096, kAbstractId = 5, kPlaybackLineMax = 511 };
 
 int vCommentPending;
 int vFirstEcho = 1;
 int vSendingEmulator;
+// The file each mode's playback reads, for the reports of its lines.
+std::string vPlaybackFile[2];
 
 WINDOW Ctl(WINDOW win, int id) { return win ? xvt_win_get_ctl(win, id) : nullptr; }
 
 void RemoveTimerEvents(WINDOW win) {
     xvt_win_set_event_mask(win, xvt_win_get_event_mask(win) & ~XVT_EM(E_TIMER));
+}
+
+// From elt on, the first playback line that is short enough to run; the
+// longer ones are reported with their line number and passed over.
+SLIST_ELT SkipLongLines(int mode, SLIST list, SLIST_ELT elt) {
+    while (elt && strlen(xvt_slist_get(list, elt, nullptr)) > kPlaybackLineMax) {
+        int number = 1;
+        for (SLIST_ELT e = xvt_slist_get_first(list); e && e != elt; e = xvt_slist_get_next(list, e))
+            number++;
+        CmdOutput((vPlaybackFile[mode] + ":" + std::to_string(number) + ": line too long").c_str());
+        elt = xvt_slist_get_next(list, elt);
+    }
+    return elt;
 }
 
 // The next line of the playback of the window's mode, or of the selection.
@@ -39,7 +56,8 @@ SLIST_ELT NextLine(CmdWinData *d, SLIST *from) {
     *from = list;
     if (!list || !d->position)
         return nullptr;
-    return xvt_slist_get_next(list, d->position);
+    SLIST_ELT next = xvt_slist_get_next(list, d->position);
+    return d->playing ? SkipLongLines(d->mode, list, next) : next;
 }
 
 // The emulator pane's last paragraph takes the echo (the prompt line).
@@ -197,7 +215,8 @@ int XXPlayback(int mode, const char *file, int continuous) {
     SLIST lines = file2slist(file);
     xvt_slist_destroy(d->playback[mode]);
     d->playback[mode] = lines ? lines : xvt_slist_create();
-    d->position = xvt_slist_get_first(d->playback[mode]);
+    vPlaybackFile[mode] = file;
+    d->position = SkipLongLines(mode, d->playback[mode], xvt_slist_get_first(d->playback[mode]));
     WINDOW edit = Ctl(d->win, CMDWIN_EDIT);
     const char *first = d->position ? xvt_slist_get(d->playback[mode], d->position, nullptr) : nullptr;
     if (first) {

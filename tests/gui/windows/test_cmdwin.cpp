@@ -5,6 +5,7 @@
 // out of a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -293,6 +294,44 @@ TEST_F(CmdWin, AContinuousPlaybackRunsEveryLineThenTheWindowWaits) {
     EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"x1", "/* note */", "x3"}));
     EXPECT_EQ(CmdWinPlaybackRuns(), 0);
     EXPECT_EQ(CmdWinReady(), 1);
+}
+
+TEST_F(CmdWin, BadPlaybackFilesNeverStopTheWindow) {
+    Open();
+    std::string longLine(512, 'k');
+    struct Case {
+        std::string name, content;
+        bool make;
+        std::vector<std::string> run;
+    } cases[] = {
+        {"missing", "", false, {}},
+        {"binary", std::string("\x01\x02 bin\0zz\nafter\n", 20), true, {"\x01\x02 bin", "after"}},
+        {"long", "first\n" + longLine + "\nlast\n", true, {"first", "last"}},
+        {"longfirst", longLine + "\nonly\n", true, {"only"}},
+        {"fits", std::string(511, 'f') + "\n", true, {std::string(511, 'f')}},
+    };
+    for (const Case &c : cases) {
+        fake.interp.lines.clear();
+        std::string path = c.make ? File(c.name, c.content) : testing::TempDir() + "cmdwin_none";
+        XXPlayback(0, path.c_str(), 1);
+        xvt_test_clock_advance(1000);
+        EXPECT_EQ(fake.interp.lines, c.run) << c.name;
+        EXPECT_EQ(CmdWinPlaybackRuns(), 0) << c.name;
+        EXPECT_EQ(CmdWinReady(), 1) << c.name;
+    }
+    // A directory is refused as a missing file is.
+    XXPlayback(0, testing::TempDir().c_str(), 1);
+    EXPECT_EQ(CmdWinPlaybackRuns(), 0);
+    // The long lines were reported with their place.
+    std::vector<std::string> pars = Pars(CMDWIN_PANE_DBG);
+    std::string dir = testing::TempDir();
+    EXPECT_NE(std::find(pars.begin(), pars.end(), dir + "cmdwin_long:2: line too long"), pars.end());
+    EXPECT_NE(std::find(pars.begin(), pars.end(), dir + "cmdwin_longfirst:1: line too long"), pars.end());
+    // The window still takes a typed line.
+    fake.interp.lines.clear();
+    Type("alive");
+    xvt_test_clock_advance(100);
+    EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"alive"}));
 }
 
 TEST_F(CmdWin, AnEmptyPlaybackFileIsNamedInANote) {
