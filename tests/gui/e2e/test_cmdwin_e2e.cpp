@@ -1,9 +1,8 @@
-// The command window on the demo, by real input: lines typed into its edit
-// line run and reach the command record, and its title names the debugger
-// mode.
+// The command window on the demo, by real input: its title names the
+// debugger mode, and its close box ends the session keeping the window's
+// place.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,33 +23,23 @@ class CmdWinE2e : public ::testing::Test {
     }
     Window StartOnDemo() {
         std::string why;
-        std::vector<std::string> args{BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"};
+        std::vector<std::string> args{BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i",
+                                      "--desktop_options_save"};
         if (!Start(run, args, &why)) {
             ADD_FAILURE() << why;
             return 0;
         }
         return WaitWindow(run, "Command", 5000);
     }
-    // Waits until the record holds a line beginning with text.
-    bool WaitRecorded(const std::string &text) {
-        for (int i = 0; i < 100; i++) {
-            std::vector<std::string> lines = Record(run);
-            if (std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.rfind(text, 0) == 0; }))
-                return true;
-            WaitWindow(run, "no such window", 100);
-        }
-        return false;
-    }
 };
 
-TEST_F(CmdWinE2e, TypedLinesRunAndTheTitleNamesTheMode) {
+TEST_F(CmdWinE2e, TheTitleNamesTheModeAndTheCloseBoxEndsTheSessionKeepingThePlace) {
     Window command = StartOnDemo();
     ASSERT_NE(command, 0u) << "no command window";
     EXPECT_EQ(WindowName(run, command), "Command: Quorvex");
-    ASSERT_TRUE(TypeLineIn(run, command, "break main"));
-    EXPECT_TRUE(WaitRecorded("break main")) << Stdout(run);
-    ASSERT_TRUE(TypeLineIn(run, command, "C"));
-    EXPECT_TRUE(WaitRecorded("C")) << Stdout(run);
+    DeleteWindow(run, command);
+    ASSERT_TRUE(WaitExit(run)) << "still running after the close box";
+    EXPECT_NE(Ini(run).find("window_command.rectangle"), std::string::npos) << Ini(run);
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST_F(CmdWin, BadPlaybackFilesNeverStopTheWindow) {
         std::vector<std::string> run;
     } cases[] = {
         {"missing", "", false, {}},
-        {"binary", std::string("\x01\x02 bin\0zz\nafter\n", 20), true, {"\x01\x02 bin", "after"}},
+        {"binary", std::string("\x01\x02 bin") + '\0' + "zz\nafter\n", true, {"\x01\x02 bin", "after"}},
         {"long", "first\n" + longLine + "\nlast\n", true, {"first", "last"}},
         {"longfirst", longLine + "\nonly\n", true, {"only"}},
         {"fits", std::string(511, 'f') + "\n", true, {std::string(511, 'f')}},
