@@ -15,6 +15,7 @@
 #include "gui/shell/dde.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
+#include "gui/shell/toolbar.h"
 #include "gui/windows/cmdwin.h"
 #include "gui/windows/windows.h"
 
@@ -32,6 +33,7 @@ struct Install {
         shell_hooks.dde_report_event = dde_report_event;
         shell_hooks.dde_report_breakpoint_hit = dde_report_breakpoint_hit;
         shell_hooks.RemoveMenuItems = RemoveMenuItems;
+        shell_hooks.StatbarMessage = StatbarMessage;
         shell_hooks.UpdateToolbarControls = [](XvtWindow *bar) { UpdateToolbarControls(bar); };
         window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
         window_hooks.CmdOutput = CmdOutput;

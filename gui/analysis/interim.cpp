@@ -230,3 +230,6 @@ QPK_INTERIM int sgw_get_text_attribute(graph_win_data *r, const char *name, cons
         return 0;
     return 1;
 }
+
+// No graph window takes menu commands yet.
+QPK_INTERIM void sgw_do_menu_command(WINDOW, int) {}

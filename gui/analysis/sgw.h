@@ -33,6 +33,8 @@ enum {
 // is; the rectangle (when given with width and height above 0) is applied to
 // an open window as well as to a new one. None when no window can be had.
 graph_win_data *sgw_get_window(const char *name, const sgw_rect *rect);
+// The record of the open window of that name; null when none is open.
+graph_win_data *sgw_search_win_by_name(const char *name);
 // 1 when an open graph window has that handle: the message is queued for it
 // and belongs to it. 0 otherwise; the message stays with the caller.
 int sgw_send_user_event(WINDOW window, graph_win_user_data *message);
@@ -46,3 +48,5 @@ int sgw_get_attribute(graph_win_data *record, const char *name, long *value);
 // text in it; 0 for another name or no record.
 int sgw_get_text_attribute(graph_win_data *record, const char *name, const char *text,
                            long *value);
+// The graph window's menu commands 5003 .. 5010; other ids do nothing.
+void sgw_do_menu_command(WINDOW window, int id);

@@ -47,6 +47,11 @@ int handle_launch_memory_window_by_command(const char *text);
 
 // The current data window; null when no data window is open.
 extern WINDOW SHOWWIN;
+// Shows (watch 0) or watches (1) the expression selected in win.
+void DoShowData(WINDOW win, int watch);
+// The data window's handler of its toolbar's user events (id 900 with a
+// TOOLBAR_EVENT); what it does not take answers 0.
+long do_data_user_event(WINDOW win, EVENT *ev);
 
 // The number of data windows open.
 int ShowWindows(void);
@@ -54,3 +59,29 @@ int ShowWindows(void);
 extern int ShowAutoLocals;
 // Adds a run-time menu item "View|Terminal|<name>" per configured terminal.
 void UpdateTerminalMenu(void);
+
+// The data windows' menu commands: the commands on the items of the
+// current data window win, the automatic watching of locals by menu id, and
+// the data windows' toolbars shown or hidden as "data_toolbar_hidden" says.
+void ShowWatchItem(WINDOW win);
+void ShowReformatItem(WINDOW win);
+void ShowModifyItem(WINDOW win, int mode);
+void ShowUpdateItem(WINDOW win);
+void ShowUpdateAll(WINDOW win, int all);
+void ShowDeleteItem(WINDOW win);
+void ShowDeleteAll(WINDOW win, int ask);
+void ShowDeleteOld(WINDOW win);
+void SetWatchingLocals(int id);
+void ToggleDataToolbars(WINDOW win);
+
+// The memory windows: the dialog of kind k for the memory window win, and
+// a new memory window from the resource file's settings (0: the default).
+void mem_win_dialog_launch(WINDOW win, int k);
+long launch_memory_window_by_resource(int which);
+// The terminal choice for unmapped target I/O streams: 1 when the user
+// confirmed it, 0 when cancelled.
+int ios_terminal_select(WINDOW parent);
+// The modal symbol browser over the native parent window with that title;
+// kind 7 lists source files, -1 symbols. Answers the dialog's result (0:
+// nothing chosen).
+int symbol_browser(long parent, const char *title, int kind, int modal);

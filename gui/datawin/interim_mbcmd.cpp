@@ -4,3 +4,21 @@
 #include "support/compiler.h"
 
 QPK_INTERIM int ShowWindows(void) { return 0; }
+
+// No data window takes a command, no memory window opens, and no terminal
+// choice is made (as if cancelled).
+QPK_INTERIM void DoShowData(WINDOW, int) {}
+QPK_INTERIM void ShowWatchItem(WINDOW) {}
+QPK_INTERIM void ShowReformatItem(WINDOW) {}
+QPK_INTERIM void ShowModifyItem(WINDOW, int) {}
+QPK_INTERIM void ShowUpdateItem(WINDOW) {}
+QPK_INTERIM void ShowUpdateAll(WINDOW, int) {}
+QPK_INTERIM void ShowDeleteItem(WINDOW) {}
+QPK_INTERIM void ShowDeleteAll(WINDOW, int) {}
+QPK_INTERIM void ShowDeleteOld(WINDOW) {}
+QPK_INTERIM void SetWatchingLocals(int) {}
+QPK_INTERIM void ToggleDataToolbars(WINDOW) {}
+QPK_INTERIM void mem_win_dialog_launch(WINDOW, int) {}
+QPK_INTERIM long launch_memory_window_by_resource(int) { return 0; }
+QPK_INTERIM int ios_terminal_select(WINDOW) { return 0; }
+QPK_INTERIM int symbol_browser(long, const char *, int, int) { return 0; }

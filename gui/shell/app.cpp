@@ -34,6 +34,7 @@
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
 #include "gui/shell/openers.h"
+#include "gui/shell/probar.h"
 #include "gui/shell/toolbar.h"
 #include "gui/shell/winadm.h"
 #include "gui/shell/ximage.h"
@@ -184,6 +185,7 @@ int app_main(int argc, char **argv) {
     vr_listen("gui.menu", app_gui_menu_listener, nullptr);
     vr_listen("gui.request", app_gui_request_listener, nullptr);
     winadm_install_hooks();
+    probar_install_hooks();
     shell_hooks.is_quit_OK = is_quit_OK;
     shell_hooks.invoke = invoke_hook;
     return argc;

@@ -3,6 +3,7 @@
 // interpreter idle, what the instrument offers) applied to every menu bar and
 // toolbar. UpdateControls runs after every command, so a refresh of the same
 // window with nothing changed stops after a few comparisons.
+#include <algorithm>
 #include <cstdint>
 
 #include "cmd/cmd.h"
@@ -300,9 +301,14 @@ WINDOW UpdateToolbarControls(WINDOW win) {
     WINDOW tb = xvtcm_get_ctl_window(win, 900);
     if (!tb)
         return win;
-    for (int id = 301; id <= 403; id++) {
-        WINDOW ctl = toolbar_get_ctl_window(tb, id);
-        if (!ctl)
+    // The toolbar's own controls, once each: probing every button id of the
+    // range in every toolbar cost a search of its controls per id.
+    WINDOW ctls[256];
+    int count = std::min(xvtcm_get_ctl_windows(tb, ctls, 256), 256);
+    for (int i = 0; i < count; i++) {
+        WINDOW ctl = ctls[i];
+        int id = xvtcm_get_id(ctl);
+        if (id < 301 || id > 403 || !toglbutn_is_button(ctl))
             continue;
         int now = toglbutn_get_state(ctl);
         int next = !ButtonIsAvailable(id) ? BUTTON_DISABLED : now == BUTTON_DISABLED ? BUTTON_NORMAL : now;

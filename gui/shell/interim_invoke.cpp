@@ -1,6 +1,6 @@
 // Minimal bodies of what the window administration calls before its owners
-// are built: the shell's own Load Program and toolbar configuration dialogs
-// open nothing, the toolbars, the source and trace windows and the data
+// are built: the shell's own toolbar configuration dialog
+// opens nothing, the toolbars, the source and trace windows and the data
 // windows are never open.
 #include "gui/datawin/datawin.h"
 #include "gui/shell/openers.h"
@@ -9,11 +9,6 @@
 #include "platform/xvt/xvt.h"
 #include "support/compiler.h"
 
-QPK_INTERIM long invoke_dlg101(void *) { return 0; }
-QPK_INTERIM long invoke_dlg156(void *) { return 0; }
-
-QPK_INTERIM void suspend_toolbar_mouse_ptr(WINDOW) {}
-QPK_INTERIM void activate_toolbar_mouse_ptr(WINDOW) {}
 
 QPK_INTERIM void UpdateSrcDspType(void) {}
 QPK_INTERIM void UpdateTraceDspType(void *) {}

@@ -7,6 +7,19 @@
 
 #include "platform/xvt/xvt.h"
 
+// The record the file dialogs 103 and 106 are opened with: the issuing
+// window and the menu id the dialog takes its mode from.
+struct InvokeMenuArg {
+    WINDOW win;
+    int id;
+};
+// The record the breakpoints dialog 185 is opened with: the native handle
+// of the issuing window and two words that are 0 from the menu.
+struct InvokeBpDlgArg {
+    long parent;
+    long first, second;
+};
+
 // The dialogs (gui/dialogs/), the shell's own (gui/shell/), the data
 // windows' (gui/datawin/) and the data-analysis dialogs (gui/analysis/).
 long invoke_dlg101(void *arg);

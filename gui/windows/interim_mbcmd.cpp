@@ -15,3 +15,33 @@ QPK_INTERIM void JumpToCursor(WINDOW) {}
 QPK_INTERIM int StackWinSelectedItem(void) { return 0; }
 QPK_INTERIM void setSrcWindowType(int) {}
 QPK_INTERIM void SetTraceWindowType(int) {}
+
+// Nothing is viewed or selected in the source window, no breakpoint is
+// edited from it, no search runs (the record is still freed), no toolbar or
+// column is shown and no register entry is selected.
+QPK_INTERIM void XXGetViewPosition(int *line, long *address) {
+    if (line)
+        *line = 0;
+    if (address)
+        *address = 0;
+}
+QPK_INTERIM const char *XXGetViewSource(void) { return nullptr; }
+QPK_INTERIM const char *XXGetViewFile(void) { return nullptr; }
+QPK_INTERIM int XXGetSelectedText(WINDOW, char *buf, int size) {
+    if (buf && size > 0)
+        buf[0] = '\0';
+    return 0;
+}
+QPK_INTERIM void EditBreakpoint(WINDOW, int, long) {}
+QPK_INTERIM void ToggleBreakpoint(const char *, const char *, int, long) {}
+QPK_INTERIM void XXSearch(WINDOW, XXSearchRecord *record, int) {
+    if (record && record->free_fn)
+        record->free_fn(record);
+}
+QPK_INTERIM void ToggleSrcToolbar(WINDOW) {}
+QPK_INTERIM int SrcCoverageDisplayOn(void) { return 0; }
+QPK_INTERIM void ToggleSrcCoverage(void) {}
+QPK_INTERIM int SrcProfilingDisplayOn(void) { return 0; }
+QPK_INTERIM void ToggleSrcProfiling(void) {}
+QPK_INTERIM long ToggleStackToolbar(long value) { return value; }
+QPK_INTERIM void do_reg_menu_command(WINDOW, int) {}

@@ -60,6 +60,13 @@ int CmdWinPlaybackRuns(void);
 // and trace windows.
 int do_SRC_COMMAND(WINDOW win, int id, int shift, int control);
 void RunToCursor(WINDOW win);
+// Toolbar buttons handed to the source window: a search for the last string
+// (direction 1 up, 2 down) and a data breakpoint at its selection.
+void do_search(WINDOW win, int direction);
+void do_databp(WINDOW win);
+// The stack window's handler of its toolbar's user events (id 900 with a
+// TOOLBAR_EVENT); what it does not take answers 0.
+long do_stack_user_event(WINDOW win, EVENT *ev);
 void JumpToCursor(WINDOW win);
 void SetCmdMode(int mode);
 int StackWinSelectedItem(void);
@@ -68,3 +75,39 @@ void SetTraceWindowType(int id);
 
 // Rebuilds the register sets' run-time menu items.
 void UpdateRegisterMenu(void);
+
+// The source window's view: the viewed line and its address (0 and 0 when
+// nothing is viewed), the viewed source and file names (null: none), and
+// the selected text copied into buf of size bytes (its length; 0 when
+// nothing is selected).
+void XXGetViewPosition(int *line, long *address);
+const char *XXGetViewSource(void);
+const char *XXGetViewFile(void);
+int XXGetSelectedText(WINDOW win, char *buf, int size);
+// The breakpoint at a source position: its edit dialog, or set/cleared.
+void EditBreakpoint(WINDOW win, int line, long address);
+void ToggleBreakpoint(const char *source, const char *file, int line, long address);
+
+// A search request: the text to look for, a word the search keeps for
+// itself and the routine that frees the record. XXSearch takes the record
+// (null: show the search dialog) and frees it; again: search once more for
+// the text instead of asking.
+struct XXSearchRecord {
+    char text[201];
+    long reserved;
+    void (*free_fn)(XXSearchRecord *record);
+};
+void XXSearch(WINDOW win, XXSearchRecord *record, int again);
+
+// The source window's toolbar and its coverage and profiling columns, and
+// the stack window's toolbar, shown or hidden as their settings say; the
+// column queries answer non-zero while the column is shown.
+void ToggleSrcToolbar(WINDOW win);
+int SrcCoverageDisplayOn(void);
+void ToggleSrcCoverage(void);
+int SrcProfilingDisplayOn(void);
+void ToggleSrcProfiling(void);
+long ToggleStackToolbar(long value);
+
+// The register window's menu commands 5000 .. 5002 on its selected entry.
+void do_reg_menu_command(WINDOW win, int tag);

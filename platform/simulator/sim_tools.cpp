@@ -83,7 +83,8 @@ uint32_t insn_words(uint32_t a) {
   return p->e[a & SIM_PAGE_MASK].len;
 }
 
-char answer_text[64];
+// Room for the longest answer (the statistics, two 20-digit counts).
+char answer_text[128];
 
 // An answer goes through the miscellaneous call-back when the debugger
 // registered one, else into the response record.

@@ -200,9 +200,10 @@ enum : long {
 // the font of frame titles (720, XVT_FRAME_TITLE_FONT_RID unless set; 0 for
 // none), the Motif setting
 // 13004 (kept, no effect) and 13006, whether the task window shows itself
-// when the application starts (yes unless set to 0).
+// when the application starts (yes unless set to 0); whether the display
+// shows colours (101: unless set, yes on a display, no without one).
 enum : long {
-    ATTR_BACK_COLOR = 100, ATTR_DISPLAY_TYPE = 105, ATTR_CTL_CLOSED_HEIGHT = 202, ATTR_SCREEN_WINDOW = 300,
+    ATTR_BACK_COLOR = 100, ATTR_COLOR_DISPLAY = 101, ATTR_DISPLAY_TYPE = 105, ATTR_CTL_CLOSED_HEIGHT = 202, ATTR_SCREEN_WINDOW = 300,
     ATTR_TASK_WINDOW = 301, ATTR_NATIVE_WINDOW = 602, ATTR_EVENT_HOOK = 703,
     ATTR_SUPPRESS_UPDATE_CHECK = 704, ATTR_ERRMSG_HANDLER = 706, ATTR_DEFAULT_FONT_RID = 719,
     ATTR_FRAME_TITLE_FONT_RID = 720, ATTR_X_DISPLAY = 13001,

@@ -133,6 +133,7 @@ long xvt_vobj_get_attr(WINDOW win, long attr) {
     if (it == globalAttrs.end())
         return attr == ATTR_CTL_CLOSED_HEIGHT     ? XVT_CTL_CLOSED_HEIGHT
                : attr == ATTR_FRAME_TITLE_FONT_RID ? XVT_FRAME_TITLE_FONT_RID
+               : attr == ATTR_COLOR_DISPLAY        ? (xvtBe->native_attr(nullptr, ATTR_DISPLAY_TYPE) != 0)
                                                    : 0;
     return it->second;
 }

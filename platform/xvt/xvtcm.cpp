@@ -241,10 +241,28 @@ bool xvtcm_parent_event(WINDOW parent, EVENT *ev) {
 WINDOW xvtcm_get_ctl_window(WINDOW parent, int id) {
     if (!xvt_win_is_valid(parent))
         return nullptr;
-    for (auto &kv : ctls)
-        if (kv.second->id == id && xvt_vobj_get_parent(kv.first) == parent && xvt_win_is_valid(kv.first))
-            return kv.first;
+    // The parent's own children, in creation order: a walk over every
+    // custom control of the program for each lookup made a toolbar refresh
+    // of a desktop cost milliseconds.
+    for (WINDOW child : parent->children) {
+        Ctl *c = Find(child);
+        if (c && c->id == id && xvt_win_is_valid(child))
+            return child;
+    }
     return nullptr;
+}
+
+int xvtcm_get_ctl_windows(WINDOW parent, WINDOW *out, int max) {
+    if (!xvt_win_is_valid(parent))
+        return 0;
+    int n = 0;
+    for (WINDOW child : parent->children)
+        if (Find(child) && xvt_win_is_valid(child)) {
+            if (out && n < max)
+                out[n] = child;
+            n++;
+        }
+    return n;
 }
 
 long xvtcm_notify(WINDOW ctl, XVTCM_NOTICE *notice) {

@@ -97,6 +97,9 @@ void xvtcm_adjust_ctools(WINDOW ctl);
 bool xvtcm_parent_event(WINDOW parent, EVENT *ev);
 // The custom control with the id among parent's children, null when none.
 WINDOW xvtcm_get_ctl_window(WINDOW parent, int id);
+// The custom controls among parent's children, in creation order, into out
+// (at most max); returns how many there are.
+int xvtcm_get_ctl_windows(WINDOW parent, WINDOW *out, int max);
 
 // The layer's call as a window's record is released: a control's record
 // (and model) goes too.

@@ -57,7 +57,13 @@ int cell_class_names_match(const char *name, const char *className);
 // The window of the class (any for null) that entered the kind last; none
 // when no such window ever did.
 WINDOW cell_last_window_activated(const char *className, int32_t kind);
+// Shows (shown non-zero) or hides the toolbar strips of every window of the
+// class.
+void cell_set_all_class_toolbars(const char *className, int shown);
 // The id of the entry with this window and a matching class; 0 for none.
 int32_t cell_WINDOW2window(WINDOW win, const char *className);
 // The window of the class (any for null) with the lowest id; none for none.
 WINDOW cell_first_class_window(const char *className);
+
+// The cell window's own help (its help slot).
+void cells_do_help_event(WINDOW win);

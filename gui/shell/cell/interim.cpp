@@ -1,17 +1,10 @@
-// Minimal body of the cell windows' pixel scrolling until it is built: the
-// scroll origin moves, the pixels stay.
-#include "gui/shell/cell/cellarea.h"
-#include "gui/shell/cell/celldata.h"
+// Minimal bodies of the cell-window layer until it is built: no cell window
+// has a toolbar strip yet, and the in-cell edit field handles every event
+// itself.
+#include "gui/shell/cell/alive.h"
+#include "gui/shell/cell/celledit.h"
 #include "support/compiler.h"
 
-QPK_INTERIM void cell_scroll_area(WINDOW win, int dx, int dy) {
-    CellData *r = cell_data_of_window(win);
-    if (!r)
-        return;
-    r->origin_x = (int16_t)(r->origin_x + dx);
-    r->origin_y = (int16_t)(r->origin_y + dy);
-    if (r->area) {
-        r->area->origin_x = r->origin_x;
-        r->area->origin_y = r->origin_y;
-    }
-}
+QPK_INTERIM void cell_set_all_class_toolbars(const char *, int) {}
+
+QPK_INTERIM long cell_window_editfield_event(WINDOW, EVENT *, CellData *) { return 1; }

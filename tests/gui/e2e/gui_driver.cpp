@@ -166,7 +166,9 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
     if (run.program == "qpk") {
         // qpk takes the program file only as its first argument.
         size_t at = args.empty() || args[0].empty() || args[0][0] == '-' ? 1 : 2;
-        all.insert(all.begin() + at, {"--record_autostart", "--record_file=" + run.recordFile});
+        // "-r FILE" sets the record's settings; "--record_file=…" would only
+        // set the "#record_file" form that a program argument becomes.
+        all.insert(all.begin() + at, {"-r", run.recordFile});
     }
     if (!run.iniText.empty())
         std::ofstream(run.dir + "/qpk.ini") << run.iniText;
@@ -249,6 +251,19 @@ Window WaitWindow(Session &run, const std::string &prefix, long ms) {
         Pause();
     }
     return 0;
+}
+
+bool WaitFor(Session &run, const std::function<bool()> &done, long ms) {
+    long deadline = Ms() + ms;
+    for (;;) {
+        if (done())
+            return true;
+        if (Ms() >= deadline || Ended(run))
+            return false;
+        if (run.display)
+            XSync(run.display, False);
+        Pause();
+    }
 }
 
 bool WaitExit(Session &run, long ms) {

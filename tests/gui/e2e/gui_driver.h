@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ void Stop(Session &run);
 // The first viewable top-level window whose name begins with prefix, 0
 // when none came before the deadline (or the program ended).
 Window WaitWindow(Session &run, const std::string &prefix, long ms = kDeadlineMs);
+// Waits until done() holds, looking again after each pause; false at the
+// deadline or once the program ended without it.
+bool WaitFor(Session &run, const std::function<bool()> &done, long ms = kDeadlineMs);
 // Waits for the program to end; false when it still runs at the deadline.
 bool WaitExit(Session &run, long ms = kDeadlineMs);
 // The exit status, -1 when it did not exit normally.

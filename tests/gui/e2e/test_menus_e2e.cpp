@@ -21,20 +21,13 @@ constexpr long kMapMs = 5000;
 enum { kView = 2, kRun = 3, kAnalysis = 6 };
 enum { kGo = 0, kStepInto = 2, kTrace = 9 };
 
-long NowMs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
 class Menus : public ::testing::Test {
   protected:
     Session run;
     Window command = 0;
     void SetUp() override {
         std::string why;
-        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i",
-                               "-r", "menus.rec"},
+        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"},
                           &why))
             << why;
         command = WaitWindow(run, "Command", kMapMs);
@@ -47,23 +40,14 @@ class Menus : public ::testing::Test {
         Stop(run);
     }
     // The command record of the session (in qpk's directory).
-    std::vector<std::string> Recorded() {
-        std::vector<std::string> lines;
-        std::ifstream in(run.dir + "/menus.rec");
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Recorded() { return Record(run); }
     // The record's lines after the start-up's, once there are n of them.
     std::vector<std::string> WaitRecorded(size_t skip, size_t n) {
-        long deadline = NowMs() + kDeadlineMs;
         std::vector<std::string> lines;
-        do {
+        WaitFor(run, [&] {
             lines = Recorded();
-            if (lines.size() >= skip + n)
-                break;
-            XSync(run.display, False);
-        } while (NowMs() < deadline && WaitWindow(run, "Command", 50));
+            return lines.size() >= skip + n;
+        });
         return lines.size() > skip ? std::vector<std::string>(lines.begin() + skip, lines.end())
                                    : std::vector<std::string>{};
     }
@@ -111,14 +95,11 @@ TEST_F(Menus, TheSimulatorsOwnItemShowsUnderViewAndRuns) {
     std::vector<Box> view = OpenMenu(run, command, kView);
     ASSERT_FALSE(view.empty());
     ASSERT_TRUE(Click(run, view.back()));
-    long deadline = NowMs() + kDeadlineMs;
     std::string out;
-    while (NowMs() < deadline) {
+    WaitFor(run, [&] {
         out = Stdout(run);
-        if (out.find("instructions executed: ") != std::string::npos)
-            break;
-        WaitWindow(run, "Command", 50);
-    }
+        return out.find("instructions executed: ") != std::string::npos;
+    });
     EXPECT_NE(out.find("instructions executed: "), std::string::npos) << out;
 }
 

@@ -83,6 +83,8 @@ protected:
         vr_delete_name("gui.keys.control");
     }
     void TearDown() override {
+        if (bar_container && xvt_win_is_valid(bar_container))
+            xvt_vobj_destroy(bar_container);  // the start's toolbar, its icon given back
         app_dispatch = saved;
         print_uerror_hook = nullptr;
         while (timer_kill_first_with_handler(app_timeout_expired)) {

@@ -153,6 +153,16 @@ TEST_F(Xvtcm, ControlsAreFoundByIdAndGoWithTheirWindow) {
     EXPECT_EQ(xvtcm_get_ctl_window(host, 7), a);
     EXPECT_EQ(xvtcm_get_ctl_window(host, 8), b);
     EXPECT_EQ(xvtcm_get_ctl_window(host, 9), nullptr);
+    // The host's controls in creation order; a plain child is not one.
+    RCT pr{0, 0, 5, 5};
+    WINDOW plain = xvt_win_create(W_PLAIN, &pr, "plain", 0, host, WSF_NONE, EM_ALL,
+                                  [](WINDOW, EVENT *) -> long { return 0; }, 0);
+    WINDOW listed[4] = {};
+    EXPECT_EQ(xvtcm_get_ctl_windows(host, listed, 4), 2);
+    EXPECT_EQ(listed[0], a);
+    EXPECT_EQ(listed[1], b);
+    EXPECT_EQ(xvtcm_get_ctl_windows(host, listed, 1), 2);  // counted beyond the room
+    xvt_vobj_destroy(plain);
     EXPECT_FALSE(xvt_vobj_is_visible(a));
     EXPECT_TRUE(xvt_vobj_is_visible(b));
     EXPECT_EQ(xvtcm_get_id(b), 8);
@@ -167,6 +177,7 @@ TEST_F(Xvtcm, ControlsAreFoundByIdAndGoWithTheirWindow) {
     EXPECT_EQ(seen, (std::vector<std::string>{"b:destroy"}));
     EXPECT_FALSE(xvtcm_is_control(b));
     EXPECT_EQ(xvtcm_get_ctl_window(host, 8), nullptr);
+    EXPECT_EQ(xvtcm_get_ctl_windows(host, nullptr, 0), 1);
     Move(host);  // the control that was under the pointer is gone: no leave
     EXPECT_EQ(seen, (std::vector<std::string>{"b:destroy", "host:move"}));
     EXPECT_EQ(xvtcm_create(1, nullptr, 0, 0, host, nullptr, 0, Control, "x"), nullptr);
