@@ -421,6 +421,15 @@ bool PressReturnIn(Session &run, Window w) {
     return std::system(command.c_str()) == 0;
 }
 
+bool TypeLineAt(Session &run, int x, int y, const std::string &text) {
+    std::string at = std::to_string(x) + " " + std::to_string(y);
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    return Xdotool(run, "mousemove " + at + " type --delay 20 " + quoted) == 0 && Xdotool(run, "key Return") == 0;
+}
+
 bool WaitGone(Session &run, const std::string &prefix) {
     for (int i = 0; i < 100; i++)
         if (!WaitWindow(run, prefix, 200))

@@ -99,6 +99,9 @@ bool MoveWindow(Session &run, Window w, int x, int y);
 // Presses Return (XTest through xdotool) with the pointer over the window,
 // where the keys go: a message box's default button.
 bool PressReturnIn(Session &run, Window w);
+// Types the text and Return (XTest through xdotool) with the pointer at the
+// screen point x, y: the keys go to the field under the pointer.
+bool TypeLineAt(Session &run, int x, int y, const std::string &text);
 // Waits until no viewable top-level window's name begins with prefix.
 bool WaitGone(Session &run, const std::string &prefix);
 
