@@ -64,15 +64,27 @@ bool ExecEnvOk(void) {
 
 }  // namespace
 
-void nw_check_target(void) {
-    const char *what = nullptr;
-    if (!CpuTypeOk())
-        what = "CPU Type";
-    else if (!ExecEnvOk())
-        what = "Execution Environment";
-    if (what)
-        shell_hooks.notify(NOTIFY_QUESTION, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Please specify the %s",
-                           what);
+void nw_check_target(void) { nw_check_target(StartupRoad{}); }
+
+void nw_check_target(const StartupRoad &road) {
+    for (;;) {
+        const char *what = nullptr;
+        if (!CpuTypeOk())
+            what = "CPU Type";
+        else if (!ExecEnvOk())
+            what = "Execution Environment";
+        if (!what)
+            return;
+        int answer = shell_hooks.notify(NOTIFY_QUESTION, road.question_buttons, NOTIFY_BTN_OK,
+                                        "Please specify the %s", what);
+        // An answer nobody gave (the question was printed) cannot send the
+        // start-up round again.
+        if (!road.ask_target || answer != NOTIFY_ANS_OK || shell_hooks.notify_prints_instead_of_pops_up())
+            return;
+        road.ask_target(road.window);
+        if (road.after_dialog)
+            road.after_dialog();
+    }
 }
 
 void nw_debugger_playback(void) {

@@ -40,6 +40,7 @@ struct Install {
         window_hooks.XXAddHistory = XXAddHistory;
         window_hooks.XXPlayback = [](int mode, const char *name, int continuous) { XXPlayback(mode, name, continuous); };
         window_hooks.CmdWinSendingEmulatorCommand = CmdWinSendingEmulatorCommand;
+        window_hooks.startup_enforce_IO_config = startup_enforce_IO_config;
         analysis_hooks.sgw_close_window = sgw_close_window;
     }
 } install;

@@ -192,7 +192,7 @@ void CmdWinStep(WINDOW win, long timerId) {
 int XXPlayback(int mode, const char *file, int continuous) {
     CmdWinData *d = CmdWinRecord();
     if (!d) {
-        if (qpkstate_gui_is_up())
+        if (notify_gui_is_up())
             notify(NOTIFY_FATAL, NOTIFY_BTN_OK, 0, "Quorvex internal error: (XXPlayBack) Command window is closed");
         else
             window_hook_defaults.XXPlayback(mode, file, continuous);

@@ -276,7 +276,7 @@ void Create(WINDOW win) {
     for (int p : {CMDWIN_PANE_DBG, CMDWIN_PANE_EMU})
         if (TXEDIT tx = Pane(win, p))
             xvt_tx_set_scroll_callback(tx, PaneScrolled);
-    if (!TransOK()) {
+    if (!startup_stages.trans_ok()) {
         d->mode = 0;
         ShowPane(Pane(win, CMDWIN_PANE_EMU), false);
     }
@@ -553,7 +553,7 @@ void SetCmdMode(int mode) {
 void XXAddHistory(int mode, const char *text) {
     CmdWinData *d = vRecord;
     if (!d) {
-        if (qpkstate_gui_is_up())
+        if (notify_gui_is_up())
             notify(NOTIFY_FATAL, NOTIFY_BTN_OK, 0, "Quorvex internal error: (XXAddHistory) Command window is closed");
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "cmd/nw.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_tx.h"
 
@@ -95,5 +96,28 @@ void CmdWinStartupPlaybackEnded(WINDOW win);
 // The start-up state: 0..6 the stages, 7 steady, 8 busy in a stage, 9 a line
 // running in the steady state.
 extern int w513_state;
+// The command window's road through the start-up stages shared with the
+// windowless start-up: its dialogs ask for what is missing (the question
+// with OK and Cancel), its controls follow the busy interpreter, and kernel
+// awareness is finished once the windows of the previous run are open.
+StartupRoad StartupGuiRoad(WINDOW win);
+// The stages the state machine runs, in its order: the shared bodies on the
+// command window's road (tests put recording ones in).
+struct StartupStages {
+    void (*start_core)(WINDOW win);          // state 0: configuration, core, target checks
+    long (*open_window)(int rid, void *parent);  // state 2: the windows of the previous run
+    void (*finalize_kdi)(WINDOW win);        // state 2, after the windows are reopened
+    void (*autostart)(WINDOW win);           // state 2
+    void (*debugger_playback)(WINDOW win);   // state 4
+    int (*trans_ok)(void);                   // whether emulator playbacks may run
+};
+extern StartupStages startup_stages;
 // Sets the steady state; value.
 int HackW513State(int value);
+// Opens again the windows the settings say were open when the debugger
+// last ended (through startup_stages.open_window), then the memory windows.
+void startup_reopen_windows(WINDOW win);
+// Asks for the communication parameters through the communication dialog
+// when the instrument needs them and they are missing; the note says why
+// (fStartup: at start-up, the desktop of an earlier session was not saved).
+void startup_enforce_IO_config(void *window, int fStartup);

@@ -12,6 +12,15 @@
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
 #include "cmd/nw.h"
+#include "cmd/resdep.h"
+#include "cpu/glue.h"
+#include "gui/datawin/datawin.h"
+#include "gui/shell/invoke.h"
+#include "gui/shell/notify.h"
+#include "gui/shell/winadm.h"
+#include "instrument/services.h"
+#include "gui/shell/openers.h"
+#include "rtos/kdi.h"
 #include "gui/shell/app.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/services.h"
@@ -21,6 +30,26 @@
 #include "support/res.h"
 
 int w513_state;
+
+StartupRoad StartupGuiRoad(WINDOW win) {
+    StartupRoad road;
+    road.window = win;
+    road.ask_target = [](void *w) { invoke_dlg149(w); };
+    road.question_buttons = NOTIFY_BTN_OK | NOTIFY_BTN_CANCEL;
+    road.after_dialog = [] { ReInitZrnResDep(0); };
+    road.update_controls = [](void *w) { UpdateControls(static_cast<WINDOW>(w)); };
+    road.finalize_kdi = false;
+    return road;
+}
+
+StartupStages startup_stages = {
+    [](WINDOW win) { nw_start_core(glob_argc, glob_argv, StartupGuiRoad(win)); },
+    invoke,
+    [](WINDOW) { KdiFinalizeInit(); },
+    [](WINDOW win) { nw_autostart(StartupGuiRoad(win)); },
+    [](WINDOW) { nw_debugger_playback(); },
+    TransOK,
+};
 
 namespace {
 
@@ -57,7 +86,7 @@ void StopTimer(WINDOW win, long timerId) {
 // The emulator start-up playback of that kind, when the instrument offers
 // the transparent mode and the settings ask for it; true when it started.
 bool EmulatorPlayback(int continuous, int waitState) {
-    if (!TransOK() || !GetBoolRes("emupback_autostart") || GetBoolRes("emupback_continuous") != continuous)
+    if (!startup_stages.trans_ok() || !GetBoolRes("emupback_autostart") || GetBoolRes("emupback_continuous") != continuous)
         return false;
     const char *file = GetRes("emupback_file");
     if (!file || !*file || !exists(file))
@@ -80,7 +109,7 @@ void Next(WINDOW win, int state) {
 void State0(WINDOW win, long timerId) {
     w513_state = 8;
     StopTimer(win, timerId);
-    Guarded([] { nw_start_core(glob_argc, glob_argv); });
+    Guarded([win] { startup_stages.start_core(win); });
     bool started = false;
     Guarded([&] { started = EmulatorPlayback(1, 1); });
     if (!started)
@@ -89,8 +118,10 @@ void State0(WINDOW win, long timerId) {
 
 void State2(WINDOW win) {
     w513_state = 8;
+    Guarded([win] { startup_reopen_windows(win); });
+    Guarded([win] { startup_stages.finalize_kdi(win); });
     SetCmdMode(0);
-    Guarded([] { nw_autostart(); });
+    Guarded([win] { startup_stages.autostart(win); });
     SetCmdMode(0);
     if (CmdWinData *d = CmdWinRecord())
         d->ready = 1;
@@ -110,7 +141,7 @@ void State4(WINDOW win, long timerId) {
     SetCmdMode(0);
     StopTimer(win, timerId);
     w513_state = 5;
-    Guarded([] { nw_debugger_playback(); });
+    Guarded([win] { startup_stages.debugger_playback(win); });
     if (!CmdWinPlaybackRuns())
         Next(win, 6);
 }
@@ -155,6 +186,83 @@ void CmdWinTimer(WINDOW win, long timerId) {
 void CmdWinStartupPlaybackEnded(WINDOW win) {
     if (w513_state == 1 || w513_state == 3 || w513_state == 5)
         Next(win, w513_state + 1);
+}
+
+void startup_reopen_windows(WINDOW win) {
+    auto open = [win](int rid) { return startup_stages.open_window(rid, win); };
+    if (int source = GetIntRes("window_source")) {
+        setSrcWindowTypeFromRes(source);
+        open(503);
+    }
+    if (GetIntRes("window_stack"))
+        open(510);
+    if (GetIntRes("window_register")) {
+        int n = GetIntRes("window_register.n_windows");
+        for (int i = 0; i < n; i++) {
+            WINDOW reg = reinterpret_cast<WINDOW>(open(511));
+            std::string data = GetRes(("window_register" + std::to_string(i) + ".data").c_str());
+            if (reg)
+                send_user_event2xvt_window(reg, 5, const_cast<char *>(data.c_str()));
+        }
+    }
+    if (GetIntRes("window_data"))
+        open(512);
+    if (GetIntRes("window_trace") && GdiTraceAvailable()) {
+        SetTraceWindowType(GetIntRes("tracecfg_tmode"));
+        open(509);
+    }
+    if (GetIntRes("toolbox_dialog"))
+        open(110);
+    get_memory_window_resources();
+}
+
+WINDOW EmitEvents(WINDOW win, long, int show) {
+    if (!win)
+        return win;
+    RCT client{};
+    xvt_vobj_get_client_rect(win, &client);
+    EVENT ev{};
+    ev.type = E_CREATE;
+    xvt_win_set_event_mask(win, XVT_EM(E_CREATE));
+    xvt_win_dispatch_event(win, &ev);
+    xvt_app_process_pending_events();
+    ev = EVENT{};
+    ev.type = E_SIZE;
+    ev.v.size.width = (short)xvt_rect_get_width(&client);
+    ev.v.size.height = (short)xvt_rect_get_height(&client);
+    xvt_win_set_event_mask(win, XVT_EM(E_SIZE));
+    xvt_win_dispatch_event(win, &ev);
+    xvt_app_process_pending_events();
+    ev = EVENT{};
+    ev.type = E_UPDATE;
+    ev.v.update.rct = client;
+    xvt_win_set_event_mask(win, XVT_EM(E_UPDATE));
+    xvt_win_dispatch_event(win, &ev);
+    xvt_app_process_pending_events();
+    xvt_win_set_event_mask(win, EM_ALL);
+    if (show)
+        xvt_vobj_set_visible(win, true);
+    return win;
+}
+
+void startup_enforce_IO_config(void *window, int fStartup) {
+    const std::string link = GetRes("em_comm_dlinktype");
+    bool missing;
+    if (link == "parallel")
+        missing = !*GetRes("em_comm_parallelport");
+    else if (EmLanAvailable() && link == "tcpip")
+        missing = !*GetRes("em_comm_tcphost") || !*GetRes("em_comm_tcpport");
+    else
+        missing = !*GetRes("em_comm_ioport") || !*GetRes("em_comm_baud");
+    if (!missing || !EmInitCommSetupRequired() || !EmCommSetupRequired())
+        return;
+    if (fStartup)
+        notify(NOTIFY_NOTE, NOTIFY_BTN_OK, 0,
+               "You will be asked to enter the communication parameters because\nthe desktop of an earlier "
+               "Quorvex session has not been saved.");
+    else
+        notify(NOTIFY_NOTE, NOTIFY_BTN_OK, 0, "Please enter the appropiate communication parameters.\n");
+    invoke_dlg114(window);
 }
 
 int HackW513State(int value) {
