@@ -45,19 +45,25 @@ void define_toolbox_macros(void) {
     }
 }
 
-// Reads one line of at most 1024 characters (the rest of a longer one is
-// dropped), cut at its line feed; false at the end of the file.
-bool read_macro_line(FILE *fp, std::string &line) {
-    char buf[1025];
+// Reads one line of at most 1024 characters, cut at its line feed; false
+// at the end of the file. A longer line is read to its end and marked too
+// long: cut, it would define something else.
+bool read_macro_line(FILE *fp, std::string &line, bool *tooLong) {
+    char buf[1026];
     if (!fgets(buf, sizeof buf, fp))
         return false;
     size_t n = strlen(buf);
+    *tooLong = false;
     if (n > 0 && buf[n - 1] == '\n') {
         buf[--n] = '\0';
-    } else {
+    } else if (!feof(fp)) {
         int c;
         while ((c = fgetc(fp)) != EOF && c != '\n') {
         }
+    }
+    if (n > 1024) {
+        *tooLong = true;
+        buf[1024] = '\0';
     }
     line = buf;
     return true;
@@ -77,7 +83,12 @@ void load_macro_file(void) {
         return;
     }
     std::string line;
-    while (read_macro_line(fp, line)) {
+    bool tooLong = false;
+    for (int number = 1; read_macro_line(fp, line, &tooLong); number++) {
+        if (tooLong) {
+            Xprintf("%s:%d: line too long\n", file.c_str(), number);
+            continue;
+        }
         size_t first = line.find(' ');
         if (first == std::string::npos)
             continue;

@@ -95,7 +95,15 @@ void nw_debugger_playback(void) {
         DisplayMsg("Cannot playback Quorvex commands because there is no playback filename");
         return;
     }
-    std::string line = GetBoolRes("qpkpback_continuous") ? "<" : "<<";
-    line += file;
-    HandleCmdInput(line.c_str());
+    int continuous = GetBoolRes("qpkpback_continuous");
+    // The playback command reads its file name to the end of the command
+    // (";" or "}") and drops the blanks around it: a name it cannot carry
+    // is handed to the playback as it is.
+    std::string name(file);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (name.find_first_of(";}") != std::string::npos || blank(name.front()) || blank(name.back())) {
+        window_hooks.XXPlayback(0, file, continuous);
+        return;
+    }
+    HandleCmdInput(((continuous ? "<" : "<<") + name).c_str());
 }
