@@ -101,6 +101,26 @@ TEST_F(NwStages, AFileNameTheCommandLineCannotCarryIsHandedToThePlaybackAsItIs) 
     window_hooks = saved;
 }
 
+TEST_F(NwStages, CoverageAndProfilingAreSwitchedOnWhenTheInstrumentOffersThem) {
+    struct Case {
+        bool coverage, profiling;  // offered by the instrument
+        std::vector<std::string> lines;
+    } cases[] = {
+        {true, true, {"ce", "pe"}},
+        {false, true, {"pe"}},
+        {false, false, {}},
+    };
+    for (const Case &c : cases) {
+        term2::Reset();
+        record.features.fCoverage = c.coverage;
+        record.features.fProfiling = c.profiling;
+        SetRes("coverage_is_on", "TRUE");
+        SetRes("profiling_is_on", "TRUE");
+        nw_autostart();
+        EXPECT_EQ(term2::lines, c.lines) << c.coverage << c.profiling;
+    }
+}
+
 TEST_F(NwStages, ToolBoxMacroBodiesKeepTheirDoubleQuotes) {
     SetRes("R_TBOX_01", "greet");
     SetRes("tbox_01_macro", "echo \"hi\"");
