@@ -185,8 +185,11 @@ void CmdWinStep(WINDOW win, long timerId) {
     }
     d->ready = 1;
     UpdateControls(win);
+    // The line stays, selected, so that typing replaces it. Selected
+    // directly: where the keys follow the pointer the toolkit knows of no
+    // focused control, and a selection made only with one would be lost.
     if (!GetBoolRes("desktop_erase_cmdline"))
-        gui_ctl_set_text_sel(edit, 0, 32767);
+        xvt_ctl_set_text_sel(edit, 0, 32767);
 }
 
 int XXPlayback(int mode, const char *file, int continuous) {

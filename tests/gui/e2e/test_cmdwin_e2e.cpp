@@ -61,17 +61,28 @@ class CmdWinE2e : public ::testing::Test {
 };
 
 TEST_F(CmdWinE2e, TypedLinesRunInTurnAndTheirOutputShowsTheStopAtMain) {
-    // Each line run leaves the edit line empty for the next; the output log
-    // is written as the lines run.
-    run.iniText = "desktop_erase_cmdline: TRUE\ncmdio_log_force_flushing: TRUE\n";
+    // The output log is written as the lines run.
+    run.iniText = "cmdio_log_force_flushing: TRUE\n";
     Window command = StartOnDemo();
     ASSERT_NE(command, 0u) << "no command window";
     size_t before = Record(run).size();
     ASSERT_TRUE(TypeLine(command, "break main"));
     EXPECT_EQ(WaitRecorded(before, 1), std::vector<std::string>{"break main"});
+    // The line run stays selected in the edit line: typing replaces it.
     ASSERT_TRUE(TypeLine(command, "C"));
     EXPECT_EQ(WaitRecorded(before, 2), (std::vector<std::string>{"break main", "C"}));
     EXPECT_TRUE(WaitFor(run, [&] { return Output().find("main#38:") != std::string::npos; })) << Output();
+}
+
+TEST_F(CmdWinE2e, WithTheEditLineErasedTheNextLineIsTypedIntoAnEmptyOne) {
+    run.iniText = "desktop_erase_cmdline: TRUE\n";
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "break main"));
+    EXPECT_EQ(WaitRecorded(before, 1), std::vector<std::string>{"break main"});
+    ASSERT_TRUE(TypeLine(command, "B"));
+    EXPECT_EQ(WaitRecorded(before, 2), (std::vector<std::string>{"break main", "B"}));
 }
 
 TEST_F(CmdWinE2e, TheTitleNamesTheModeAndTheCloseBoxEndsTheSessionKeepingThePlace) {
