@@ -4,6 +4,10 @@
 // root window): "qpk demo.abs -tcfg sim56300.tcfg" with the demo's symbols
 // loaded, and "qpk -tcfg sim56300.tcfg" without a program, which leaves out
 // the demo's load.
+// The command window's phase: from the start of the process until the
+// start-up run inside the command window has loaded the demo (the command
+// record, "-r", holds the autostart's "N <file>", the load of its
+// symbols), with the time the window took to map as a counter of its own.
 // Each repetition is one start in a fresh scratch directory (its settings
 // file lands there); the program is then killed, untimed. Reports the
 // median, the fastest and the slowest of the starts.
@@ -20,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,8 +73,33 @@ bool WaitMapped(Display *d, pid_t pid, const char *prefix) {
     return false;
 }
 
-// withProgram: the demo is the program file.
-void StartToCommandWindowMapped(benchmark::State &state, bool withProgram) {
+// Whether the command record holds a line beginning with prefix.
+bool Recorded(const fs::path &file, const std::string &prefix) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+// Waits until the record holds the start-up's load of the program; false when the
+// program ended or 10 s passed.
+bool WaitStartupLoaded(pid_t pid, const fs::path &record) {
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        if (Recorded(record, "N "))
+            return true;
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return false;
+        poll(nullptr, 0, 2);
+    }
+    return false;
+}
+
+// withProgram: the demo is the program file; untilLoaded: the time runs on
+// until the command window's start-up has loaded it.
+void StartToCommandWindowMapped(benchmark::State &state, bool withProgram, bool untilLoaded = false) {
     const char *display = std::getenv("DISPLAY");
     if (!display) {
         state.SkipWithError("needs an X display (Xvfb)");
@@ -88,7 +118,7 @@ void StartToCommandWindowMapped(benchmark::State &state, bool withProgram) {
     }
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     fs::path scratch = fs::temp_directory_path() / ("qpk_bench_gui_" + std::to_string(getpid()));
-    std::vector<double> ms;
+    std::vector<double> ms, mapMs;
     for (auto _ : state) {
         fs::remove_all(scratch);
         fs::create_directories(scratch);
@@ -98,7 +128,10 @@ void StartToCommandWindowMapped(benchmark::State &state, bool withProgram) {
         if (pid == 0) {
             if (chdir(scratch.c_str()) != 0)
                 _exit(127);
-            if (withProgram)
+            if (untilLoaded)
+                execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), "-r", "record.txt",
+                      (char *)nullptr);
+            else if (withProgram)
                 execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), (char *)nullptr);
             else
                 execl(qpk.c_str(), qpk.c_str(), "-tcfg", tcfg.c_str(), (char *)nullptr);
@@ -110,10 +143,18 @@ void StartToCommandWindowMapped(benchmark::State &state, bool withProgram) {
         }
         bool mapped = WaitMapped(d, pid, "Command");
         double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+        bool loaded = !untilLoaded || (mapped && WaitStartupLoaded(pid, scratch / "record.txt"));
+        mapMs.push_back(elapsed * 1000);
+        if (untilLoaded)
+            elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         if (!mapped) {
             state.SkipWithError("the command window did not map");
+            break;
+        }
+        if (!loaded) {
+            state.SkipWithError("the start-up did not load the demo");
             break;
         }
         state.SetIterationTime(elapsed);
@@ -127,13 +168,24 @@ void StartToCommandWindowMapped(benchmark::State &state, bool withProgram) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["fastest_ms"] = ms.front();
     state.counters["slowest_ms"] = ms.back();
+    if (untilLoaded) {
+        std::sort(mapMs.begin(), mapMs.end());
+        state.counters["mapped_median_ms"] = mapMs[mapMs.size() / 2];
+    }
 }
 void BM_GuiStartToCommandWindowMapped(benchmark::State &state) { StartToCommandWindowMapped(state, true); }
 void BM_GuiStartWithoutProgramToCommandWindowMapped(benchmark::State &state) {
     StartToCommandWindowMapped(state, false);
 }
+void BM_GuiStartToCommandWindowStartupLoaded(benchmark::State &state) {
+    StartToCommandWindowMapped(state, true, true);
+}
 BENCHMARK(BM_GuiStartToCommandWindowMapped)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuiStartWithoutProgramToCommandWindowMapped)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuiStartToCommandWindowStartupLoaded)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // The windowless front end: the host start-up the GUI's entry would run,
 // then the command window's start-up stages without a window (a question
 // takes the road of its Cancel button), then the terminal command loop.
+// The stages' bodies are shared with the command window's start-up, which
+// gives its dialogs and controls as the road's parameters.
 #include "cmd/nw.h"
 
 #include <cstdio>
@@ -19,6 +21,8 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "cmd/os.h"
+#include "cmd/resdep.h"
+#include "cmd/shell_hooks.h"
 #include "support/sys.h"
 
 namespace {
@@ -35,7 +39,7 @@ int nw_remove_empty_args(int argc, char **argv) {
 
 // Without a target configuration naming a library that exists the session
 // cannot start: the options dialog would be shown; here its note is.
-void nw_check_configuration(void) {
+void check_configuration_without_dialog(void) {
     const char *cfg = GetRes("qpkstartup_target_cfg");
     const char *module = GetTargetConfigRes("debug_instrument_module");
     if (!cfg || !*cfg)
@@ -63,8 +67,26 @@ const char *nw_print_early(const char *text, void *) {
 
 int nw_is_quit_OK(void *) { return TermZRN((int16_t)GetBoolRes("desktop_options_save")); }
 
-void nw_start_core(int argc, char **argv) {
-    nw_check_configuration();
+void nw_check_configuration(const StartupRoad &road) {
+    if (!road.ask_target) {
+        check_configuration_without_dialog();
+        return;
+    }
+    if (vfGdiKdiSymTabOk)
+        return;
+    const char *module = GetTargetConfigRes("debug_instrument_module");
+    if (ResHasValue("qpkstartup_target_cfg") && !(link_GDI_dynamically() && !GdiDllExists(module ? module : "")))
+        return;
+    shell_hooks.notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+                       "You will be asked to configure the target because\nthe desktop of an earlier Quorvex "
+                       "session has not been saved.");
+    road.ask_target(road.window);
+}
+
+void nw_start_core(int argc, char **argv) { nw_start_core(argc, argv, StartupRoad{}); }
+
+void nw_start_core(int argc, char **argv, const StartupRoad &road) {
+    nw_check_configuration(road);
     WWSetBackEnd(WWTermBackEnd());
     PrintHookFn savedHook = print_hook;
     void *savedData = print_hook_data;
@@ -73,9 +95,23 @@ void nw_start_core(int argc, char **argv) {
     InitQpkCoreAndTarget(argc, argv);
     print_hook = savedHook;
     print_hook_data = savedData;
-    nw_check_target();
-    InitZrnResDep();
-    KdiFinalizeInit();
+    if (link_GDI_dynamically() && !vfGdiKdiSymTabOk)
+        Death("Failed in intializing the target DLL/shared library \"%s\".",
+              GetTargetConfigRes("debug_instrument_module"));
+    window_hooks.startup_enforce_IO_config(road.window, 1);
+    nw_check_target(road);
+    if (!vfInitZrnResDepCalled) {
+        SetCmdInterpreterBusy();
+        if (road.update_controls)
+            road.update_controls(road.window);
+        InitZrnResDep();
+        vfInitZrnResDepCalled = 1;
+        SetCmdInterpreterRdy();
+        if (road.update_controls)
+            road.update_controls(road.window);
+    }
+    if (road.finalize_kdi)
+        KdiFinalizeInit();
 }
 
 void nw_main(int argc, char **argv) {

@@ -1,5 +1,5 @@
-// The windowless start-up's autostart actions: trace on as the settings
-// say, the program load, the tool-box macros and the macro file. The
+// The start-up's autostart actions: coverage, profiling and trace on as the
+// settings say, the program load, the tool-box macros and the macro file. The
 // interpreter is marked busy meanwhile, as the command window does.
 #include "cmd/nw.h"
 
@@ -8,7 +8,10 @@
 #include <string>
 
 #include "cmd/cmd.h"
+#include "cmd/display/desktop.h"
 #include "cmd/load.h"
+#include "exec/cover.h"
+#include "exec/profile.h"
 #include "expr/macro.h"
 #include "instrument/services.h"
 #include "support/files.h"
@@ -36,24 +39,31 @@ void define_toolbox_macros(void) {
         std::string body = GetRes(key);
         if (body.empty())
             continue;
-        std::string line = "set " + name + " \"" + body + "\"";
+        // A double quote inside the body would end the quoted text early.
+        std::string line = "set " + name + " \"" + DqStr2Str(body.c_str()) + "\"";
         HandleCmdInput(line.c_str());
     }
 }
 
-// Reads one line of at most 1024 characters (the rest of a longer one is
-// dropped), cut at its line feed; false at the end of the file.
-bool read_macro_line(FILE *fp, std::string &line) {
-    char buf[1025];
+// Reads one line of at most 1024 characters, cut at its line feed; false
+// at the end of the file. A longer line is read to its end and marked too
+// long: cut, it would define something else.
+bool read_macro_line(FILE *fp, std::string &line, bool *tooLong) {
+    char buf[1026];
     if (!fgets(buf, sizeof buf, fp))
         return false;
     size_t n = strlen(buf);
+    *tooLong = false;
     if (n > 0 && buf[n - 1] == '\n') {
         buf[--n] = '\0';
-    } else {
+    } else if (!feof(fp)) {
         int c;
         while ((c = fgetc(fp)) != EOF && c != '\n') {
         }
+    }
+    if (n > 1024) {
+        *tooLong = true;
+        buf[1024] = '\0';
     }
     line = buf;
     return true;
@@ -73,7 +83,12 @@ void load_macro_file(void) {
         return;
     }
     std::string line;
-    while (read_macro_line(fp, line)) {
+    bool tooLong = false;
+    for (int number = 1; read_macro_line(fp, line, &tooLong); number++) {
+        if (tooLong) {
+            Xprintf("%s:%d: line too long\n", file.c_str(), number);
+            continue;
+        }
         size_t first = line.find(' ');
         if (first == std::string::npos)
             continue;
@@ -88,17 +103,25 @@ void load_macro_file(void) {
 
 }  // namespace
 
-void nw_autostart(void) {
+void nw_autostart(void) { nw_autostart(StartupRoad{}); }
+
+void nw_autostart(const StartupRoad &road) {
     static const char *const kBusyWhen[] = {"load_application_autostart", "#autostart_once",
                                             "macro_autoload", "coverage_is_on", "profiling_is_on",
                                             "trace_is_on", "load_application_download"};
     bool busy = false;
     for (const char *name : kBusyWhen)
         busy = busy || GetBoolRes(name);
-    if (busy)
+    if (busy) {
         SetCmdInterpreterBusy();
+        if (road.update_controls)
+            road.update_controls(road.window);
+    }
 
-    // Coverage and profiling have no instrument services yet: only trace.
+    if (CoverageAvailable() && GetBoolRes("coverage_is_on"))
+        HandleCmdInput("ce");
+    if (ProfilingAvailable() && GetBoolRes("profiling_is_on"))
+        HandleCmdInput("pe");
     if (GdiTraceAvailable() && GetBoolRes("trace_is_on")) {
         SetBoolRes("trace_is_on", 0);
         HandleCmdInput("te");
@@ -114,6 +137,9 @@ void nw_autostart(void) {
     if (GetBoolRes("macro_autoload"))
         load_macro_file();
 
-    if (busy)
+    if (busy) {
         SetCmdInterpreterRdy();
+        if (road.update_controls)
+            road.update_controls(road.window);
+    }
 }

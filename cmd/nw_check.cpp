@@ -64,15 +64,27 @@ bool ExecEnvOk(void) {
 
 }  // namespace
 
-void nw_check_target(void) {
-    const char *what = nullptr;
-    if (!CpuTypeOk())
-        what = "CPU Type";
-    else if (!ExecEnvOk())
-        what = "Execution Environment";
-    if (what)
-        shell_hooks.notify(NOTIFY_QUESTION, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Please specify the %s",
-                           what);
+void nw_check_target(void) { nw_check_target(StartupRoad{}); }
+
+void nw_check_target(const StartupRoad &road) {
+    for (;;) {
+        const char *what = nullptr;
+        if (!CpuTypeOk())
+            what = "CPU Type";
+        else if (!ExecEnvOk())
+            what = "Execution Environment";
+        if (!what)
+            return;
+        int answer = shell_hooks.notify(NOTIFY_QUESTION, road.question_buttons, NOTIFY_BTN_OK,
+                                        "Please specify the %s", what);
+        // An answer nobody gave (the question was printed) cannot send the
+        // start-up round again.
+        if (!road.ask_target || answer != NOTIFY_ANS_OK || shell_hooks.notify_prints_instead_of_pops_up())
+            return;
+        road.ask_target(road.window);
+        if (road.after_dialog)
+            road.after_dialog();
+    }
 }
 
 void nw_debugger_playback(void) {
@@ -83,7 +95,15 @@ void nw_debugger_playback(void) {
         DisplayMsg("Cannot playback Quorvex commands because there is no playback filename");
         return;
     }
-    std::string line = GetBoolRes("qpkpback_continuous") ? "<" : "<<";
-    line += file;
-    HandleCmdInput(line.c_str());
+    int continuous = GetBoolRes("qpkpback_continuous");
+    // The playback command reads its file name to the end of the command
+    // (";" or "}") and drops the blanks around it: a name it cannot carry
+    // is handed to the playback as it is.
+    std::string name(file);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (name.find_first_of(";}") != std::string::npos || blank(name.front()) || blank(name.back())) {
+        window_hooks.XXPlayback(0, file, continuous);
+        return;
+    }
+    HandleCmdInput(((continuous ? "<" : "<<") + name).c_str());
 }

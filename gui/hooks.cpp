@@ -16,6 +16,7 @@
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
 #include "gui/shell/toolbar.h"
+#include "gui/windows/cmdwin.h"
 #include "gui/windows/windows.h"
 
 namespace {
@@ -36,6 +37,10 @@ struct Install {
         shell_hooks.UpdateToolbarControls = [](XvtWindow *bar) { UpdateToolbarControls(bar); };
         window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
         window_hooks.CmdOutput = CmdOutput;
+        window_hooks.XXAddHistory = XXAddHistory;
+        window_hooks.XXPlayback = [](int mode, const char *name, int continuous) { XXPlayback(mode, name, continuous); };
+        window_hooks.CmdWinSendingEmulatorCommand = CmdWinSendingEmulatorCommand;
+        window_hooks.startup_enforce_IO_config = startup_enforce_IO_config;
         analysis_hooks.sgw_close_window = sgw_close_window;
     }
 } install;

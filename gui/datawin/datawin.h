@@ -83,6 +83,8 @@ void ToggleDataToolbars(WINDOW win);
 // a new memory window from the resource file's settings (0: the default).
 void mem_win_dialog_launch(WINDOW win, int k);
 long launch_memory_window_by_resource(int which);
+// Opens again the memory windows the settings keep from the previous run.
+void get_memory_window_resources(void);
 // The terminal choice for unmapped target I/O streams: 1 when the user
 // confirmed it, 0 when cancelled.
 int ios_terminal_select(WINDOW parent);

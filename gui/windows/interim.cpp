@@ -1,4 +1,4 @@
-// Minimal bodies of the source, code and command windows until they are
+// Minimal bodies of the source and code windows until they are
 // built: none of them is open, so there is nothing to show, mark or refresh.
 // What the interpreter asks of them has its no-GUI answer as the default of
 // its hook table (cmd/shell_hooks.h).
@@ -6,9 +6,6 @@
 #include "support/compiler.h"
 
 QPK_INTERIM int active_HLL_SrcWindow(void) { return 0; }
-
-QPK_INTERIM int CmdWinPanesShown(void *) { return 0; }
-QPK_INTERIM void CmdOutput(const char *) {}
 
 // No source window exists, so there is no breakpoint marker to repaint.
 

@@ -1,15 +1,10 @@
 // Minimal openers of the source, trace, stack, register, colour and kernel
-// windows and their set-up dialogs until they are built: none opens. A
-// window created hidden is only shown, and no register set adds a menu item.
+// windows and their set-up dialogs until they are built: none opens, and no
+// register set adds a menu item.
 #include "gui/shell/openers.h"
 #include "gui/windows/windows.h"
 #include "support/compiler.h"
 
-QPK_INTERIM WINDOW EmitEvents(WINDOW win, long, int show) {
-    if (win && show)
-        xvt_vobj_set_visible(win, true);
-    return win;
-}
 QPK_INTERIM void UpdateRegisterMenu(void) {}
 QPK_INTERIM long invoke_win100(void *) { return 0; }
 QPK_INTERIM long invoke_win101(void *) { return 0; }

@@ -71,6 +71,8 @@ void JumpToCursor(WINDOW win);
 void SetCmdMode(int mode);
 int StackWinSelectedItem(void);
 void setSrcWindowType(int id);
+// The source window's kind from the value of its setting "window_source".
+void setSrcWindowTypeFromRes(int value);
 void SetTraceWindowType(int id);
 
 // Rebuilds the register sets' run-time menu items.

@@ -539,6 +539,8 @@ SLIST_ELT xvt_slist_get_next(SLIST list, SLIST_ELT elt);
 SLIST_ELT xvt_slist_get_elt(SLIST list, long index);
 // The element's text (owned by the list) and, when data is given, its data.
 const char *xvt_slist_get(SLIST list, SLIST_ELT elt, long *data);
+// Removes the element (its text goes with it); false when it is not in the list.
+bool xvt_slist_rem(SLIST list, SLIST_ELT elt);
 
 // --- Clipboard -----------------------------------------------------------------
 

@@ -399,6 +399,18 @@ void CtlToggle(Widget w, XtPointer client, XtPointer) {
     xvt_be_ctl_pressed(c);
 }
 
+// Return in an edit field reaches its window as the key it is, as keys
+// outside the fields do: the field itself takes no action on it.
+void EditReturn(Widget, XtPointer client, XtPointer) {
+    WINDOW c = CtlOf(client);
+    if (!c || !c->parent)
+        return;
+    EVENT ev{};
+    ev.type = E_CHAR;
+    ev.v.chr.ch = '\r';
+    xvt_be_deliver(c->parent, &ev);
+}
+
 void CtlText(Widget w, XtPointer client, XtPointer) {
     WINDOW c = CtlOf(client);
     if (!c)
@@ -516,6 +528,7 @@ void MotifCtlCreate(WINDOW w) {
     case WC_EDIT:
         m->ctl = m->text = XtVaCreateWidget(name, xmTextFieldWidgetClass, parent, XmNvalue, w->title.c_str(),
                                             XmNuserData, data, nullptr);
+        XtAddCallback(m->ctl, XmNactivateCallback, EditReturn, data);
         break;
     case WC_LBOX:
         XtSetArg(args[n], XmNselectionPolicy, w->ctl.multiple ? XmMULTIPLE_SELECT : XmSINGLE_SELECT), n++;

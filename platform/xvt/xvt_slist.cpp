@@ -121,3 +121,19 @@ SLIST_ELT xvt_slist_get_elt(SLIST list, long index)
         e = e->next;
     return e;
 }
+
+bool xvt_slist_rem(SLIST list, SLIST_ELT elt)
+{
+    if (!list || !elt)
+        return false;
+    for (XvtSlistElt **link = &list->first; *link; link = &(*link)->next) {
+        if (*link == elt) {
+            *link = elt->next;
+            free(elt->text);
+            delete elt;
+            list->count--;
+            return true;
+        }
+    }
+    return false;
+}

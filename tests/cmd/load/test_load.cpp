@@ -466,12 +466,10 @@ TEST_F(LoadSim, ToolBoxMacrosAndTheMacroFileDefineOnlyWhatIsNotDefined) {
     SetBoolRes("macro_autoload", 1);
     SetRes("macro_file", file.c_str());
     std::vector<std::string> lines = Sequence(nw_autostart);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "set tb1 \"I\"");
-    EXPECT_EQ(lines[1], "set mf1 \"I\"");
-    // A line longer than 1024 characters is cut there.
-    EXPECT_EQ(lines[2], "set long \"" + std::string(1014, 'a'));
-    EXPECT_EQ(lines[3], "set mf2 \"I\"");
+    // A line longer than 1024 characters is named and skipped: cut, it
+    // would define something else.
+    EXPECT_EQ(lines, (std::vector<std::string>{"set tb1 \"I\"", "set mf1 \"I\"", "set mf2 \"I\""}));
+    EXPECT_NE(Output().find(file + ":5: line too long"), std::string::npos);
     EXPECT_TRUE(simfake::boxes.empty());
 
     DeleteRes("R_TBOX_01");

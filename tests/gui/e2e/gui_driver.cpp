@@ -452,14 +452,24 @@ bool PressReturnIn(Session &run, Window w) {
     return std::system(command.c_str()) == 0;
 }
 
-bool TypeInto(Session &run, const Box &box, const std::string &text) {
-    if (!Click(run, box))
-        return false;
+// The text as one shell word for xdotool's "type".
+static std::string ShellQuoted(const std::string &text) {
     std::string quoted = "'";
     for (char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    quoted += "'";
-    return Xdotool(run, "type --delay 20 -- " + quoted) == 0;
+    return quoted + "'";
+}
+
+bool TypeInto(Session &run, const Box &box, const std::string &text) {
+    if (!Click(run, box))
+        return false;
+    return Xdotool(run, "type --delay 20 -- " + ShellQuoted(text)) == 0;
+}
+
+bool TypeLineAt(Session &run, int x, int y, const std::string &text) {
+    std::string at = std::to_string(x) + " " + std::to_string(y);
+    return Xdotool(run, "mousemove " + at + " type --delay 20 -- " + ShellQuoted(text)) == 0 &&
+           Xdotool(run, "key Return") == 0;
 }
 
 bool WaitGone(Session &run, const std::string &prefix) {

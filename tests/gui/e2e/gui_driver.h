@@ -112,6 +112,9 @@ bool PressReturnIn(Session &run, Window w);
 // Clicks the box, then types the text (XTest through xdotool) where the
 // click put the keyboard focus.
 bool TypeInto(Session &run, const Box &box, const std::string &text);
+// Types the text and Return (XTest through xdotool) with the pointer at the
+// screen point x, y: the keys go to the field under the pointer.
+bool TypeLineAt(Session &run, int x, int y, const std::string &text);
 // Waits until no viewable top-level window's name begins with prefix.
 bool WaitGone(Session &run, const std::string &prefix);
 

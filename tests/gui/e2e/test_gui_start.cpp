@@ -69,7 +69,7 @@ protected:
 TEST_F(GuiStart, TheCommandWindowMapsWithinFiveSecondsWithTheMenuBar) {
     Window command = StartOnDemo(run);
     ASSERT_NE(command, 0u) << "no command window within " << kMapMs << " ms";
-    EXPECT_EQ(WindowName(run, command), "Command");
+    EXPECT_EQ(WindowName(run, command), "Command: Quorvex");
     // Menu bar 1052: File, Edit, View, Run, Breakpoints, Data, Analysis,
     // Options, Help.
     EXPECT_EQ(MenuBarTitles(run, command).size(), 9u);

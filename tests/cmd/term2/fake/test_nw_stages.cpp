@@ -2,11 +2,14 @@
 // types offered to the configuration dialog.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cmd/nw.h"
 #include "cmd/resdep.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
 #include "target/di.h"
 #include "support/res.h"
@@ -65,6 +68,82 @@ TEST_F(NwStages, DebuggerPlaybackRunsOneLineAsTheSettingsSay) {
         EXPECT_EQ(term2::lines, c.lines) << (c.file ? c.file : "(none)");
         EXPECT_EQ(term2::boxes, c.boxes) << (c.file ? c.file : "(none)");
     }
+}
+
+// The playback hook's calls, as "<name>" or "<<name>".
+std::vector<std::string> vPlayed;
+
+TEST_F(NwStages, AFileNameTheCommandLineCannotCarryIsHandedToThePlaybackAsItIs) {
+    WindowHooks saved = window_hooks;
+    window_hooks.XXPlayback = [](int, const char *name, int continuous) {
+        vPlayed.push_back((continuous ? "<" : "<<") + std::string(name));
+    };
+    struct Case {
+        const char *file, *continuous;
+        std::vector<std::string> lines, played;
+    } cases[] = {
+        {"my cmds.cmd", "TRUE", {"<my cmds.cmd"}, {}},
+        {"a;b.cmd", "TRUE", {}, {"<a;b.cmd"}},
+        {"a}b.cmd", "FALSE", {}, {"<<a}b.cmd"}},
+        {" lead.cmd", "TRUE", {}, {"< lead.cmd"}},
+        {"trail.cmd ", "FALSE", {}, {"<<trail.cmd "}},
+    };
+    for (const Case &c : cases) {
+        term2::Reset();
+        vPlayed.clear();
+        SetRes("qpkpback_autostart", "TRUE");
+        SetRes("qpkpback_continuous", c.continuous);
+        SetRes("qpkpback_file", c.file);
+        nw_debugger_playback();
+        EXPECT_EQ(term2::lines, c.lines) << c.file;
+        EXPECT_EQ(vPlayed, c.played) << c.file;
+    }
+    window_hooks = saved;
+}
+
+TEST_F(NwStages, CoverageAndProfilingAreSwitchedOnWhenTheInstrumentOffersThem) {
+    struct Case {
+        bool coverage, profiling;  // offered by the instrument
+        std::vector<std::string> lines;
+    } cases[] = {
+        {true, true, {"ce", "pe"}},
+        {false, true, {"pe"}},
+        {false, false, {}},
+    };
+    for (const Case &c : cases) {
+        term2::Reset();
+        record.features.fCoverage = c.coverage;
+        record.features.fProfiling = c.profiling;
+        SetRes("coverage_is_on", "TRUE");
+        SetRes("profiling_is_on", "TRUE");
+        nw_autostart();
+        EXPECT_EQ(term2::lines, c.lines) << c.coverage << c.profiling;
+    }
+}
+
+TEST_F(NwStages, ToolBoxMacroBodiesKeepTheirDoubleQuotes) {
+    SetRes("R_TBOX_01", "greet");
+    SetRes("tbox_01_macro", "echo \"hi\"");
+    nw_autostart();
+    EXPECT_EQ(term2::lines, std::vector<std::string>{"set greet \"echo \\\"hi\\\"\""});
+}
+
+TEST_F(NwStages, MacroFileLinesTooLongAreSkippedNotRunCut) {
+    std::string file = testing::TempDir() + "nw_stages_macros.txt";
+    for (size_t length : {1024u, 1025u}) {
+        term2::Reset();
+        std::string body = "set long " + std::string(length - 9, 'x');
+        std::ofstream(file) << "set a 1\n" << body << "\nset c 3\n";
+        SetRes("macro_autoload", "TRUE");
+        SetRes("macro_file", file.c_str());
+        nw_autostart();
+        std::vector<std::string> want{"set a 1"};
+        if (length <= 1024)
+            want.push_back(body);
+        want.push_back("set c 3");
+        EXPECT_EQ(term2::lines, want) << length << " characters";
+    }
+    std::remove(file.c_str());
 }
 
 struct CpuCase {

@@ -1,0 +1,97 @@
+// The command window on the demo, by real input: lines typed into its edit
+// line run (the command record holds them, the session's output shows the
+// stop at main), its title names the debugger mode, and its close box ends
+// the session keeping the window's place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui_driver.h"
+
+namespace {
+
+using namespace gui_e2e;
+
+class CmdWinE2e : public ::testing::Test {
+  protected:
+    Session run;
+    void TearDown() override {
+        if (HasFailure() && !run.dir.empty())
+            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
+                         Stdout(run).c_str());
+        Stop(run);
+    }
+    Window StartOnDemo() {
+        std::string why;
+        std::vector<std::string> args{BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i",
+                                      "--desktop_options_save", "-R", "output.txt"};
+        if (!Start(run, args, &why)) {
+            ADD_FAILURE() << why;
+            return 0;
+        }
+        return WaitWindow(run, "Command", 5000);
+    }
+    // What the session's output log (in its directory) holds so far.
+    std::string Output() {
+        std::ifstream in(run.dir + "/output.txt");
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    // Types a line and Return into the edit line, at the window's bottom
+    // left (the keys go to the field under the pointer).
+    bool TypeLine(Window command, const std::string &text) {
+        Box box = WindowBox(run, command);
+        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text);
+    }
+    // The command record's lines after the first skip, once there are n.
+    std::vector<std::string> WaitRecorded(size_t skip, size_t n) {
+        std::vector<std::string> lines;
+        WaitFor(run, [&] {
+            lines = Record(run);
+            return lines.size() >= skip + n;
+        });
+        return lines.size() > skip ? std::vector<std::string>(lines.begin() + (long)skip, lines.end())
+                                   : std::vector<std::string>{};
+    }
+};
+
+TEST_F(CmdWinE2e, TypedLinesRunInTurnAndTheirOutputShowsTheStopAtMain) {
+    // The output log is written as the lines run.
+    run.iniText = "cmdio_log_force_flushing: TRUE\n";
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "break main"));
+    EXPECT_EQ(WaitRecorded(before, 1), std::vector<std::string>{"break main"});
+    // The line run stays selected in the edit line: typing replaces it.
+    ASSERT_TRUE(TypeLine(command, "C"));
+    EXPECT_EQ(WaitRecorded(before, 2), (std::vector<std::string>{"break main", "C"}));
+    EXPECT_TRUE(WaitFor(run, [&] { return Output().find("main#38:") != std::string::npos; })) << Output();
+}
+
+TEST_F(CmdWinE2e, WithTheEditLineErasedTheNextLineIsTypedIntoAnEmptyOne) {
+    run.iniText = "desktop_erase_cmdline: TRUE\n";
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "break main"));
+    EXPECT_EQ(WaitRecorded(before, 1), std::vector<std::string>{"break main"});
+    ASSERT_TRUE(TypeLine(command, "B"));
+    EXPECT_EQ(WaitRecorded(before, 2), (std::vector<std::string>{"break main", "B"}));
+}
+
+TEST_F(CmdWinE2e, TheTitleNamesTheModeAndTheCloseBoxEndsTheSessionKeepingThePlace) {
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    EXPECT_EQ(WindowName(run, command), "Command: Quorvex");
+    DeleteWindow(run, command);
+    ASSERT_TRUE(WaitExit(run)) << "still running after the close box";
+    EXPECT_NE(Ini(run).find("window_command.rectangle"), std::string::npos) << Ini(run);
+}
+
+}  // namespace
