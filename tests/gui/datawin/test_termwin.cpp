@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/shell_hooks.h"
 #include "exec/ios.h"
 #include "gui/datawin/datawin.h"
 #include "gui/datawin/termwin.h"
@@ -40,6 +41,10 @@ protected:
         DeleteAllRes();
         terminal_install_hooks();
         ios_init_admin(nullptr);
+        // These tests have no command window: the lines a terminal issues
+        // (closing its streams) are not kept in a history.
+        savedHistory = window_hooks.XXAddHistory;
+        window_hooks.XXAddHistory = [](int, const char *) {};
     }
     void TearDown() override
     {
@@ -50,6 +55,7 @@ protected:
         reset_halt_request(0);
         DeleteAllRes();
         up.Leave();
+        window_hooks.XXAddHistory = savedHistory;
         for (const std::string &f : files)
             std::remove(f.c_str());
     }
@@ -115,6 +121,7 @@ protected:
     std::vector<WINDOW> opened;
     std::vector<std::string> files;
     GuiUp up;
+    void (*savedHistory)(int, const char *) = nullptr;
 };
 
 TEST_F(TermWin, NewNamesSkipDefinedOnesAndAreNotUsedUpByProposing)

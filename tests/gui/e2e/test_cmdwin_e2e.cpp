@@ -25,10 +25,13 @@ class CmdWinE2e : public ::testing::Test {
                          Stdout(run).c_str());
         Stop(run);
     }
-    Window StartOnDemo() {
+    // With the output log in the session's directory when asked.
+    Window StartOnDemo(bool outputLog = true) {
         std::string why;
         std::vector<std::string> args{BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i",
-                                      "--desktop_options_save", "-R", "output.txt"};
+                                      "--desktop_options_save"};
+        if (outputLog)
+            args.insert(args.end(), {"-R", "output.txt"});
         if (!Start(run, args, &why)) {
             ADD_FAILURE() << why;
             return 0;
@@ -86,7 +89,10 @@ TEST_F(CmdWinE2e, WithTheEditLineErasedTheNextLineIsTypedIntoAnEmptyOne) {
 }
 
 TEST_F(CmdWinE2e, TheTitleNamesTheModeAndTheCloseBoxEndsTheSessionKeepingThePlace) {
-    Window command = StartOnDemo();
+    // Without the output log: its relative name no longer names the file
+    // once the load has made the program's directory the working one, and
+    // quitting would ask about it.
+    Window command = StartOnDemo(false);
     ASSERT_NE(command, 0u) << "no command window";
     EXPECT_EQ(WindowName(run, command), "Command: Quorvex");
     DeleteWindow(run, command);
