@@ -88,7 +88,7 @@ protected:
     }
 };
 
-TEST_F(CmdDlgsE2e, TheMacroDialogDefinesAMacroTypedInTheEntryEditor) {
+TEST_F(CmdDlgsE2e, TheMacroDialogDefinesAMacroThatTheCommandWindowRuns) {
     ASSERT_TRUE(ChooseMenuPath(run, command, {kOptions, kMacros}));
     Window macros = Dialog("User-Defined Functions");
     ASSERT_NE(macros, 0u);
@@ -103,6 +103,10 @@ TEST_F(CmdDlgsE2e, TheMacroDialogDefinesAMacroTypedInTheEntryEditor) {
     ASSERT_TRUE(WaitGone(run, "User-Defined Functions"));
     std::vector<std::string> got = WaitLine("set twice \"s;s\"");
     EXPECT_NE(std::find(got.begin(), got.end(), "set twice \"s;s\""), got.end()) << got.size();
+    // The macro typed into the command window steps twice.
+    Box box = WindowBox(run, command);
+    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "twice"));
+    EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("_P:0x2:") != std::string::npos; })) << Stdout(run);
 }
 
 TEST_F(CmdDlgsE2e, TheLogDialogStartsTheCommandLog) {
