@@ -64,11 +64,6 @@ bool ReadText(WINDOW dlg, int id, std::string *out);
 bool ReadBounded(WINDOW dlg, int id, size_t limit, std::string *out);
 // True for a name a file command can take whole; else the user is told.
 bool FileNameFitsCommand(const std::string &name);
-// The error box of a control id the dialog does not know.
-void Unrecognized(const char *name);
-bool Checked(WINDOW dlg, int id);
-void Check(WINDOW dlg, int id, bool on);
-void Enable(WINDOW dlg, int id, bool on);
 // A control's text, or a text-edit pane's paragraphs, one per line.
 void SetText(WINDOW dlg, int id, const std::string &text);
 }  // namespace cmd_dlgs

@@ -1,6 +1,6 @@
 // What the command dialogs share: bounded reads of their fields, the refusal
-// of file names that would end the command they go into, and the error box
-// of a control a dialog does not know.
+// of file names that would end the command they go into, and the filling of
+// a field or a text-edit pane.
 #include <string>
 
 #include "gui/dialogs/cmd_dlgs.h"
@@ -57,23 +57,6 @@ bool FileNameFitsCommand(const std::string &name) {
         return true;
     xvt_dm_post_error("%s", unsafe_file_name_message(name).c_str());
     return false;
-}
-
-void Unrecognized(const char *name) { xvt_dm_post_error("Unrecognized control in \"%s\"", name); }
-
-bool Checked(WINDOW dlg, int id) {
-    WINDOW c = xvt_win_get_ctl(dlg, id);
-    return c && xvt_ctl_is_checked(c);
-}
-
-void Check(WINDOW dlg, int id, bool on) {
-    if (WINDOW c = xvt_win_get_ctl(dlg, id))
-        xvt_ctl_set_checked(c, on);
-}
-
-void Enable(WINDOW dlg, int id, bool on) {
-    if (WINDOW c = xvt_win_get_ctl(dlg, id))
-        xvt_vobj_set_enabled(c, on);
 }
 
 void SetText(WINDOW dlg, int id, const std::string &text) {
