@@ -66,6 +66,9 @@ bool ReadBounded(WINDOW dlg, int id, size_t limit, std::string *out);
 bool FileNameFitsCommand(const std::string &name);
 // A control's text, or a text-edit pane's paragraphs, one per line.
 void SetText(WINDOW dlg, int id, const std::string &text);
+// The event handler of a dialog that only opens, closes on its close box and
+// answers its controls: create on E_CREATE, control with the control's id.
+long Dispatch(WINDOW dlg, EVENT *ev, void (*create)(WINDOW), void (*control)(WINDOW, int));
 }  // namespace cmd_dlgs
 
 // The handlers of the go-to line (133), go-to address (134), search (135)

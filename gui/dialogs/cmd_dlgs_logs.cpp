@@ -308,23 +308,6 @@ void LogControl(WINDOW dlg, int id) {
     }
 }
 
-long Handler(WINDOW dlg, EVENT *ev, void (*create)(WINDOW), void (*control)(WINDOW, int)) {
-    switch (ev->type) {
-    case E_CREATE:
-        create(dlg);
-        break;
-    case E_CLOSE:
-        xvt_vobj_destroy(dlg);
-        break;
-    case E_CONTROL:
-        control(dlg, ev->v.ctl.id);
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
 long Open(int rid, void *arg, EVENT_HANDLER handler) {
     auto *req = static_cast<InvokeMenuArg *>(arg);
     WINDOW dlg = dlg_open(rid, req ? req->win : nullptr, DLG_BESIDE_PARENT, handler, reinterpret_cast<long>(req));
@@ -333,9 +316,9 @@ long Open(int rid, void *arg, EVENT_HANDLER handler) {
 
 }  // namespace
 
-long D_PLAYBACK_eh(WINDOW dlg, EVENT *ev) { return Handler(dlg, ev, PlaybackCreate, PlaybackControl); }
+long D_PLAYBACK_eh(WINDOW dlg, EVENT *ev) { return Dispatch(dlg, ev, PlaybackCreate, PlaybackControl); }
 
-long D_LOG_eh(WINDOW dlg, EVENT *ev) { return Handler(dlg, ev, LogCreate, LogControl); }
+long D_LOG_eh(WINDOW dlg, EVENT *ev) { return Dispatch(dlg, ev, LogCreate, LogControl); }
 
 long invoke_dlg103(void *arg) { return Open(103, arg, D_PLAYBACK_eh); }
 

@@ -21,6 +21,7 @@
 
 namespace {
 
+using cmd_dlgs::Dispatch;
 using cmd_dlgs::ReadBounded;
 using cmd_dlgs::ReadText;
 
@@ -114,23 +115,6 @@ void SearchOk(WINDOW dlg) {
     }
 }
 
-long Common(WINDOW dlg, EVENT *ev, void (*create)(WINDOW), void (*control)(WINDOW, int)) {
-    switch (ev->type) {
-    case E_CREATE:
-        create(dlg);
-        break;
-    case E_CLOSE:
-        xvt_vobj_destroy(dlg);
-        break;
-    case E_CONTROL:
-        control(dlg, ev->v.ctl.id);
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
 // The standard buttons of the three source dialogs; false for other ids.
 bool StandardButton(WINDOW dlg, int id, int rid, void (*ok)(WINDOW)) {
     switch (id) {
@@ -179,7 +163,7 @@ std::string search_command_text(void) { return std::string(1, DirectionChar()) +
 void search_state_reset(void) { vState = SearchState{}; }
 
 long D_FIND_LINE_eh(WINDOW dlg, EVENT *ev) {
-    return Common(
+    return Dispatch(
         dlg, ev, [](WINDOW d) { FillField(d, kLineRid, vState.line); },
         [](WINDOW d, int id) {
             if (!StandardButton(d, id, kLineRid, LineOk))
@@ -188,7 +172,7 @@ long D_FIND_LINE_eh(WINDOW dlg, EVENT *ev) {
 }
 
 long D_FIND_ADDR_eh(WINDOW dlg, EVENT *ev) {
-    return Common(
+    return Dispatch(
         dlg, ev, [](WINDOW d) { FillField(d, kAddrRid, vState.addr); },
         [](WINDOW d, int id) {
             if (!StandardButton(d, id, kAddrRid, AddrOk))
@@ -197,7 +181,7 @@ long D_FIND_ADDR_eh(WINDOW dlg, EVENT *ev) {
 }
 
 long D_SEARCH_STR_eh(WINDOW dlg, EVENT *ev) {
-    return Common(
+    return Dispatch(
         dlg, ev,
         [](WINDOW d) {
             FillField(d, kSearchRid, vState.text);
