@@ -14,56 +14,38 @@
 
 #include "cmd/daw.h"
 #include "gui/analysis/sgw.h"
+#include "gui/dialogs/dlg_common.h"
 #include "gui/shell/cmdqueue.h"
-#include "gui/shell/geometry.h"
 #include "gui/shell/help.h"
 #include "gui/shell/openers.h"
 #include "support/res.h"
 
 namespace {
 
-WINDOW Ctl(WINDOW dlg, int id) { return xvt_win_get_ctl(dlg, id); }
-
 std::string Text(WINDOW dlg, int id, size_t *length = nullptr) {
     char buf[4096] = "";
-    WINDOW c = Ctl(dlg, id);
+    WINDOW c = dlg_ctl(dlg, id);
     std::string s = c && xvt_vobj_get_title(c, buf, sizeof buf) ? buf : "";
     if (length)
         *length = s.size();
     return s;
 }
-void SetText(WINDOW dlg, int id, const char *text) {
-    if (WINDOW c = Ctl(dlg, id))
-        xvt_vobj_set_title(c, text);
-}
-bool Checked(WINDOW dlg, int id) {
-    WINDOW c = Ctl(dlg, id);
-    return c && xvt_ctl_is_checked(c);
-}
-void Check(WINDOW dlg, int id, bool on) {
-    if (WINDOW c = Ctl(dlg, id))
-        xvt_ctl_set_checked(c, on);
-}
-void Enable(WINDOW dlg, int id, bool on) {
-    if (WINDOW c = Ctl(dlg, id))
-        xvt_vobj_set_enabled(c, on);
-}
 int Selected(WINDOW dlg, int id) {
-    WINDOW c = Ctl(dlg, id);
+    WINDOW c = dlg_ctl(dlg, id);
     return c ? xvt_list_get_sel_index(c) : -1;
 }
 std::string SelectedText(WINDOW dlg, int id) {
-    WINDOW c = Ctl(dlg, id);
+    WINDOW c = dlg_ctl(dlg, id);
     int i = c ? xvt_list_get_sel_index(c) : -1;
     char buf[512] = "";
     return i >= 0 && xvt_list_get_elt(c, i, buf, sizeof buf) ? buf : "";
 }
 void Select(WINDOW dlg, int id, int index) {
-    if (WINDOW c = Ctl(dlg, id))
+    if (WINDOW c = dlg_ctl(dlg, id))
         xvt_list_set_sel(c, index, true);
 }
 void Fill(WINDOW dlg, int id, const char *const *names) {
-    WINDOW c = Ctl(dlg, id);
+    WINDOW c = dlg_ctl(dlg, id);
     if (!c)
         return;
     xvt_list_clear(c);
@@ -153,10 +135,10 @@ const CheckSetting *FindCheck(int id) {
     return nullptr;
 }
 void ApplyCheck(WINDOW dlg, const CheckSetting &c) {
-    bool on = Checked(dlg, c.id) == c.enables;
+    bool on = dlg_checked(dlg, c.id) == c.enables;
     for (int f : c.fields)
         if (f)
-            Enable(dlg, f, on);
+            dlg_enable(dlg, f, on);
 }
 
 const int kStyles[] = {73, 74, 75, 76};  // "line", "plus", "cross", "bars"
@@ -296,14 +278,14 @@ void CfgControl(WINDOW dlg, int id) {
         break;
     }
     if (const CheckSetting *c = FindCheck(id)) {
-        Check(dlg, id, !Checked(dlg, id));
+        dlg_check(dlg, id, !dlg_checked(dlg, id));
         ApplyCheck(dlg, *c);
         return;
     }
     for (int style : kStyles)
         if (style == id) {
             for (int other : kStyles)
-                Check(dlg, other, other == id);
+                dlg_check(dlg, other, other == id);
             return;
         }
     bool passive = false;
@@ -336,7 +318,7 @@ bool HasName(const std::vector<std::string> &names, const std::string &name) {
 
 std::vector<std::string> ListNames(WINDOW dlg) {
     std::vector<std::string> out;
-    WINDOW c = Ctl(dlg, kList);
+    WINDOW c = dlg_ctl(dlg, kList);
     int n = c ? xvt_list_count_all(c) : 0;
     for (int i = 0; i < n; i++) {
         char buf[512] = "";
@@ -348,8 +330,8 @@ std::vector<std::string> ListNames(WINDOW dlg) {
 
 void SetupEnabling(WINDOW dlg) {
     bool selected = Selected(dlg, kList) >= 0;
-    Enable(dlg, kDelete, selected);
-    Enable(dlg, kConfigure, selected);
+    dlg_enable(dlg, kDelete, selected);
+    dlg_enable(dlg, kConfigure, selected);
 }
 
 void SetupAdd(WINDOW dlg) {
@@ -359,32 +341,32 @@ void SetupAdd(WINDOW dlg) {
     std::string name = first == std::string::npos ? "" : text.substr(first, last - first + 1);
     if (length > DAW_MAX_FIELD) {
         ShowError(TooLong());
-        xvt_ctl_set_text_sel(Ctl(dlg, kNameField), 0, SHRT_MAX);
+        xvt_ctl_set_text_sel(dlg_ctl(dlg, kNameField), 0, SHRT_MAX);
         return;
     }
     if (name.empty())
         return;
     if (HasName(ListNames(dlg), name)) {
         xvt_dm_post_error("Window name: %s, already defined\nChange name", name.c_str());
-        xvt_ctl_set_text_sel(Ctl(dlg, kNameField), 0, SHRT_MAX);
+        xvt_ctl_set_text_sel(dlg_ctl(dlg, kNameField), 0, SHRT_MAX);
         return;
     }
     if (!daw_valid_window_name(name.c_str())) {
         xvt_dm_post_error("Window name: %s, not allowed (no quotes, backslashes or control "
                           "characters)\nChange name",
                           name.c_str());
-        xvt_ctl_set_text_sel(Ctl(dlg, kNameField), 0, SHRT_MAX);
+        xvt_ctl_set_text_sel(dlg_ctl(dlg, kNameField), 0, SHRT_MAX);
         return;
     }
-    WINDOW list = Ctl(dlg, kList);
+    WINDOW list = dlg_ctl(dlg, kList);
     if (list) {
         xvt_list_add(list, -1, name.c_str());
         xvt_list_set_sel(list, xvt_list_count_all(list) - 1, true);
     }
-    SetText(dlg, kNameField, "");
-    Enable(dlg, kAdd, false);
+    dlg_set_text(dlg, kNameField, "");
+    dlg_enable(dlg, kAdd, false);
     SetupEnabling(dlg);
-    if (WINDOW c = Ctl(dlg, kConfigure))
+    if (WINDOW c = dlg_ctl(dlg, kConfigure))
         xvt_scr_set_focus_vobj(c);
 }
 
@@ -393,7 +375,7 @@ void SetupDelete(WINDOW dlg) {
     if (i < 0)
         return;
     std::string name = SelectedText(dlg, kList);
-    xvt_list_rem(Ctl(dlg, kList), i);
+    xvt_list_rem(dlg_ctl(dlg, kList), i);
     if (HasName(vSetup->initial, name) && !HasName(vSetup->removed, name))
         vSetup->removed.push_back(name);
     SetupEnabling(dlg);
@@ -424,7 +406,7 @@ void SetupControl(WINDOW dlg, EVENT *ev) {
         qpk_help(DAW_SETUP_DLG_RID);
         break;
     case kNameField:
-        Enable(dlg, kAdd, !Text(dlg, kNameField).empty());
+        dlg_enable(dlg, kAdd, !Text(dlg, kNameField).empty());
         break;
     case kAdd:
         SetupAdd(dlg);
@@ -456,20 +438,15 @@ void SetupCreate(WINDOW dlg) {
             vSetup->initial.push_back(name);
     }
     std::sort(vSetup->initial.begin(), vSetup->initial.end());
-    if (WINDOW list = Ctl(dlg, kList))
+    if (WINDOW list = dlg_ctl(dlg, kList))
         for (const std::string &n : vSetup->initial)
             xvt_list_add(list, -1, n.c_str());
-    Enable(dlg, kAdd, false);
+    dlg_enable(dlg, kAdd, false);
     SetupEnabling(dlg);
 }
 
 long OpenDlg(long rid, void *parent, EVENT_HANDLER handler) {
-    WIN_DEF *def = xvt_res_get_dlg_def(rid);
-    if (!def)
-        return 0;
-    PositionDlg(static_cast<WINDOW>(parent), def);
-    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, handler, reinterpret_cast<long>(parent));
-    xvt_res_free_win_def(def);
+    WINDOW dlg = dlg_open(rid, static_cast<WINDOW>(parent), DLG_BESIDE_PARENT, handler, reinterpret_cast<long>(parent));
     return reinterpret_cast<long>(dlg);
 }
 
@@ -487,13 +464,13 @@ void daw_cfg_visibility(WINDOW dlg, int mode, int flavour1, int flavour2) {
     for (const Visibility &v : kVisibility) {
         bool on = Holds(v.rule, mode, flavour1, flavour2);
         for (int id : v.ids)
-            if (WINDOW c = Ctl(dlg, id); c && xvt_vobj_is_visible(c) != on)
+            if (WINDOW c = dlg_ctl(dlg, id); c && xvt_vobj_is_visible(c) != on)
                 xvt_vobj_set_visible(c, on);
     }
 }
 
 void daw_cfg_load_controls(WINDOW dlg) {
-    SetText(dlg, kName, Cfg("name").c_str());
+    dlg_set_text(dlg, kName, Cfg("name").c_str());
     for (const ListSetting &l : kLists) {
         std::string value = Cfg(l.key);
         int i = IsFlavourList(l.id) ? FlavourOf(l.key) : IndexOf(l.names(), value);
@@ -501,13 +478,13 @@ void daw_cfg_load_controls(WINDOW dlg) {
     }
     int style = std::max(1, daw_display_style_number(Cfg("display.style").c_str()));
     for (int i = 0; i < 4; i++)
-        Check(dlg, kStyles[i], i + 1 == style);
+        dlg_check(dlg, kStyles[i], i + 1 == style);
     for (const CheckSetting &c : kChecks) {
-        Check(dlg, c.id, atoi(Cfg(c.key).c_str()) != 0);
+        dlg_check(dlg, c.id, atoi(Cfg(c.key).c_str()) != 0);
         ApplyCheck(dlg, c);
     }
     for (const Setting &f : kFields)
-        SetText(dlg, f.id, Cfg(f.key).c_str());
+        dlg_set_text(dlg, f.id, Cfg(f.key).c_str());
 }
 
 bool daw_cfg_store_controls(WINDOW dlg) {
@@ -542,10 +519,10 @@ bool daw_cfg_store_controls(WINDOW dlg) {
     }
     const char *const *styles = daw_get_display_styles();
     for (int i = 0; i < 4; i++)
-        if (Checked(dlg, kStyles[i]))
+        if (dlg_checked(dlg, kStyles[i]))
             SetCfg("display.style", styles[i]);
     for (const CheckSetting &c : kChecks)
-        SetCfg(c.key, Checked(dlg, c.id) ? "1" : "0");
+        SetCfg(c.key, dlg_checked(dlg, c.id) ? "1" : "0");
     for (size_t i = 0; i < texts.size(); i++)
         SetCfg(kFields[i].key, texts[i]);
     return true;

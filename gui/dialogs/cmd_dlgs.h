@@ -64,13 +64,11 @@ bool ReadText(WINDOW dlg, int id, std::string *out);
 bool ReadBounded(WINDOW dlg, int id, size_t limit, std::string *out);
 // True for a name a file command can take whole; else the user is told.
 bool FileNameFitsCommand(const std::string &name);
-// The error box of a control id the dialog does not know.
-void Unrecognized(const char *name);
-bool Checked(WINDOW dlg, int id);
-void Check(WINDOW dlg, int id, bool on);
-void Enable(WINDOW dlg, int id, bool on);
 // A control's text, or a text-edit pane's paragraphs, one per line.
 void SetText(WINDOW dlg, int id, const std::string &text);
+// The event handler of a dialog that only opens, closes on its close box and
+// answers its controls: create on E_CREATE, control with the control's id.
+long Dispatch(WINDOW dlg, EVENT *ev, void (*create)(WINDOW), void (*control)(WINDOW, int));
 }  // namespace cmd_dlgs
 
 // The handlers of the go-to line (133), go-to address (134), search (135)

@@ -13,8 +13,8 @@
 #include "cmd/shell_hooks.h"
 #include "gui/datawin/datawin.h"
 #include "gui/dialogs/cmd_dlgs.h"
+#include "gui/dialogs/dlg_common.h"
 #include "gui/shell/cmdqueue.h"
-#include "gui/shell/geometry.h"
 #include "gui/shell/help.h"
 #include "gui/shell/history.h"
 #include "gui/shell/notify.h"
@@ -123,7 +123,7 @@ int SelectedRow(WINDOW dlg, int id) {
 
 void EnableSizeAndCount(WINDOW dlg, int formatRow) {
     for (int id : {kSizeLabel, kCountLabel, kSizes, kCount})
-        Enable(dlg, id, formatRow != kTypeRow);
+        dlg_enable(dlg, id, formatRow != kTypeRow);
 }
 
 // Field 4 shows the request's expression and the controls its suffix.
@@ -383,7 +383,7 @@ void Control(WINDOW dlg, EVENT *ev) {
     case kResults:
         break;
     default:
-        ErrorBox("Unrecognized control in \"D_EXPR_SETUP\"");
+        dlg_unrecognized_control("D_EXPR_SETUP", DLG_ROUTE_NOTIFY);
         break;
     }
 }
@@ -596,8 +596,7 @@ long invoke_dlg143(void *arg) {
         return 0;
     // The resource is modal; the evaluation window stays while the user works.
     def[0].wtype = req->mode == EXPR_MODE_WINDOW ? W_MODELESS : W_MODAL;
-    PositionDlg(req->parent, def);
-    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, D_EXPR_SETUP_eh, reinterpret_cast<long>(req));
+    WINDOW dlg = dlg_open_def(def, req->parent, DLG_BESIDE_PARENT, D_EXPR_SETUP_eh, reinterpret_cast<long>(req));
     xvt_res_free_win_def(def);
     return reinterpret_cast<long>(dlg);
 }

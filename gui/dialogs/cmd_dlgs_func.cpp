@@ -13,8 +13,8 @@
 #include "expr/token.h"
 #include "gui/datawin/datawin.h"
 #include "gui/dialogs/cmd_dlgs.h"
+#include "gui/dialogs/dlg_common.h"
 #include "gui/shell/cmdqueue.h"
-#include "gui/shell/geometry.h"
 #include "gui/shell/help.h"
 #include "gui/shell/history.h"
 #include "gui/shell/invoke.h"
@@ -58,13 +58,7 @@ long Handler(WINDOW dlg, EVENT *ev, void (*create)(WINDOW), void (*control)(WIND
 }
 
 long Open(int rid, WINDOW parent, EVENT_HANDLER handler, long data) {
-    WIN_DEF *def = xvt_res_get_dlg_def(rid);
-    if (!def)
-        return 0;
-    PositionDlg(parent, def);
-    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, handler, data);
-    xvt_res_free_win_def(def);
-    return reinterpret_cast<long>(dlg);
+    return reinterpret_cast<long>(dlg_open(rid, parent, DLG_BESIDE_PARENT, handler, data));
 }
 
 // --- The entry editor ---------------------------------------------------------------
@@ -89,8 +83,8 @@ void EditCreate(WINDOW dlg) {
             xvt_ctl_set_text_sel(c, 0, SHRT_MAX);
     } else {
         SetText(dlg, kEdName, req->name);
-        Enable(dlg, kEdLabel, false);
-        Enable(dlg, kEdName, false);
+        dlg_enable(dlg, kEdLabel, false);
+        dlg_enable(dlg, kEdName, false);
     }
     if (req->command) {
         SetText(dlg, kEdCommand, req->command);
@@ -153,7 +147,7 @@ void EditControl(WINDOW dlg, EVENT *ev) {
     case kEdOther:
         break;
     default:
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Unrecognized control in \"D_EDIT\"");
+        dlg_unrecognized_control("D_EDIT", DLG_ROUTE_NOTIFY);
         break;
     }
 }
@@ -237,7 +231,7 @@ void CallControl(WINDOW dlg, EVENT *ev) {
     case kFnArgs:
         break;
     default:
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Unrecognized control in \"D_EXEC_FUNC\"");
+        dlg_unrecognized_control("D_EXEC_FUNC", DLG_ROUTE_NOTIFY);
         break;
     }
 }
@@ -304,10 +298,10 @@ void Rows(WINDOW dlg) {
 
 void ApplyEnabling(WINDOW dlg) {
     int count = (int)vAssert->entries.size();
-    Enable(dlg, kAsEdit, count > 0);
-    Enable(dlg, kAsDelete, count > 0);
-    Enable(dlg, kAsNew, count < vAssert->limit);
-    Check(dlg, kAsActive, vAssert->overall == ASSERT_ACTIVE);
+    dlg_enable(dlg, kAsEdit, count > 0);
+    dlg_enable(dlg, kAsDelete, count > 0);
+    dlg_enable(dlg, kAsNew, count < vAssert->limit);
+    dlg_check(dlg, kAsActive, vAssert->overall == ASSERT_ACTIVE);
 }
 
 void AssertCreate(WINDOW dlg) {
@@ -427,7 +421,7 @@ void AssertControl(WINDOW dlg, EVENT *ev) {
     }
     case kAsActive:
         toggle_check_button(dlg, kAsActive);
-        vAssert->overall = Checked(dlg, kAsActive) ? ASSERT_ACTIVE : ASSERT_SUSPENDED;
+        vAssert->overall = dlg_checked(dlg, kAsActive) ? ASSERT_ACTIVE : ASSERT_SUSPENDED;
         break;
     case kAsLines:
         if (WINDOW lines = xvt_win_get_ctl(dlg, kAsLines))
@@ -444,7 +438,7 @@ void AssertControl(WINDOW dlg, EVENT *ev) {
         qpk_help(127);
         break;
     default:
-        xvt_dm_post_error("Unrecognized control in \"D_ASSERT\"");
+        dlg_unrecognized_control("D_ASSERT", DLG_ROUTE_POST_ERROR);
         break;
     }
     ApplyEnabling(dlg);

@@ -11,8 +11,8 @@
 #include "cmd/playback.h"
 #include "cmd/shell_hooks.h"
 #include "gui/dialogs/cmd_dlgs.h"
+#include "gui/dialogs/dlg_common.h"
 #include "gui/shell/cmdqueue.h"
-#include "gui/shell/geometry.h"
 #include "gui/shell/help.h"
 #include "gui/shell/history.h"
 #include "gui/shell/notify.h"
@@ -125,10 +125,6 @@ void Browse(WINDOW dlg, int id, const char *title, const char *ext, const char *
         SetText(dlg, id, path);
 }
 
-void Unknown(const char *name) {
-    notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Unrecognized control in \"%s\"", name);
-}
-
 // --- Playback ----------------------------------------------------------------------
 
 void PlaybackCreate(WINDOW dlg) {
@@ -141,8 +137,8 @@ void PlaybackCreate(WINDOW dlg) {
         }
     xvt_vobj_set_title(dlg, vPlaybackKnown ? vPlayback->title : "");
     FillFile(dlg, 103, kPbFile, vPlayback->menu, vPlayback->file);
-    Check(dlg, kPbAutostart, GetBoolRes(vPlayback->autostart) != 0);
-    Check(dlg, kContinuous, Setting(vPlayback->continuous).empty() || GetBoolRes(vPlayback->continuous));
+    dlg_check(dlg, kPbAutostart, GetBoolRes(vPlayback->autostart) != 0);
+    dlg_check(dlg, kContinuous, Setting(vPlayback->continuous).empty() || GetBoolRes(vPlayback->continuous));
     SelectAll(dlg, kPbFile);
 }
 
@@ -154,8 +150,8 @@ void PlaybackOk(WINDOW dlg, bool play) {
         return;
     const PlaybackFlavour &f = *vPlayback;
     StoreFile(dlg, 103, kPbFile, f.menu, f.file, typed);
-    SetBoolRes(f.autostart, Checked(dlg, kPbAutostart));
-    SetBoolRes(f.continuous, Checked(dlg, kContinuous));
+    SetBoolRes(f.autostart, dlg_checked(dlg, kPbAutostart));
+    SetBoolRes(f.continuous, dlg_checked(dlg, kContinuous));
     std::string command = (GetBoolRes(f.continuous) ? "<" : "<<") + typed;
     WINDOW opener = Opener(dlg);
     xvt_vobj_destroy(dlg);
@@ -191,7 +187,7 @@ void PlaybackControl(WINDOW dlg, int id) {
     case kPbFile:
         break;
     default:
-        Unknown("D_PLAYBACK");
+        dlg_unrecognized_control("D_PLAYBACK", DLG_ROUTE_NOTIFY);
         break;
     }
 }
@@ -234,16 +230,16 @@ void LogCreate(WINDOW dlg) {
             vLog = &f;
     const LogFlavour &f = *vLog;
     LogState state = ReadLogState(f);
-    Check(dlg, kFlush, GetBoolRes(f.flush) != 0);
+    dlg_check(dlg, kFlush, GetBoolRes(f.flush) != 0);
     xvt_vobj_set_title(dlg, f.title);
     FillFile(dlg, 106, kLogFile, f.menu, f.file);
-    Check(dlg, kLogAutostart, GetBoolRes(f.autostart) != 0);
-    Enable(dlg, kFlush, !state.open);
-    Enable(dlg, kStart, !state.open);
-    Enable(dlg, kLogStore, !state.open);
-    Enable(dlg, kClose, state.open);
-    Enable(dlg, kOff, state.open && !state.off);
-    Enable(dlg, kOn, state.open && state.off);
+    dlg_check(dlg, kLogAutostart, GetBoolRes(f.autostart) != 0);
+    dlg_enable(dlg, kFlush, !state.open);
+    dlg_enable(dlg, kStart, !state.open);
+    dlg_enable(dlg, kLogStore, !state.open);
+    dlg_enable(dlg, kClose, state.open);
+    dlg_enable(dlg, kOff, state.open && !state.off);
+    dlg_enable(dlg, kOn, state.open && state.off);
     SelectAll(dlg, kLogFile);
 }
 
@@ -252,10 +248,10 @@ void LogOk(WINDOW dlg, bool start) {
     std::string typed;
     if (!ReadFile(dlg, kLogFile, &typed))
         return;
-    SetBoolRes(f.flush, Checked(dlg, kFlush));
+    SetBoolRes(f.flush, dlg_checked(dlg, kFlush));
     std::string command = std::string(f.prefix) + (GetBoolRes(f.flush) ? "!" : "");
     StoreFile(dlg, 106, kLogFile, f.menu, f.file, typed);
-    SetBoolRes(f.autostart, Checked(dlg, kLogAutostart));
+    SetBoolRes(f.autostart, dlg_checked(dlg, kLogAutostart));
     // A lone c, t or f after the prefix is a switch, not a file name.
     if (typed == "c" || typed == "t" || typed == "f")
         command += "./";
@@ -307,44 +303,22 @@ void LogControl(WINDOW dlg, int id) {
     case kLogFile:
         break;
     default:
-        Unknown("D_LOG");
+        dlg_unrecognized_control("D_LOG", DLG_ROUTE_NOTIFY);
         break;
     }
-}
-
-long Handler(WINDOW dlg, EVENT *ev, void (*create)(WINDOW), void (*control)(WINDOW, int)) {
-    switch (ev->type) {
-    case E_CREATE:
-        create(dlg);
-        break;
-    case E_CLOSE:
-        xvt_vobj_destroy(dlg);
-        break;
-    case E_CONTROL:
-        control(dlg, ev->v.ctl.id);
-        break;
-    default:
-        break;
-    }
-    return 0;
 }
 
 long Open(int rid, void *arg, EVENT_HANDLER handler) {
     auto *req = static_cast<InvokeMenuArg *>(arg);
-    WIN_DEF *def = xvt_res_get_dlg_def(rid);
-    if (!def)
-        return 0;
-    PositionDlg(req ? req->win : nullptr, def);
-    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, handler, reinterpret_cast<long>(req));
-    xvt_res_free_win_def(def);
+    WINDOW dlg = dlg_open(rid, req ? req->win : nullptr, DLG_BESIDE_PARENT, handler, reinterpret_cast<long>(req));
     return reinterpret_cast<long>(dlg);
 }
 
 }  // namespace
 
-long D_PLAYBACK_eh(WINDOW dlg, EVENT *ev) { return Handler(dlg, ev, PlaybackCreate, PlaybackControl); }
+long D_PLAYBACK_eh(WINDOW dlg, EVENT *ev) { return Dispatch(dlg, ev, PlaybackCreate, PlaybackControl); }
 
-long D_LOG_eh(WINDOW dlg, EVENT *ev) { return Handler(dlg, ev, LogCreate, LogControl); }
+long D_LOG_eh(WINDOW dlg, EVENT *ev) { return Dispatch(dlg, ev, LogCreate, LogControl); }
 
 long invoke_dlg103(void *arg) { return Open(103, arg, D_PLAYBACK_eh); }
 

@@ -14,8 +14,8 @@
 #include "cmd/cmd.h"
 #include "expr/token.h"
 #include "gui/dialogs/cmd_dlgs.h"
+#include "gui/dialogs/dlg_common.h"
 #include "gui/shell/cmdqueue.h"
-#include "gui/shell/geometry.h"
 #include "gui/shell/help.h"
 #include "gui/shell/history.h"
 #include "gui/shell/invoke.h"
@@ -92,11 +92,11 @@ int Selected(WINDOW dlg) {
 
 void ApplyEnabling(WINDOW dlg) {
     bool any = !vMacro->working.empty();
-    Enable(dlg, kEdit, any && Selected(dlg) >= 0);
-    Enable(dlg, kDelete, any && Selected(dlg) >= 0);
-    Enable(dlg, kDeleteAll, any);
-    Enable(dlg, kSave, any);
-    Enable(dlg, kSaveAs, any);
+    dlg_enable(dlg, kEdit, any && Selected(dlg) >= 0);
+    dlg_enable(dlg, kDelete, any && Selected(dlg) >= 0);
+    dlg_enable(dlg, kDeleteAll, any);
+    dlg_enable(dlg, kSave, any);
+    dlg_enable(dlg, kSaveAs, any);
 }
 
 // Selects the entry's row and shows its lines (none for -1).
@@ -152,8 +152,8 @@ void Create(WINDOW dlg) {
         const char *name = GetRes("macro_file");
         xvt_vobj_set_title(file, name ? name : "");
     }
-    Check(dlg, kAutoload, GetBoolRes("macro_autoload") != 0);
-    Check(dlg, kAutosave, GetBoolRes("macro_autosave") != 0);
+    dlg_check(dlg, kAutoload, GetBoolRes("macro_autoload") != 0);
+    dlg_check(dlg, kAutosave, GetBoolRes("macro_autosave") != 0);
     ApplyEnabling(dlg);
 }
 
@@ -302,8 +302,8 @@ void Ok(WINDOW dlg) {
     }
     SetRes("macro_file", stored.c_str());
     history_add_value(Ctl(dlg, kFile), stored.c_str(), 107, kFile);
-    SetBoolRes("macro_autoload", Checked(dlg, kAutoload));
-    SetBoolRes("macro_autosave", Checked(dlg, kAutosave));
+    SetBoolRes("macro_autoload", dlg_checked(dlg, kAutoload));
+    SetBoolRes("macro_autosave", dlg_checked(dlg, kAutosave));
     xvt_vobj_destroy(dlg);
 }
 
@@ -358,7 +358,7 @@ void Control(WINDOW dlg, EVENT *ev) {
     case kFile:
         break;
     default:
-        NotifyError("Unrecognized control in \"D_UDFS_DEF\"");
+        dlg_unrecognized_control("D_UDFS_DEF", DLG_ROUTE_NOTIFY);
         break;
     }
     if (vMacro)
@@ -496,11 +496,7 @@ long D_UDFS_DEF_eh(WINDOW dlg, EVENT *ev) {
 }
 
 long invoke_dlg107(void *parent) {
-    WIN_DEF *def = xvt_res_get_dlg_def(107);
-    if (!def)
-        return 0;
-    PositionDlg(static_cast<WINDOW>(parent), def);
-    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, D_UDFS_DEF_eh, reinterpret_cast<long>(parent));
-    xvt_res_free_win_def(def);
+    WINDOW dlg =
+        dlg_open(107, static_cast<WINDOW>(parent), DLG_BESIDE_PARENT, D_UDFS_DEF_eh, reinterpret_cast<long>(parent));
     return reinterpret_cast<long>(dlg);
 }

@@ -9,8 +9,8 @@
 
 #include "cmd/shell_hooks.h"
 #include "gui/dialogs/cmd_dlgs.h"
+#include "gui/dialogs/dlg_common.h"
 #include "gui/shell/cmdqueue.h"
-#include "gui/shell/geometry.h"
 #include "gui/shell/help.h"
 #include "gui/shell/history.h"
 #include "gui/shell/invoke.h"
@@ -21,9 +21,9 @@
 
 namespace {
 
+using cmd_dlgs::Dispatch;
 using cmd_dlgs::ReadBounded;
 using cmd_dlgs::ReadText;
-using cmd_dlgs::Unrecognized;
 
 enum { kOk = 1, kCancel = 2, kHelp = 3, kField = 5, kBackward = 6, kForward = 7, kFrame = 8, kExactCase = 9 };
 enum { kPromptLabel = 3, kPromptField = 5, kPromptHelp = 6 };
@@ -115,23 +115,6 @@ void SearchOk(WINDOW dlg) {
     }
 }
 
-long Common(WINDOW dlg, EVENT *ev, void (*create)(WINDOW), void (*control)(WINDOW, int)) {
-    switch (ev->type) {
-    case E_CREATE:
-        create(dlg);
-        break;
-    case E_CLOSE:
-        xvt_vobj_destroy(dlg);
-        break;
-    case E_CONTROL:
-        control(dlg, ev->v.ctl.id);
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
 // The standard buttons of the three source dialogs; false for other ids.
 bool StandardButton(WINDOW dlg, int id, int rid, void (*ok)(WINDOW)) {
     switch (id) {
@@ -152,13 +135,7 @@ bool StandardButton(WINDOW dlg, int id, int rid, void (*ok)(WINDOW)) {
 }
 
 long Open(int rid, WINDOW parent, EVENT_HANDLER handler, long data) {
-    WIN_DEF *def = xvt_res_get_dlg_def(rid);
-    if (!def)
-        return 0;
-    PositionDlg(parent, def);
-    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, handler, data);
-    xvt_res_free_win_def(def);
-    return reinterpret_cast<long>(dlg);
+    return reinterpret_cast<long>(dlg_open(rid, parent, DLG_BESIDE_PARENT, handler, data));
 }
 
 }  // namespace
@@ -186,25 +163,25 @@ std::string search_command_text(void) { return std::string(1, DirectionChar()) +
 void search_state_reset(void) { vState = SearchState{}; }
 
 long D_FIND_LINE_eh(WINDOW dlg, EVENT *ev) {
-    return Common(
+    return Dispatch(
         dlg, ev, [](WINDOW d) { FillField(d, kLineRid, vState.line); },
         [](WINDOW d, int id) {
             if (!StandardButton(d, id, kLineRid, LineOk))
-                Unrecognized("D_FIND_LINE");
+                dlg_unrecognized_control("D_FIND_LINE", DLG_ROUTE_POST_ERROR);
         });
 }
 
 long D_FIND_ADDR_eh(WINDOW dlg, EVENT *ev) {
-    return Common(
+    return Dispatch(
         dlg, ev, [](WINDOW d) { FillField(d, kAddrRid, vState.addr); },
         [](WINDOW d, int id) {
             if (!StandardButton(d, id, kAddrRid, AddrOk))
-                Unrecognized("D_FIND_ADDR");
+                dlg_unrecognized_control("D_FIND_ADDR", DLG_ROUTE_POST_ERROR);
         });
 }
 
 long D_SEARCH_STR_eh(WINDOW dlg, EVENT *ev) {
-    return Common(
+    return Dispatch(
         dlg, ev,
         [](WINDOW d) {
             FillField(d, kSearchRid, vState.text);
@@ -223,7 +200,7 @@ long D_SEARCH_STR_eh(WINDOW dlg, EVENT *ev) {
             } else if (id == kExactCase) {
                 toggle_check_button(d, id);
             } else {
-                Unrecognized("D_SEARCH_STR");
+                dlg_unrecognized_control("D_SEARCH_STR", DLG_ROUTE_POST_ERROR);
             }
         });
 }
@@ -276,7 +253,7 @@ long D_ASSIGN_REG_eh(WINDOW dlg, EVENT *ev) {
         case kPromptField:
             break;
         default:
-            Unrecognized("D_ASSIGN_REG");
+            dlg_unrecognized_control("D_ASSIGN_REG", DLG_ROUTE_POST_ERROR);
             break;
         }
         break;

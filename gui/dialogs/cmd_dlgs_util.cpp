@@ -1,6 +1,6 @@
 // What the command dialogs share: bounded reads of their fields, the refusal
-// of file names that would end the command they go into, and the error box
-// of a control a dialog does not know.
+// of file names that would end the command they go into, the filling of
+// a field or a text-edit pane, and the handler of the simplest dialogs.
 #include <string>
 
 #include "gui/dialogs/cmd_dlgs.h"
@@ -59,23 +59,6 @@ bool FileNameFitsCommand(const std::string &name) {
     return false;
 }
 
-void Unrecognized(const char *name) { xvt_dm_post_error("Unrecognized control in \"%s\"", name); }
-
-bool Checked(WINDOW dlg, int id) {
-    WINDOW c = xvt_win_get_ctl(dlg, id);
-    return c && xvt_ctl_is_checked(c);
-}
-
-void Check(WINDOW dlg, int id, bool on) {
-    if (WINDOW c = xvt_win_get_ctl(dlg, id))
-        xvt_ctl_set_checked(c, on);
-}
-
-void Enable(WINDOW dlg, int id, bool on) {
-    if (WINDOW c = xvt_win_get_ctl(dlg, id))
-        xvt_vobj_set_enabled(c, on);
-}
-
 void SetText(WINDOW dlg, int id, const std::string &text) {
     TXEDIT tx = xvt_tx_get_tx(dlg, id);
     if (tx != BAD_TXEDIT) {
@@ -92,6 +75,23 @@ void SetText(WINDOW dlg, int id, const std::string &text) {
     }
     if (WINDOW c = xvt_win_get_ctl(dlg, id))
         xvt_vobj_set_title(c, text.c_str());
+}
+
+long Dispatch(WINDOW dlg, EVENT *ev, void (*create)(WINDOW), void (*control)(WINDOW, int)) {
+    switch (ev->type) {
+    case E_CREATE:
+        create(dlg);
+        break;
+    case E_CLOSE:
+        xvt_vobj_destroy(dlg);
+        break;
+    case E_CONTROL:
+        control(dlg, ev->v.ctl.id);
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 }  // namespace cmd_dlgs

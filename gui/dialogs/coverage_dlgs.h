@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/xvt/xvt.h"
 #include "target/adr.h"
 
 // Characters of one list row, not counting the terminating zero.
@@ -14,6 +15,17 @@ const int kCovRowMax = 127;
 // Characters that fit in a row of a list: (client width - room kept for the
 // scroll bar) / width of one character; 0 when the character width is unknown.
 int covdlg_row_chars(int client_width, int reserved, int char_width);
+
+// --- What the coverage and profiling dialogs do alike with their controls ---
+
+// covdlg_row_chars for the list control id of dlg (0 when it is missing).
+int covdlg_list_row_chars(WINDOW dlg, int id);
+// The list control id gets the control font at 12 points, so that the
+// padded rows stand in columns.
+void covdlg_list_font(WINDOW dlg, int id);
+// While busy only the stop button is enabled and has the focus; else the
+// calculate and close buttons are, the focus on calculate.
+void covdlg_show_busy(WINDOW dlg, int calculate, int close, int stop, bool busy);
 
 // A row of the code coverage lists into buf (kCovRowMax + 1 bytes): the name
 // cut or padded to width - 8 characters (a negative count as 0), then " %3d%"

@@ -64,17 +64,6 @@ bool HasCode(const SymModule *m) {
     return codecov_module_has_code(sym_module_start_address(m), sym_module_end_address(m)) != 0;
 }
 
-int RowChars(WINDOW dlg) {
-    WINDOW list = dlg_ctl(dlg, kModules);
-    if (!list)
-        return 0;
-    RCT r{};
-    xvt_vobj_get_client_rect(list, &r);
-    // Room for the list's scroll bar.
-    int reserved = (int)xvt_vobj_get_attr(NULL_WIN, ATTR_CTL_VSCROLL_WIDTH);
-    return covdlg_row_chars(r.right - r.left, reserved, xvt_dwin_get_text_width(list, "T", 1));
-}
-
 // Shows the rows in the list control, the list suspended meanwhile.
 void ShowRows(WINDOW dlg, int id, SLIST rows) {
     WINDOW list = dlg_ctl(dlg, id);
@@ -90,7 +79,7 @@ void ShowRows(WINDOW dlg, int id, SLIST rows) {
 void FillModules(WINDOW dlg) {
     xvt_slist_destroy(gModuleRows);
     gModuleRows = xvt_slist_create();
-    int width = RowChars(dlg);
+    int width = covdlg_list_row_chars(dlg, kModules);
     char row[kCovRowMax + 1];
     for (SymModule *m = sym_first_module(v); m && !sym_is_end_of_modules(v, m); m = sym_next_module(m)) {
         if (!HasCode(m))
@@ -105,7 +94,7 @@ void FillModules(WINDOW dlg) {
 void FillFunctions(WINDOW dlg) {
     xvt_slist_destroy(gFunctionRows);
     gFunctionRows = xvt_slist_create();
-    int width = RowChars(dlg);
+    int width = covdlg_list_row_chars(dlg, kModules);
     char row[kCovRowMax + 1];
     SymProcedure *first = nullptr, *lim = nullptr;
     if (gModule)
@@ -148,11 +137,7 @@ void Select(WINDOW dlg, int id, int row) {
 void Busy(WINDOW dlg, bool busy) {
     dlg_enable(dlg, kModules, !busy);
     dlg_enable(dlg, kFunctions, !busy);
-    dlg_enable(dlg, kCalculate, !busy);
-    dlg_enable(dlg, kClose, !busy);
-    dlg_enable(dlg, kStop, busy);
-    if (WINDOW focus = dlg_ctl(dlg, busy ? kStop : kCalculate))
-        xvt_scr_set_focus_vobj(focus);
+    covdlg_show_busy(dlg, kCalculate, kClose, kStop, busy);
 }
 
 const char *ProgramName() {
@@ -161,22 +146,10 @@ const char *ProgramName() {
     return v && v->sbSymFile ? v->sbSymFile : "";
 }
 
-void GiveListFont(WINDOW dlg, int id) {
-    WINDOW ctl = dlg_ctl(dlg, id);
-    if (!ctl)
-        return;
-    SetCtrlFont(ctl);
-    if (XVT_FNTID f = xvt_ctl_get_font(ctl)) {
-        xvt_font_set_size(f, 12);
-        xvt_ctl_set_font(ctl, f);
-        xvt_font_destroy(f);
-    }
-}
-
 void Create(WINDOW dlg) {
     xvt_vobj_set_data(dlg, (long)new CodecovData);
-    GiveListFont(dlg, kModules);
-    GiveListFont(dlg, kFunctions);
+    covdlg_list_font(dlg, kModules);
+    covdlg_list_font(dlg, kFunctions);
     char title[600];
     snprintf(title, sizeof title, "%s %8s", ProgramName(), "---");
     dlg_set_text(dlg, kTitle, title);
@@ -336,6 +309,37 @@ WINDOW SetViewPosToFunc(WINDOW win, const SymProcedure *function) {
     snprintf(line, sizeof line, "0x%lX ei", (unsigned long)OffsetFAdrt(sym_function_start_address(function)));
     HandleWinCmdInput(win, line);
     return win;
+}
+
+int covdlg_list_row_chars(WINDOW dlg, int id) {
+    WINDOW list = dlg_ctl(dlg, id);
+    if (!list)
+        return 0;
+    RCT r{};
+    xvt_vobj_get_client_rect(list, &r);
+    // Room for the list's scroll bar.
+    int reserved = (int)xvt_vobj_get_attr(NULL_WIN, ATTR_CTL_VSCROLL_WIDTH);
+    return covdlg_row_chars(r.right - r.left, reserved, xvt_dwin_get_text_width(list, "T", 1));
+}
+
+void covdlg_list_font(WINDOW dlg, int id) {
+    WINDOW ctl = dlg_ctl(dlg, id);
+    if (!ctl)
+        return;
+    SetCtrlFont(ctl);
+    if (XVT_FNTID f = xvt_ctl_get_font(ctl)) {
+        xvt_font_set_size(f, 12);
+        xvt_ctl_set_font(ctl, f);
+        xvt_font_destroy(f);
+    }
+}
+
+void covdlg_show_busy(WINDOW dlg, int calculate, int close, int stop, bool busy) {
+    dlg_enable(dlg, calculate, !busy);
+    dlg_enable(dlg, close, !busy);
+    dlg_enable(dlg, stop, busy);
+    if (WINDOW focus = dlg_ctl(dlg, busy ? stop : calculate))
+        xvt_scr_set_focus_vobj(focus);
 }
 
 long D_CODECOV_eh(WINDOW dlg, EVENT *ev) {

@@ -53,13 +53,7 @@ volatile int gStop = 0;
 
 void Events(void *) { EventsZRN(); }
 
-void Busy(WINDOW dlg, bool busy) {
-    dlg_enable(dlg, kCalculate, !busy);
-    dlg_enable(dlg, kClose, !busy);
-    dlg_enable(dlg, kStop, busy);
-    if (WINDOW focus = dlg_ctl(dlg, busy ? kStop : kCalculate))
-        xvt_scr_set_focus_vobj(focus);
-}
+void Busy(WINDOW dlg, bool busy) { covdlg_show_busy(dlg, kCalculate, kClose, kStop, busy); }
 
 bool HasCode(const SymModule *m) {
     if (!m || m == sym_first_module(v))

@@ -45,18 +45,6 @@ std::string TimeText(double t) {
 
 int TWidth(WINDOW ctl) { return ctl ? xvt_dwin_get_text_width(ctl, "T", 1) : 0; }
 
-void GiveListFont(WINDOW dlg, int id) {
-    WINDOW ctl = dlg_ctl(dlg, id);
-    if (!ctl)
-        return;
-    SetCtrlFont(ctl);
-    if (XVT_FNTID f = xvt_ctl_get_font(ctl)) {
-        xvt_font_set_size(f, 12);
-        xvt_ctl_set_font(ctl, f);
-        xvt_font_destroy(f);
-    }
-}
-
 // Shows the rows in the list control.
 void ShowRows(WINDOW dlg, int id, const std::vector<ProfileRow> &rows) {
     WINDOW list = dlg_ctl(dlg, id);
@@ -96,13 +84,7 @@ volatile int gStop = 0;
 
 ProfileCalc *Calc(WINDOW dlg) { return reinterpret_cast<ProfileCalc *>(xvt_vobj_get_data(dlg)); }
 
-void Busy(WINDOW dlg, bool busy) {
-    dlg_enable(dlg, kCalculate, !busy);
-    dlg_enable(dlg, kClose, !busy);
-    dlg_enable(dlg, kStop, busy);
-    if (WINDOW focus = dlg_ctl(dlg, busy ? kStop : kCalculate))
-        xvt_scr_set_focus_vobj(focus);
-}
+void Busy(WINDOW dlg, bool busy) { covdlg_show_busy(dlg, kCalculate, kClose, kStop, busy); }
 
 std::vector<SymProcedure *> Functions() {
     std::vector<SymProcedure *> fns;
@@ -172,16 +154,6 @@ void Collect(WINDOW dlg) {
     gStop = 0;
 }
 
-int RowChars(WINDOW dlg) {
-    WINDOW list = dlg_ctl(dlg, kRows);
-    if (!list)
-        return 0;
-    RCT r{};
-    xvt_vobj_get_client_rect(list, &r);
-    return covdlg_row_chars(r.right - r.left, (int)xvt_vobj_get_attr(NULL_WIN, ATTR_CTL_VSCROLL_WIDTH),
-                            TWidth(list));
-}
-
 void AddRow(const char *name, size_t index, const ProfileEntry &e, double total, int width) {
     char share[16], row[kProfRowMax + 1];
     GetProfilePercentageString(e.time, total, share);
@@ -196,7 +168,7 @@ void BuildList(WINDOW dlg) {
     gRows.clear();
     std::vector<SymProcedure *> fns = Functions();
     std::vector<SymModule *> mods = Modules();
-    int width = RowChars(dlg);
+    int width = covdlg_list_row_chars(dlg, kRows);
     try {
         RecoveryPoint rp;
         Busy(dlg, true);
@@ -250,8 +222,8 @@ void ProfileCreate(WINDOW dlg) {
     xvt_vobj_set_data(dlg, 0);
     dlg_check(dlg, kByName, gByName);
     dlg_check(dlg, kModules, gWithModules);
-    GiveListFont(dlg, kRows);
-    GiveListFont(dlg, kTotal);
+    covdlg_list_font(dlg, kRows);
+    covdlg_list_font(dlg, kTotal);
     if (v && v->features.fProfileCounts)
         dlg_set_text(dlg, kHeader, "Cycles    % Cycles");
     gRows.clear();
@@ -307,8 +279,8 @@ int gFpWidths[kFuncprofColumns];
 bool gFpWidthsKnown = false;  // once per run
 
 void FuncprofCreate(WINDOW dlg) {
-    GiveListFont(dlg, kFpRows);
-    GiveListFont(dlg, kFpOverall);
+    covdlg_list_font(dlg, kFpRows);
+    covdlg_list_font(dlg, kFpOverall);
     int charPx = TWidth(dlg_ctl(dlg, kFpRows));
     double overall = vSource.cycles();
     dlg_set_text(dlg, kFpOverall, TimeText(overall).c_str());

@@ -13,7 +13,7 @@
 #include "cmd/load.h"
 #include "cpu/glue.h"
 #include "exec/bp_res.h"
-#include "gui/shell/geometry.h"
+#include "gui/dialogs/dlg_common.h"
 #include "gui/shell/help.h"
 #include "gui/shell/history.h"
 #include "gui/shell/invoke.h"
@@ -49,45 +49,28 @@ const BoolSetting kBools[] = {
     {kDebugOnly, "load_application_debug_~abs"},      {kStatistics, "load_application_statistics"},
 };
 
-WINDOW Ctl(WINDOW dlg, int id) { return xvt_win_get_ctl(dlg, id); }
-
-bool Checked(WINDOW dlg, int id) {
-    WINDOW c = Ctl(dlg, id);
-    return c && xvt_ctl_is_checked(c);
-}
-
-void Check(WINDOW dlg, int id, bool on) {
-    if (WINDOW c = Ctl(dlg, id))
-        xvt_ctl_set_checked(c, on);
-}
-
-void Enable(WINDOW dlg, int id, bool on) {
-    if (WINDOW c = Ctl(dlg, id))
-        xvt_vobj_set_enabled(c, on);
-}
-
 std::string Text(WINDOW dlg, int id) {
     char buf[4096] = "";
-    WINDOW c = Ctl(dlg, id);
+    WINDOW c = dlg_ctl(dlg, id);
     return c && xvt_vobj_get_title(c, buf, sizeof buf) ? buf : "";
 }
 
 void SelectFile(WINDOW dlg) {
-    if (WINDOW c = Ctl(dlg, kFile))
+    if (WINDOW c = dlg_ctl(dlg, kFile))
         xvt_ctl_set_text_sel(c, 0, SHRT_MAX);
 }
 
 // While option 19 is checked nothing is loaded, so no load option applies.
 void ApplyDebugOnly(WINDOW dlg) {
-    bool load = !Checked(dlg, kDebugOnly);
+    bool load = !dlg_checked(dlg, kDebugOnly);
     for (int id : {kBrowse, kFile, kBiasLabel, kBias, kDownload, kSignal, kTargetReset, kProgramReset, kGotoMain,
                    kNoDemangle, kAutostart, kStatistics})
-        Enable(dlg, id, load);
-    Enable(dlg, kBreakOnExit, load && BreakOnExitAvailable());
+        dlg_enable(dlg, id, load);
+    dlg_enable(dlg, kBreakOnExit, load && BreakOnExitAvailable());
 }
 
 void Fill(WINDOW dlg) {
-    if (WINDOW file = Ctl(dlg, kFile)) {
+    if (WINDOW file = dlg_ctl(dlg, kFile)) {
         history_ctl_add(file, LOADPROG_DLG_RID, kFile);
         std::string name = GetRes("load_application_file");
         if (name.empty())
@@ -99,26 +82,26 @@ void Fill(WINDOW dlg) {
     }
     std::string bias = GetRes("load_application_bias");
     if (!bias.empty())
-        if (WINDOW c = Ctl(dlg, kBias))
+        if (WINDOW c = dlg_ctl(dlg, kBias))
             xvt_vobj_set_title(c, bias.c_str());
     for (int id : {kDownload, kSignal, kTargetReset, kProgramReset, kGotoMain, kNoDemangle, kAutostart, kStatistics})
         for (const BoolSetting &b : kBools)
             if (b.ctl == id)
-                Check(dlg, id, GetBoolRes(b.name) != 0);
-    if (Checked(dlg, kGotoMain))
-        Check(dlg, kProgramReset, true);
-    Check(dlg, kBreakOnExit, GetBoolRes("load_application_break_on_exit") && BreakOnExitAvailable());
-    Enable(dlg, kNoDemangle, true);
+                dlg_check(dlg, id, GetBoolRes(b.name) != 0);
+    if (dlg_checked(dlg, kGotoMain))
+        dlg_check(dlg, kProgramReset, true);
+    dlg_check(dlg, kBreakOnExit, GetBoolRes("load_application_break_on_exit") && BreakOnExitAvailable());
+    dlg_enable(dlg, kNoDemangle, true);
     // A target process already held is what is debugged; there is no
     // choice of loading nothing.
     if (v && v->pid != 0) {
         SetBoolRes("load_application_debug_~abs", 0);
-        Enable(dlg, kDebugOnly, false);
+        dlg_enable(dlg, kDebugOnly, false);
     }
-    Check(dlg, kDebugOnly, GetBoolRes("load_application_debug_~abs") != 0);
+    dlg_check(dlg, kDebugOnly, GetBoolRes("load_application_debug_~abs") != 0);
     ApplyDebugOnly(dlg);
-    Enable(dlg, kCommSetup, EmCommSetupRequired() != 0);
-    Enable(dlg, kEmuOptions, TransOK() != 0);
+    dlg_enable(dlg, kCommSetup, EmCommSetupRequired() != 0);
+    dlg_enable(dlg, kEmuOptions, TransOK() != 0);
     SelectFile(dlg);
 }
 
@@ -127,14 +110,14 @@ void Store(WINDOW dlg) {
     char *abs = AbsPathName(typed.c_str());
     std::string file = abs ? abs : typed;
     std::free(abs);
-    history_add_value(Ctl(dlg, kFile), file.c_str(), LOADPROG_DLG_RID, kFile);
+    history_add_value(dlg_ctl(dlg, kFile), file.c_str(), LOADPROG_DLG_RID, kFile);
     // The breakpoints belong to the program loaded so far: they are saved
     // under its name before the name changes.
     bp_res_save_to_resources(v);
     SetRes("load_application_file", file.c_str());
     SetRes("load_application_bias", Text(dlg, kBias).c_str());
     for (const BoolSetting &b : kBools)
-        SetBoolRes(b.name, Checked(dlg, b.ctl) ? 1 : 0);
+        SetBoolRes(b.name, dlg_checked(dlg, b.ctl) ? 1 : 0);
 }
 
 // The busy mark and the controls come back however the load ends: an error
@@ -157,7 +140,7 @@ void Browse(WINDOW dlg) {
     const char *type = v && v->absFormat != PR_FORMAT_ELF ? "abs" : "elf";
     int rc = browse_for_filename("Find Application", start.c_str(), start.c_str(), path, sizeof path, type, 0, 0);
     if (rc > 0) {
-        if (WINDOW c = Ctl(dlg, kFile))
+        if (WINDOW c = dlg_ctl(dlg, kFile))
             xvt_vobj_set_title(c, path);
     } else if (rc < 0) {
         xvt_dm_post_error("Cannot load the program because the returned filename is not legal.");
@@ -168,7 +151,7 @@ void Control(WINDOW dlg, int id) {
     WINDOW parent = reinterpret_cast<WINDOW>(xvt_vobj_get_data(dlg));
     switch (id) {
     case kOk:
-        if (Checked(dlg, kDebugOnly)) {
+        if (dlg_checked(dlg, kDebugOnly)) {
             Store(dlg);
             xvt_vobj_destroy(dlg);
             break;
@@ -204,20 +187,20 @@ void Control(WINDOW dlg, int id) {
     case kNoDemangle:
     case kAutostart:
     case kStatistics:
-        Check(dlg, id, !Checked(dlg, id));
+        dlg_check(dlg, id, !dlg_checked(dlg, id));
         break;
     case kGotoMain:
-        Check(dlg, id, !Checked(dlg, id));
-        if (Checked(dlg, kGotoMain) && !Checked(dlg, kProgramReset))
-            Check(dlg, kProgramReset, true);
+        dlg_check(dlg, id, !dlg_checked(dlg, id));
+        if (dlg_checked(dlg, kGotoMain) && !dlg_checked(dlg, kProgramReset))
+            dlg_check(dlg, kProgramReset, true);
         break;
     case kProgramReset:
-        Check(dlg, id, !Checked(dlg, id));
-        if (!Checked(dlg, kProgramReset) && Checked(dlg, kGotoMain))
-            Check(dlg, kGotoMain, false);
+        dlg_check(dlg, id, !dlg_checked(dlg, id));
+        if (!dlg_checked(dlg, kProgramReset) && dlg_checked(dlg, kGotoMain))
+            dlg_check(dlg, kGotoMain, false);
         break;
     case kDebugOnly:
-        Check(dlg, id, !Checked(dlg, id));
+        dlg_check(dlg, id, !dlg_checked(dlg, id));
         ApplyDebugOnly(dlg);
         break;
     case kCommSetup:
@@ -255,11 +238,7 @@ long D_LOAD_PROGRAM_eh(WINDOW dlg, EVENT *ev) {
 }
 
 long invoke_dlg101(void *parent) {
-    WIN_DEF *def = xvt_res_get_dlg_def(LOADPROG_DLG_RID);
-    if (!def)
-        return 0;
-    PositionDlg(static_cast<WINDOW>(parent), def);
-    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, D_LOAD_PROGRAM_eh, reinterpret_cast<long>(parent));
-    xvt_res_free_win_def(def);
+    WINDOW dlg = dlg_open(LOADPROG_DLG_RID, static_cast<WINDOW>(parent), DLG_BESIDE_PARENT, D_LOAD_PROGRAM_eh,
+                          reinterpret_cast<long>(parent));
     return reinterpret_cast<long>(dlg);
 }

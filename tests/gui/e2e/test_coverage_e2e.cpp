@@ -46,6 +46,28 @@ class CoverageE2e : public ::testing::Test {
                          Stdout(run).c_str());
         Stop(run);
     }
+    // qpk on the demo in the simulator, stopped at main, its command window up.
+    void StartDemo(Window *command) {
+        std::string why;
+        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
+            << why;
+        *command = WaitWindow(run, "Command", kMapMs);
+        ASSERT_NE(*command, 0u) << "no command window";
+    }
+    // Run, Go to the program's end; the note of the end answered.
+    void RunToTheEnd(Window command) {
+        ASSERT_TRUE(ChooseMenuPath(run, command, {kRun, kGo}));
+        Window note = WaitWindow(run, "Note");
+        ASSERT_NE(note, 0u) << "no note of the program's end";
+        ASSERT_TRUE(PressReturnIn(run, note));
+        ASSERT_TRUE(WaitGone(run, "Note"));
+    }
+    // The dialog of that title mapped and drawn; missing is the failure's text.
+    void WaitDialog(const char *title, const char *missing, Window *dlg) {
+        *dlg = WaitWindow(run, title);
+        ASSERT_NE(*dlg, 0u) << missing;
+        ASSERT_TRUE(WaitDrawn(run, *dlg));
+    }
     std::vector<unsigned long> Pixels(const Box &b, int x, int y, int w, int h) {
         std::vector<unsigned long> px;
         XImage *img = XGetImage(run.display, DefaultRootWindow(run.display), b.x + x, b.y + y, w, h, AllPlanes,
@@ -68,21 +90,13 @@ class CoverageE2e : public ::testing::Test {
 };
 
 TEST_F(CoverageE2e, CalculateAfterARunShowsTheMeanAndAFunctionsCodeOnSelection) {
-    std::string why;
-    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
-        << why;
-    Window command = WaitWindow(run, "Command", kMapMs);
-    ASSERT_NE(command, 0u) << "no command window";
+    Window command = 0;
+    ASSERT_NO_FATAL_FAILURE(StartDemo(&command));
     ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kCoverage}));
     ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kCodeCoverage}));
-    Window dlg = WaitWindow(run, "Code Coverage");
-    ASSERT_NE(dlg, 0u) << "no Code Coverage dialog";
-    ASSERT_TRUE(WaitDrawn(run, dlg));
-    ASSERT_TRUE(ChooseMenuPath(run, command, {kRun, kGo}));
-    Window note = WaitWindow(run, "Note");
-    ASSERT_NE(note, 0u) << "no note of the program's end";
-    ASSERT_TRUE(PressReturnIn(run, note));
-    ASSERT_TRUE(WaitGone(run, "Note"));
+    Window dlg = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitDialog("Code Coverage", "no Code Coverage dialog", &dlg));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEnd(command));
 
     Box at = WindowBox(run, dlg);
     std::vector<unsigned long> before = Pixels(at, kTitleX, kTitleY, kTitleW, kTitleH);
@@ -105,21 +119,13 @@ TEST_F(CoverageE2e, CalculateAfterARunShowsTheMeanAndAFunctionsCodeOnSelection) 
 TEST_F(CoverageE2e, DataCoverageAfterARunListsTheGlobals) {
     enum { kDataCoverage = 2 };
     constexpr int kRowsX = 210, kRowsY = 190, kRowsW = 160, kRowsH = 80;
-    std::string why;
-    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
-        << why;
-    Window command = WaitWindow(run, "Command", kMapMs);
-    ASSERT_NE(command, 0u) << "no command window";
+    Window command = 0;
+    ASSERT_NO_FATAL_FAILURE(StartDemo(&command));
     ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kCoverage}));
-    ASSERT_TRUE(ChooseMenuPath(run, command, {kRun, kGo}));
-    Window note = WaitWindow(run, "Note");
-    ASSERT_NE(note, 0u) << "no note of the program's end";
-    ASSERT_TRUE(PressReturnIn(run, note));
-    ASSERT_TRUE(WaitGone(run, "Note"));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEnd(command));
     ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kDataCoverage}));
-    Window dlg = WaitWindow(run, "Data Coverage");
-    ASSERT_NE(dlg, 0u) << "no Data Coverage dialog";
-    ASSERT_TRUE(WaitDrawn(run, dlg));
+    Window dlg = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitDialog("Data Coverage", "no Data Coverage dialog", &dlg));
     Box at = WindowBox(run, dlg);
     std::vector<unsigned long> before = Pixels(at, kRowsX, kRowsY, kRowsW, kRowsH);
     ASSERT_EQ(Xdo("mousemove " + At(at, kCalcX, kCalcY) + " click 1"), 0);
@@ -132,21 +138,13 @@ TEST_F(CoverageE2e, DataCoverageAfterARunListsTheGlobals) {
 TEST_F(CoverageE2e, ProfileDataAfterARunShowsTheTotalAndARowsCode) {
     enum { kProfiling = 4, kProfileData = 5 };
     constexpr int kTotalX = 10, kTotalY = 190, kTotalW = 180, kTotalH = 22, kRowsY = 262;
-    std::string why;
-    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
-        << why;
-    Window command = WaitWindow(run, "Command", kMapMs);
-    ASSERT_NE(command, 0u) << "no command window";
+    Window command = 0;
+    ASSERT_NO_FATAL_FAILURE(StartDemo(&command));
     ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kProfiling}));
-    ASSERT_TRUE(ChooseMenuPath(run, command, {kRun, kGo}));
-    Window note = WaitWindow(run, "Note");
-    ASSERT_NE(note, 0u) << "no note of the program's end";
-    ASSERT_TRUE(PressReturnIn(run, note));
-    ASSERT_TRUE(WaitGone(run, "Note"));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEnd(command));
     ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kProfileData}));
-    Window dlg = WaitWindow(run, "Profile");
-    ASSERT_NE(dlg, 0u) << "no profiling data dialog";
-    ASSERT_TRUE(WaitDrawn(run, dlg));
+    Window dlg = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitDialog("Profile", "no profiling data dialog", &dlg));
     Box at = WindowBox(run, dlg);
     std::vector<unsigned long> before = Pixels(at, kTotalX, kTotalY, kTotalW, kTotalH);
     ASSERT_EQ(Xdo("mousemove " + At(at, kCalcX, kCalcY) + " click 1"), 0);
@@ -162,23 +160,18 @@ TEST_F(CoverageE2e, ProfileDataAfterARunShowsTheTotalAndARowsCode) {
 TEST_F(CoverageE2e, AFunctionChosenForProfilingIsListedInTheResults) {
     enum { kSetup = 6, kResults = 7 };
     constexpr int kNotProfiledY = 142, kResultsX = 300, kResultsY = 22;
-    std::string why;
-    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
-        << why;
-    Window command = WaitWindow(run, "Command", kMapMs);
-    ASSERT_NE(command, 0u) << "no command window";
+    Window command = 0;
+    ASSERT_NO_FATAL_FAILURE(StartDemo(&command));
     ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kSetup}));
-    Window setup = WaitWindow(run, "Function Profiling Setup");
-    ASSERT_NE(setup, 0u) << "no set-up dialog";
-    ASSERT_TRUE(WaitDrawn(run, setup));
+    Window setup = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitDialog("Function Profiling Setup", "no set-up dialog", &setup));
     Box at = WindowBox(run, setup);
     ASSERT_EQ(Xdo("mousemove " + At(at, kListX, kNotProfiledY) + " click --repeat 2 --delay 80 1"), 0);
     ASSERT_EQ(Xdo("mousemove " + At(at, kCalcX, kCalcY) + " click 1"), 0);
     ASSERT_TRUE(WaitGone(run, "Function Profiling Setup")) << "OK left the dialog up";
     ASSERT_TRUE(ChooseMenuPath(run, command, {kAnalysis, kResults}));
-    Window results = WaitWindow(run, "Function Profile Data");
-    ASSERT_NE(results, 0u) << "no results dialog";
-    ASSERT_TRUE(WaitDrawn(run, results));
+    Window results = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitDialog("Function Profile Data", "no results dialog", &results));
     at = WindowBox(run, results);
     ASSERT_EQ(Xdo("mousemove " + At(at, kResultsX, kResultsY) + " click 1"), 0);
     EXPECT_TRUE(WaitFor(run, [&] { return EiLines().size() == 1; })) << ::testing::PrintToString(Record(run));
@@ -189,15 +182,11 @@ TEST_F(CoverageE2e, AFunctionChosenForProfilingIsListedInTheResults) {
 TEST_F(CoverageE2e, TheUpdateIntervalTypedIsStoredOnOk) {
     enum { kFile = 0, kOptions = 7, kUpdateInterval = 8 };
     constexpr int kFieldX = 100, kFieldY = 144, kOkX = 55, kOkY = 24;
-    std::string why;
-    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
-        << why;
-    Window command = WaitWindow(run, "Command", kMapMs);
-    ASSERT_NE(command, 0u) << "no command window";
+    Window command = 0;
+    ASSERT_NO_FATAL_FAILURE(StartDemo(&command));
     ASSERT_TRUE(ChooseMenuPath(run, command, {kOptions, kUpdateInterval}));
-    Window dlg = WaitWindow(run, "Update Interval");
-    ASSERT_NE(dlg, 0u) << "no Update Interval dialog";
-    ASSERT_TRUE(WaitDrawn(run, dlg));
+    Window dlg = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitDialog("Update Interval", "no Update Interval dialog", &dlg));
     Box at = WindowBox(run, dlg);
     ASSERT_EQ(Xdo("mousemove " + At(at, kFieldX, kFieldY) + " click 1 key End key --repeat 10 BackSpace type 7"), 0);
     ASSERT_EQ(Xdo("mousemove " + At(at, kOkX, kOkY) + " click 1"), 0);
