@@ -159,7 +159,7 @@ TEST_F(Tcfg, LoadingRefusesAFileWithoutLibraryOrWithAMissingOne) {
         std::string lib;
         std::string said;
     } cases[] = {
-        {"nolib.cfg", "", "contains no GDI DLL/shared library spec."},
+        {"nolib.cfg", "", "names no GDI DLL/shared library."},
         {"gone.cfg", "/nonexistent/libgone", "DLL/shared library \"/nonexistent/libgone\" is not found (\""},
     };
     for (const Case &c : cases) {
