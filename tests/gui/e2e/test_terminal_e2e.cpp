@@ -144,4 +144,50 @@ TEST_F(TerminalE2e, AStreamOpenedFromTheCommandLineShowsItsWritesAndReadsTheKeys
     })) << Stdout(run);
 }
 
+
+// A new terminal while a file stream has none: the Select Terminal dialog
+// lists the stream; double-clicking marks it and OK ties it to the window
+// about to open, so the stream's writes show in "Terminal: #0" as well as
+// in the file.
+TEST_F(TerminalE2e, SelectTerminalTiesAMarkedStreamToTheNewWindow)
+{
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(WaitDrawn(run, command));
+    std::string file = run.dir + "/out.txt";
+    ASSERT_TRUE(TypeCommand(run, command, "ios_open \"" + file + "\", w"));
+    EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("FIO stream 0 opened.") != std::string::npos; }))
+        << Stdout(run);
+
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kView, kTerminal, kNew}));
+    Window select = WaitWindow(run, "Select Terminal");
+    ASSERT_NE(select, 0u) << "no Select Terminal dialog";
+    ASSERT_TRUE(WaitDrawn(run, select));
+    Box at = WindowBox(run, select);
+    // The first row of the list, double-clicked.
+    std::string row = std::to_string(at.x + 40) + " " + std::to_string(at.y + 140);
+    ASSERT_EQ(Xdo("mousemove " + row + " click --repeat 2 --delay 80 1"), 0);
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 10, 90, 28}));  // OK
+    Window term = WaitWindow(run, "Terminal: #0");
+    ASSERT_NE(term, 0u) << "no terminal window";
+    ASSERT_TRUE(WaitDrawn(run, term));
+
+    ASSERT_TRUE(TypeCommand(run, command, "g_table[0]=27;g_table[1]=91;g_table[2]=55"));
+    ASSERT_TRUE(TypeCommand(run, command, "g_table[3]=109;g_table[4]=32;g_table[5]=32"));
+    ASSERT_TRUE(TypeCommand(run, command, "g_table[6]=32;g_table[7]=32"));
+    ASSERT_TRUE(TypeCommand(run, command, "ios_write 0, g_table, 8"));
+    EXPECT_TRUE(WaitFor(run, [&] { return HasSolidBlock(run.display, term, 0x000000, 12, 6); }))
+        << "the stream's writes do not show in the terminal: " << Stdout(run);
+    FILE *f = std::fopen(file.c_str(), "rb");
+    long size = -1;
+    if (f) {
+        std::fseek(f, 0, SEEK_END);
+        size = std::ftell(f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(size, 8) << "the file lost its part of the write";
+}
+
 } // namespace
