@@ -166,4 +166,48 @@ TEST_F(Dialogs1E2e, ANewSourceFolderFromStartUpOptionsIsStoredAfterExit) {
     EXPECT_NE(line.find(run.dir), std::string::npos) << line;
 }
 
+
+// A first start without a target configuration: the start-up says why it
+// asks, the opening question's Yes opens the dialog, a click picks the
+// simulator's configuration, and OK lets the start-up go on to load the
+// demo; the choice is in qpk.ini after Exit.
+TEST_F(Dialogs1E2e, AStartWithoutAConfigurationAsksForOneAndGoesOnWithTheChoice) {
+    // A settings file of its own in the working directory, found before one
+    // in the etc directory, and naming no configuration.
+    run.iniText = "desktop_options_save: TRUE\n";
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-i"}, &why)) << why;
+    Window note = WaitWindow(run, "Note");
+    ASSERT_NE(note, 0u) << "no note that the target is to be configured";
+    ASSERT_TRUE(PressReturnIn(run, note));
+    Window question = WaitWindow(run, "Question");
+    ASSERT_NE(question, 0u) << "no opening question";
+    ASSERT_TRUE(PressReturnIn(run, question));  // Yes, its default
+    // Nothing is chosen yet: the dialog says so in a note of its own as it
+    // opens.
+    Window first = WaitWindow(run, "Note");
+    ASSERT_NE(first, 0u) << "no note to select a configuration first";
+    ASSERT_TRUE(PressReturnIn(run, first));
+    Window dialog = WaitWindow(run, "Start-up Options");
+    ASSERT_NE(dialog, 0u) << "the dialog did not open";
+    ASSERT_TRUE(WaitDrawn(run, dialog));
+    Box at = WindowBox(run, dialog);
+    // The only row of the configuration list (10, 100, 180 x 86):
+    // sim56300.tcfg in the etc directory (the build directory).
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 104, 160, 12}));
+    ASSERT_TRUE(PressUntilGone("Start-up Options", Box{at.x + 10, at.y + 10, 90, 28}))  // OK
+        << "OK left the dialog open";
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "the start-up did not go on";
+    EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("Downloading program image") != std::string::npos; }))
+        << Stdout(run);
+    std::vector<Box> file = OpenMenu(run, command, 0);
+    ASSERT_FALSE(file.empty()) << "File did not open";
+    ASSERT_TRUE(Click(run, file.back()));
+    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+    EXPECT_EQ(ExitStatus(run), 0);
+    std::string ini = Ini(run);
+    EXPECT_NE(ini.find("qpkstartup_target_cfg: " + BuildDir() + "/sim56300.tcfg\n"), std::string::npos) << ini;
+}
+
 }  // namespace
