@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,55 @@ TEST_F(Dialogs1E2e, AStartWithoutAConfigurationAsksForOneAndGoesOnWithTheChoice)
     EXPECT_EQ(ExitStatus(run), 0);
     std::string ini = Ini(run);
     EXPECT_NE(ini.find("qpkstartup_target_cfg: " + BuildDir() + "/sim56300.tcfg\n"), std::string::npos) << ini;
+}
+
+
+// A configuration whose instrument library is missing: the dialog that the
+// start-up opens for it cannot load it, Cancel leaves nothing to start with,
+// and the session ends with one fatal box, its text said once.
+TEST_F(Dialogs1E2e, AMissingInstrumentLibraryEndsTheStartWithOneFatalBox) {
+    std::string broken = BuildDir() + "/qpk_e2e_broken_" + std::to_string(getpid()) + ".tcfg";
+    other = broken;
+    std::ofstream(broken) << "debug_instrument_module: qpk_no_such_library\ntitle: Broken\n";
+    run.iniText = "desktop_options_save: TRUE\n";
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", broken, "-i"}, &why)) << why;
+    // Answers each box with its default button until the named window
+    // shows; the boxes met on the way are counted by title.
+    std::map<std::string, int> seen;
+    auto answerUntil = [&](const std::string &title) -> Window {
+        Window found = 0;
+        WaitFor(run, [&] {
+            if ((found = WaitWindow(run, title, 0)) != 0)
+                return true;
+            for (const char *box : {"Note", "Question", "Fatal Error"}) {
+                Window w = WaitWindow(run, box, 0);
+                if (w == 0 || title == box)
+                    continue;
+                seen[box]++;
+                PressReturnIn(run, w);
+                WaitFor(run, [&] { return WindowName(run, w).empty() || WaitWindow(run, box, 0) != w; }, 3000);
+            }
+            return false;
+        });
+        return found;
+    };
+    Window dialog = answerUntil("Start-up Options");
+    ASSERT_NE(dialog, 0u) << "the dialog did not open";
+    EXPECT_EQ(seen["Question"], 1);
+    ASSERT_TRUE(WaitDrawn(run, dialog));
+    Box at = WindowBox(run, dialog);
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 40, 90, 28}));  // Cancel
+    Window fatal = answerUntil("Fatal Error");
+    ASSERT_NE(fatal, 0u) << "no fatal box";
+    ASSERT_TRUE(PressReturnIn(run, fatal));
+    ASSERT_TRUE(WaitExit(run)) << "still running after the fatal box";
+    EXPECT_NE(ExitStatus(run), 0);
+    std::string out = Stdout(run) + Stderr(run);
+    const std::string death = "Cannot start without proper configuration - Exiting";
+    size_t first = out.find(death);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(death, first + 1), std::string::npos) << "said twice: " << out;
 }
 
 }  // namespace
