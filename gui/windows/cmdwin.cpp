@@ -105,8 +105,12 @@ void SetPaneFont(WINDOW win) {
     xvt_font_destroy(font);
 }
 
+// While output is added line by line the bar is brought in step once, at
+// the end, instead of at every scroll of the pane.
+int vOutputDepth = 0;
+
 void PaneScrolled(TXEDIT tx, int, int) {
-    if (vRecord && xvt_tx_get_win(tx) == vRecord->win)
+    if (vRecord && !vOutputDepth && xvt_tx_get_win(tx) == vRecord->win)
         CmdWinSyncScrollbar(vRecord->win, 0, 0);
 }
 
@@ -587,17 +591,18 @@ void CmdOutput(const char *text) {
     if (!tx)
         return;
     const char *p = text;
+    vOutputDepth++;
     for (;;) {
         const char *nl = strchr(p, '\n');
         size_t len = nl ? (size_t)(nl - p) : strlen(p);
         std::string piece(p, std::min(len, (size_t)kOutputLineMax));
         xvt_tx_add_par(tx, -1, piece.c_str());
         PaneLineAdded(which, tx);
-        CmdWinSyncScrollbar(d->win, 0, 0);
         if (!nl)
             break;
         p = nl + 1;
     }
+    vOutputDepth--;
     TxScrollToBottom(tx);
     CmdWinSyncScrollbar(d->win, 0, 0);
 }

@@ -61,6 +61,11 @@ struct MWin {
     XFontStruct *font = nullptr;
     Time lastPress = 0;
     unsigned lastButton = 0;
+    // What a scroll-bar control's widget was last given: a window that sets
+    // its bar after every line of output would otherwise spend its time in
+    // the toolkit's resource handling for values the widget already has.
+    bool sbarKnown = false;
+    int sbarValues[4] = {};
 };
 
 MWin *M(WINDOW w) { return w ? static_cast<MWin *>(w->native) : nullptr; }
@@ -466,9 +471,14 @@ void MotifCtlSbar(WINDOW w) {
         return;
     const XvtSbar &s = w->sbar[HSCROLL];
     int size = std::max(1, std::min(s.prop, s.max - s.min + s.prop));
+    int values[4] = {s.min, s.max + size, size, s.pos};
+    if (m->sbarKnown && std::equal(values, values + 4, m->sbarValues))
+        return;
     Setting set;
     XtVaSetValues(m->ctl, XmNminimum, s.min, XmNmaximum, s.max + size, XmNsliderSize, size, XmNvalue, s.pos,
                   XmNpageIncrement, size, nullptr);
+    std::copy(values, values + 4, m->sbarValues);
+    m->sbarKnown = true;
 }
 
 void CtlScroll(Widget, XtPointer client, XtPointer call) {
@@ -489,9 +499,13 @@ void CtlScroll(Widget, XtPointer client, XtPointer call) {
     default: return;
     }
     xvt_be_ctl_scrolled(c, what, cbs->value);
-    // The slider stays where the application puts it.
-    if (xvt_be_is_control(c) && cbs->reason != XmCR_DRAG)
+    // The slider stays where the application puts it, also where the user
+    // moved it and the application left the values as they were.
+    if (xvt_be_is_control(c) && cbs->reason != XmCR_DRAG) {
+        if (MWin *m = M(c))
+            m->sbarKnown = false;
         MotifCtlSbar(c);
+    }
 }
 
 void MotifCtlCreate(WINDOW w) {
