@@ -3,6 +3,7 @@
 #include "cmd/cmd.h"
 #include "exec/cover.h"
 #include "exec/run.h"
+#include "gui/dialogs/coverage_dlgs.h"
 #include "symbols/sympos.h"
 #include "tests/exec/tools/tools_sim.h"
 
@@ -74,6 +75,42 @@ TEST_F(CoverageTest, EachFunctionsPercentIsTheLogsShare)
         EXPECT_EQ(GetCoveragePercent(words.data(), 0, n, 1), hits * 100 / n) << name;
         EXPECT_EQ(GetCoveragePercent(words.data(), 0, n, 0), (n - hits) * 100 / n) << name;
     }
+}
+
+// The code coverage dialog's figures, computed from the instrument's words
+// as the dialog computes them, are the log's share of each module and of
+// each of its functions.
+TEST_F(CoverageTest, TheCodeCoverageDialogsFiguresAreTheLogsShare)
+{
+    int modules = 0;
+    bool partial = false;  // a figure that tells covered from uncovered words
+    for (SymModule *m = sym_first_module(v); !sym_is_end_of_modules(v, m); m = sym_next_module(m)) {
+        ADRT s = sym_module_start_address(m), e = sym_module_end_address(m);
+        if (s == ADRT_NONE || e == ADRT_NONE || e <= s)
+            continue;
+        auto share = [&](ADRT from, ADRT to) {  // [from, to)
+            uint32_t n = 0, hits = 0;
+            for (ADRT a = from; a < to; a++, n++)
+                hits += ran.count(a) ? 1 : 0;
+            return n ? static_cast<int>(hits * 100 / n) : 0;
+        };
+        SymProcedure *first = nullptr, *lim = nullptr;
+        sym_get_function_range_of_module(v, m, &first, &lim);
+        std::vector<CodecovFunctionRange> ranges;
+        for (SymProcedure *pd = first; pd && pd != lim; pd = sym_next_function(pd))
+            ranges.push_back({sym_function_start_address(pd), sym_get_function_end_address(pd)});
+        std::vector<int> pcts(ranges.size(), -5);
+        int pct = codecov_compute(s, e, ranges.data(), ranges.size(), pcts.data(), covdlg_range_reader());
+        EXPECT_EQ(pct, share(s, e)) << sym_module_name(m);
+        partial = partial || (pct > 0 && pct < 100);
+        for (size_t i = 0; i < ranges.size(); i++) {
+            ADRT from = std::max(ranges[i].start, s), to = std::min(AdrtAddOffset(ranges[i].last, 1), e);
+            EXPECT_EQ(pcts[i], to > from ? share(from, to) : 0) << sym_module_name(m) << " function " << i;
+        }
+        modules++;
+    }
+    EXPECT_GT(modules, 0);
+    EXPECT_TRUE(partial);
 }
 
 TEST_F(CoverageTest, TheNextUncoveredAddressAfterMainsStartIsLineFifty)
