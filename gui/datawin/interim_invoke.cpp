@@ -13,5 +13,4 @@ QPK_INTERIM long invoke_dlg162(void *) { return 0; }
 QPK_INTERIM long invoke_dlg163(void *) { return 0; }
 QPK_INTERIM long invoke_dlg181(void *) { return 0; }
 QPK_INTERIM long invoke_win527(void *) { return 0; }
-QPK_INTERIM long invoke_win528(void *) { return 0; }
 QPK_INTERIM long invoke_W_DATA(void *, long) { return 0; }

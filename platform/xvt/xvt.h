@@ -674,6 +674,9 @@ XVT_FNTID xvt_res_get_font(long rid);
 WINDOW xvt_win_create_def(const WIN_DEF *def, WINDOW parent, EVENT_MASK mask, EVENT_HANDLER handler,
                           long appData);
 WINDOW xvt_win_create_res(long rid, WINDOW parent, EVENT_MASK mask, EVENT_HANDLER handler, long appData);
+// Runs the toolkit until the window is gone (as a modal dialog waits);
+// false when nothing could answer it and it is still there.
+bool xvt_win_run_modal(WINDOW win);
 // A dialog from a definition of type W_MODAL or W_MODELESS. Modeless: the
 // dialog at once. Modal: events are handled until the dialog (or the task
 // window) is destroyed; the handle returned then only tells that it ran,

@@ -38,6 +38,13 @@ WINDOW xvt_win_create_res(long rid, WINDOW parent, EVENT_MASK mask, EVENT_HANDLE
     return w;
 }
 
+bool xvt_win_run_modal(WINDOW win) {
+    if (!xvt_win_is_valid(win))
+        return false;
+    unsigned long serial = win->serial;
+    return xvtBe->modal(win, serial) || !xvt_be_alive(win, serial);
+}
+
 WINDOW xvt_dlg_create_def(const WIN_DEF *def, EVENT_MASK mask, EVENT_HANDLER handler, long appData) {
     if (!def || (def->wtype != W_MODAL && def->wtype != W_MODELESS))
         return nullptr;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -258,6 +259,56 @@ TEST_F(Dialogs1E2e, AMissingInstrumentLibraryEndsTheStartWithOneFatalBox) {
     size_t first = out.find(death);
     ASSERT_NE(first, std::string::npos) << out;
     EXPECT_EQ(out.find(death, first + 1), std::string::npos) << "said twice: " << out;
+}
+
+
+// Start-up Options, Initializations: an address typed into the register and
+// memory initialisation window and added, OK and Yes to saving: the
+// configuration file holds the initialisation, and the note says when it
+// takes effect.
+TEST_F(Dialogs1E2e, AnInitialisationAddedInItsWindowIsSavedInTheConfigurationFile) {
+    other = BuildDir() + "/qpk_e2e_initreg_" + std::to_string(getpid()) + ".tcfg";
+    {
+        std::ifstream in(BuildDir() + "/sim56300.tcfg");
+        std::ofstream out(other);
+        out << in.rdbuf();
+    }
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", other, "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(ChooseMenuPath(run, command, {0, 2}));
+    Window question = WaitWindow(run, "Question");
+    ASSERT_NE(question, 0u) << "no opening question";
+    ASSERT_TRUE(PressReturnIn(run, question));
+    Window dialog = WaitWindow(run, "Start-up Options");
+    ASSERT_NE(dialog, 0u) << "the dialog did not open";
+    ASSERT_TRUE(WaitDrawn(run, dialog));
+    Box at = WindowBox(run, dialog);
+    ASSERT_TRUE(Click(run, Box{at.x + 410, at.y + 130, 90, 28}));  // Initializations...
+    Window inits = WaitWindow(run, "Register and Memory Initializations");
+    ASSERT_NE(inits, 0u) << "the initialisation window did not open";
+    ASSERT_TRUE(WaitDrawn(run, inits));
+    Box w = WindowBox(run, inits);
+    ASSERT_TRUE(TypeInto(run, Box{w.x + 410, w.y + 10, 180, 28}, "X:0x10"));
+    ASSERT_TRUE(Click(run, Box{w.x + 410, w.y + 40, 90, 28}));  // Add Address
+    ASSERT_TRUE(Click(run, Box{w.x + 10, w.y + 10, 90, 28}));   // OK
+    Window save = WaitWindow(run, "Question");
+    ASSERT_NE(save, 0u) << "no question whether to save";
+    ASSERT_TRUE(PressReturnIn(run, save));  // Yes
+    Window note = WaitWindow(run, "Note");
+    ASSERT_NE(note, 0u) << "no note on when the initialisations take effect";
+    ASSERT_TRUE(PressReturnIn(run, note));
+    EXPECT_TRUE(WaitGone(run, "Register and Memory Initializations"));
+    std::ifstream in(other);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("initreg0: X:0x10 0\ninitregmax: 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("debug_instrument_module:"), std::string::npos) << text;
+    ASSERT_TRUE(PressUntilGone("Start-up Options", Box{at.x + 10, at.y + 40, 90, 28}));  // Cancel
+    std::vector<Box> file = OpenMenu(run, command, 0);
+    ASSERT_FALSE(file.empty()) << "the debugger did not go on";
+    ASSERT_TRUE(Click(run, file.back()));
+    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
 }
 
 }  // namespace
