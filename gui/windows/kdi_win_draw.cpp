@@ -82,19 +82,40 @@ void kdi_describe_layout(CellData *cd, int rowLimit, int columnLimit) {
     KdiWindow *w = kdi_window_of(cd);
     if (!w)
         return;
+    // Neighbours alike (the same separator, the same measure text) go into
+    // one piece: a description of a thousand rows is a few pieces.
     cell_destroy_width_description(cd);
-    int32_t gap = 0;
+    int32_t gap = 0, count = 0, runGap = 0;
+    const char *runText = nullptr;
     EachInOrder<KdiColumn>(w->columns, columnLimit, [&](KdiColumn *c) {
-        cell_add_width_description(cd, 1, c->gap_before, 1, c->width_text);
+        if (count && (c->gap_before != runGap || strcmp(c->width_text, runText) != 0)) {
+            cell_add_width_description(cd, count, runGap, 1, runText);
+            count = 0;
+        }
+        if (!count) {
+            runGap = c->gap_before;
+            runText = c->width_text;
+        }
+        count++;
         gap = c->gap_after;
     });
+    if (count)
+        cell_add_width_description(cd, count, runGap, 1, runText);
     cell_add_width_description(cd, 1, gap, 0, nullptr);
     cell_destroy_height_description(cd);
-    gap = 0;
+    gap = count = runGap = 0;
     EachInOrder<KdiRow>(w->rows, rowLimit, [&](KdiRow *r) {
-        cell_add_height_description(cd, 1, r->gap_before, 1);
+        if (count && r->gap_before != runGap) {
+            cell_add_height_description(cd, count, runGap, 1);
+            count = 0;
+        }
+        if (!count)
+            runGap = r->gap_before;
+        count++;
         gap = r->gap_after;
     });
+    if (count)
+        cell_add_height_description(cd, count, runGap, 1);
     cell_add_height_description(cd, 1, gap, 0);
 }
 

@@ -2,6 +2,7 @@
 // and lines under the fixed header row, the thumbs, horizontal scrolling
 // limits, the size change (minimum size, visible rows, growing to show a
 // cut column whole), and what each cell looks like.
+#include <array>
 #include <cstring>
 
 #include "kdi_testing.h"
@@ -269,13 +270,28 @@ TEST_F(KdiDraw, TheDescriptionsFollowTheColumnsAndRowsWithTheirGaps) {
     kdi_find_row(table->rows, 2)->gap_before = 4;
     ASSERT_NE(Open(300, 200), nullptr);
     kdi_describe_layout(cd, 3, 2);
-    std::vector<std::pair<int, int>> widths, heights;  // (size, value); the framework widens each separator by 2
-    for (CellDescription *d = cd->width_description; d; d = d->next)
-        widths.emplace_back(d->size, d->value);
-    for (CellDescription *d = cd->height_description; d; d = d->next)
-        heights.emplace_back(d->size, d->value);
-    EXPECT_EQ(widths, (std::vector<std::pair<int, int>>{{7, 1}, {2, 1}, {9, 0}}));
-    EXPECT_EQ(heights, (std::vector<std::pair<int, int>>{{2, 1}, {2, 1}, {6, 1}, {2, 0}}));
+    // (count, separator, value); the framework widens each separator by 2.
+    using Pieces = std::vector<std::array<int, 3>>;
+    auto pieces = [](CellDescription *d) {
+        Pieces out;
+        for (; d; d = d->next)
+            out.push_back({d->count, d->size, d->value});
+        return out;
+    };
+    EXPECT_EQ(pieces(cd->width_description), (Pieces{{1, 7, 1}, {1, 2, 1}, {1, 9, 0}}));
+    // The limit counts the header: the header and rows 1 and 2, alike ones joined.
+    EXPECT_EQ(pieces(cd->height_description), (Pieces{{2, 2, 1}, {1, 6, 1}, {1, 2, 0}}));
+    kdi_describe_layout(cd, 4, 1);
+    EXPECT_EQ(pieces(cd->width_description), (Pieces{{1, 7, 1}, {1, 2, 0}}));
+    EXPECT_EQ(pieces(cd->height_description), (Pieces{{2, 2, 1}, {1, 6, 1}, {1, 2, 1}, {1, 2, 0}}));
+    // Columns measured by other texts are pieces of their own.
+    kdi_find_column(table->columns, 1)->gap_before = 0;
+    kdi_describe_layout(cd, 1, 2);
+    EXPECT_EQ(pieces(cd->width_description), (Pieces{{2, 2, 1}, {1, 9, 0}}));
+    free(kdi_find_column(table->columns, 2)->width_text);
+    kdi_find_column(table->columns, 2)->width_text = strdup("WW");
+    kdi_describe_layout(cd, 1, 2);
+    EXPECT_EQ(pieces(cd->width_description), (Pieces{{1, 2, 1}, {1, 2, 1}, {1, 9, 0}}));
 }
 
 }  // namespace
