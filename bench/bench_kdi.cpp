@@ -7,15 +7,32 @@
 // made apart counts the instrument's memory reads at its bound entry:
 // reads_per_task for the listing, reads_per_read for the register and
 // reads_per_select for selecting the task again.
+//
+// Under Xvfb (DISPLAY set): BM_KernelWinTasksRefresh presses Refresh in the
+// Tasks window on the same 100 tasks until the server has drawn the pane,
+// with lister_ms the lister's own share (the same listing printed into
+// nothing); BM_KdiTable1000SizeChange and BM_KdiTable1000PageDown size and
+// page a 1,000-row KDI table on a cell window, each until drawn.
 #include <benchmark/benchmark.h>
 
+#include <X11/Xlib.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "exec/process.h"
+#include "gui/shell/cell/cellwin.h"
+#include "gui/shell/openers.h"
+#include "gui/windows/kdi_win.h"
+#include "gui/windows/kernelwin.h"
+#include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
+#include "platform/xvt/xvt_test.h"
+#include "support/dblavl.h"
 #include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
@@ -219,6 +236,173 @@ void BM_KdiTaskRegisterRead(benchmark::State &state) {
 
 BENCHMARK(BM_KdiListTasks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KdiTaskRegisterRead)->Unit(benchmark::kMicrosecond);
+
+// --- The windows, under Xvfb -------------------------------------------------------
+
+bool vMotif;
+
+bool OpenMotif(benchmark::State &state) {
+    if (!vMotif && (!getenv("DISPLAY") || !xvt_test_open_motif())) {
+        state.SkipWithError("needs an X display (Xvfb)");
+        return false;
+    }
+    if (!vMotif)
+        xvt_res_register_base_name(QPK_BUILD_DIR_DEFAULT "/qpk");
+    vMotif = true;
+    return true;
+}
+
+// Until the server has taken and drawn everything asked so far.
+void Settle() {
+    for (int i = 0; i < 2; i++) {
+        XSync(reinterpret_cast<Display *>(xvt_vobj_get_attr(NULL_WIN, ATTR_X_DISPLAY)), False);
+        xvt_app_process_pending_events();
+    }
+}
+
+bool WaitMapped(WINDOW w) {
+    for (int i = 0; i < 500 && !xvt_test_x_is_mapped(w); i++) {
+        Settle();
+        usleep(2000);
+    }
+    Settle();
+    return xvt_test_x_is_mapped(w);
+}
+
+void DiscardLine(const char *, ...) {}
+
+void BM_KernelWinTasksRefresh(benchmark::State &state) {
+    if (!Ready(state) || !OpenMotif(state))
+        return;
+    // The window refreshes only for a loaded program.
+    char *program = v->sbProgram;
+    if (!program)
+        v->sbProgram = strdup("rtk.abs");
+    WINDOW win = reinterpret_cast<WINDOW>(invoke_win100(nullptr));
+    if (!win || !WaitMapped(win)) {
+        state.SkipWithError("the Tasks window did not open");
+        return;
+    }
+    if (xvt_slist_count(kernelwin_lines(0)) != kTasks + 2) {
+        state.SkipWithError("the Tasks window does not list the hundred tasks");
+        xvt_vobj_destroy(win);
+        return;
+    }
+    EVENT press{};
+    press.type = E_CONTROL;
+    press.v.ctl.id = kernelwin_rows[0].button;
+    for (auto _ : state) {
+        mem_invalidate_cache();
+        xvt_win_dispatch_event(win, &press);
+        Settle();
+    }
+    const int passes = 20;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < passes; i++) {
+        mem_invalidate_cache();
+        ksKernelListTasks(DiscardLine);
+    }
+    std::chrono::duration<double, std::milli> lister = std::chrono::steady_clock::now() - start;
+    state.counters["lister_ms"] = lister.count() / passes;
+    xvt_vobj_destroy(win);
+    Settle();
+    if (!program) {
+        free(v->sbProgram);
+        v->sbProgram = nullptr;
+    }
+}
+BENCHMARK(BM_KernelWinTasksRefresh)->Unit(benchmark::kMillisecond);
+
+// A 1,000-row table of four columns on a cell window 500 x 400.
+struct Table {
+    KdiWindow *table = nullptr;
+    CellData *cd = nullptr;
+    WINDOW win = nullptr;
+    ~Table() {
+        if (win)
+            xvt_vobj_destroy(win);
+        Settle();
+        if (cd)
+            release_reference(cd);
+    }
+};
+
+bool OpenTable(Table &t) {
+    t.table = kdi_window_new();
+    dbl_avl_insert_value_after(t.table->rows, 0xFFFFFFFFu, kdi_row_new(), 0);
+    for (uint32_t c = 1; c <= 4; c++) {
+        dbl_avl_insert_value_after(t.table->columns, c, kdi_column_new("Column", "XXXXXXXXXX"), 0);
+        kdi_cell_at_ids(t.table, 0xFFFFFFFFu, c)->text = strdup("Column");
+    }
+    for (uint32_t r = 1; r <= 1000; r++) {
+        dbl_avl_insert_value_after(t.table->rows, r, kdi_row_new(), 0xFFFFFFFEu);
+        for (uint32_t c = 1; c <= 4; c++) {
+            char text[32];
+            snprintf(text, sizeof text, "%u.%u", r, c);
+            kdi_cell_at_ids(t.table, r, c)->text = strdup(text);
+        }
+    }
+    kdi_build_row_order(t.table);
+    kdi_build_column_order(t.table);
+    t.cd = static_cast<CellData *>(increment_reference_count(new_cell_data()));
+    cell_set_attribute(t.cd, CELL_ATTR_CLIENT_DATA, reinterpret_cast<intptr_t>(t.table));
+    kdi_install_draw_slots(t.cd, t.table);
+    cell_set_attribute(t.cd, CELL_ATTR_MIN_WIDTH, 10);
+    cell_set_attribute(t.cd, CELL_ATTR_MIN_HEIGHT, 10);
+    cell_set_attribute(t.cd, CELL_ATTR_VRANGE_HIGH, 1000);
+    cell_set_attribute(t.cd, CELL_ATTR_HRANGE_HIGH, 1000);
+    kdi_describe_layout(t.cd, t.table->row_count, t.table->column_count);
+    RCT r;
+    xvt_rect_set(&r, 40, 40, 540, 440);
+    cell_set_initial_rectangle(t.cd, &r);
+    t.win = invoke_win525(t.cd, EM_ALL);
+    return t.win && WaitMapped(t.win);
+}
+
+void BM_KdiTable1000SizeChange(benchmark::State &state) {
+    if (!OpenMotif(state))
+        return;
+    Table t;
+    if (!OpenTable(t)) {
+        state.SkipWithError("the table's window did not open");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        RCT r;
+        cell_get_client_rect(t.win, &r);
+        r.right = (short)(r.left + (n % 2 ? 500 : 430));
+        r.bottom = (short)(r.top + (n % 2 ? 400 : 330));
+        n++;
+        xvt_vobj_move(t.win, &r);
+        Settle();
+    }
+    state.counters["visible_rows"] = t.table->visible_rows;
+}
+BENCHMARK(BM_KdiTable1000SizeChange)->Unit(benchmark::kMillisecond);
+
+void BM_KdiTable1000PageDown(benchmark::State &state) {
+    if (!OpenMotif(state))
+        return;
+    Table t;
+    if (!OpenTable(t) || t.table->visible_rows < 3) {
+        state.SkipWithError("the table's window did not open");
+        return;
+    }
+    for (auto _ : state) {
+        if (t.table->first_row + t.table->visible_rows > t.table->row_count - 1) {
+            state.PauseTiming();
+            t.table->first_row = 0;
+            xvt_dwin_invalidate_rect(t.win, nullptr);
+            Settle();
+            state.ResumeTiming();
+        }
+        kdi_vscroll_page_down(t.win, 0, nullptr);
+        Settle();
+    }
+    state.counters["visible_rows"] = t.table->visible_rows;
+}
+BENCHMARK(BM_KdiTable1000PageDown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

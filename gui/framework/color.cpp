@@ -86,6 +86,7 @@ int RowOf(const char *element) {
 }  // namespace
 
 void gui_color_set_display_type(int type) { fixedType = type < 0 ? -1 : type; }
+int gui_color_display_type(void) { return DisplayType(); }
 
 void gui_color_reset(void) {
     tableSet = false;

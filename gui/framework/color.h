@@ -25,6 +25,8 @@ int set_preferred_color(int row, int displayType, COLOR color);
 // The display type the table is read for: the toolkit's attribute 105
 // unless a test fixed one (-1: the toolkit's again).
 void gui_color_set_display_type(int type);
+// The display type the colours are chosen for (the fixed one when set).
+int gui_color_display_type(void);
 // The built-in table again, overrides dropped (tests).
 void gui_color_reset(void);
 

@@ -75,6 +75,10 @@ void setSrcWindowType(int id);
 void setSrcWindowTypeFromRes(int value);
 void SetTraceWindowType(int id);
 
+// Set by the colour and font preferences while the desktop font size
+// changes: windows take "desktop_fontsize" again on their next size event.
+extern int ChangeFont;
+
 // Rebuilds the register sets' run-time menu items.
 void UpdateRegisterMenu(void);
 
