@@ -513,8 +513,9 @@ int bp_dialog_eh(Widget dialog, rgui_event_t *ev) {
         bp_dialog_load_current_breakpoint(ctx);
         break;
     case M_CONTROL:
+        // The tab book numbers its pages from 1.
         if (ctx)
-            bp_dialog_control(ctx, ev->id, ev->item);
+            bp_dialog_control(ctx, ev->id, ev->id == kPageChange && ev->control ? ev->item - 1 : ev->item);
         break;
     case M_CLOSE: rgui_dialog_destroy(dialog); break;
     case M_DESTROY:
