@@ -542,6 +542,8 @@ long invoke_dlg185(void *request) {
     if (!ctx)
         return 0;
     Widget parent = req ? reinterpret_cast<Widget>(req->parent) : nullptr;
+    if (!parent)
+        parent = rgui_window_get_topwin();
     rgui_dialog_create_param(parent, kRid, bp_dialog_eh, 0, ctx);
     bp_dialog_context_free(ctx);
     return 0;
