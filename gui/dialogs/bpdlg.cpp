@@ -229,7 +229,13 @@ void bp_dialog_update_buttons(BpDialogContext *ctx) {
         return;
     rgui_window_enable(rgui_window_get_child(ctx->dialog, kDelete), ctx->can_delete);
     Widget toggle = rgui_window_get_child(ctx->dialog, kToggle);
+    // The button keeps its place and size whatever its label.
+    Dimension width = 0;
+    if (toggle)
+        XtVaGetValues(toggle, XmNwidth, &width, nullptr);
     rgui_button_set_text(toggle, ctx->toggle_label.c_str());
+    if (toggle && width)
+        XtVaSetValues(toggle, XmNwidth, width, nullptr);
     rgui_window_enable(toggle, ctx->can_toggle);
 }
 
