@@ -9,6 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "expr/token.h"
 #include "gui/datawin/datawin.h"
 #include "gui/dialogs/distate.h"
 #include "gui/shell/help.h"
@@ -392,8 +393,9 @@ void set_bp_value_in_edit(Widget face, int id, bp_breakpoint_t *bp, const char *
 bool bp_symbol_name_ok(const char *name) {
     if (!name || !*name)
         return false;
+    // The tokenizer's name characters: what the break line reads as one name.
     for (const char *p = name; *p; p++)
-        if (!isalnum(static_cast<unsigned char>(*p)) && !strchr("_.$@", *p))
+        if (!FTkIdentChar(static_cast<unsigned char>(*p)))
             return false;
     return true;
 }

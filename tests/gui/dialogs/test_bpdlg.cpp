@@ -3,6 +3,8 @@
 // nothing reaches the interpreter before Apply.
 #include "tests/gui/dialogs/bpdlg_testing.h"
 
+#include <cstring>
+
 namespace {
 
 using namespace bpdlg_testing;
@@ -234,10 +236,49 @@ TEST_F(BpDlg, PageOfTypeFollowsThePrefixRule) {
 }
 
 TEST_F(BpDlg, SymbolNamesGoInOnlyWhenMadeOfNameCharacters) {
-    for (const char *ok : {"main", "_start", "F.loop1"})
+    for (const char *ok : {"main", "_start", "Fsquare2"})
         EXPECT_TRUE(bp_symbol_name_ok(ok)) << ok;
     for (const char *bad : {"", "a,b", "a;b", "a b", "x\n"})
         EXPECT_FALSE(bp_symbol_name_ok(bad)) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace bpdlg_testing;
+
+std::string vBrowserAnswer;
+std::string vBrowserTitle;
+int vBrowserMask = 0;
+char *FakeBrowser(long, const char *title, int kind, int) {
+    vBrowserTitle = title ? title : "";
+    vBrowserMask = kind;
+    return vBrowserAnswer.empty() ? nullptr : strdup(vBrowserAnswer.c_str());
+}
+void Keep(int, void *data, const char *symbol) { *static_cast<std::string *>(data) = symbol; }
+
+TEST_F(BpDlg, TheSymbolBrowserHandsOnlyNamesTheLineCanCarry) {
+    auto *saved = bp_symbol_browser;
+    bp_symbol_browser = FakeBrowser;
+    struct Case {
+        const char *answer, *kept;
+    } cases[] = {{"main", "main"}, {"a,b", ""}, {"", ""}};
+    for (const Case &c : cases) {
+        vBrowserAnswer = c.answer;
+        std::string kept;
+        bp_create_symbol_browser(nullptr, v, Keep, 198, &kept);
+        EXPECT_EQ(kept, c.kept) << c.answer;
+        EXPECT_EQ(vBrowserTitle, "Select Symbol for Breakpoint");
+        EXPECT_EQ(vBrowserMask, 198);
+    }
+    xvt_test_boxes_take();
+    std::string kept;
+    bp_create_symbol_browser(nullptr, nullptr, Keep, 198, &kept);
+    Lines boxes = xvt_test_boxes_take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("No symbols loaded"), std::string::npos);
+    bp_symbol_browser = saved;
 }
 
 }  // namespace
