@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gui/dialogs/bpdlg.h"
@@ -104,29 +106,39 @@ void Issue(const std::string &line) { HandleWinCmdInput(NULL_WIN, line.c_str());
 
 // The plan of one apply: which live breakpoints go, which change, which are
 // new, as the two admins stand before anything is issued.
+struct Kept {
+    bp_breakpoint_t *work;
+    uint32_t number;
+    std::vector<std::string> changes;  // what turns the live one into the working one
+};
 struct Plan {
     std::vector<uint32_t> deleted;
-    std::vector<std::pair<bp_breakpoint_t *, bp_breakpoint_t *>> kept, kept_seq;  // {work, live}
+    std::vector<Kept> kept, kept_seq;
     std::vector<bp_breakpoint_t *> created, created_seq;
 };
 
 Plan MakePlan(BpDialogContext *ctx) {
     Plan plan;
+    std::unordered_set<uint32_t> known(ctx->known.begin(), ctx->known.end());
+    std::unordered_map<uint32_t, bp_breakpoint_t *> work_by_number;
+    std::vector<bp_breakpoint_t *> work_all = All(ctx->work);
+    for (bp_breakpoint_t *work : work_all)
+        work_by_number[work->number] = work;
     // Only breakpoints there when the working copy was made, and not the
     // debugger's own, are deleted or changed.
     for (bp_breakpoint_t *live : All(ctx->live)) {
-        if (!Has(ctx->known, live->number) || live->internal)
+        if (!known.count(live->number) || live->internal)
             continue;
-        bp_breakpoint_t *work = bp_admin_get_breakpoint_by_number(ctx->work, live->number);
+        auto w = work_by_number.find(live->number);
+        bp_breakpoint_t *work = w == work_by_number.end() || w->second == ctx->templ ? nullptr : w->second;
         if (!work)
             plan.deleted.push_back(live->number);
-        else if (bp_is_sequence_breakpoint(live))
-            plan.kept_seq.push_back({work, live});
         else
-            plan.kept.push_back({work, live});
+            (bp_is_sequence_breakpoint(live) ? plan.kept_seq : plan.kept)
+                .push_back(Kept{work, live->number, Changes(work, live)});
     }
-    for (bp_breakpoint_t *work : All(ctx->work)) {
-        if (work == ctx->templ || Has(ctx->known, work->number))
+    for (bp_breakpoint_t *work : work_all) {
+        if (work == ctx->templ || known.count(work->number))
             continue;
         (bp_is_sequence_breakpoint(work) ? plan.created_seq : plan.created).push_back(work);
     }
@@ -144,12 +156,10 @@ bp_breakpoint_t *Unfit(const Plan &plan, std::string *text) {
             }
         return false;
     };
-    for (auto [work, live] : plan.kept)
-        if (check(work, Changes(work, live)))
-            return work;
-    for (auto [work, live] : plan.kept_seq)
-        if (check(work, Changes(work, live)))
-            return work;
+    for (const auto *list : {&plan.kept, &plan.kept_seq})
+        for (const Kept &k : *list)
+            if (check(k.work, k.changes))
+                return k.work;
     for (const auto *list : {&plan.created, &plan.created_seq})
         for (bp_breakpoint_t *work : *list) {
             const char *primary = Primary(work);
@@ -274,20 +284,18 @@ int bp_dialog_apply(BpDialogContext *ctx) {
 
     for (uint32_t n : plan.deleted)
         Issue("break delete " + std::to_string(n));
-    for (auto [work, live] : plan.kept)
-        IssueChanges(live->number, Changes(work, live), nullptr);
+    for (const Kept &k : plan.kept)
+        IssueChanges(k.number, k.changes, nullptr);
     bp_number_mapping_t *mapping = nullptr;
     std::map<uint32_t, long> created;
     for (bp_breakpoint_t *bp : plan.created)
         IssueNew(ctx, bp, &mapping, &created);
     for (bp_breakpoint_t *bp : plan.created_seq)
         IssueNew(ctx, bp, &mapping, &created);
-    // The live breakpoints may have gone meanwhile: looked up again by number.
-    for (auto [work, live] : plan.kept_seq) {
-        uint32_t n = work->number;
-        if (bp_breakpoint_t *now = bp_admin_get_breakpoint_by_number(ctx->live, n))
-            IssueChanges(n, Changes(work, now), mapping);
-    }
+    // A live sequence breakpoint may have gone meanwhile: looked up again.
+    for (const Kept &k : plan.kept_seq)
+        if (bp_admin_get_breakpoint_by_number(ctx->live, k.number))
+            IssueChanges(k.number, k.changes, mapping);
     bp_number_mapping_list_free(mapping);
 
     // A second apply works on what the live admin now holds.

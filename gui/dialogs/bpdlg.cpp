@@ -192,7 +192,9 @@ bool bp_type_is_page(const char *type, int page) { return page >= 0 && page < 6 
 std::string bp_to_string(bp_breakpoint_t *bp, bool is_template) {
     if (is_template)
         return "    ";
-    std::string s = BoolOpt(bp, "enabled") ? "ENA " : "DIS ";
+    // The flags straight from the record: the list is rebuilt after every
+    // change, so its lines stay cheap.
+    std::string s = bp->enabled ? "ENA " : "DIS ";
     std::string type = Opt(bp, "type");
     if (StartsNoCase(type, "seq") || StartsNoCase(type, "cyc"))
         type.resize(3);
@@ -207,13 +209,13 @@ std::string bp_to_string(bp_breakpoint_t *bp, bool is_template) {
     int count = atoi(Opt(bp, "count").c_str()), reset = atoi(Opt(bp, "reset_count").c_str());
     if (count > 1 || reset > 1)
         s += std::to_string(count) + "/" + std::to_string(reset);
-    if (BoolOpt(bp, "internal")) {
+    if (bp->internal) {
         std::string v = Opt(bp, "internal");
         s += v.empty() ? "internal " : "internal=" + v + " ";
     }
-    if (BoolOpt(bp, "probe_point"))
+    if (bp->probe_point)
         s += "probe_point ";
-    if (BoolOpt(bp, "temporary"))
+    if (bp->temporary)
         s += "temporary ";
     return s;
 }
