@@ -133,4 +133,21 @@ TEST_F(BpDlgMotif, TheSteppingBoxFollowsTheInstrumentAndTheSetting) {
     v->features.fSingleStep = 0;
 }
 
+TEST_F(BpDlgMotif, ThePreferencesFaceShowsTheAdminsDefaultKind) {
+    struct Case {
+        int type, only, button;
+    } cases[] = {{0, 1, 5}, {0, 0, 8}, {1, 1, 6}, {1, 0, 9}, {2, 0, 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        bp_admin_set_int_option(live, "DEFAULT_BP_TYPE", c.type);
+        bp_admin_set_bool_option(live, "DEFAULT_BP_TYPE_ONLY", c.only);
+        Show();
+        EXPECT_EQ(rgui_radiobutton_get_checked(Face(6), 5, 9), c.button);
+        rgui_dialog_destroy(dialog);
+        dialog = nullptr;
+        bp_dialog_context_free(ctx);
+        ctx = nullptr;
+    }
+}
+
 }  // namespace
