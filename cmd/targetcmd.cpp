@@ -307,6 +307,10 @@ void CmdSelectTask(CmdArgs *) {
 
 int StateNameCount(void) { return (int)state_names.size(); }
 
+const char *StateNameAt(int index) {
+    return index >= 0 && index < (int)state_names.size() ? state_names[(size_t)index].name : nullptr;
+}
+
 void FreeStateNames(void) {
     for (StateName &s : state_names)
         free(s.name);

@@ -52,5 +52,7 @@ void AddDDEMenuEntryCmd(void);
 
 // The named state sets opened with "di_state open".
 int StateNameCount(void);
+// The name of state set index (0 .. count - 1) in the order opened; none outside.
+const char *StateNameAt(int index);
 // Forgets every state set (their handles are the instrument's).
 void FreeStateNames(void);

@@ -22,6 +22,7 @@ ROWS='
 command | Command | start
 memory | memory | menu:View>Memory>New...
 test-win | Test window | program:wf_demo
+breakpoints | Breakpoints | menu:Breakpoints>Breakpoints...
 terminal | Terminal: Shot | cmd:ios_wopen "Shot", $t;g_table[0]=81;g_table[1]=80;g_table[2]=75;ios_write $t, g_table, 3
 '
 

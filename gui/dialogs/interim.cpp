@@ -10,6 +10,4 @@ QPK_INTERIM long invoke_dlg153(void *) { return 0; }
 QPK_INTERIM long invoke_dlg154(void *) { return 0; }
 QPK_INTERIM long invoke_dlg172(void *) { return 0; }
 QPK_INTERIM long invoke_dlg179(void *) { return 0; }
-QPK_INTERIM long invoke_dlg185(void *) { return 0; }
-QPK_INTERIM long invoke_dlg201(void *) { return 0; }
 QPK_INTERIM long invoke_dlg152(void *, long) { return 0; }

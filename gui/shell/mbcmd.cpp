@@ -137,7 +137,7 @@ void FileDialog(WINDOW win, int id) {
 }
 
 void BreakpointsDialog(WINDOW win, int) {
-    InvokeBpDlgArg arg{xvt_vobj_get_attr(win, ATTR_NATIVE_WINDOW), 0, 0};
+    InvokeBpDlgArg arg{xvt_vobj_get_attr(win, ATTR_X_WIDGET), 0, 0};
     invoke(185, &arg);
 }
 

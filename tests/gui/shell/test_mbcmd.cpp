@@ -250,7 +250,7 @@ TEST_F(MbCommand, IdsOpenTheirDialogsAndWindows) {
     ScriptOpeners();
     WINDOW win = xvt_win_create(W_DOC, "issuer", nullptr, nullptr, 0);
     long self = reinterpret_cast<long>(win);
-    long native = xvt_vobj_get_attr(win, ATTR_NATIVE_WINDOW);
+    long native = xvt_vobj_get_attr(win, ATTR_X_WIDGET);
     struct Case {
         int id;
         std::vector<Opened> opened;  // arg -1: not compared
@@ -263,6 +263,7 @@ TEST_F(MbCommand, IdsOpenTheirDialogsAndWindows) {
         {1217, {{106, nullptr, self, 1217, 0}}, {}},
         {1204, {{103, nullptr, self, 1204, 0}}, {}},
         {1205, {{103, nullptr, self, 1205, 0}}, {}},
+        // The breakpoint dialog gets the issuing window's widget, its Motif parent.
         {1210, {{185, nullptr, native, 0, 0}}, {}},
         // The search dialog and the current line show the source window first.
         {1189, {{503, nullptr, 0, 0, 0}}, {}},

@@ -1,0 +1,386 @@
+// Applying the breakpoint dialog: the differences between the working copy
+// and the live admin become "break delete", "break set" and "break <type>"
+// lines run like typed commands, so that every change is executed, logged
+// and recorded; and the Preferences face that picks the default kind.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <strings.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "gui/dialogs/bpdlg.h"
+#include "gui/dialogs/distate.h"
+#include "gui/shell/cmdqueue.h"
+#include "gui/shell/notify.h"
+#include "record/process.h"
+#include "support/output.h"
+#include "support/res.h"
+
+namespace {
+
+std::string Opt(bp_breakpoint_t *bp, const char *name) {
+    char *text = bp_breakpoint_get_option(bp, name);
+    std::string s = text ? text : "";
+    free(text);
+    return s;
+}
+
+void ErrorBox(const char *text) { notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", text); }
+
+// Makes bp current and shows it, after a problem that stops the apply.
+void Show(BpDialogContext *ctx, bp_breakpoint_t *bp) {
+    ctx->current = bp;
+    bp_dialog_update_buttons(ctx);
+    bp_dialog_refresh_list(ctx);
+    bp_dialog_load_current_breakpoint(ctx);
+}
+
+bool Has(const std::vector<uint32_t> &numbers, uint32_t n) {
+    return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
+}
+
+int32_t CollectBp(bp_breakpoint_t *bp, void *data) {
+    static_cast<std::vector<bp_breakpoint_t *> *>(data)->push_back(bp);
+    return 0;
+}
+
+std::vector<bp_breakpoint_t *> All(bp_admin_t *admin) {
+    std::vector<bp_breakpoint_t *> all;
+    bp_admin_enumerate_breakpoints(admin, CollectBp, &all);
+    return all;
+}
+
+long MaxNumber(bp_admin_t *admin) {
+    long max = -1;
+    for (bp_breakpoint_t *bp : All(admin))
+        max = std::max(max, static_cast<long>(bp->number));
+    return max;
+}
+
+std::vector<std::string> Texts(bp_optionslist_t list, int32_t count) {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < count; i++)
+        texts.emplace_back(list[i] ? list[i] : "");
+    return texts;
+}
+
+std::vector<std::string> Changes(bp_breakpoint_t *work, bp_breakpoint_t *live) {
+    bp_optionslist_t list = nullptr;
+    int32_t count = bp_get_specified_changes(work, live, &list);
+    std::vector<std::string> texts = Texts(list, count);
+    bp_optionslist_free(&list, &count);
+    return texts;
+}
+
+// The primary option of a type: "addr" for CODE and DATA, "value" for the
+// other four, none for a type outside the six.
+const char *Primary(bp_breakpoint_t *bp) {
+    int page = bp_page_of_type(Opt(bp, "type").c_str());
+    if (page < 0)
+        return nullptr;
+    return page <= 1 ? "addr" : "value";
+}
+
+std::vector<std::string> Explicit(bp_breakpoint_t *bp, const char *leave_out) {
+    bp_optionslist_t list = nullptr;
+    int32_t count = bp_breakpoint_get_specified_options(bp, &list, leave_out);
+    std::vector<std::string> texts = Texts(list, count);
+    bp_optionslist_free(&list, &count);
+    return texts;
+}
+
+// The primary value as the user gave it: empty when it was never given (the
+// library would answer a computed 0 for a count never typed).
+std::string GivenPrimary(bp_breakpoint_t *bp, const char *primary) {
+    for (bp_option_pair_t *p = bp->specified; p; p = p->next)
+        if (p->name && strcmp(p->name, primary) == 0)
+            return Opt(bp, primary);
+    return "";
+}
+
+void Issue(const std::string &line) { HandleWinCmdInput(NULL_WIN, line.c_str()); }
+
+// The plan of one apply: which live breakpoints go, which change, which are
+// new, as the two admins stand before anything is issued.
+struct Kept {
+    bp_breakpoint_t *work;
+    uint32_t number;
+    std::vector<std::string> changes;  // what turns the live one into the working one
+};
+struct Plan {
+    std::vector<uint32_t> deleted;
+    std::vector<Kept> kept, kept_seq;
+    std::vector<bp_breakpoint_t *> created, created_seq;
+};
+
+Plan MakePlan(BpDialogContext *ctx) {
+    Plan plan;
+    std::unordered_set<uint32_t> known(ctx->known.begin(), ctx->known.end());
+    std::unordered_map<uint32_t, bp_breakpoint_t *> work_by_number;
+    std::vector<bp_breakpoint_t *> work_all = All(ctx->work);
+    for (bp_breakpoint_t *work : work_all)
+        work_by_number[work->number] = work;
+    // Only breakpoints there when the working copy was made, and not the
+    // debugger's own, are deleted or changed.
+    for (bp_breakpoint_t *live : All(ctx->live)) {
+        if (!known.count(live->number) || live->internal)
+            continue;
+        auto w = work_by_number.find(live->number);
+        bp_breakpoint_t *work = w == work_by_number.end() || w->second == ctx->templ ? nullptr : w->second;
+        if (!work)
+            plan.deleted.push_back(live->number);
+        else
+            (bp_is_sequence_breakpoint(live) ? plan.kept_seq : plan.kept)
+                .push_back(Kept{work, live->number, Changes(work, live)});
+    }
+    for (bp_breakpoint_t *work : work_all) {
+        if (work == ctx->templ || known.count(work->number))
+            continue;
+        (bp_is_sequence_breakpoint(work) ? plan.created_seq : plan.created).push_back(work);
+    }
+    return plan;
+}
+
+// The first breakpoint with an option text that a "break" line cannot carry
+// whole; none when every text fits.
+bp_breakpoint_t *Unfit(const Plan &plan, std::string *text) {
+    auto check = [&](bp_breakpoint_t *, const std::vector<std::string> &texts) {
+        for (const std::string &t : texts)
+            if (!bp_option_text_fits_line(t.c_str())) {
+                *text = t;
+                return true;
+            }
+        return false;
+    };
+    for (const auto *list : {&plan.kept, &plan.kept_seq})
+        for (const Kept &k : *list)
+            if (check(k.work, k.changes))
+                return k.work;
+    for (const auto *list : {&plan.created, &plan.created_seq})
+        for (bp_breakpoint_t *work : *list) {
+            const char *primary = Primary(work);
+            std::vector<std::string> texts = Explicit(work, primary);
+            if (primary)
+                texts.push_back(GivenPrimary(work, primary));
+            if (check(work, texts))
+                return work;
+        }
+    return nullptr;
+}
+
+// The default kind: both admins' options and "breakpoint_method".
+void CarryDefaultKind(BpDialogContext *ctx) {
+    int32_t type = bp_admin_get_int_option(ctx->work, "DEFAULT_BP_TYPE");
+    int only = bp_admin_get_bool_option(ctx->work, "DEFAULT_BP_TYPE_ONLY") > 0;
+    int method;
+    if (type == 0)
+        method = only ? 0 : 2;
+    else if (type == 1)
+        method = only ? 1 : 3;
+    else if (type == 2)
+        method = 5, only = 0;
+    else
+        return;
+    bp_admin_set_int_option(ctx->live, "DEFAULT_BP_TYPE", type);
+    bp_admin_set_bool_option(ctx->live, "DEFAULT_BP_TYPE_ONLY", only);
+    SetIntRes("breakpoint_method", method);
+}
+
+void IssueChanges(uint32_t number, const std::vector<std::string> &changes, bp_number_mapping_t *mapping) {
+    if (changes.empty())
+        return;
+    std::string line = "break set " + std::to_string(number);
+    for (const std::string &c : changes) {
+        if (mapping && c.size() > 7 && strncasecmp(c.c_str(), "value", 5) == 0 && c[5] == '=') {
+            char *rest = bp_correct_sequence(strdup(c.c_str() + 6), mapping);
+            line += std::string(", value=") + (rest ? rest : "");
+            free(rest);
+        } else {
+            line += ", " + c;
+        }
+    }
+    Issue(line);
+}
+
+// Issues the creating line of a new breakpoint; records the live number it
+// got when the line created one (the highest live number grew).
+void IssueNew(BpDialogContext *ctx, bp_breakpoint_t *bp, bp_number_mapping_t **mapping,
+              std::map<uint32_t, long> *created) {
+    std::string type = Opt(bp, "type");
+    const char *primary = Primary(bp);
+    std::string value;
+    if (!primary) {
+        WriteMsg("bp_dialog_apply: Cannot handle type (%s)\n", type.c_str());
+        value = "UnkownType";
+    } else {
+        value = GivenPrimary(bp, primary);
+        if (bp_is_sequence_breakpoint(bp) && !value.empty()) {
+            char *fixed = bp_correct_sequence(strdup(value.c_str()), *mapping);
+            value = fixed ? fixed : "";
+            free(fixed);
+        }
+    }
+    if (value.empty())
+        return;
+    std::string line = "break " + type + " " + value;
+    for (const std::string &o : Explicit(bp, primary))
+        line += ", " + o;
+    long before = MaxNumber(ctx->live);
+    Issue(line);
+    long after = MaxNumber(ctx->live);
+    if (after <= before)
+        return;
+    (*created)[bp->number] = after;
+    if (after != static_cast<long>(bp->number))
+        bp_number_mapping_add(mapping, static_cast<int32_t>(bp->number), static_cast<int32_t>(after));
+}
+
+}  // namespace
+
+bool bp_option_text_fits_line(const char *text) {
+    int depth = 0;
+    for (const char *p = text; p && *p; p++) {
+        if (*p == '\n' || *p == '\r')
+            return false;
+        if (*p == '{')
+            depth++;
+        else if (*p == '}' && depth > 0)
+            depth--;
+        else if ((*p == ',' || *p == ';') && depth == 0)
+            return false;
+    }
+    return true;
+}
+
+int bp_dialog_apply(BpDialogContext *ctx) {
+    if (bp_breakpoint_t *bad = bp_admin_breakpoint_with_invalid_name(ctx->work)) {
+        ErrorBox("Invalid breakpoint name");
+        Show(ctx, bad);
+        return 0;
+    }
+    if (bp_breakpoint_t *twin = bp_admin_breakpoint_with_duplicate_name(ctx->work)) {
+        ErrorBox("Duplicate breakpoint name");
+        Show(ctx, twin);
+        return 0;
+    }
+    Plan plan = MakePlan(ctx);
+    std::string unfit;
+    if (bp_breakpoint_t *bad = Unfit(plan, &unfit)) {
+        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "The breakpoint option %s cannot be given in a command",
+               unfit.c_str());
+        Show(ctx, bad);
+        return 0;
+    }
+    CarryDefaultKind(ctx);
+    if (ctx->hwbps_for_stepping >= 0)
+        SetBoolRes("use_hwbps_for_stepping", ctx->hwbps_for_stepping);
+
+    uint32_t current_number = ctx->current ? ctx->current->number : 0;
+    bool current_is_templ = !ctx->current || ctx->current == ctx->templ;
+
+    for (uint32_t n : plan.deleted)
+        Issue("break delete " + std::to_string(n));
+    for (const Kept &k : plan.kept)
+        IssueChanges(k.number, k.changes, nullptr);
+    bp_number_mapping_t *mapping = nullptr;
+    std::map<uint32_t, long> created;
+    for (bp_breakpoint_t *bp : plan.created)
+        IssueNew(ctx, bp, &mapping, &created);
+    for (bp_breakpoint_t *bp : plan.created_seq)
+        IssueNew(ctx, bp, &mapping, &created);
+    // A live sequence breakpoint may have gone meanwhile: looked up again.
+    for (const Kept &k : plan.kept_seq)
+        if (bp_admin_get_breakpoint_by_number(ctx->live, k.number))
+            IssueChanges(k.number, k.changes, mapping);
+    bp_number_mapping_list_free(mapping);
+
+    // A second apply works on what the live admin now holds.
+    long keep = -1;
+    if (!current_is_templ) {
+        auto c = created.find(current_number);
+        keep = c != created.end() ? c->second : (Has(ctx->known, current_number) ? current_number : -1);
+    }
+    bp_dialog_context_remake(ctx, keep);
+    bp_dialog_refresh_list(ctx);
+    bp_dialog_load_current_breakpoint(ctx);
+    return 1;
+}
+
+// ---- the Preferences face -------------------------------------------------------------------
+
+namespace {
+enum { kHwOnly = 5, kSwOnly = 6, kThird = 7, kHwPreferred = 8, kSwPreferred = 9, kReserved = 10, kHwSteps = 11 };
+
+BpDialogContext *FaceContext(Widget face, rgui_event_t *ev) {
+    if (ev->context)
+        return static_cast<BpDialogContext *>(ev->context);
+    return static_cast<BpDialogContext *>(rgui_window_get_context(face));
+}
+
+bool IsPrefixNoCase(const std::string &text, const char *word) {
+    return !text.empty() && text.size() <= strlen(word) && strncasecmp(text.c_str(), word, text.size()) == 0;
+}
+}  // namespace
+
+void bp_pref_choose(BpDialogContext *ctx, int id) {
+    static const struct {
+        int id, type, only;
+    } kinds[] = {{kHwOnly, 0, 1}, {kSwOnly, 1, 1}, {kThird, 2, 0}, {kHwPreferred, 0, 0}, {kSwPreferred, 1, 0}};
+    for (const auto &k : kinds)
+        if (k.id == id) {
+            bp_admin_set_int_option(ctx->work, "DEFAULT_BP_TYPE", k.type);
+            bp_admin_set_bool_option(ctx->work, "DEFAULT_BP_TYPE_ONLY", k.only);
+        }
+}
+
+int handle_pref_tab_entries(Widget face, rgui_event_t *ev) {
+    BpDialogContext *ctx = FaceContext(face, ev);
+    switch (ev->type) {
+    case M_CREATE: {
+        rgui_window_enable(rgui_window_get_child(face, kReserved), 0);
+        Widget steps = rgui_window_get_child(face, kHwSteps);
+        if (v && v->features.fSingleStep) {
+            rgui_window_enable(steps, 0);
+        } else {
+            rgui_window_enable(steps, 1);
+            rgui_checkbox_set_checked(steps, GetBoolRes("use_hwbps_for_stepping"));
+        }
+        if (!ctx)
+            break;
+        char *text = bp_admin_get_option(ctx->work, "DEFAULT_BP_TYPE");
+        std::string type = text ? text : "";
+        free(text);
+        bool only = bp_admin_get_bool_option(ctx->work, "DEFAULT_BP_TYPE_ONLY") > 0;
+        int button = kThird;
+        if (IsPrefixNoCase(type, "hardware"))
+            button = only ? kHwOnly : kHwPreferred;
+        else if (IsPrefixNoCase(type, "software"))
+            button = only ? kSwOnly : kSwPreferred;
+        rgui_radiobutton_set_checked(face, kHwOnly, kSwPreferred, button);
+        break;
+    }
+    case M_CONTROL:
+        if (!ctx || ctx->loading > 0)
+            break;
+        if (ev->id >= kHwOnly && ev->id <= kSwPreferred) {
+            rgui_radiobutton_set_checked(face, kHwOnly, kSwPreferred, ev->id);
+            bp_pref_choose(ctx, ev->id);
+        } else if (ev->id == kReserved) {
+        } else if (ev->id == kHwSteps) {
+            int on = rgui_checkbox_is_checked(rgui_window_get_child(face, kHwSteps)) > 0;
+            ctx->hwbps_for_stepping = on;
+            bp_admin_set_bool_option(ctx->work, "RESERVE_2HW4SS", on);
+        } else {
+            WriteMsg("pref_tab: M_CONTROL for (%d)\n", ev->id);
+        }
+        break;
+    case M_DESTROY:
+    case M_UPDATE: break;
+    default: WriteMsg("pref_tab: %s event\n", stringify_t_event_t(ev->type)); break;
+    }
+    return 0;
+}

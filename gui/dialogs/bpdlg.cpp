@@ -1,0 +1,560 @@
+// The breakpoint dialog's shell: the working copy and its template, the list,
+// the buttons, the tab switching and the loading of a face.
+#include "gui/dialogs/bpdlg.h"
+
+#include <Xm/Xm.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "expr/token.h"
+#include "gui/datawin/datawin.h"
+#include "gui/dialogs/distate.h"
+#include "gui/shell/help.h"
+#include "gui/shell/notify.h"
+#include "gui/shell/openers.h"
+#include "record/process.h"
+#include "support/output.h"
+#include "symbols/symbols.h"
+
+char *(*bp_symbol_browser)(long parent, const char *title, int kind, int modal) = symbol_browser;
+
+namespace {
+
+enum { kRid = 185, kOk = 1, kCancel = 2, kApply = 3, kHelp = 4, kDelete = 5, kDeleteAll = 6, kToggle = 7,
+       kAnchor = 8, kList = 9, kPageChange = 12005 };
+
+const char *const kTypeNames[6] = {"CODE", "DATA", "INSTRUCTIONS", "CYCLES", "TIMER", "SEQUENCE"};
+// The types templates take when a page is chosen.
+const char *const kTemplateTypes[6] = {"CODE", "DATA", "INSTRUCTIONS", "CYCLES", "TIME", "SEQUENCE"};
+
+struct Page {
+    const char *label;
+    int rid;
+    rgui_event_handler_t handler;
+    void (*loader)(Widget, bp_breakpoint_t *, int);
+};
+const Page kPages[BP_PAGES] = {
+    {"Code", 186, handle_code_tab_entries, bp_code_tab_load_bp},
+    {"Data", 187, handle_data_tab_entries, bp_data_tab_load_bp},
+    {"Instructions", 188, handle_instr_tab_entries, bp_instr_tab_load_bp},
+    {"Cycles", 189, handle_cycles_tab_entries, bp_cycles_tab_load_bp},
+    {"Timer", 190, handle_timer_tab_entries, bp_timer_tab_load_bp},
+    {"Sequence", 191, handle_seq_tab_entries, bp_seq_tab_load_bp},
+    {"Preferences", 192, handle_pref_tab_entries, nullptr},
+};
+
+std::string Opt(bp_breakpoint_t *bp, const char *name) {
+    char *text = bp_breakpoint_get_option(bp, name);
+    std::string s = text ? text : "";
+    free(text);
+    return s;
+}
+
+bool BoolOpt(bp_breakpoint_t *bp, const char *name) { return bp_breakpoint_get_bool_option(bp, name) > 0; }
+
+bool StartsNoCase(const std::string &text, const char *prefix) {
+    return strncasecmp(text.c_str(), prefix, strlen(prefix)) == 0;
+}
+
+Widget ListOf(BpDialogContext *ctx) { return ctx->dialog ? rgui_window_get_child(ctx->dialog, kList) : nullptr; }
+
+int32_t CollectNumber(bp_breakpoint_t *bp, void *data) {
+    static_cast<std::vector<uint32_t> *>(data)->push_back(bp->number);
+    return 0;
+}
+
+std::vector<uint32_t> Numbers(bp_admin_t *admin) {
+    std::vector<uint32_t> numbers;
+    bp_admin_enumerate_breakpoints(admin, CollectNumber, &numbers);
+    return numbers;
+}
+
+bp_breakpoint_t *AddTemplate(BpDialogContext *ctx, const char *type) {
+    bp_optionslist_t list = nullptr;
+    int32_t count = 0;
+    if (ctx->initial_options)
+        bp_optionslist_from_optionsstring(&list, &count, ctx->initial_options);
+    bp_breakpoint_t *t = bp_admin_add_breakpoint(ctx->work, type, list, count);
+    bp_optionslist_free(&list, &count);
+    return t;
+}
+
+// The working copy and its template from the live admin.
+bool MakeWorkingCopy(BpDialogContext *ctx) {
+    ctx->work = bp_admin_duplicate(ctx->live, 2);
+    if (!ctx->work)
+        return false;
+    ctx->known = Numbers(ctx->live);
+    ctx->templ = AddTemplate(ctx, "code");
+    return ctx->templ != nullptr;
+}
+
+Widget FaceOf(BpDialogContext *ctx, int page) { return ctx->tab_book ? rgui_tab_get_handle(ctx->tab_book, page) : nullptr; }
+
+void ErrorBox(const char *text) { notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "%s", text); }
+
+// The tab book and its seven faces; false after the message of what failed.
+bool MakeTabBook(BpDialogContext *ctx, Widget dialog) {
+    Widget book = rgui_tab_create(dialog, 7, 7);
+    if (!book) {
+        ErrorBox("Error creating breakpoints notebook");
+        return false;
+    }
+    ctx->tab_book = book;
+    Widget anchor = rgui_window_get_child(dialog, kAnchor);
+    XtVaSetValues(book, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 7, XmNleftAttachment, XmATTACH_FORM,
+                  XmNleftOffset, 7, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 7, nullptr);
+    if (anchor)
+        XtVaSetValues(book, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, anchor, XmNbottomOffset, 7,
+                      nullptr);
+    for (int i = 0; i < BP_PAGES; i++) {
+        char text[80];
+        if (rgui_tab_add_tab(book, i, kPages[i].label) < 0) {
+            snprintf(text, sizeof text, "Error creating '%s' tab", kPages[i].label);
+            ErrorBox(text);
+            return false;
+        }
+        if (!rgui_tab_create_face(book, i, kPages[i].rid, kPages[i].handler, 0, ctx)) {
+            snprintf(text, sizeof text, "Error creating '%s' face", kPages[i].label);
+            ErrorBox(text);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Close(BpDialogContext *ctx) {
+    if (ctx->dialog)
+        rgui_dialog_destroy(ctx->dialog);
+}
+
+}  // namespace
+
+// ---- the working copy -------------------------------------------------------------------
+
+BpDialogContext *bp_dialog_context_create(bp_admin_t *live, bp_breakpoint_t *bp, const char *options) {
+    if (!bp_admin_is_valid(live))
+        return nullptr;
+    auto *ctx = new BpDialogContext;
+    ctx->live = live;
+    if (options && *options)
+        ctx->initial_options = strdup(options);
+    if (!MakeWorkingCopy(ctx)) {
+        bp_dialog_context_free(ctx);
+        return nullptr;
+    }
+    if (bp && bp_breakpoint_is_valid(live, bp))
+        ctx->current = bp_admin_get_breakpoint_by_number(ctx->work, bp->number);
+    if (!ctx->current)
+        ctx->current = ctx->templ;
+    return ctx;
+}
+
+void bp_dialog_context_free(BpDialogContext *ctx) {
+    if (!ctx)
+        return;
+    if (ctx->work)
+        bp_admin_destroy(ctx->work);
+    free(ctx->initial_options);
+    delete ctx;
+}
+
+void bp_dialog_context_remake(BpDialogContext *ctx, long keep_number) {
+    if (ctx->work)
+        bp_admin_destroy(ctx->work);
+    ctx->work = nullptr;
+    ctx->current = ctx->templ = nullptr;
+    if (!MakeWorkingCopy(ctx))
+        return;
+    if (keep_number >= 0)
+        ctx->current = bp_admin_get_breakpoint_by_number(ctx->work, static_cast<uint32_t>(keep_number));
+    if (!ctx->current)
+        ctx->current = ctx->templ;
+}
+
+// ---- type names and list lines ----------------------------------------------------------
+
+int bp_page_of_type(const char *type) {
+    if (!type || !*type)
+        return -1;
+    size_t n = strlen(type);
+    for (int i = 0; i < 6; i++)
+        if (n <= strlen(kTypeNames[i]) && strncasecmp(type, kTypeNames[i], n) == 0)
+            return i;
+    return -1;
+}
+
+bool bp_type_is_page(const char *type, int page) { return page >= 0 && page < 6 && bp_page_of_type(type) == page; }
+
+std::string bp_to_string(bp_breakpoint_t *bp, bool is_template) {
+    if (is_template)
+        return "    ";
+    // The flags straight from the record: the list is rebuilt after every
+    // change, so its lines stay cheap.
+    std::string s = bp->enabled ? "ENA " : "DIS ";
+    std::string type = Opt(bp, "type");
+    if (StartsNoCase(type, "seq") || StartsNoCase(type, "cyc"))
+        type.resize(3);
+    else if (StartsNoCase(type, "instr"))
+        type.resize(5);
+    s += type + " ";
+    for (const char *name : {"name", "addr", "value"}) {
+        std::string v = Opt(bp, name);
+        if (!v.empty())
+            s += v + " ";
+    }
+    int count = atoi(Opt(bp, "count").c_str()), reset = atoi(Opt(bp, "reset_count").c_str());
+    if (count > 1 || reset > 1)
+        s += std::to_string(count) + "/" + std::to_string(reset);
+    if (bp->internal) {
+        std::string v = Opt(bp, "internal");
+        s += v.empty() ? "internal " : "internal=" + v + " ";
+    }
+    if (bp->probe_point)
+        s += "probe_point ";
+    if (bp->temporary)
+        s += "temporary ";
+    return s;
+}
+
+// ---- list and buttons ---------------------------------------------------------------------
+
+void bp_dialog_update_buttons(BpDialogContext *ctx) {
+    bp_breakpoint_t *c = ctx->current;
+    bool is_templ = !c || c == ctx->templ;
+    ctx->can_delete = !is_templ && !bp_breakpoint_has_matching_options(c, "internal");
+    ctx->can_toggle = !is_templ;
+    ctx->toggle_label = c && BoolOpt(c, "enabled") ? "Disable" : "Enable";
+    if (!ctx->dialog)
+        return;
+    rgui_window_enable(rgui_window_get_child(ctx->dialog, kDelete), ctx->can_delete);
+    Widget toggle = rgui_window_get_child(ctx->dialog, kToggle);
+    // The button keeps its place and size whatever its label.
+    Dimension width = 0;
+    if (toggle)
+        XtVaGetValues(toggle, XmNwidth, &width, nullptr);
+    rgui_button_set_text(toggle, ctx->toggle_label.c_str());
+    if (toggle && width)
+        XtVaSetValues(toggle, XmNwidth, width, nullptr);
+    rgui_window_enable(toggle, ctx->can_toggle);
+}
+
+void bp_add_bp_to_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp) {
+    if (!ctx->current)
+        ctx->current = ctx->templ;
+    ctx->lines.push_back(bp_to_string(bp, bp == ctx->templ));
+    ctx->line_numbers.push_back(bp->number);
+    Widget list = ListOf(ctx);
+    int index = static_cast<int>(ctx->lines.size()) - 1;
+    rgui_lbox_insert_text(list, index, ctx->lines.back().c_str());
+    if (bp == ctx->current) {
+        rgui_lbox_set_sel(list, index, 1);
+        rgui_lbox_set_view(list, index);
+    }
+}
+
+namespace {
+int32_t AddLine(bp_breakpoint_t *bp, void *data) {
+    bp_add_bp_to_breakpoints_list(static_cast<BpDialogContext *>(data), bp);
+    return 0;
+}
+}  // namespace
+
+void bp_dialog_refresh_list(BpDialogContext *ctx) {
+    bp_dialog_update_buttons(ctx);
+    ctx->line_numbers.clear();
+    ctx->lines.clear();
+    rgui_lbox_clear(ListOf(ctx));
+    bp_admin_enumerate_breakpoints(ctx->work, AddLine, ctx);
+}
+
+void bp_replace_bp_in_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp) {
+    if (!bp)
+        return;
+    for (size_t i = 0; i < ctx->line_numbers.size(); i++) {
+        if (ctx->line_numbers[i] != bp->number)
+            continue;
+        ctx->lines[i] = bp_to_string(bp, bp == ctx->templ);
+        Widget list = ListOf(ctx);
+        int index = static_cast<int>(i);
+        rgui_lbox_delete(list, index);
+        rgui_lbox_insert_text(list, index, ctx->lines[i].c_str());
+        if (bp == ctx->current)
+            rgui_lbox_set_sel(list, index, 1);
+        return;
+    }
+}
+
+void bp_dialog_load_current_breakpoint(BpDialogContext *ctx) {
+    ctx->loading++;
+    bp_breakpoint_t *c = ctx->current;
+    if (!c) {
+        bp_code_tab_load_bp(FaceOf(ctx, BP_PAGE_CODE), nullptr, 0);
+    } else {
+        std::string type = Opt(c, "type");
+        int page = bp_page_of_type(type.c_str());
+        if (page < 0) {
+            WriteMsg("bp_dialog_load_current_breakpoint: Cannot handle type (%s)\n", type.c_str());
+        } else {
+            ctx->page = page;
+            if (ctx->tab_book)
+                rgui_tab_set_sel(ctx->tab_book, page);
+            kPages[page].loader(FaceOf(ctx, page), c, c == ctx->templ);
+        }
+    }
+    bp_dialog_update_buttons(ctx);
+    ctx->loading--;
+}
+
+// ---- template and current -------------------------------------------------------------------
+
+void bp_retype_new(BpDialogContext *ctx, const char *type) {
+    size_t position = ctx->line_numbers.size();
+    for (size_t i = 0; i < ctx->line_numbers.size(); i++)
+        if (ctx->templ && ctx->line_numbers[i] == ctx->templ->number)
+            position = i;
+    bool was_current = ctx->current == ctx->templ;
+    if (ctx->templ)
+        bp_admin_remove_breakpoint(ctx->work, ctx->templ);
+    ctx->templ = AddTemplate(ctx, type);
+    if (was_current)
+        ctx->current = ctx->templ;
+    if (ctx->templ && position < ctx->line_numbers.size())
+        ctx->line_numbers[position] = ctx->templ->number;
+}
+
+bool bp_drop_incomplete(BpDialogContext *ctx) {
+    bp_breakpoint_t *c = ctx->current;
+    if (!c || c == ctx->templ)
+        return false;
+    std::string type = Opt(c, "type");
+    int page = bp_page_of_type(type.c_str());
+    const char *primary = page == 0 || page == 1 ? "addr" : "value";
+    if (!Opt(c, primary).empty())
+        return false;
+    bp_admin_remove_breakpoint(ctx->work, c);
+    ctx->current = ctx->templ;
+    return true;
+}
+
+int bp_shift_new(BpDialogContext *ctx) {
+    if (!ctx->current || ctx->current != ctx->templ)
+        return 0;
+    std::string type = Opt(ctx->templ, "type");
+    ctx->templ = AddTemplate(ctx, type.c_str());
+    bp_dialog_update_buttons(ctx);
+    bp_dialog_refresh_list(ctx);
+    return 1;
+}
+
+// ---- face helpers ---------------------------------------------------------------------------
+
+bool update_option_text(const char *text, bp_breakpoint_t *bp, const char *option, const char *prefix,
+                        const char *suffix) {
+    std::string s = text ? text : "";
+    for (char &ch : s)
+        if (static_cast<unsigned char>(ch) < 32)
+            ch = ' ';
+    if (!s.empty() && (prefix || suffix))
+        s = std::string(prefix ? prefix : "") + s + (suffix ? suffix : "");
+    if (!bp)
+        return !s.empty();
+    char *old = bp_breakpoint_get_option(bp, option);
+    if (bp_need_to_set_option(option, s.c_str(), old))
+        bp_breakpoint_set_option(bp, option, s.c_str());
+    free(old);
+    return !s.empty();
+}
+
+bool update_option(Widget face, int id, bp_breakpoint_t *bp, const char *option, const char *prefix,
+                   const char *suffix) {
+    char *text = rgui_window_get_text(rgui_window_get_child(face, id));
+    bool ok = update_option_text(text, bp, option, prefix, suffix);
+    if (text)
+        XtFree(text);
+    return ok;
+}
+
+void update_bool_option(Widget face, int id, bp_breakpoint_t *bp, const char *option) {
+    bool checked = rgui_checkbox_is_checked(rgui_window_get_child(face, id)) > 0;
+    bool on = BoolOpt(bp, option);
+    if (checked && !on)
+        bp_breakpoint_set_option(bp, option, "true");
+    else if (!checked && on)
+        bp_breakpoint_set_option(bp, option, "false");
+}
+
+void set_bp_value_in_edit(Widget face, int id, bp_breakpoint_t *bp, const char *option) {
+    std::string v = bp ? Opt(bp, option) : "";
+    rgui_edit_set_text(rgui_window_get_child(face, id), v.c_str());
+}
+
+bool bp_symbol_name_ok(const char *name) {
+    if (!name || !*name)
+        return false;
+    // The tokenizer's name characters: what the break line reads as one name.
+    for (const char *p = name; *p; p++)
+        if (!FTkIdentChar(static_cast<unsigned char>(*p)))
+            return false;
+    return true;
+}
+
+void bp_create_symbol_browser(Widget parent, PRR *prr, BpSymbolSetter setter, int mask, void *data) {
+    if (!prr || !sym_symbols_present(prr)) {
+        ErrorBox("No symbols loaded");
+        return;
+    }
+    char *symbol = bp_symbol_browser(reinterpret_cast<long>(parent), "Select Symbol for Breakpoint", mask, 1);
+    if (!symbol)
+        return;
+    // A name the command line could not carry as it is never reaches a field.
+    if (bp_symbol_name_ok(symbol) && setter)
+        setter(0, data, symbol);
+    free(symbol);
+}
+
+// ---- the dialog -------------------------------------------------------------------------------
+
+void bp_dialog_control(BpDialogContext *ctx, int id, intptr_t item) {
+    if (ctx->loading > 0)
+        return;
+    switch (id) {
+    case kOk:
+        if (bp_dialog_apply(ctx))
+            Close(ctx);
+        break;
+    case kCancel: Close(ctx); break;
+    case kApply: bp_dialog_apply(ctx); break;
+    case kHelp: qpk_help(kRid); break;
+    case kDelete: {
+        bp_breakpoint_t *c = ctx->current;
+        if (!c || c == ctx->templ)
+            break;
+        long next = -1;
+        for (size_t i = 0; i + 1 < ctx->line_numbers.size(); i++)
+            if (ctx->line_numbers[i] == c->number)
+                next = ctx->line_numbers[i + 1];
+        bp_admin_remove_breakpoint(ctx->work, c);
+        ctx->current = next >= 0 ? bp_admin_get_breakpoint_by_number(ctx->work, static_cast<uint32_t>(next)) : nullptr;
+        if (!ctx->current)
+            ctx->current = ctx->templ;
+        bp_dialog_refresh_list(ctx);
+        bp_dialog_load_current_breakpoint(ctx);
+        break;
+    }
+    case kDeleteAll:
+        bp_admin_remove_all_but_one_and_internal_breakpoints(ctx->work, ctx->templ);
+        ctx->current = ctx->templ;
+        bp_dialog_refresh_list(ctx);
+        bp_dialog_load_current_breakpoint(ctx);
+        break;
+    case kToggle:
+        if (!ctx->current || ctx->current == ctx->templ)
+            break;
+        bp_breakpoint_set_option(ctx->current, "enabled", BoolOpt(ctx->current, "enabled") ? "false" : "true");
+        bp_dialog_refresh_list(ctx);
+        break;
+    case kList: {
+        // item: the chosen line (0-based); the widget's selection when none.
+        int line = static_cast<int>(item);
+        if (ctx->dialog) {
+            Widget list = ListOf(ctx);
+            if (rgui_lbox_get_sel_count(list) != 1)
+                break;
+            line = rgui_lbox_get_first_sel(list);
+        }
+        if (line < 0 || static_cast<size_t>(line) >= ctx->line_numbers.size())
+            break;
+        bp_breakpoint_t *chosen = bp_admin_get_breakpoint_by_number(ctx->work, ctx->line_numbers[line]);
+        if (!chosen || chosen == ctx->current)
+            break;
+        if (chosen != ctx->templ) {
+            std::string type = Opt(chosen, "type"), ttype = Opt(ctx->templ, "type");
+            if (type != ttype)
+                bp_retype_new(ctx, type.c_str());
+        }
+        ctx->current = chosen;
+        bp_dialog_load_current_breakpoint(ctx);
+        break;
+    }
+    case kPageChange: {
+        int page = static_cast<int>(item);
+        if (page == BP_PAGE_PREFERENCES)
+            break;
+        if (page < 0 || page > BP_PAGE_SEQUENCE) {
+            WriteMsg("bp_dialog_eh: No code to process tab %d\n", page);
+            break;
+        }
+        std::string type = ctx->current ? Opt(ctx->current, "type") : "";
+        if (ctx->current && bp_type_is_page(type.c_str(), page))
+            break;
+        bp_drop_incomplete(ctx);
+        if (ctx->templ)
+            bp_admin_remove_breakpoint(ctx->work, ctx->templ);
+        ctx->templ = AddTemplate(ctx, kTemplateTypes[page]);
+        ctx->current = ctx->templ;
+        bp_dialog_refresh_list(ctx);
+        bp_dialog_load_current_breakpoint(ctx);
+        break;
+    }
+    default: WriteMsg("bp_dialog_eh: M_CONTROL for %d\n", id); break;
+    }
+}
+
+int bp_dialog_eh(Widget dialog, rgui_event_t *ev) {
+    auto *ctx = static_cast<BpDialogContext *>(ev->context);
+    if (!ctx)
+        ctx = static_cast<BpDialogContext *>(rgui_window_get_context(dialog));
+    switch (ev->type) {
+    case M_CREATE:
+        if (!ctx)
+            break;
+        ctx->dialog = dialog;
+        rgui_window_set_context(dialog, ctx);
+        if (dialog && !MakeTabBook(ctx, dialog)) {
+            ctx->tab_book = nullptr;
+            rgui_dialog_destroy(dialog);
+            break;
+        }
+        bp_dialog_refresh_list(ctx);
+        bp_dialog_load_current_breakpoint(ctx);
+        break;
+    case M_CONTROL:
+        // The tab book numbers its pages from 1.
+        if (ctx)
+            bp_dialog_control(ctx, ev->id, ev->id == kPageChange && ev->control ? ev->item - 1 : ev->item);
+        break;
+    case M_CLOSE: rgui_dialog_destroy(dialog); break;
+    case M_DESTROY:
+        // The opener frees the context once the modal dialog has returned.
+        if (ctx) {
+            ctx->dialog = nullptr;
+            ctx->tab_book = nullptr;
+        }
+        break;
+    case M_UPDATE:
+    case M_NONE: break;
+    default: WriteMsg("tab_dialog: %s event\n", stringify_t_event_t(ev->type)); break;
+    }
+    return 0;
+}
+
+long invoke_dlg185(void *request) {
+    auto *req = static_cast<InvokeBpDlgArg *>(request);
+    if (!v || !v->bpAdmin)
+        return 0;
+    bp_breakpoint_t *bp = req ? reinterpret_cast<bp_breakpoint_t *>(req->first) : nullptr;
+    const char *options = req ? reinterpret_cast<const char *>(req->second) : nullptr;
+    BpDialogContext *ctx = bp_dialog_context_create(v->bpAdmin, bp, options);
+    if (!ctx)
+        return 0;
+    Widget parent = req ? reinterpret_cast<Widget>(req->parent) : nullptr;
+    if (!parent)
+        parent = rgui_window_get_topwin();
+    rgui_dialog_create_param(parent, kRid, bp_dialog_eh, 0, ctx);
+    bp_dialog_context_free(ctx);
+    return 0;
+}

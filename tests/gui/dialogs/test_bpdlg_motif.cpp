@@ -1,0 +1,153 @@
+// The breakpoint dialog on Motif under the tests' Xvfb, from the program's
+// resource file: the tab book with its seven faces, the list and buttons as
+// the widgets show them, an address typed into the Code face, and the
+// Preferences face's stepping box.
+#include "tests/gui/dialogs/bpdlg_testing.h"
+
+#include <X11/Shell.h>
+#include <Xm/Xm.h>
+
+#include "testing/xvfb_fixture.h"
+#include "gui/framework/rgui.h"
+#include "platform/xvt/xvt_be.h"
+#include "record/process.h"
+#include "support/path.h"
+
+namespace {
+
+using namespace bpdlg_testing;
+
+class BpDlgMotif : public BpDlg {
+public:
+    Widget owner = nullptr, dialog = nullptr;
+    void SetUp() override {
+        BpDlg::SetUp();
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
+        ASSERT_TRUE(xvt_test_open_motif());
+        std::string program = std::string(QPK_UID_DIR) + "/test";
+        relpath(program.c_str(), nullptr, nullptr);
+        rgui_app_register_name("qpk");
+        auto *dpy = static_cast<Display *>(xvt_motif_display());
+        owner = XtVaAppCreateShell("bpOwner", "QpkBpTest", topLevelShellWidgetClass, dpy, XmNwidth, 200, XmNheight,
+                                   200, XmNmappedWhenManaged, False, nullptr);
+        XtRealizeWidget(owner);
+    }
+    void TearDown() override {
+        if (dialog && rgui_dialog_find(dialog))
+            rgui_dialog_destroy(dialog);
+        if (owner)
+            XtDestroyWidget(owner);
+        xvt_test_run_for(5);
+        rgui_app_free_name(0);
+        BpDlg::TearDown();
+    }
+    // The dialog opened modeless on a context of the live admin as it is.
+    void Show(bp_breakpoint_t *bp = nullptr) {
+        ctx = bp_dialog_context_create(live, bp, nullptr);
+        ASSERT_NE(ctx, nullptr);
+        dialog = rgui_dialog_create_modeless_param(owner, 185, bp_dialog_eh, 0, ctx);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(ctx->tab_book, nullptr);
+        xvt_test_run_for(20);
+    }
+    Widget Child(int id) { return rgui_window_get_child(dialog, id); }
+    Widget Face(int page) { return rgui_tab_get_handle(ctx->tab_book, page); }
+    std::string Text(Widget w) {
+        char *t = rgui_window_get_text(w);
+        std::string s = t ? t : "";
+        if (t)
+            XtFree(t);
+        return s;
+    }
+    std::vector<std::string> ListLines() {
+        std::vector<std::string> out;
+        Widget list = Child(9);
+        for (int i = 0; i < rgui_lbox_get_count(list); i++) {
+            char *t = rgui_lbox_get_text(list, i);
+            out.push_back(t ? t : "");
+            free(t);
+        }
+        return out;
+    }
+};
+
+TEST_F(BpDlgMotif, OpensWithSevenFacesTheListAndTheButtonRule) {
+    Live("code", {"addr=L1"});
+    Show();
+    EXPECT_EQ(rgui_tab_get_num(ctx->tab_book), 7);
+    for (int page = 0; page < 7; page++)
+        EXPECT_NE(Face(page), nullptr) << page;
+    EXPECT_EQ(ListLines(), (Lines{"ENA CODE L1 ", "    "}));
+    EXPECT_EQ(rgui_lbox_get_first_sel(Child(9)), 1);
+    EXPECT_FALSE(rgui_window_is_enabled(Child(5)));
+    EXPECT_FALSE(rgui_window_is_enabled(Child(7)));
+    EXPECT_EQ(Text(rgui_window_get_child(Face(0), 4)), "");
+}
+
+TEST_F(BpDlgMotif, OpenedForABreakpointItsLineAndCodeFaceShowIt) {
+    Live("code", {"addr=L1"});
+    bp_breakpoint_t *b = Live("code", {"addr=L2"});
+    Show(b);
+    EXPECT_EQ(rgui_lbox_get_first_sel(Child(9)), 1);
+    EXPECT_EQ(rgui_tab_get_sel(ctx->tab_book), 0);
+    EXPECT_EQ(Text(rgui_window_get_child(Face(0), 4)), "L2");
+    EXPECT_TRUE(rgui_window_is_enabled(Child(5)));
+    EXPECT_EQ(Text(Child(7)), "Disable");
+}
+
+TEST_F(BpDlgMotif, AnAddressTypedIntoTheTemplateBecomesABreakpointAndOkIssuesIt) {
+    Show();
+    Widget field = rgui_window_get_child(Face(0), 4);
+    ASSERT_NE(field, nullptr);
+    rgui_edit_set_text(field, "main");
+    xvt_test_run_for(20);
+    EXPECT_EQ(ListLines(), (Lines{"ENA CODE main ", "    "}));
+    rgui_event_t ev{};
+    ev.type = M_CONTROL;
+    ev.id = 1;
+    ev.context = ctx;
+    bp_dialog_eh(dialog, &ev);
+    EXPECT_EQ(Issued(), (Lines{"break CODE main"}));
+    EXPECT_EQ(rgui_dialog_find(dialog), nullptr);
+    dialog = nullptr;
+}
+
+TEST_F(BpDlgMotif, TheSteppingBoxFollowsTheInstrumentAndTheSetting) {
+    for (int steps : {0, 1}) {
+        SCOPED_TRACE(steps);
+        v->features.fSingleStep = steps;
+        SetBoolRes("use_hwbps_for_stepping", 1);
+        Show();
+        Widget box = rgui_window_get_child(Face(6), 11);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(rgui_window_is_enabled(box) != 0, steps == 0);
+        if (!steps) {
+            EXPECT_EQ(rgui_checkbox_is_checked(box), 1);
+        }
+        EXPECT_FALSE(rgui_window_is_enabled(rgui_window_get_child(Face(6), 10)));
+        rgui_dialog_destroy(dialog);
+        dialog = nullptr;
+        bp_dialog_context_free(ctx);
+        ctx = nullptr;
+    }
+    v->features.fSingleStep = 0;
+}
+
+TEST_F(BpDlgMotif, ThePreferencesFaceShowsTheAdminsDefaultKind) {
+    struct Case {
+        int type, only, button;
+    } cases[] = {{0, 1, 5}, {0, 0, 8}, {1, 1, 6}, {1, 0, 9}, {2, 0, 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        bp_admin_set_int_option(live, "DEFAULT_BP_TYPE", c.type);
+        bp_admin_set_bool_option(live, "DEFAULT_BP_TYPE_ONLY", c.only);
+        Show();
+        EXPECT_EQ(rgui_radiobutton_get_checked(Face(6), 5, 9), c.button);
+        rgui_dialog_destroy(dialog);
+        dialog = nullptr;
+        bp_dialog_context_free(ctx);
+        ctx = nullptr;
+    }
+}
+
+}  // namespace
