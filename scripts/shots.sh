@@ -7,7 +7,7 @@
 #   NAME   the picture, doc/shots/NAME.png
 #   TITLE  the beginning of the title of the window to take
 #   HOW    how a user opens it: "start" (it is up once qpk has started),
-#          "menu:Title>Entry>..." (the task window's menus, by their labels),
+#          "menu:Title>Entry>..." (the command window's menus, by their labels),
 #          "cmd:LINE;LINE" (command lines typed into the command window),
 #          "program:NAME" (up once the build directory's program NAME, not
 #          qpk, has started)

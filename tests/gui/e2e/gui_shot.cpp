@@ -5,7 +5,7 @@
 //   gui_shot OUT.png TITLE HOW [qpk arguments...]
 //
 // HOW: "start" (the window is up once qpk has started), "menu:A>B>C" (menu
-// titles and entries by their labels in the task window's menu bar 1052, as
+// titles and entries by their labels in the menu bar 1052 of the command window, as
 // the resource sources write them), or "cmd:LINE;LINE" (command lines typed
 // into the command window), or "program:NAME" (the window is up once the
 // build directory's program NAME has started, which then gets the arguments
@@ -157,7 +157,7 @@ int main(int argc, char **argv) {
     bool ok = true;
     if (how.rfind("menu:", 0) == 0) {
         std::vector<int> path;
-        Window task = WaitWindow(run, "Quorvex");
+        Window task = WaitWindow(run, "Command");
         ok = task && PathOf(how.substr(5), &path) && ChooseMenuPath(run, task, path);
     } else if (how.rfind("cmd:", 0) == 0) {
         ok = TypeLines(run, how.substr(4));
