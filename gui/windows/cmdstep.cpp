@@ -136,6 +136,11 @@ void CmdWinStep(WINDOW win, long timerId) {
     char buf[kEditMax + 1] = "";
     xvt_vobj_get_title(edit, buf, sizeof buf);
     std::string text(buf);
+    bool typed = !d->typed.empty();
+    if (typed) {
+        text = d->typed.front().substr(0, kEditMax);
+        d->typed.pop_front();
+    }
     if (d->mode == 0) {
         if (!text.empty())
             HandleWinCmdInput(win, text.c_str());
@@ -169,6 +174,19 @@ void CmdWinStep(WINDOW win, long timerId) {
             d->position = d->savedPosition;
             continue;
         }
+        if (!d->typed.empty()) {
+            go = true;
+            break;
+        }
+        if (typed) {
+            // The edit line was made ready when the line was entered; what
+            // it holds now was typed since.
+            d->ready = 1;
+            d->continuous = 0;
+            d->position = xvt_slist_get_first(d->selection);
+            go = false;
+            break;
+        }
         d->ready = 1;
         d->continuous = 0;
         if (GetBoolRes("desktop_erase_cmdline")) {
@@ -188,7 +206,7 @@ void CmdWinStep(WINDOW win, long timerId) {
     // The line stays, selected, so that typing replaces it. Selected
     // directly: where the keys follow the pointer the toolkit knows of no
     // focused control, and a selection made only with one would be lost.
-    if (!GetBoolRes("desktop_erase_cmdline"))
+    if (!GetBoolRes("desktop_erase_cmdline") && !typed)
         xvt_ctl_set_text_sel(edit, 0, 32767);
 }
 

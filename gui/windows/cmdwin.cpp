@@ -134,8 +134,22 @@ void PaneLineAdded(int which, TXEDIT tx) {
     xvt_tx_scroll_vert(tx, -1);
 }
 
-// Runs the edit line, as Return and the execute button do.
+// Runs the edit line, as Return and the execute button do. A line typed by
+// the user is taken as it stands now and the edit line is made ready for
+// the next one at once, so that keys typed before the step runs neither
+// merge into this line nor get lost.
 void Execute(WINDOW win) {
+    CmdWinData *d = vRecord;
+    if (d && !d->playing && !d->position) {
+        WINDOW edit = Ctl(win, CMDWIN_EDIT);
+        char text[XVT_CTL_TEXT_MAX] = "";
+        xvt_vobj_get_title(edit, text, sizeof text);
+        d->typed.push_back(text);
+        if (GetBoolRes("desktop_erase_cmdline"))
+            xvt_vobj_set_title(edit, "");
+        else
+            xvt_ctl_set_text_sel(edit, 0, 32767);
+    }
     CmdWinDeselectAll(win);
     CmdWinScheduleStep(win);
 }

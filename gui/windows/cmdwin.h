@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
 
 #include "cmd/nw.h"
 #include "platform/xvt/xvt.h"
@@ -37,6 +39,10 @@ struct CmdWinData {
     long timerId = -1;
     int16_t playbackStarted = 0;
     int listShown = 1;
+    // Lines typed and entered while an earlier one waits for its step, in
+    // the order entered: each runs as it was when Return was pressed, and
+    // keys typed meanwhile stay in the edit line.
+    std::deque<std::string> typed;
     int panesShown = 1;
 };
 

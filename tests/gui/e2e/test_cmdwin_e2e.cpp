@@ -77,6 +77,19 @@ TEST_F(CmdWinE2e, TypedLinesRunInTurnAndTheirOutputShowsTheStopAtMain) {
     EXPECT_TRUE(WaitFor(run, [&] { return Output().find("main#38:") != std::string::npos; })) << Output();
 }
 
+// Lines typed one after the other without waiting for the answers, as an
+// engineer who knows what comes next types them: each runs as entered.
+TEST_F(CmdWinE2e, LinesTypedAheadRunEachAsEntered) {
+    Window command = StartOnDemo(false);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(WaitDrawn(run, command));
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "break main"));
+    ASSERT_TRUE(TypeLine(command, "break square"));
+    ASSERT_TRUE(TypeLine(command, "B"));
+    EXPECT_EQ(WaitRecorded(before, 3), (std::vector<std::string>{"break main", "break square", "B"}));
+}
+
 TEST_F(CmdWinE2e, WithTheEditLineErasedTheNextLineIsTypedIntoAnEmptyOne) {
     run.iniText = "desktop_erase_cmdline: TRUE\n";
     Window command = StartOnDemo();

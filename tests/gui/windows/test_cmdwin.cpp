@@ -198,6 +198,27 @@ TEST_F(CmdWin, ATypedLineRunsOnTheNextTickAndStaysSelected) {
     EXPECT_EQ(fake.interp.lines.size(), 2u);
 }
 
+// Lines typed ahead: each Return takes the line as it stands then, and keys
+// typed before the step are neither merged into the waiting line nor lost.
+TEST_F(CmdWin, LinesTypedAheadRunInTurnAsEntered) {
+    for (bool erase : {false, true}) {
+        SetBoolRes("desktop_erase_cmdline", erase);
+        Open();
+        fake.interp.lines.clear();
+        Type("C");
+        // Typing replaces the waiting line's text (cleared, or selected).
+        xvt_vobj_set_title(Ctl(CMDWIN_EDIT), "B");
+        Key('\r');
+        xvt_vobj_set_title(Ctl(CMDWIN_EDIT), "pa");
+        for (int tick = 0; tick < 4; tick++)
+            xvt_test_clock_advance(100);
+        EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"C", "B"})) << erase;
+        EXPECT_EQ(Edit(), "pa") << erase;
+        xvt_vobj_destroy(win);
+        win = nullptr;
+    }
+}
+
 TEST_F(CmdWin, SelectedHistoryLinesRunInListOrderOnePerTick) {
     for (bool erase : {false, true}) {
         SetBoolRes("desktop_erase_cmdline", erase);
