@@ -233,3 +233,7 @@ QPK_INTERIM int sgw_get_text_attribute(graph_win_data *r, const char *name, cons
 
 // No graph window takes menu commands yet.
 QPK_INTERIM void sgw_do_menu_command(WINDOW, int) {}
+
+// The graph window's scroll bars follow its graph area once the window is
+// built; until then a drawing area has no bars to move.
+QPK_INTERIM void sgw_place_scroll_bars(graph_win_data *) {}
