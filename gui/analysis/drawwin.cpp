@@ -46,9 +46,9 @@ DRAW_CTOOLS DefaultTools(void) {
 }
 
 void Release(void *model) {
+    // The pixmap goes on E_DESTROY; a toolkit reset forgets it with the
+    // other windows.
     auto *m = static_cast<draw_window_model *>(model);
-    if (m->pixmap)
-        xvt_pmap_destroy(m->pixmap);
     m->pixmap = nullptr;
     xvt_font_destroy(m->font);
     m->font = nullptr;
@@ -232,6 +232,8 @@ void draw_window_reset_tools(WINDOW ctl) {
         return;
     m->saved_tools = DefaultTools();
     xvt_dwin_set_draw_ctools(ctl, &m->saved_tools);
+    // The black XOR marks turn the background black and back.
+    xvt_vobj_set_attr(ctl, ATTR_XOR_BACK_COLOR, (long)m->saved_tools.back_color);
     if (m->pixmap) {
         xvt_dwin_set_draw_ctools(m->pixmap, &m->saved_tools);
         if (m->font)
@@ -252,7 +254,7 @@ void draw_window_resize(WINDOW ctl, int width, int height) {
     xvt_rect_set(&m->graph_area, m->left_margin, m->top_margin, right, bottom);
     m->selection_present = 0;
     m->cross_hair = PNT{2000, 2000};
-    if (m->pixmap)
+    if (m->pixmap && xvt_win_is_valid(m->pixmap))
         xvt_pmap_destroy(m->pixmap);
     // X refuses a pixmap of no size.
     m->pixmap = xvt_pmap_create(ctl, W_PIXMAP, (short)std::max(width, 1), (short)std::max(height, 1), 0);
@@ -514,7 +516,7 @@ long draw_window_eh(WINDOW ctl, EVENT *ev) {
         m->cross_hair_suppressed = 0;
         break;
     case E_DESTROY:
-        if (m->pixmap)
+        if (m->pixmap && xvt_win_is_valid(m->pixmap))
             xvt_pmap_destroy(m->pixmap);
         m->pixmap = nullptr;
         break;
