@@ -11,6 +11,8 @@
 // windows keep these answers while no GUI is up.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/xvt/xvt.h"
 #include "plot/qel_graph.h"
 
@@ -50,6 +52,37 @@ int sgw_get_text_attribute(graph_win_data *record, const char *name, const char 
                            long *value);
 // The graph window's menu commands 5003 .. 5010; other ids do nothing.
 void sgw_do_menu_command(WINDOW window, int id);
+// Places the window at the rectangle when width and height are at least 1.
+int sgw_position_window(WINDOW window, const sgw_rect *rect);
+// What sgw_get_window gives while no GUI is up: a graph window kept as data,
+// a bare toolkit window whose record has no drawing area.
+graph_win_data *sgw_nw_get_window(const char *name, const sgw_rect *rect);
+// Switches the graph engine's window opener to the graph windows of
+// resource 529; the GUI start calls it.
+void sgw_install_hooks(void);
+
+// --- The graph window ------------------------------------------------------------
+
+// Zooms the view by fx and fy, x to the drawing area's selection instead
+// when to_selection is set (nothing when the graph area or the band has no
+// width).
+void sgw_zoom(graph_win_data *record, double fx, double fy, int to_selection);
+// Zooms, then lays out the scroll bars, sets the toolbar and recomputes.
+void sgw_zoom_command(graph_win_data *record, double fx, double fy, int to_selection);
+// A scroll action (SC_*) of bar 1 (horizontal) or 2 (vertical).
+void sgw_scroll(graph_win_data *record, int bar, int what, int pos);
+// The client area's new size: drawing area and bars follow.
+void sgw_resize(graph_win_data *record, int width, int height);
+void sgw_layout_scroll_bars(graph_win_data *record, int x_changed, int y_changed);
+// The drawing area's owner callback: the popup and the coordinate read-out.
+long sgw_draw_area_callback(WINDOW ctl, EVENT *ev, void *data);
+// The read-out text of value on an axis from lo to hi, into buf.
+const char *sgw_format_readout_value(double value, double lo, double hi, char *buf, size_t size);
+void sgw_popup_menu(graph_win_data *record, PNT where);
+void sgw_setup(graph_win_data *record);
+void sgw_update(graph_win_data *record);
+WINDOW sgw_create_toolbar(WINDOW win, graph_win_data *record);
+long sgw_window_eh(WINDOW win, EVENT *ev);
 
 // --- Drawing commands ----------------------------------------------------------
 //
