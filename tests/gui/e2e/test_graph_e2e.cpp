@@ -1,0 +1,115 @@
+// A graph window on the demo, by real input: the lines a user types into the
+// command window read the demo's table, compute its points and draw them
+// with the x_t picture, so window "w" maps, titled "w", and shows its lines
+// in the pen colour; a real click on the X zoom-in button (397) redraws the
+// picture zoomed with the horizontal bar under it; "graph_close" takes the
+// window away.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gui/e2e/gui_driver.h"
+
+namespace {
+
+using namespace gui_e2e;
+
+// The window's pixels below the toolbar (row 45 on) as RGB values.
+std::vector<unsigned long> Picture(Session &run, Window w, int *width) {
+    std::vector<unsigned long> pixels;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(run.display, w, &a) || a.map_state != IsViewable || a.height <= 45)
+        return pixels;
+    XImage *image = XGetImage(run.display, w, 0, 45, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height - 45), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    for (int y = 0; y < a.height - 45; y++)
+        for (int x = 0; x < a.width; x++)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFFUL);
+    XDestroyImage(image);
+    *width = a.width;
+    return pixels;
+}
+
+size_t Count(const std::vector<unsigned long> &pixels, unsigned long rgb) {
+    size_t n = 0;
+    for (unsigned long p : pixels)
+        n += p == rgb;
+    return n;
+}
+
+class GraphE2e : public ::testing::Test {
+protected:
+    Session run;
+    void TearDown() override {
+        if (HasFailure() && !run.dir.empty())
+            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
+                         Stdout(run).c_str());
+        Stop(run);
+    }
+    bool TypeLine(Window command, const std::string &text) {
+        Box box = WindowBox(run, command);
+        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text);
+    }
+};
+
+TEST_F(GraphE2e, APlottedTableShowsItsLinesAndZoomsByTheToolbar) {
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(WaitDrawn(run, command));
+    ASSERT_TRUE(TypeLine(command, "C"));
+    ASSERT_TRUE(WaitFor(run, [&] { return !Record(run).empty(); })) << "C was not run";
+    // The note of the program's end answered.
+    Window note = WaitWindow(run, "Note");
+    ASSERT_NE(note, 0u) << "no note of the program's end";
+    ASSERT_TRUE(PressReturnIn(run, note));
+    ASSERT_TRUE(WaitGone(run, "Note"));
+    const std::vector<std::string> lines = {
+        "memget g_table[$i], 8, $t",
+        "graph \"w\", \"x_t.qel\", $t, 0, 1",
+        "graphm \"w\", \"show_x_t.qel\"",
+    };
+    for (const std::string &line : lines) {
+        size_t before = Record(run).size();
+        ASSERT_TRUE(TypeLine(command, line)) << line;
+        ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << line;
+    }
+    Window graph = WaitWindow(run, "w");
+    ASSERT_NE(graph, 0u) << "no graph window";
+    EXPECT_EQ(WindowName(run, graph), "w");
+    ASSERT_TRUE(WaitDrawn(run, graph));
+    // Axes, ticks, labels and the plotted line are drawn in the pen colour
+    // (black) on the white background: far more than the frame alone.
+    int width = 0;
+    std::vector<unsigned long> first;
+    ASSERT_TRUE(WaitFor(run, [&] {
+        first = Picture(run, graph, &width);
+        return Count(first, 0x000000) > 400;
+    })) << "no picture";
+
+    // X zoom in: the second button of the toolbar.
+    Box at = WindowBox(run, graph);
+    ASSERT_TRUE(Click(run, Box{at.x + 6 + 37 + 18, at.y + 21, 1, 1}));
+    EXPECT_TRUE(WaitFor(run, [&] {
+        int w = 0;
+        std::vector<unsigned long> now = Picture(run, graph, &w);
+        return !now.empty() && now != first && Count(now, 0x000000) > 400;
+    })) << "the picture did not change";
+
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "graph_close \"w\""));
+    EXPECT_TRUE(WaitGone(run, "w"));
+    std::vector<std::string> record = Record(run);
+    ASSERT_EQ(record.size(), before + 1);
+    EXPECT_EQ(record.back(), "graph_close \"w\"");
+}
+
+}  // namespace
