@@ -3,9 +3,12 @@
 // pieces and the colour texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "gui/analysis/sgw.h"
@@ -134,6 +137,29 @@ TEST(DrawCommands, TextsOver1023CharactersFailTheirLine) {
     EXPECT_EQ(Draw("text 0,0,0,\"" + over + "\"\n").errors, 1);
     EXPECT_EQ(Draw("axis " + std::string(1024, '1') + ",0,0,1\n").errors, 1);
     EXPECT_EQ(Draw("pen_color " + std::string(1024, 'r') + "\n").errors, 1);
+}
+
+// Every line of a picture the plot scripts produce runs one drawing call;
+// the golden texts' own comment lines are the only failures.
+TEST(DrawCommands, ThePicturesOfThePlotScriptsDrawWhole) {
+    for (const char *name : {"show_bars", "show_cross", "show_fft_pairs", "show_multi_bars", "show_multi_grid",
+                             "show_multi_lines", "show_plus", "show_x_t", "show_x_y"}) {
+        std::ifstream in(std::string(QPK_SOURCE_DIR) + "/tests/plot/render/" + name + ".txt");
+        std::stringstream all;
+        all << in.rdbuf();
+        std::string text = all.str();
+        ASSERT_FALSE(text.empty()) << name;
+        int lines = 0, comments = 0;
+        for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+            lines++;
+            comments += text[at] == '#';
+            if (text.find('\n', at) == std::string::npos)
+                break;
+        }
+        Result r = Draw(text);
+        EXPECT_EQ(r.errors, comments) << name;
+        EXPECT_EQ((int)std::count(r.calls.begin(), r.calls.end(), ';'), lines - comments) << name;
+    }
 }
 
 TEST(DrawColours, NumbersAndNames) {
