@@ -3,7 +3,7 @@
 // with the x_t picture, so window "w" maps, titled "w", and shows its lines
 // in the pen colour; a real click on the X zoom-in button (397) redraws the
 // picture zoomed with the horizontal bar under it; "graph_close" takes the
-// window away.
+// window away, and so does its close box, without a command.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -53,6 +53,37 @@ protected:
                          Stdout(run).c_str());
         Stop(run);
     }
+    // qpk on the demo run to its end; the table read, its points computed
+    // and drawn in window "w", which is then up and drawn.
+    void OpenGraph(Window *command, Window *graph) {
+        std::string why;
+        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
+            << why;
+        *command = WaitWindow(run, "Command");
+        ASSERT_NE(*command, 0u) << "no command window";
+        ASSERT_TRUE(WaitDrawn(run, *command));
+        ASSERT_TRUE(TypeLine(*command, "C"));
+        ASSERT_TRUE(WaitFor(run, [&] { return !Record(run).empty(); })) << "C was not run";
+        // The note of the program's end answered.
+        Window note = WaitWindow(run, "Note");
+        ASSERT_NE(note, 0u) << "no note of the program's end";
+        ASSERT_TRUE(PressReturnIn(run, note));
+        ASSERT_TRUE(WaitGone(run, "Note"));
+        const std::vector<std::string> lines = {
+            "memget g_table[$i], 8, $t",
+            "graph \"w\", \"x_t.qel\", $t, 0, 1",
+            "graphm \"w\", \"show_x_t.qel\"",
+        };
+        for (const std::string &line : lines) {
+            size_t before = Record(run).size();
+            ASSERT_TRUE(TypeLine(*command, line)) << line;
+            ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << line;
+        }
+        *graph = WaitWindow(run, "w");
+        ASSERT_NE(*graph, 0u) << "no graph window";
+        EXPECT_EQ(WindowName(run, *graph), "w");
+        ASSERT_TRUE(WaitDrawn(run, *graph));
+    }
     bool TypeLine(Window command, const std::string &text) {
         Box box = WindowBox(run, command);
         return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text);
@@ -60,32 +91,10 @@ protected:
 };
 
 TEST_F(GraphE2e, APlottedTableShowsItsLinesAndZoomsByTheToolbar) {
-    std::string why;
-    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
-    Window command = WaitWindow(run, "Command");
-    ASSERT_NE(command, 0u) << "no command window";
-    ASSERT_TRUE(WaitDrawn(run, command));
-    ASSERT_TRUE(TypeLine(command, "C"));
-    ASSERT_TRUE(WaitFor(run, [&] { return !Record(run).empty(); })) << "C was not run";
-    // The note of the program's end answered.
-    Window note = WaitWindow(run, "Note");
-    ASSERT_NE(note, 0u) << "no note of the program's end";
-    ASSERT_TRUE(PressReturnIn(run, note));
-    ASSERT_TRUE(WaitGone(run, "Note"));
-    const std::vector<std::string> lines = {
-        "memget g_table[$i], 8, $t",
-        "graph \"w\", \"x_t.qel\", $t, 0, 1",
-        "graphm \"w\", \"show_x_t.qel\"",
-    };
-    for (const std::string &line : lines) {
-        size_t before = Record(run).size();
-        ASSERT_TRUE(TypeLine(command, line)) << line;
-        ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << line;
-    }
-    Window graph = WaitWindow(run, "w");
-    ASSERT_NE(graph, 0u) << "no graph window";
-    EXPECT_EQ(WindowName(run, graph), "w");
-    ASSERT_TRUE(WaitDrawn(run, graph));
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph);
+    if (HasFatalFailure())
+        return;
     // Axes, ticks, labels and the plotted line are drawn in the pen colour
     // (black) on the white background: far more than the frame alone.
     int width = 0;
@@ -110,6 +119,22 @@ TEST_F(GraphE2e, APlottedTableShowsItsLinesAndZoomsByTheToolbar) {
     std::vector<std::string> record = Record(run);
     ASSERT_EQ(record.size(), before + 1);
     EXPECT_EQ(record.back(), "graph_close \"w\"");
+}
+
+TEST_F(GraphE2e, TheCloseBoxTakesTheWindowAwayWithoutACommand) {
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph);
+    if (HasFatalFailure())
+        return;
+    size_t before = Record(run).size();
+    DeleteWindow(run, graph);
+    EXPECT_TRUE(WaitGone(run, "w"));
+    // The name is free again: a new picture opens a new window.
+    ASSERT_TRUE(TypeLine(command, "graph \"w\", \"x_t.qel\", $t, 0, 1"));
+    EXPECT_NE(WaitWindow(run, "w"), 0u);
+    std::vector<std::string> record = Record(run);
+    ASSERT_EQ(record.size(), before + 1);
+    EXPECT_EQ(record.back(), "graph \"w\", \"x_t.qel\", $t, 0, 1");
 }
 
 }  // namespace
