@@ -392,7 +392,8 @@ graph_win_data *sgw_get_window(const char *name, const sgw_rect *rect) {
     if (!win || !xvt_win_is_valid(win) || r->window != win) {
         if (win && xvt_win_is_valid(win))
             xvt_vobj_destroy(win);
-        if (find_by_window(win) == r || std::find(vWindows.begin(), vWindows.end(), r) != vWindows.end()) {
+        // Unless its destruction took the record already.
+        if (std::find(vWindows.begin(), vWindows.end(), r) != vWindows.end()) {
             forget(r);
             sgw_destroy_graph_win_data(r);
         }
@@ -826,9 +827,8 @@ WINDOW sgw_create_toolbar(WINDOW win, graph_win_data *r) {
 }
 
 long sgw_window_eh(WINDOW win, EVENT *ev) {
-    if (!ev)
+    if (!ev || xvtcm_parent_event(win, ev))
         return 0;
-    xvtcm_parent_event(win, ev);
     auto *created = reinterpret_cast<graph_win_data *>(xvt_vobj_get_data(win));
     graph_win_data *r = ev->type == E_CREATE ? created : find_by_window(win);
     if (!r || std::find(vWindows.begin(), vWindows.end(), r) == vWindows.end())

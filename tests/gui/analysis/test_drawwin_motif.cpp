@@ -92,6 +92,17 @@ TEST_F(DrawWinMotif, PictureCoordinatesStartAtTheBottomLeftPixel) {
     EXPECT_NE(At(11, H - 11), kRed);
 }
 
+TEST_F(DrawWinMotif, FarCoordinatesAreClampedNotWrapped) {
+    // Wrapped to 16 bits, 40000 would be -25536 and the line would miss the area.
+    draw_window_draw_line(area, -40000, 5, 40000, 5);
+    EXPECT_EQ(At(0, H - 1 - 5), kRed);
+    EXPECT_EQ(At(W - 1, H - 1 - 5), kRed);
+    draw_window_clear(area);
+    draw_window_draw_fill_rect(area, 10, -70000, 12, 70000);
+    EXPECT_EQ(At(11, 0), kBlue);
+    EXPECT_EQ(At(11, H - 1), kBlue);
+}
+
 TEST_F(DrawWinMotif, AFilledRectangleCoversBothCornersInEitherOrder) {
     draw_window_draw_fill_rect(area, 2, 3, 6, 9);
     auto first = Inked();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "cmd/cmdqueue.h"
@@ -17,6 +18,7 @@
 #include "platform/xvt/xvt_test.h"
 #include "platform/xvt/xvt_toglbutn.h"
 #include "platform/xvt/xvt_toolbar.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {
@@ -197,6 +199,33 @@ TEST_F(Graph, UpdateNeedsCommandsAndSetUpAsksAboutAHandMadeWindow) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
                   "This window was not configured using the dialogs. Continue anyway?"),
               std::string::npos);
+}
+
+TEST_F(Graph, FailingLinesAreCountedAfterTheRedraw) {
+    r->drawing_text = strdup("clear\nbogus\n\nline 1,1,2,2\n");
+    PrintCapture out{};
+    PrintHookFn saved = print_hook;
+    void *saved_data = print_hook_data;
+    print_hook = print_hook_capture_output;
+    print_hook_data = &out;
+    sgw_redraw(r);
+    std::string printed = out.text ? out.text : "";
+    EXPECT_EQ(printed, "Can't parse \"bogus\"\nCan't parse \"\"\n2 error(s) found in graph processing\n");
+
+    // With debug bit 1 the count goes to an error box instead.
+    free(out.text);
+    out = PrintCapture{};
+    qel_graph_window_set_debug_mode("2");
+    testing::internal::CaptureStderr();
+    sgw_redraw(r);
+    std::string box = testing::internal::GetCapturedStderr();
+    qel_graph_window_set_debug_mode("0");
+    print_hook = saved;
+    print_hook_data = saved_data;
+    printed = out.text ? out.text : "";
+    free(out.text);
+    EXPECT_EQ(printed.find("error(s)"), std::string::npos);
+    EXPECT_NE(box.find("2 error(s) found in graph processing"), std::string::npos) << box;
 }
 
 TEST_F(Graph, AWindowKeptAsDataAnswersTheFixedMeasures) {
