@@ -1,15 +1,16 @@
 // A graph window on the demo, by real input: the lines a user types into the
 // command window read the demo's table, compute its points and draw them
 // with the x_t picture, so window "w" maps, titled "w", and shows its lines
-// in the pen colour; a real click on the X zoom-in button (397) redraws the
-// picture zoomed with the horizontal bar under it; "graph_close" takes the
-// window away, and so does its close box, without a command.
+// in the pen colour; a real drag leaves a selection band; a real click on
+// the X zoom-in button (397) redraws the picture zoomed to it; "graph_close"
+// takes the window away, and so does its close box, without a command.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ size_t Count(const std::vector<unsigned long> &pixels, unsigned long rgb) {
     for (unsigned long p : pixels)
         n += p == rgb;
     return n;
+}
+
+int Xdo(const std::string &args) {
+    return std::system(("DISPLAY=" + DisplayName() + " xdotool " + args + " >/dev/null 2>&1").c_str());
 }
 
 class GraphE2e : public ::testing::Test {
@@ -104,8 +109,26 @@ TEST_F(GraphE2e, APlottedTableShowsItsLinesAndZoomsByTheToolbar) {
         return Count(first, 0x000000) > 400;
     })) << "no picture";
 
-    // X zoom in: the second button of the toolbar.
+    // A real drag from right to left across the drawing area leaves the
+    // band: the background between the two columns XORed to black.
     Box at = WindowBox(run, graph);
+    int from = width * 3 / 4, to = from - 20, row = 45 + (int)(first.size() / (size_t)width) / 2;
+    char drag[160];
+    std::snprintf(drag, sizeof drag,
+                  "mousemove --sync %d %d mousedown 1 mousemove --sync %d %d mousemove --sync %d %d mouseup 1",
+                  at.x + from, at.y + row, at.x + from - 10, at.y + row, at.x + to, at.y + row);
+    ASSERT_EQ(Xdo(drag), 0);
+    EXPECT_TRUE(WaitFor(run, [&] {
+        int w = 0;
+        std::vector<unsigned long> now = Picture(run, graph, &w);
+        int black = 0, all = 0;
+        for (int x = to + 2; x < from - 2; x++)
+            for (int y = row - 45 - 10; y < row - 45 + 10; y++, all++)
+                black += now.size() > (size_t)(y * w + x) && now[(size_t)(y * w + x)] == 0x000000;
+        return all > 0 && black * 10 >= all * 8;
+    })) << "no band";
+
+    // X zoom in, now to the band: the second button of the toolbar.
     ASSERT_TRUE(Click(run, Box{at.x + 6 + 37 + 18, at.y + 21, 1, 1}));
     EXPECT_TRUE(WaitFor(run, [&] {
         int w = 0;
