@@ -161,3 +161,32 @@ TEST_F(GraphE2e, TheCloseBoxTakesTheWindowAwayWithoutACommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The update button of a window filled by "graph_add_update" hands
+// `update "w"` to the interpreter, which runs the window's refresh: its
+// command is what the record shows.
+TEST_F(GraphE2e, TheUpdateButtonRunsTheWindowsRefresh) {
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph);
+    if (HasFatalFailure())
+        return;
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "graph_add_update \"w\", graph \"w\",\"x_t.qel\",$t,0,1"));
+    ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; }));
+    // Wide enough for the whole toolbar; the update button is its last.
+    ASSERT_EQ(Xdo("windowsize --sync " + std::to_string(graph) + " 480 360"), 0);
+    Box at = WindowBox(run, graph);
+    before = Record(run).size();
+    ASSERT_TRUE(Click(run, Box{at.x + 6 + 7 * 37 + 8 + 18, at.y + 21, 1, 1}));
+    std::vector<std::string> record;
+    EXPECT_TRUE(WaitFor(run, [&] {
+        record = Record(run);
+        return record.size() > before;
+    }));
+    ASSERT_GT(record.size(), before);
+    EXPECT_EQ(record[before], "graph \"w\",\"x_t.qel\",$t,0,1");
+}
+
+}  // namespace
