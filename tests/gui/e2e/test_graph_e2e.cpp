@@ -189,4 +189,22 @@ TEST_F(GraphE2e, TheUpdateButtonRunsTheWindowsRefresh) {
     EXPECT_EQ(record[before], "graph \"w\",\"x_t.qel\",$t,0,1");
 }
 
+// Set-up on a window that "graph_add_update" filled, not the dialogs: the
+// question comes first, and its default answer opens the configuration.
+TEST_F(GraphE2e, SetUpAsksFirstAboutAWindowTheDialogsDidNotMake) {
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph);
+    if (HasFatalFailure())
+        return;
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "graph_add_update \"w\", graph \"w\",\"x_t.qel\",$t,0,1"));
+    ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; }));
+    Box at = WindowBox(run, graph);
+    ASSERT_TRUE(Click(run, Box{at.x + 6 + 18, at.y + 21, 1, 1}));
+    Window question = WaitWindow(run, "Question");
+    ASSERT_NE(question, 0u) << "no question";
+    ASSERT_TRUE(PressReturnIn(run, question));
+    EXPECT_NE(WaitWindow(run, "Data Analysis Window Configuration"), 0u);
+}
+
 }  // namespace
