@@ -177,6 +177,8 @@ TEST_F(GraphE2e, TheUpdateButtonRunsTheWindowsRefresh) {
     ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; }));
     // Wide enough for the whole toolbar; the update button is its last.
     ASSERT_EQ(Xdo("windowsize --sync " + std::to_string(graph) + " 480 360"), 0);
+    ASSERT_TRUE(WaitFor(run, [&] { return WindowBox(run, graph).width >= 480; }));
+    ASSERT_TRUE(WaitDrawn(run, graph));
     Box at = WindowBox(run, graph);
     before = Record(run).size();
     ASSERT_TRUE(Click(run, Box{at.x + 6 + 7 * 37 + 8 + 18, at.y + 21, 1, 1}));
