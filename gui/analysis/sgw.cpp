@@ -313,7 +313,7 @@ void Paint(WINDOW win, graph_win_data *r) {
     }
 }
 
-void Toolbar(WINDOW win, graph_win_data *r, int id) {
+void Toolbar(WINDOW win, int id) {
     if (IgnoreButtonCommand(id)) {
         xvt_scr_beep();
         return;
@@ -323,7 +323,6 @@ void Toolbar(WINDOW win, graph_win_data *r, int id) {
             sgw_do_menu_command(win, b.command);
             return;
         }
-    (void)r;
     notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Unknown toolbar event");
 }
 
@@ -914,7 +913,7 @@ long sgw_window_eh(WINDOW win, EVENT *ev) {
         } else if (ev->v.user.id == SGW_TOOLBAR_ID) {
             auto *te = static_cast<TOOLBAR_EVENT *>(ev->v.user.ptr);
             if (te)
-                Toolbar(win, r, te->id);
+                Toolbar(win, te->id);
         }
         break;
     default:
