@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/hooks.h"
 #include "plot/qel_builtin.h"
 #include "plot/qel_graph.h"
 #include "plot/qel_vstr.h"
@@ -104,7 +105,9 @@ void Stream(Bytes &in, std::vector<double> *x, std::vector<double> *y, bool pair
 
 } // namespace
 
-int sgw_get_attribute(graph_win_data *, const char *name, long *value)
+namespace {
+
+int fake_get_attribute(graph_win_data *, const char *name, long *value)
 {
     for (int i = 0; i < 13; i++)
         if (strcmp(name, kAttributes[i]) == 0) {
@@ -116,7 +119,7 @@ int sgw_get_attribute(graph_win_data *, const char *name, long *value)
     return 0;
 }
 
-int sgw_get_text_attribute(graph_win_data *, const char *name, const char *text, long *value)
+int fake_get_text_attribute(graph_win_data *, const char *name, const char *text, long *value)
 {
     if (strcmp(name, "ascent") == 0)
         *value = gWindow.ascent;
@@ -129,8 +132,12 @@ int sgw_get_text_attribute(graph_win_data *, const char *name, const char *text,
     return 1;
 }
 
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    plot_hooks.get_attribute = fake_get_attribute;
+    plot_hooks.get_text_attribute = fake_get_text_attribute;
     Bytes in{data, size};
     for (int i = 0; i < 13; i++) {
         gWindow.known[i] = in.next(8) >= 16;

@@ -3,9 +3,9 @@
 // and the measures a screen script reads.
 //
 // Linked into every program built on the core with cmd/ground_hooks.cpp; it
-// sets the table before main runs. While the graph windows are windowless
-// (what -nw answers), every program gets them; once the windows are built,
-// the GUI installs its bodies as it starts.
+// sets the table before main runs: every program gets the windowless graph
+// windows (what -nw answers); the GUI start switches the opener to the
+// windows of resource 529 (sgw_install_hooks).
 #include <type_traits>
 
 #include "gui/analysis/sgw.h"
@@ -20,11 +20,11 @@ static_assert(std::is_same_v<decltype(graph_win_data::window), WINDOW> &&
 
 namespace {
 
-graph_win_data *gui_get_window(const char *name, const graph_win_rect *rect) {
+graph_win_data *nw_get_window(const char *name, const graph_win_rect *rect) {
     if (!rect)
-        return sgw_get_window(name, nullptr);
+        return sgw_nw_get_window(name, nullptr);
     sgw_rect r{rect->x, rect->y, rect->width, rect->height};
-    return sgw_get_window(name, &r);
+    return sgw_nw_get_window(name, &r);
 }
 
 int gui_post_message(graph_win_data *record, graph_win_user_data *message) {
@@ -33,7 +33,7 @@ int gui_post_message(graph_win_data *record, graph_win_user_data *message) {
 
 struct Install {
     Install() {
-        plot_hooks.get_window = gui_get_window;
+        plot_hooks.get_window = nw_get_window;
         plot_hooks.post_message = gui_post_message;
         plot_hooks.get_attribute = sgw_get_attribute;
         plot_hooks.get_text_attribute = sgw_get_text_attribute;

@@ -23,6 +23,7 @@
 #include "cmd/shell_hooks.h"
 #include "cmd/startup.h"
 #include "cpu/glue.h"
+#include "gui/analysis/sgw.h"
 #include "gui/datawin/datawin.h"
 #include "gui/datawin/termwin.h"
 #include "gui/framework/popup.h"
@@ -188,6 +189,7 @@ int app_main(int argc, char **argv) {
     winadm_install_hooks();
     probar_install_hooks();
     terminal_install_hooks();
+    sgw_install_hooks();
     shell_hooks.is_quit_OK = is_quit_OK;
     shell_hooks.invoke = invoke_hook;
     return argc;

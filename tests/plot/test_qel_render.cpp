@@ -5,12 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "plot/hooks.h"
 #include "tests/plot/render_testing.h"
 
 FakeArea gArea;
 
+namespace {
+
 // The graph window's answers, for the fake drawing area.
-int sgw_get_attribute(graph_win_data *r, const char *name, long *value)
+int fake_get_attribute(graph_win_data *r, const char *name, long *value)
 {
     if (!r || !name || !value)
         return 0;
@@ -37,7 +40,7 @@ int sgw_get_attribute(graph_win_data *r, const char *name, long *value)
     return 0;
 }
 
-int sgw_get_text_attribute(graph_win_data *r, const char *name, const char *text, long *value)
+int fake_get_text_attribute(graph_win_data *r, const char *name, const char *text, long *value)
 {
     if (!r || !name || !value)
         return 0;
@@ -54,7 +57,14 @@ int sgw_get_text_attribute(graph_win_data *r, const char *name, const char *text
     return 1;
 }
 
-namespace {
+// Installed for the whole program, as the windows' answers are.
+struct InstallFakes : ::testing::Environment {
+    void SetUp() override {
+        plot_hooks.get_attribute = fake_get_attribute;
+        plot_hooks.get_text_attribute = fake_get_text_attribute;
+    }
+};
+::testing::Environment *const gFakes = ::testing::AddGlobalTestEnvironment(new InstallFakes);
 
 // ---- writers ----------------------------------------------------------------------------
 

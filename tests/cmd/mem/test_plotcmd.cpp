@@ -7,6 +7,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/plotcmd.h"
+#include "cmd/shell_hooks.h"
 #include "exec/process.h"
 #include "expr/macro.h"
 #include "frame_testing.h"
@@ -83,14 +84,16 @@ int daw_clear_update_commands(const char *w) {
     calls.push_back(std::string("clear ") + w);
     return answer;
 }
-void sgw_close_window(const char *w) { calls.push_back(std::string("close ") + w); }
-
 namespace {
+
+void fake_close_window(const char *w) { calls.push_back(std::string("close ") + w); }
 
 class PlotCmd : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
+        saved_close = analysis_hooks.sgw_close_window;
+        analysis_hooks.sgw_close_window = fake_close_window;
         calls.clear();
         updates.clear();
         answer = 1;
@@ -102,7 +105,12 @@ protected:
         HandleCmdInputWoLockingGdi(line);
         return Output();
     }
+    void TearDown() override {
+        analysis_hooks.sgw_close_window = saved_close;
+        FrameTest::TearDown();
+    }
     std::string Call() { return calls.size() == 1 ? calls[0] : "calls: " + std::to_string(calls.size()); }
+    void (*saved_close)(const char *) = nullptr;
 };
 
 TEST_F(PlotCmd, LibraryCallsGetTheTextsAsWritten) {

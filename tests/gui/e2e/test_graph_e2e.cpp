@@ -1,0 +1,212 @@
+// A graph window on the demo, by real input: the lines a user types into the
+// command window read the demo's table, compute its points and draw them
+// with the x_t picture, so window "w" maps, titled "w", and shows its lines
+// in the pen colour; a real drag leaves a selection band; a real click on
+// the X zoom-in button (397) redraws the picture zoomed to it; "graph_close"
+// takes the window away, and so does its close box, without a command.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gui/e2e/gui_driver.h"
+
+namespace {
+
+using namespace gui_e2e;
+
+// The window's pixels below the toolbar (row 45 on) as RGB values.
+std::vector<unsigned long> Picture(Session &run, Window w, int *width) {
+    std::vector<unsigned long> pixels;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(run.display, w, &a) || a.map_state != IsViewable || a.height <= 45)
+        return pixels;
+    XImage *image = XGetImage(run.display, w, 0, 45, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height - 45), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    for (int y = 0; y < a.height - 45; y++)
+        for (int x = 0; x < a.width; x++)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFFUL);
+    XDestroyImage(image);
+    *width = a.width;
+    return pixels;
+}
+
+size_t Count(const std::vector<unsigned long> &pixels, unsigned long rgb) {
+    size_t n = 0;
+    for (unsigned long p : pixels)
+        n += p == rgb;
+    return n;
+}
+
+int Xdo(const std::string &args) {
+    return std::system(("DISPLAY=" + DisplayName() + " xdotool " + args + " >/dev/null 2>&1").c_str());
+}
+
+class GraphE2e : public ::testing::Test {
+protected:
+    Session run;
+    void TearDown() override {
+        if (HasFailure() && !run.dir.empty())
+            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
+                         Stdout(run).c_str());
+        Stop(run);
+    }
+    // qpk on the demo run to its end; the table read, its points computed
+    // and drawn in window "w", which is then up and drawn.
+    void OpenGraph(Window *command, Window *graph) {
+        std::string why;
+        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
+            << why;
+        *command = WaitWindow(run, "Command");
+        ASSERT_NE(*command, 0u) << "no command window";
+        ASSERT_TRUE(WaitDrawn(run, *command));
+        ASSERT_TRUE(TypeLine(*command, "C"));
+        ASSERT_TRUE(WaitFor(run, [&] { return !Record(run).empty(); })) << "C was not run";
+        // The note of the program's end answered.
+        Window note = WaitWindow(run, "Note");
+        ASSERT_NE(note, 0u) << "no note of the program's end";
+        ASSERT_TRUE(PressReturnIn(run, note));
+        ASSERT_TRUE(WaitGone(run, "Note"));
+        const std::vector<std::string> lines = {
+            "memget g_table[$i], 8, $t",
+            "graph \"w\", \"x_t.qel\", $t, 0, 1",
+            "graphm \"w\", \"show_x_t.qel\"",
+        };
+        for (const std::string &line : lines) {
+            size_t before = Record(run).size();
+            ASSERT_TRUE(TypeLine(*command, line)) << line;
+            ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << line;
+        }
+        *graph = WaitWindow(run, "w");
+        ASSERT_NE(*graph, 0u) << "no graph window";
+        EXPECT_EQ(WindowName(run, *graph), "w");
+        ASSERT_TRUE(WaitDrawn(run, *graph));
+    }
+    bool TypeLine(Window command, const std::string &text) {
+        Box box = WindowBox(run, command);
+        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text);
+    }
+};
+
+TEST_F(GraphE2e, APlottedTableShowsItsLinesAndZoomsByTheToolbar) {
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph);
+    if (HasFatalFailure())
+        return;
+    // Axes, ticks, labels and the plotted line are drawn in the pen colour
+    // (black) on the white background: far more than the frame alone.
+    int width = 0;
+    std::vector<unsigned long> first;
+    ASSERT_TRUE(WaitFor(run, [&] {
+        first = Picture(run, graph, &width);
+        return Count(first, 0x000000) > 400;
+    })) << "no picture";
+
+    // A real drag from right to left across the drawing area leaves the
+    // band: the background between the two columns XORed to black.
+    Box at = WindowBox(run, graph);
+    int from = width * 3 / 4, to = from - 20, row = 45 + (int)(first.size() / (size_t)width) / 2;
+    char drag[160];
+    std::snprintf(drag, sizeof drag,
+                  "mousemove --sync %d %d mousedown 1 mousemove --sync %d %d mousemove --sync %d %d mouseup 1",
+                  at.x + from, at.y + row, at.x + from - 10, at.y + row, at.x + to, at.y + row);
+    ASSERT_EQ(Xdo(drag), 0);
+    EXPECT_TRUE(WaitFor(run, [&] {
+        int w = 0;
+        std::vector<unsigned long> now = Picture(run, graph, &w);
+        int black = 0, all = 0;
+        for (int x = to + 2; x < from - 2; x++)
+            for (int y = row - 45 - 10; y < row - 45 + 10; y++, all++)
+                black += now.size() > (size_t)(y * w + x) && now[(size_t)(y * w + x)] == 0x000000;
+        return all > 0 && black * 10 >= all * 8;
+    })) << "no band";
+
+    // X zoom in, now to the band: the second button of the toolbar.
+    ASSERT_TRUE(Click(run, Box{at.x + 6 + 37 + 18, at.y + 21, 1, 1}));
+    EXPECT_TRUE(WaitFor(run, [&] {
+        int w = 0;
+        std::vector<unsigned long> now = Picture(run, graph, &w);
+        return !now.empty() && now != first && Count(now, 0x000000) > 400;
+    })) << "the picture did not change";
+
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "graph_close \"w\""));
+    EXPECT_TRUE(WaitGone(run, "w"));
+    std::vector<std::string> record = Record(run);
+    ASSERT_EQ(record.size(), before + 1);
+    EXPECT_EQ(record.back(), "graph_close \"w\"");
+}
+
+TEST_F(GraphE2e, TheCloseBoxTakesTheWindowAwayWithoutACommand) {
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph);
+    if (HasFatalFailure())
+        return;
+    size_t before = Record(run).size();
+    DeleteWindow(run, graph);
+    EXPECT_TRUE(WaitGone(run, "w"));
+    // The name is free again: a new picture opens a new window.
+    ASSERT_TRUE(TypeLine(command, "graph \"w\", \"x_t.qel\", $t, 0, 1"));
+    EXPECT_NE(WaitWindow(run, "w"), 0u);
+    std::vector<std::string> record = Record(run);
+    ASSERT_EQ(record.size(), before + 1);
+    EXPECT_EQ(record.back(), "graph \"w\", \"x_t.qel\", $t, 0, 1");
+}
+
+}  // namespace
+
+namespace {
+
+// The update button of a window filled by "graph_add_update" hands
+// `update "w"` to the interpreter, which runs the window's refresh: its
+// command is what the record shows.
+TEST_F(GraphE2e, TheUpdateButtonRunsTheWindowsRefresh) {
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph);
+    if (HasFatalFailure())
+        return;
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "graph_add_update \"w\", graph \"w\",\"x_t.qel\",$t,0,1"));
+    ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; }));
+    // Wide enough for the whole toolbar; the update button is its last.
+    ASSERT_EQ(Xdo("windowsize --sync " + std::to_string(graph) + " 480 360"), 0);
+    ASSERT_TRUE(WaitFor(run, [&] { return WindowBox(run, graph).width >= 480; }));
+    ASSERT_TRUE(WaitDrawn(run, graph));
+    Box at = WindowBox(run, graph);
+    before = Record(run).size();
+    ASSERT_TRUE(Click(run, Box{at.x + 6 + 7 * 37 + 8 + 18, at.y + 21, 1, 1}));
+    std::vector<std::string> record;
+    EXPECT_TRUE(WaitFor(run, [&] {
+        record = Record(run);
+        return record.size() > before;
+    }));
+    ASSERT_GT(record.size(), before);
+    EXPECT_EQ(record[before], "graph \"w\",\"x_t.qel\",$t,0,1");
+}
+
+// Set-up on a window that "graph_add_update" filled, not the dialogs: the
+// question comes first, and its default answer opens the configuration.
+TEST_F(GraphE2e, SetUpAsksFirstAboutAWindowTheDialogsDidNotMake) {
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph);
+    if (HasFatalFailure())
+        return;
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "graph_add_update \"w\", graph \"w\",\"x_t.qel\",$t,0,1"));
+    ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; }));
+    Box at = WindowBox(run, graph);
+    ASSERT_TRUE(Click(run, Box{at.x + 6 + 18, at.y + 21, 1, 1}));
+    Window question = WaitWindow(run, "Question");
+    ASSERT_NE(question, 0u) << "no question";
+    ASSERT_TRUE(PressReturnIn(run, question));
+    EXPECT_NE(WaitWindow(run, "Data Analysis Window Configuration"), 0u);
+}
+
+}  // namespace
