@@ -57,12 +57,20 @@ long Host(WINDOW win, EVENT *ev) {
     return 0;
 }
 
+WINDOW vTop = NULL_WIN;
+
 WINDOW Area() {
     static WINDOW area = [] {
         RCT r;
         xvt_rect_set(&r, 0, 0, 160, 120);
-        WINDOW top = xvt_win_create(W_DOC, &r, "fuzz", 0, NULL_WIN, WSF_NONE, EM_ALL, Host, 0);
-        return draw_window_create(3, &r, 0, top, "WINDOW", nullptr, nullptr);
+        vTop = xvt_win_create(W_DOC, &r, "fuzz", 0, NULL_WIN, WSF_NONE, EM_ALL, Host, 0);
+        // The window and its control go before the toolkit's own records
+        // do at exit, so that nothing is left behind.
+        std::atexit([] {
+            if (xvt_win_is_valid(vTop))
+                xvt_vobj_destroy(vTop);
+        });
+        return draw_window_create(3, &r, 0, vTop, "WINDOW", nullptr, nullptr);
     }();
     return area;
 }
