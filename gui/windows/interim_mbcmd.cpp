@@ -38,4 +38,3 @@ QPK_INTERIM int SrcCoverageDisplayOn(void) { return 0; }
 QPK_INTERIM void ToggleSrcCoverage(void) {}
 QPK_INTERIM int SrcProfilingDisplayOn(void) { return 0; }
 QPK_INTERIM void ToggleSrcProfiling(void) {}
-QPK_INTERIM void do_reg_menu_command(WINDOW, int) {}
