@@ -17,7 +17,6 @@
 #include "gui/shell/notify.h"
 #include "gui/shell/toolbar.h"
 #include "gui/windows/cmdwin.h"
-#include "gui/windows/stackwin.h"
 #include "gui/windows/windows.h"
 
 namespace {
@@ -37,7 +36,6 @@ struct Install {
         shell_hooks.StatbarMessage = StatbarMessage;
         shell_hooks.UpdateToolbarControls = [](XvtWindow *bar) { UpdateToolbarControls(bar); };
         window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
-        window_hooks.InvalidateStackWindow = [] { InvalidateStackWindow(0); };
         window_hooks.CmdOutput = CmdOutput;
         window_hooks.XXAddHistory = XXAddHistory;
         window_hooks.XXPlayback = [](int mode, const char *name, int continuous) { XXPlayback(mode, name, continuous); };

@@ -15,6 +15,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
 #include "expr/stackprint.h"
 #include "gui/datawin/datawin.h"
 #include "gui/framework/color.h"
@@ -406,6 +407,9 @@ void Create(WINDOW win) {
     // a window opened hidden: the second finds the window registered.
     if (AbstractWinIdFXvtWinHandle(win) == AWI_STACK)
         return;
+    // From the first stack window on, the display layer's rebuilds after a
+    // stop reach the window.
+    window_hooks.InvalidateStackWindow = [] { InvalidateStackWindow(0); };
     StackWinData *d = static_cast<StackWinData *>(calloc(1, sizeof(StackWinData)));
     if (!d)
         return;
