@@ -13,7 +13,6 @@ QPK_INTERIM int do_SRC_COMMAND(WINDOW, int, int, int) { return 0; }
 QPK_INTERIM void RunToCursor(WINDOW) {}
 QPK_INTERIM void JumpToCursor(WINDOW) {}
 QPK_INTERIM void setSrcWindowType(int) {}
-QPK_INTERIM void SetTraceWindowType(int) {}
 
 // Nothing is viewed or selected in the source window, no breakpoint is
 // edited from it, no toolbar or column is shown and no register entry is
