@@ -103,8 +103,7 @@ void DspFillRegisters(int w) {
     DspClear(w);
     EVENT ev{};
     ev.type = E_USER;
-    ev.v.user.id = 6;
-    xvt_win_dispatch_event(shell_hooks.XvtWinHandleFAbstractWinId(AWI_REGISTER), &ev);
+    shell_hooks.send_user_event2abstract_window(AWI_REGISTER, 6);
     ev.v.user.id = 3;
     xvt_win_dispatch_event(shell_hooks.XvtWinHandleFAbstractWinId(AWI_SYMREGISTER), &ev);
 }

@@ -62,6 +62,9 @@ long do_data_user_event(WINDOW win, EVENT *ev);
 int ShowWindows(void);
 // Non-zero while local variables are watched automatically.
 extern int ShowAutoLocals;
+// Fills the locals data window with the local variables of the function at
+// the stack level (watch 0 shows them, 1 watches them).
+void ShowLocals(int level, int watch, int unused);
 // Adds a run-time menu item "View|Terminal|<name>" per configured terminal.
 void UpdateTerminalMenu(void);
 

@@ -5,11 +5,6 @@
 #include "gui/windows/windows.h"
 #include "support/compiler.h"
 
-QPK_INTERIM void UpdateRegisterMenu(void) {}
 QPK_INTERIM long invoke_win505(void *) { return 0; }
-QPK_INTERIM long invoke_dlg514(void *) { return 0; }
 QPK_INTERIM long invoke_dlg519(void *) { return 0; }
 QPK_INTERIM long invoke_win503(void *, long) { return 0; }
-QPK_INTERIM long invoke_win509(void *, long) { return 0; }
-QPK_INTERIM long invoke_win510(void *, long) { return 0; }
-QPK_INTERIM long invoke_win511(void *, long) { return 0; }

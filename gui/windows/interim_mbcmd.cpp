@@ -12,9 +12,7 @@ QPK_INTERIM void UpdateSrcToolbar(WINDOW) {}
 QPK_INTERIM int do_SRC_COMMAND(WINDOW, int, int, int) { return 0; }
 QPK_INTERIM void RunToCursor(WINDOW) {}
 QPK_INTERIM void JumpToCursor(WINDOW) {}
-QPK_INTERIM int StackWinSelectedItem(void) { return 0; }
 QPK_INTERIM void setSrcWindowType(int) {}
-QPK_INTERIM void SetTraceWindowType(int) {}
 
 // Nothing is viewed or selected in the source window, no breakpoint is
 // edited from it, no toolbar or column is shown and no register entry is
@@ -39,5 +37,3 @@ QPK_INTERIM int SrcCoverageDisplayOn(void) { return 0; }
 QPK_INTERIM void ToggleSrcCoverage(void) {}
 QPK_INTERIM int SrcProfilingDisplayOn(void) { return 0; }
 QPK_INTERIM void ToggleSrcProfiling(void) {}
-QPK_INTERIM long ToggleStackToolbar(long value) { return value; }
-QPK_INTERIM void do_reg_menu_command(WINDOW, int) {}

@@ -5,4 +5,3 @@
 
 QPK_INTERIM void do_search(WINDOW, int) {}
 QPK_INTERIM void do_databp(WINDOW) {}
-QPK_INTERIM long do_stack_user_event(WINDOW, EVENT *) { return 0; }

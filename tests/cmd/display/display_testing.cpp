@@ -36,6 +36,13 @@ WINDOW FakeWindowOfKind(int id) {
     return it == fake::openWin.end() ? nullptr : it->second;
 }
 void FakeDisplayWindow(WINDOW, int id) { fake::displayed.push_back({0, id}); }
+// A user event to the one open window of the kind.
+void FakeEventToKind(int id, int n) {
+    EVENT ev{};
+    ev.type = E_USER;
+    ev.v.user.id = n;
+    xvt_win_dispatch_event(FakeWindowOfKind(id), &ev);
+}
 void setSrcWindowType(int id) { fake::viewModes.push_back(id); }
 void CmdOutput(const char *text) { fake::cmdOutput.push_back(text); }
 void InvalidateShowWindow(void) { fake::invalidateShow++; }
@@ -170,6 +177,7 @@ struct InstallFakes {
     InstallFakes() {
         shell_hooks.XvtWinHandleFAbstractWinId = FakeWindowOfKind;
         shell_hooks.DisplayWindow = FakeDisplayWindow;
+        shell_hooks.send_user_event2abstract_window = FakeEventToKind;
         window_hooks.setSrcWindowType = setSrcWindowType;
         datawin_hooks.InvalidateShowWindow = InvalidateShowWindow;
         window_hooks.InvalidateStackWindow = InvalidateStackWindow;

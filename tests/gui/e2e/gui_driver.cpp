@@ -381,6 +381,13 @@ bool Click(Session &run, const Box &box, int button) {
     return Xdotool(run, args) == 0;
 }
 
+bool DoubleClick(Session &run, const Box &box) {
+    char args[128];
+    std::snprintf(args, sizeof args, "mousemove --sync %d %d click --repeat 2 --delay 80 1", box.x + box.width / 2,
+                  box.y + box.height / 2);
+    return Xdotool(run, args) == 0;
+}
+
 void DeleteWindow(Session &run, Window top) {
     if (!run.display)
         return;

@@ -113,6 +113,11 @@ class MbCommand : public ::testing::Test {
         }
     }
     void TearDown() override {
+        // The windows a command opened (the stack window for its stack
+        // breakpoints) leave the open-window list.
+        for (int kind : {AWI_STACK, AWI_TRACE, AWI_REGISTER})
+            while (WINDOW open = XvtWinHandleFAbstractWinId(kind))
+                xvt_vobj_destroy(open);
         for (const InvokeRow &row : savedRows)
             *invoke_row(row.rid) = row;
         savedRows.clear();
