@@ -17,6 +17,7 @@
 #include "gui/shell/notify.h"
 #include "gui/shell/toolbar.h"
 #include "gui/windows/cmdwin.h"
+#include "gui/windows/source/srcwin.h"
 #include "gui/windows/windows.h"
 
 namespace {
@@ -36,6 +37,12 @@ struct Install {
         shell_hooks.StatbarMessage = StatbarMessage;
         shell_hooks.UpdateToolbarControls = [](XvtWindow *bar) { UpdateToolbarControls(bar); };
         window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
+        window_hooks.setSrcWindowType = setSrcWindowType;
+        window_hooks.XXExposeTxt = [](long line, ADRT adr, int no_switch) { XXExposeTxt(line, adr, no_switch); };
+        window_hooks.XXMarkTxt = XXMarkTxt;
+        window_hooks.empty_asm_window_cache = empty_asm_window_cache;
+        window_hooks.srcwin_get_line_number_string = srcwin_get_line_number_string;
+        window_hooks.ExecEditSource = ExecEditSource;
         window_hooks.CmdOutput = CmdOutput;
         window_hooks.XXAddHistory = XXAddHistory;
         window_hooks.XXPlayback = [](int mode, const char *name, int continuous) { XXPlayback(mode, name, continuous); };

@@ -22,7 +22,6 @@ QPK_INTERIM long invoke_win112(void *) { return 0; }
 QPK_INTERIM long invoke_win505(void *) { return 0; }
 QPK_INTERIM long invoke_dlg514(void *) { return 0; }
 QPK_INTERIM long invoke_dlg519(void *) { return 0; }
-QPK_INTERIM long invoke_win503(void *, long) { return 0; }
 QPK_INTERIM long invoke_win509(void *, long) { return 0; }
 QPK_INTERIM long invoke_win510(void *, long) { return 0; }
 QPK_INTERIM long invoke_win511(void *, long) { return 0; }
