@@ -83,7 +83,7 @@ void ExpandEditorTemplate(std::string *out, std::vector<std::string> *words, con
             add(std::string(1, *++p));
             continue;
         }
-        if (IsBlank(c) && (!words || ended + 1 < EDITOR_MAX_WORDS)) {
+        if (IsBlank(c) && (!words || ended + 1 < EDITOR_MAX_WORDS || cur.empty())) {
             if (!cur.empty()) {
                 endWord();
                 ended++;

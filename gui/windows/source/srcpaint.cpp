@@ -460,7 +460,9 @@ void PaintSourceWindow(WINDOW win, const RCT *update) {
         if (u.left < src.text_left)
             u.left = src.text_left;
         int r0 = (u.top - src.text_top) / src.line_height;
-        int r1 = (u.bottom - src.text_top + 1) / src.line_height;
+        // The update rectangle's bottom is exclusive: its last row is the one
+        // holding bottom - 1.
+        int r1 = (u.bottom - 1 - src.text_top) / src.line_height;
         int c0 = std::max((u.left - src.text_left) / src.char_width, 0);
         int c1 = std::min((u.right - src.text_left + 1) / src.char_width, src.cols_in_view - 1);
         RCT cell{};

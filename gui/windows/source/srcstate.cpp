@@ -159,7 +159,7 @@ void setSrcWindowType(int id) {
 
 void setSrcWindowTypeFromRes(int) {
     const char *text = GetRes("srcwin_viewmode");
-    src.view_mode = text ? GetIntRes("srcwin_viewmode") : 1;
+    src.view_mode = text && *text ? GetIntRes("srcwin_viewmode") : 1;
     if (src.view_mode < 0 || src.view_mode > 2)
         src.view_mode = 0;
 }

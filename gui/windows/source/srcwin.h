@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "cmd/display/display.h"
+#include "cmd/shell_hooks.h"
+#include "target/adr.h"
 #include "platform/xvt/xvt.h"
 
 struct SymModule;
