@@ -377,6 +377,12 @@ long win_503_eh(WINDOW win, EVENT *ev) {
 }
 
 long invoke_win503(void *data, long show) {
+    // A window that went without its destroy event leaves no state behind.
+    if (src.is_open && !xvt_win_is_valid(src.window)) {
+        src.is_open = 0;
+        src.window = src.toolbar = src.statbar = nullptr;
+        ResetSrcViewState();
+    }
     WINDOW task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));
     WIN_DEF *def = xvt_res_get_win_def(SRCWIN_RID);
     RCT stored{};
