@@ -336,7 +336,7 @@ SrcRowLook SrcSourceRowLook(long line, char *buf, size_t size) {
     if (look.has_marker && src.coverage_display && look.address != ADRT_NONE)
         look.covered = (src_services.coverage_word(look.address) & 1) != 0;
     look.cursor = line == src.view_line;
-    look.exec = src.exec_source == src.view_source && line == src.exec_line && line > 0;
+    look.exec = SameSource(src.exec_source, src.view_source) && line == src.exec_line && line > 0;
     look.grey = false;
     size_t n = strlen(buf);
     if (n >= 2 && buf[0] == '(' && buf[n - 1] == ')' && buf[n - 2] == '.')

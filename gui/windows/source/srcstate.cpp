@@ -138,6 +138,12 @@ bool AutoSwitch(int mode) {
 
 SrcWinServices src_services = kCore;
 
+int SameSource(const char *a, const char *b) {
+    if (a == b)
+        return 1;
+    return a && b && strcmp(a, b) == 0;
+}
+
 void SrcWinServicesReset(void) { src_services = kCore; }
 
 int active_HLL_SrcWindow(void) { return src.is_open && src.window_type == 0; }
@@ -368,7 +374,7 @@ void XXSetExecPosition(const char *source, long line) {
     }
     int old = src.exec_line;
     src.exec_line = static_cast<int>(line);
-    if (source == src.view_source)
+    if (SameSource(source, src.view_source))
         InvalidateSrcLine(old);
 }
 
@@ -386,7 +392,7 @@ void XXMarkTxt(long line, const char *source, ADRT address, int16_t kind, int16_
             } else {
                 int old = src.exec_line;
                 src.exec_line = value;
-                if (source == src.view_source)
+                if (SameSource(source, src.view_source))
                     InvalidateSrcLine(old);
             }
             InvalidateSrcLine(line);

@@ -171,6 +171,9 @@ void ClearSrcSelection(void);
 int XXIsSelectedText(void);
 // The title the window has for the view and the source.
 const char *SrcWinTitleText(char *buf, size_t size);
+// Source names are the same file: the display layer and the process record
+// hand over copies of one name.
+int SameSource(const char *a, const char *b);
 // Row rectangles and their invalidation.
 int SrcLineVisible(long line);
 void InvalidateSrcLine(long line);

@@ -23,9 +23,12 @@ class SrcWinE2e : public ::testing::Test {
   protected:
     Session run;
     void TearDown() override {
-        if (HasFailure() && !run.dir.empty())
+        if (HasFailure() && !run.dir.empty()) {
             std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
                          Stdout(run).c_str());
+            for (const std::string &l : Record(run))
+                std::fprintf(stderr, "recorded: %s\n", l.c_str());
+        }
         Stop(run);
     }
     Window StartOnDemo() {
@@ -43,6 +46,13 @@ class SrcWinE2e : public ::testing::Test {
     bool TypeLine(Window command, const std::string &text) {
         Box box = WindowBox(run, command);
         return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text);
+    }
+    // Waits until the command record's last line is line.
+    bool WaitRecorded(const std::string &line) {
+        return WaitFor(run, [&] {
+            std::vector<std::string> lines = Record(run);
+            return !lines.empty() && lines.back() == line;
+        });
     }
     // Rows of the window that hold a pixel of the colour.
     int PixelsOf(Window w, unsigned long rgb) {
@@ -68,8 +78,13 @@ TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassembly) {
     ASSERT_NE(command, 0u) << "no command window";
     Window source = WaitWindow(run, "Source");
     ASSERT_NE(source, 0u) << "no source window";
+    // Out of the way of the command window's edit line, where the keys go.
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
     ASSERT_TRUE(TypeLine(command, "break sum_squares"));
+    ASSERT_TRUE(WaitRecorded("break sum_squares"));
     ASSERT_TRUE(TypeLine(command, "C"));
+    ASSERT_TRUE(WaitRecorded("C"));
     EXPECT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Source : demo.c"; }))
         << WindowName(run, source);
     // The stop line is painted in the execution background.

@@ -371,7 +371,9 @@ TEST_F(SrcWin, SourceRowLooks) {
     prog.noCode = {6, 7};
     Open(0);
     XXExposeTxt(5, 0x105, 1);
-    XXSetExecPosition(kFile, 5);
+    // The display layer names the execution file with a copy of the name.
+    std::string execFile = kFile;
+    XXSetExecPosition(execFile.c_str(), 5);
     struct Case {
         long line;
         bool marker;
