@@ -1,6 +1,7 @@
 // The source window on the demo, by real input: reopened at the start, it
 // follows a run to a breakpoint, shows the stop line in the execution
-// colours, and its position bar's view list switches to the disassembly.
+// colours and the breakpoint marker in red, and the View menu switches it
+// to the disassembly.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -73,7 +74,7 @@ class SrcWinE2e : public ::testing::Test {
     }
 };
 
-TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassembly) {
+TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassemblyByTheMenu) {
     Window command = StartOnDemo();
     ASSERT_NE(command, 0u) << "no command window";
     Window source = WaitWindow(run, "Source");
@@ -89,6 +90,12 @@ TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassembly) {
         << WindowName(run, source);
     // The stop line is painted in the execution background.
     EXPECT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100; }));
+    // The breakpoint's marker is red.
+    EXPECT_GT(PixelsOf(source, 0xff0000), 4);
+    // View > Source > Disassembly, chosen in the command window.
+    ASSERT_TRUE(ChooseMenuPath(run, command, {2, 2, 2}));
+    EXPECT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Disassembly"; })) << WindowName(run, source);
+    EXPECT_NE(Ini(run).find("srcwin_viewmode"), std::string::npos);
 }
 
 }  // namespace
