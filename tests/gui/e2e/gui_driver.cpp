@@ -472,10 +472,6 @@ bool TypeLineAt(Session &run, int x, int y, const std::string &text) {
            Xdotool(run, "key Return") == 0;
 }
 
-bool KeysAt(Session &run, int x, int y, const std::string &keys) {
-    return Xdotool(run, "mousemove " + std::to_string(x) + " " + std::to_string(y) + " key --delay 50 " + keys) == 0;
-}
-
 bool WaitGone(Session &run, const std::string &prefix) {
     // A look finds a window at once while it stands, so the deadline is
     // the wait's own, not a count of looks.

@@ -115,9 +115,6 @@ bool TypeInto(Session &run, const Box &box, const std::string &text);
 // Types the text and Return (XTest through xdotool) with the pointer at the
 // screen point x, y: the keys go to the field under the pointer.
 bool TypeLineAt(Session &run, int x, int y, const std::string &text);
-// Moves the pointer to (x, y) on the screen and presses the keys there
-// (xdotool key names, blank-separated).
-bool KeysAt(Session &run, int x, int y, const std::string &keys);
 // Waits until no viewable top-level window's name begins with prefix.
 bool WaitGone(Session &run, const std::string &prefix);
 
