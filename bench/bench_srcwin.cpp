@@ -63,7 +63,7 @@ void Install(int n) {
         return line;
     };
     src_services.line_has_code = [](const SymModule *, const char *, int32_t line) { return line % 3 ? 1 : 0; };
-    src_services.line_address = [](const SymModule *, const char *, int32_t line) { return 0x1000 + line; };
+    src_services.line_address = [](const SymModule *, const char *, int32_t line) -> ADRT { return 0x1000u + static_cast<ADRT>(line); };
     src_services.srcfile_by_address = [](SymModule **m, ADRT) -> const char * {
         *m = nullptr;
         return nullptr;
