@@ -17,9 +17,13 @@
 #include "gui/shell/notify.h"
 #include "gui/shell/toolbar.h"
 #include "gui/windows/cmdwin.h"
+#include "gui/windows/source/srcwin.h"
 #include "gui/windows/windows.h"
 
 namespace {
+// The interpreter's own answers of the source window's entries.
+WindowHooks src_nw;
+
 // The hook's switch answers nothing.
 void notify_show(int visible) { notify_set_visible(visible); }
 
@@ -36,6 +40,26 @@ struct Install {
         shell_hooks.StatbarMessage = StatbarMessage;
         shell_hooks.UpdateToolbarControls = [](XvtWindow *bar) { UpdateToolbarControls(bar); };
         window_hooks.active_HLL_SrcWindow = active_HLL_SrcWindow;
+        // The source window's entries act only with the GUI up; under -nw
+        // the interpreter's own answers stay.
+        src_nw = window_hooks;
+        window_hooks.setSrcWindowType = [](int id) {
+            notify_gui_is_up() ? setSrcWindowType(id) : src_nw.setSrcWindowType(id);
+        };
+        window_hooks.XXExposeTxt = [](long line, ADRT adr, int no_switch) {
+            notify_gui_is_up() ? XXExposeTxt(line, adr, no_switch) : src_nw.XXExposeTxt(line, adr, no_switch);
+        };
+        window_hooks.XXMarkTxt = [](long line, const char *file, ADRT adr, int16_t kind, int16_t on) {
+            notify_gui_is_up() ? XXMarkTxt(line, file, adr, kind, on) : src_nw.XXMarkTxt(line, file, adr, kind, on);
+        };
+        window_hooks.empty_asm_window_cache = [] {
+            notify_gui_is_up() ? empty_asm_window_cache() : src_nw.empty_asm_window_cache();
+        };
+        window_hooks.srcwin_get_line_number_string = [](char *buf, size_t size, long line) {
+            return notify_gui_is_up() ? srcwin_get_line_number_string(buf, size, line)
+                                      : src_nw.srcwin_get_line_number_string(buf, size, line);
+        };
+        window_hooks.ExecEditSource = [] { return notify_gui_is_up() ? ExecEditSource() : src_nw.ExecEditSource(); };
         window_hooks.CmdOutput = CmdOutput;
         window_hooks.XXAddHistory = XXAddHistory;
         window_hooks.XXPlayback = [](int mode, const char *name, int continuous) { XXPlayback(mode, name, continuous); };

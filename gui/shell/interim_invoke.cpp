@@ -10,7 +10,6 @@
 #include "support/compiler.h"
 
 
-QPK_INTERIM void UpdateSrcDspType(void) {}
 QPK_INTERIM void suspend_srcwin_stat_bar(void) {}
 QPK_INTERIM void activate_srcwin_stat_bar(void) {}
 

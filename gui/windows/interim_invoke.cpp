@@ -7,4 +7,3 @@
 
 QPK_INTERIM long invoke_win505(void *) { return 0; }
 QPK_INTERIM long invoke_dlg519(void *) { return 0; }
-QPK_INTERIM long invoke_win503(void *, long) { return 0; }

@@ -3,28 +3,14 @@
 #include "gui/windows/windows.h"
 #include "support/compiler.h"
 
-// No source window yet: no cursor line, nothing to edit, no toolbar.
-QPK_INTERIM int SrcwinCursorVisible(void) { return 0; }
-QPK_INTERIM int ExecEditSourceOk(void) { return 0; }
-QPK_INTERIM void UpdateSrcToolbar(WINDOW) {}
-
 // The source, stack and trace windows' menu entries: none of them is open.
 QPK_INTERIM int do_SRC_COMMAND(WINDOW, int, int, int) { return 0; }
 QPK_INTERIM void RunToCursor(WINDOW) {}
 QPK_INTERIM void JumpToCursor(WINDOW) {}
-QPK_INTERIM void setSrcWindowType(int) {}
 
 // Nothing is viewed or selected in the source window, no breakpoint is
 // edited from it, no toolbar or column is shown and no register entry is
 // selected.
-QPK_INTERIM void XXGetViewPosition(int *line, long *address) {
-    if (line)
-        *line = 0;
-    if (address)
-        *address = 0;
-}
-QPK_INTERIM const char *XXGetViewSource(void) { return nullptr; }
-QPK_INTERIM const char *XXGetViewFile(void) { return nullptr; }
 QPK_INTERIM int XXGetSelectedText(WINDOW, char *buf, int size) {
     if (buf && size > 0)
         buf[0] = '\0';
@@ -32,8 +18,3 @@ QPK_INTERIM int XXGetSelectedText(WINDOW, char *buf, int size) {
 }
 QPK_INTERIM void EditBreakpoint(WINDOW, int, long) {}
 QPK_INTERIM void ToggleBreakpoint(const char *, const char *, int, long) {}
-QPK_INTERIM void ToggleSrcToolbar(WINDOW) {}
-QPK_INTERIM int SrcCoverageDisplayOn(void) { return 0; }
-QPK_INTERIM void ToggleSrcCoverage(void) {}
-QPK_INTERIM int SrcProfilingDisplayOn(void) { return 0; }
-QPK_INTERIM void ToggleSrcProfiling(void) {}

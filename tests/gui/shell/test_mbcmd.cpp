@@ -120,6 +120,13 @@ class MbCommand : public ::testing::Test {
                 xvt_vobj_destroy(open);
         for (const InvokeRow &row : savedRows)
             *invoke_row(row.rid) = row;
+        // The source windows a command opened go with the test.
+        while (WINDOW source = XvtWinHandleFAbstractWinId(AWI_SOURCE)) {
+            if (xvt_win_is_valid(source))
+                xvt_vobj_destroy(source);
+            else
+                register_window(source, AWI_SOURCE, nullptr, 0);
+        }
         savedRows.clear();
         shell_hooks = saved;
         StepType = savedStepType;

@@ -76,6 +76,13 @@ class Dispatch : public ::testing::Test {
     void TearDown() override {
         for (const InvokeRow &row : saved)
             *invoke_row(row.rid) = row;
+        // The source windows a button opened go with the test.
+        while (WINDOW source = XvtWinHandleFAbstractWinId(AWI_SOURCE)) {
+            if (xvt_win_is_valid(source))
+                xvt_vobj_destroy(source);
+            else
+                register_window(source, AWI_SOURCE, nullptr, 0);
+        }
         register_window(cmd, AWI_COMMAND, nullptr, 0);
         xvt_vobj_destroy(cmd);
         xvt_vobj_destroy(container);

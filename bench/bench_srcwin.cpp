@@ -1,0 +1,167 @@
+// The source window's repaint work on the recording back end, with a
+// program of the benchmark's own in place of the core's symbol and
+// disassembly calls: the update after a step (the execution mark moves one
+// line: two rows repainted) against a full repaint, a page down in a file of
+// 100,000 lines, and scrolling the disassembly view line by line over
+// 10,000 lines (the cache extended and trimmed, never refilled).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gui/windows/source/srcwin.h"
+#include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_test.h"
+#include "support/res.h"
+
+namespace {
+
+char moduleTag;
+SymModule *const kModule = reinterpret_cast<SymModule *>(&moduleTag);
+std::vector<std::string> lines;
+int refills = 0;
+
+ADRT Disassemble(ADRT addr, int count, int, int clear, DspAsmLineFn fn, int) {
+    if (clear) {
+        refills++;
+        if (XXLineList **p = PSlistFDspWin(DSP_ASM)) {
+            delete *p;
+            *p = nullptr;
+        }
+        XXExposeTxt(-1, ADRT_NONE, 0);
+    }
+    XXLineList **p = PSlistFDspWin(DSP_ASM);
+    if (!*p)
+        *p = new XXLineList;
+    for (int i = 0; i < count; i++, addr++) {
+        char text[32];
+        snprintf(text, sizeof text, "P:%06X  nop", static_cast<unsigned>(addr));
+        (*p)->lines.push_back(text);
+        fn(addr, nullptr, nullptr, -1);
+    }
+    return addr;
+}
+
+void Install(int n) {
+    lines.clear();
+    for (int i = 1; i <= n; i++)
+        lines.push_back("    x = x + " + std::to_string(i) + ";\t/* line */");
+    SrcWinServicesReset();
+    src_services.cur_module = [] { return kModule; };
+    src_services.cur_source = [] { return "big.c"; };
+    src_services.cur_line = [] { return 1L; };
+    src_services.cur_address = []() -> ADRT { return 0x1000; };
+    src_services.scratch_module = []() -> SymModule * { return nullptr; };
+    src_services.set_cur_line = [](long) {};
+    src_services.set_cur_address = [](ADRT) {};
+    src_services.num_lines = [](const SymModule *) { return static_cast<int32_t>(lines.size()); };
+    src_services.open_source = [](SymModule *, const char *) { return 1; };
+    src_services.get_src_line = [](long line, char *buf, int size) {
+        snprintf(buf, static_cast<size_t>(size), "%s",
+                 line >= 1 && line <= static_cast<long>(lines.size()) ? lines[line - 1].c_str() : "");
+        return line;
+    };
+    src_services.line_has_code = [](const SymModule *, const char *, int32_t line) { return line % 3 ? 1 : 0; };
+    src_services.line_address = [](const SymModule *, const char *, int32_t line) -> ADRT { return 0x1000u + static_cast<ADRT>(line); };
+    src_services.srcfile_by_address = [](SymModule **m, ADRT) -> const char * {
+        *m = nullptr;
+        return nullptr;
+    };
+    src_services.srcline_by_address = [](int32_t *line, ADRT) -> SymModule * {
+        *line = -1;
+        return nullptr;
+    };
+    src_services.bp_at_line = [](SymModule *, const char *, int32_t line) { return line % 17 == 0 ? 2 : 0; };
+    src_services.bp_at_address = [](ADRT) { return 0; };
+    src_services.coverage_available = [] { return 0; };
+    src_services.profiling_available = [] { return 0; };
+    src_services.coverage_word = [](ADRT) -> uint32_t { return 0; };
+    src_services.append_asm_lines = Disassemble;
+    src_services.near_enough = [](ADRT end, ADRT a, int n) -> int { return a >= end && a - end <= ADRT(n); };
+    src_services.command = [](WINDOW, const char *) { return 1; };
+}
+
+WINDOW Open(int mode, int n) {
+    xvt_test_reset(false);
+    DeleteAllRes();
+    Install(n);
+    src = SrcWinState{};
+    src.view_mode = mode;
+    WINDOW win = reinterpret_cast<WINDOW>(invoke_win503(nullptr, 1));
+    xvt_vobj_set_visible(win, true);
+    xvt_dwin_update(win);
+    XXExposeTxt(mode == 0 ? 10 : -1, 0x1000, 1);
+    xvt_dwin_update(win);
+    return win;
+}
+
+void Close(WINDOW win) {
+    xvt_vobj_destroy(win);
+    SrcWinServicesReset();
+    xvt_test_reset(false);
+}
+
+// The update after a step: the execution mark moves to the next line.
+void BM_StepUpdate(benchmark::State &state) {
+    WINDOW win = Open(0, 2000);
+    long line = 10;
+    for (auto _ : state) {
+        XXMarkTxt(line, "big.c", ADRT_NONE, 1, 0);
+        line = line >= 20 ? 10 : line + 1;
+        XXMarkTxt(line, "big.c", ADRT_NONE, 1, 1);
+        xvt_dwin_update(win);
+    }
+    Close(win);
+}
+BENCHMARK(BM_StepUpdate)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What the same update would cost as a repaint of the whole window.
+void BM_FullRepaint(benchmark::State &state) {
+    WINDOW win = Open(0, 2000);
+    for (auto _ : state) {
+        invalidate_win(win);
+        xvt_dwin_update(win);
+    }
+    Close(win);
+}
+BENCHMARK(BM_FullRepaint)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A page down in a file of 100,000 lines.
+void BM_PageDown100k(benchmark::State &state) {
+    WINDOW win = Open(0, 100000);
+    long line = 1;
+    for (auto _ : state) {
+        line += src.lines_in_view;
+        if (line > 99000)
+            line = 1;
+        XXSetViewPosition(line, 0);
+        xvt_dwin_update(win);
+    }
+    Close(win);
+}
+BENCHMARK(BM_PageDown100k)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The disassembly view scrolled 10,000 lines one by one.
+void BM_AsmScroll10k(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        WINDOW win = Open(2, 10);
+        refills = 0;
+        state.ResumeTiming();
+        for (int k = 0; k < 10000; k++) {
+            ShowAsmAddress(win, src.view_address + 1);
+            SetAsmCursor(AsmIndexOfAddress(src.view_address + 1), 1);
+            xvt_dwin_update(win);
+        }
+        state.PauseTiming();
+        state.counters["refills"] = refills;
+        Close(win);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AsmScroll10k)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,755 @@
+// The source window on the recording back end, with a small program of its
+// own put in place of the core's symbol, breakpoint and disassembly calls:
+// view switching, titles and position-bar lists, line texts and row looks,
+// the drawing log, the disassembly cache, creation and the editor.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cmd/cmd.h"
+#include "cmd/display/display.h"
+#include "cmd/display/outbuf.h"
+#include "cpu/disfe.h"
+#include "exec/bp.h"
+#include "exec/bp_qpk.h"
+#include "target/adr.h"
+#include "expr/special.h"
+#include "gui/windows/source/srclook.h"
+#include "gui/windows/source/srcwin.h"
+#include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_test.h"
+#include "gui/shell/gui_up.h"
+#include "support/res.h"
+
+namespace {
+
+// --- The fake program -------------------------------------------------------------
+
+char moduleTag;
+SymModule *const kModule = reinterpret_cast<SymModule *>(&moduleTag);
+const char *const kFile = "demo.c";
+
+struct Program {
+    std::vector<std::string> lines;       // line n is lines[n - 1]
+    std::map<int, int> bps;               // line -> kind (1 disabled, 2 enabled)
+    std::map<ADRT, int> bpAtAddress;
+    std::vector<int> noCode;              // lines without code
+    long curLine = 3;
+    ADRT curAddress = 0x110;
+    bool coverage = false, profiling = false;
+    std::vector<std::string> commands;
+    std::vector<int> fillCounts;          // count of every disassembly fill
+    ADRT lastInstruction = 0x2000;        // the disassembler stops here
+} prog;
+
+bool HasCode(int line) {
+    for (int n : prog.noCode)
+        if (n == line)
+            return false;
+    return line >= 1 && line <= static_cast<int>(prog.lines.size());
+}
+ADRT LineAddress(int line) { return HasCode(line) ? static_cast<ADRT>(0x100 + line) : ADRT_NONE; }
+
+XXLineList &AsmList() {
+    XXLineList **p = PSlistFDspWin(DSP_ASM);
+    if (!*p)
+        *p = new XXLineList;
+    return **p;
+}
+
+ADRT FakeDisassemble(ADRT addr, int count, int, int clear, DspAsmLineFn fn, int mode) {
+    prog.fillCounts.push_back(count);
+    if (clear) {
+        if (XXLineList **p = PSlistFDspWin(DSP_ASM)) {
+            delete *p;
+            *p = nullptr;
+        }
+        XXExposeTxt(-1, ADRT_NONE, 0);
+    }
+    for (int i = 0; i < count && addr < prog.lastInstruction; i++, addr++) {
+        if (mode == 1 && addr >= 0x101 && addr <= 0x100 + prog.lines.size()) {
+            AsmList().lines.push_back(prog.lines[addr - 0x101]);
+            fn(ADRT_NONE, kFile, kModule, static_cast<long>(addr - 0x100));
+        }
+        char text[32];
+        snprintf(text, sizeof text, "P:%04X  nop", static_cast<unsigned>(addr));
+        AsmList().lines.push_back(text);
+        fn(addr, nullptr, nullptr, -1);
+    }
+    return addr;
+}
+
+void InstallFakes() {
+    SrcWinServicesReset();
+    src_services.cur_module = [] { return kModule; };
+    src_services.cur_source = [] { return kFile; };
+    src_services.cur_line = [] { return prog.curLine; };
+    src_services.cur_address = [] { return prog.curAddress; };
+    src_services.scratch_module = []() -> SymModule * { return nullptr; };
+    src_services.set_cur_line = [](long) {};
+    src_services.set_cur_address = [](ADRT) {};
+    src_services.num_lines = [](const SymModule *m) { return m ? static_cast<int32_t>(prog.lines.size()) : 0; };
+    src_services.open_source = [](SymModule *, const char *) { return 1; };
+    src_services.get_src_line = [](long line, char *buf, int size) {
+        std::string t = line >= 1 && line <= static_cast<long>(prog.lines.size()) ? prog.lines[line - 1] : "";
+        snprintf(buf, static_cast<size_t>(size), "%s", t.c_str());
+        return line;
+    };
+    src_services.line_has_code = [](const SymModule *, const char *, int32_t line) { return HasCode(line) ? 1 : 0; };
+    src_services.line_address = [](const SymModule *, const char *, int32_t line) { return LineAddress(line); };
+    src_services.srcfile_by_address = [](SymModule **m, ADRT a) -> const char * {
+        *m = a >= 0x101 && a <= 0x100 + prog.lines.size() ? kModule : nullptr;
+        return *m ? kFile : nullptr;
+    };
+    src_services.srcline_by_address = [](int32_t *line, ADRT adr) -> SymModule * {
+        // The breakpoint library hands over addresses with their memory space.
+        ADRT a = OffsetFAdrt(adr);
+        bool in = a >= 0x101 && a <= 0x100 + prog.lines.size();
+        *line = in ? static_cast<int32_t>(a - 0x100) : -1;
+        return in ? kModule : nullptr;
+    };
+    src_services.bp_at_line = [](SymModule *, const char *, int32_t line) {
+        auto it = prog.bps.find(line);
+        return it == prog.bps.end() ? 0 : it->second;
+    };
+    src_services.bp_at_address = [](ADRT a) {
+        auto it = prog.bpAtAddress.find(a);
+        return it == prog.bpAtAddress.end() ? 0 : it->second;
+    };
+    src_services.coverage_available = [] { return prog.coverage ? 1 : 0; };
+    src_services.profiling_available = [] { return prog.profiling ? 1 : 0; };
+    src_services.coverage_word = [](ADRT a) -> uint32_t { return a % 2; };
+    src_services.append_asm_lines = FakeDisassemble;
+    src_services.near_enough = [](ADRT end, ADRT a, int lines) -> int { return a >= end && a - end <= static_cast<ADRT>(lines); };
+    src_services.command = [](WINDOW, const char *line) {
+        prog.commands.push_back(line);
+        return 1;
+    };
+}
+
+class SrcWin : public ::testing::Test {
+  protected:
+    WINDOW win = nullptr;
+    int savedAuto = 0, savedMixed = 0, savedNr = 0;
+
+    void SetUp() override {
+        xvt_test_reset(true);
+        DeleteAllRes();
+        prog = Program{};
+        for (int i = 1; i <= 60; i++)
+            prog.lines.push_back("line " + std::to_string(i));
+        InstallFakes();
+        src = SrcWinState{};
+        savedAuto = o_autosrc;
+        savedMixed = o_mixedasm;
+        savedNr = o_src_line_nr;
+        o_autosrc = 0;
+        o_src_line_nr = 0;
+    }
+    void TearDown() override {
+        if (win && xvt_win_is_valid(win))
+            xvt_vobj_destroy(win);
+        ResetSrcViewState();
+        free(src.window_title);
+        src = SrcWinState{};
+        SrcWinServicesReset();
+        o_autosrc = savedAuto;
+        o_mixedasm = savedMixed;
+        o_src_line_nr = savedNr;
+        while (CmdInterpreterBusy())
+            SetCmdInterpreterRdy();
+        xvt_test_reset(false);
+        DeleteAllRes();
+    }
+    void Open(int mode) {
+        src.view_mode = mode;
+        win = reinterpret_cast<WINDOW>(invoke_win503(nullptr, 1));
+        ASSERT_NE(win, nullptr);
+        xvt_vobj_set_visible(win, true);
+        xvt_dwin_update(win);
+    }
+    std::string Title() {
+        char buf[256];
+        return xvt_vobj_get_title(win, buf, sizeof buf);
+    }
+    std::vector<std::string> Items(int id) {
+        std::vector<std::string> out;
+        WINDOW c = xvt_win_get_ctl(src.statbar, id);
+        for (int i = 0; c && i < xvt_list_count_all(c); i++) {
+            char buf[256];
+            out.push_back(xvt_list_get_elt(c, i, buf, sizeof buf));
+        }
+        return out;
+    }
+};
+
+// --- View switching ------------------------------------------------------------------
+
+TEST_F(SrcWin, ExposeSwitchesViewsOnlyWhenAllowed) {
+    struct Case {
+        int start;       // window_type before
+        int autosrc, mixed;
+        long line;
+        int no_switch, in_event;
+        int type;        // window_type after
+        int stored;      // "srcwin_viewmode" after (-1: not written)
+    } const cases[] = {
+        {0, 1, 1, -1, 0, 0, 1, 1},   // no source line: mixed by o_mixedasm
+        {0, 1, 0, -1, 0, 0, 2, 2},   // ... or disassembly
+        {0, 0, 1, -1, 0, 0, 0, -1},  // automatic switching off
+        {0, 1, 1, -1, 1, 0, 0, -1},  // no_switch never switches
+        {2, 1, 0, 7, 0, 0, 0, 0},    // a line in the disassembly view: back to source
+        {1, 1, 1, 7, 1, 0, 1, -1},
+        {0, 1, 0, -1, 0, 1, 0, 2},   // while in_event: stored, not applied
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << " line " << c.line << " auto " << c.autosrc
+                                        << " no_switch " << c.no_switch << " in_event " << c.in_event);
+        DeleteAllRes();
+        src = SrcWinState{};
+        src.window_type = src.view_mode = c.start;
+        src.in_event = c.in_event;
+        o_autosrc = c.autosrc;
+        o_mixedasm = c.mixed;
+        XXExposeTxt(c.line, 0x110, static_cast<int16_t>(c.no_switch));
+        EXPECT_EQ(src.window_type, c.type);
+        if (c.stored < 0)
+            EXPECT_FALSE(ResHasValue("srcwin_viewmode"));
+        else
+            EXPECT_EQ(GetIntRes("srcwin_viewmode"), c.stored);
+        if (c.type == 1) {
+            EXPECT_EQ(o_mixedasm, 1);
+        }
+        if (c.type == 2 && c.start != 2) {
+            EXPECT_EQ(o_mixedasm, 0);
+        }
+    }
+}
+
+TEST_F(SrcWin, SwitchDuringEventIsAppliedAtTheNextUpdate) {
+    src.in_event = 1;
+    o_autosrc = 1;
+    o_mixedasm = 0;
+    XXExposeTxt(-1, ADRT_NONE, 0);
+    EXPECT_EQ(src.window_type, 0);
+    src.in_event = 0;
+    UpdateSrcDspType();
+    EXPECT_EQ(src.window_type, 2);
+    EXPECT_EQ(GetIntRes("srcwin_viewmode"), 2);
+}
+
+TEST_F(SrcWin, AutomaticSwitchInTheOpenWindowShowsTheCurrentAddress) {
+    Open(0);
+    o_autosrc = 1;
+    o_mixedasm = 0;
+    prog.curAddress = 0x130;
+    XXExposeTxt(-1, ADRT_NONE, 0);
+    EXPECT_EQ(src.window_type, 2);
+    EXPECT_EQ(src.view_address, 0x130u);
+    EXPECT_GE(AsmIndexOfAddress(0x130), 0);
+    EXPECT_EQ(AsmLineText(AsmIndexOfAddress(0x130)), std::string("P:0130  nop"));
+}
+
+TEST_F(SrcWin, MenuIdsSetTheRequestedModeAndTheSetting) {
+    struct Case {
+        int id, mode;
+    } const cases[] = {{SRCWIN_MIXED, 1}, {SRCWIN_DISASSEMBLY, 2}, {4711, 2}, {SRCWIN_SOURCE, 0}};
+    for (const Case &c : cases) {
+        setSrcWindowType(c.id);
+        EXPECT_EQ(src.view_mode, c.mode) << c.id;
+        EXPECT_EQ(GetIntRes("srcwin_viewmode"), c.mode) << c.id;
+    }
+    DeleteAllRes();
+    setSrcWindowTypeFromRes(1);
+    EXPECT_EQ(src.view_mode, 1);  // no setting at all: mixed
+    SetRes("srcwin_viewmode", "2");
+    setSrcWindowTypeFromRes(1);
+    EXPECT_EQ(src.view_mode, 2);
+}
+
+TEST_F(SrcWin, ViewPositionOfANeverViewedLineIsMinusOne) {
+    int line = 0;
+    long address = 0;
+    XXGetViewPosition(&line, &address);
+    EXPECT_EQ(line, -1);
+    EXPECT_EQ(address, -1);
+    EXPECT_EQ(active_HLL_SrcWindow(), 0);
+    EXPECT_EQ(SrcwinCursorVisible(), 0);
+}
+
+// --- Titles and the position bar ---------------------------------------------------------
+
+TEST_F(SrcWin, TitlesAndPositionBarListsByView) {
+    struct Case {
+        int mode;
+        const char *title;
+    } const cases[] = {
+        {0, "Source : demo.c"},
+        {1, "Source and Disassembly : demo.c"},
+        {2, "Disassembly"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        Open(c.mode);
+        XXExposeTxt(prog.curLine, prog.curAddress, 1);
+        xvt_dwin_update(win);
+        EXPECT_EQ(Title(), c.title);
+        EXPECT_EQ(Items(POSBAR_VIEW),
+                  (std::vector<std::string>{"Source lines", "Source and Disassembly", "Disassembly"}));
+        EXPECT_EQ(Items(POSBAR_STEP), (std::vector<std::string>{"Source line step", "Instruction step"}));
+        EXPECT_EQ(xvt_list_get_sel_index(xvt_win_get_ctl(src.statbar, POSBAR_VIEW)), c.mode);
+        xvt_vobj_destroy(win);
+        win = nullptr;
+        EXPECT_EQ(src.is_open, 0);
+    }
+}
+
+// --- Line texts and row looks ------------------------------------------------------------
+
+TEST_F(SrcWin, LineNumberStringsAreFiveWideAndCapped) {
+    struct Case {
+        long line;
+        const char *text;
+    } const cases[] = {{7, "    7 "}, {99999, "99999 "}, {100000, "99999 "}, {123456789, "99999 "}};
+    for (const Case &c : cases) {
+        char buf[16];
+        EXPECT_STREQ(srcwin_get_line_number_string(buf, sizeof buf, c.line), c.text);
+    }
+    char small[4];
+    EXPECT_STREQ(srcwin_get_line_number_string(small, sizeof small, 12), "   ");
+}
+
+TEST_F(SrcWin, LineTextExpandsTabsFromTheSourceColumn) {
+    struct Case {
+        int numbers;
+        const char *raw;
+        const char *text;
+    } const cases[] = {
+        {0, "abc\tX", "abc     X"},                 // a tab at column 3: five blanks
+        {1, "abc\tX", "   12 abc     X"},           // the prefix does not move the stops
+        {0, "\tY", "        Y"},
+        {0, "a\rb\fc\ad\ne", "a b c d e"},           // CR, FF, BEL and LF become blanks
+    };
+    for (const Case &c : cases) {
+        o_src_line_nr = c.numbers;
+        char buf[SRCWIN_LINE_MAX + 1];
+        SrcLineText(12, c.raw, buf, sizeof buf);
+        EXPECT_STREQ(buf, c.text) << c.raw;
+    }
+}
+
+TEST_F(SrcWin, OverlongLinesAreCutAt286) {
+    std::string huge(100000, 'x');
+    huge[5] = '\t';
+    char buf[SRCWIN_LINE_MAX + 1];
+    EXPECT_EQ(SrcLineText(1, huge.c_str(), buf, sizeof buf), SRCWIN_LINE_MAX);
+    // Through the window's own read of a line of 100,000 characters.
+    prog.lines[2] = huge;
+    Open(0);
+    XXExposeTxt(3, 0x103, 1);
+    char text[SRCWIN_LINE_MAX + 1];
+    SrcRowLook look = SrcSourceRowLook(3, text, sizeof text);
+    EXPECT_EQ(strlen(look.text), static_cast<size_t>(SRCWIN_LINE_MAX));
+    xvt_dwin_update(win);
+}
+
+TEST_F(SrcWin, SourceRowLooks) {
+    prog.bps = {{4, 1}, {5, 2}, {7, 1}};
+    prog.noCode = {6, 7};
+    Open(0);
+    XXExposeTxt(5, 0x105, 1);
+    // The display layer names the execution file with a copy of the name.
+    std::string execFile = kFile;
+    XXSetExecPosition(execFile.c_str(), 5);
+    struct Case {
+        long line;
+        bool marker;
+        int kind;
+        bool cursor, exec;
+    } const cases[] = {
+        {3, true, 0, false, false},   // code, no breakpoint: the code image
+        {4, true, 1, false, false},   // disabled breakpoint: orange
+        {5, true, 2, true, true},     // enabled, cursor and execution line
+        {6, false, 0, false, false},  // no code: no marker
+        {7, true, 1, false, false},   // a breakpoint marks even a line without code
+    };
+    for (const Case &c : cases) {
+        char buf[SRCWIN_LINE_MAX + 1];
+        SrcRowLook look = SrcSourceRowLook(c.line, buf, sizeof buf);
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(look.has_marker, c.marker);
+        if (c.marker) {
+            EXPECT_EQ(look.marker_kind, c.kind);
+        }
+        EXPECT_EQ(look.cursor, c.cursor);
+        EXPECT_EQ(look.exec, c.exec);
+        EXPECT_FALSE(look.bold);
+    }
+}
+
+TEST_F(SrcWin, MixedViewSourceLinesAreBoldWithoutMarker) {
+    Open(1);
+    prog.bpAtAddress = {{0x103, 1}};
+    XXExposeTxt(-1, 0x102, 1);
+    ASSERT_GE(src.asm_last_index, 3);
+    int sawSource = 0, sawBp = 0;
+    for (int i = 0; i <= src.asm_last_index; i++) {
+        char buf[SRCWIN_LINE_MAX + 1];
+        SrcRowLook look = SrcAsmRowLook(i, -1, buf, sizeof buf);
+        AsmCacheNode *n = AsmNodeAtIndex(i);
+        ASSERT_NE(n, nullptr);
+        if (n->address == ADRT_NONE) {
+            sawSource++;
+            EXPECT_TRUE(look.bold) << i;
+            EXPECT_FALSE(look.has_marker) << i;
+            EXPECT_EQ(std::string(look.text).rfind("line ", 0), 0u) << look.text;
+        } else {
+            EXPECT_FALSE(look.bold) << i;
+            EXPECT_TRUE(look.has_marker) << i;
+            if (n->address == 0x103) {
+                sawBp++;
+                EXPECT_EQ(look.marker_kind, 1);
+            }
+        }
+    }
+    EXPECT_GT(sawSource, 0);
+    EXPECT_EQ(sawBp, 1);
+}
+
+// --- The drawing log -------------------------------------------------------------------------
+
+std::vector<std::string> Matching(const std::vector<std::string> &log, const std::string &prefix) {
+    std::vector<std::string> out;
+    for (const std::string &l : log)
+        if (l.rfind(prefix, 0) == 0)
+            out.push_back(l);
+    return out;
+}
+
+TEST_F(SrcWin, ExecutionRowIsFilledInTheExecutionColours) {
+    SetRes("desktop_color_exe_backgr", std::to_string(0x0a123456L).c_str());
+    SetRes("desktop_color_exe_foregr", std::to_string(0x0a654321L).c_str());
+    Open(0);
+    XXExposeTxt(5, 0x105, 1);
+    XXSetExecPosition(kFile, 5);
+    xvt_dwin_update(win);
+    xvt_test_log_take();
+    invalidate_win(win);
+    xvt_dwin_update(win);
+    std::vector<std::string> log = xvt_test_log_take();
+    std::vector<std::string> rects = Matching(log, "rect ");
+    int exec = 0;
+    for (const std::string &r : rects)
+        if (r.find("brush 0x0a123456") != std::string::npos) {
+            exec++;
+            EXPECT_NE(r.find("pen 0x0a654321"), std::string::npos) << r;
+        }
+    EXPECT_EQ(exec, 1);
+    std::vector<std::string> texts = Matching(log, "text ");
+    EXPECT_FALSE(texts.empty());
+    bool found = false;
+    for (const std::string &t : texts)
+        found = found || t.find("\"line 5\"") != std::string::npos;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(SrcWin, UpdateInsideThePositionBarLeavesTheTextAlone) {
+    Open(0);
+    XXExposeTxt(5, 0x105, 1);
+    xvt_dwin_update(win);
+    xvt_test_log_take();
+    RCT r{};
+    xvt_rect_set(&r, 0, 50, 200, 60);
+    ASSERT_LT(r.bottom, src.text_top);
+    xvt_dwin_invalidate_rect(win, &r);
+    xvt_dwin_update(win);
+    std::vector<std::string> log = xvt_test_log_take();
+    EXPECT_TRUE(Matching(log, "text ").empty());
+    EXPECT_TRUE(Matching(log, "image ").empty());
+    EXPECT_FALSE(Matching(log, "line ").empty());  // the bar's frame lines
+}
+
+TEST_F(SrcWin, MovingTheCursorRepaintsOnlyTheTwoRows) {
+    Open(0);
+    XXExposeTxt(5, 0x105, 1);
+    xvt_dwin_update(win);
+    xvt_test_log_take();
+    XXSetViewPosition(6, 1);
+    xvt_dwin_update(win);
+    std::vector<std::string> texts = Matching(xvt_test_log_take(), "text ");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("\"line 5\""), std::string::npos);
+    EXPECT_NE(texts[1].find("\"line 6\""), std::string::npos);
+}
+
+// --- The disassembly cache --------------------------------------------------------------------
+
+TEST_F(SrcWin, FillBeyond201DropsTheFrontAndLowersPositions) {
+    struct Case {
+        int selStart;
+        int wantSelStart;  // -1: the selection is removed
+    } const cases[] = {{35, 6}, {10, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selStart);
+        ResetSrcViewState();
+        src.window_type = 2;
+        FillAsmCache(nullptr, 0x400, 201, 0, 1);
+        ASSERT_EQ(src.asm_last_index, 200);
+        src.asm_first_visible = 40;
+        src.asm_cursor = 50;
+        src.sel_start_line = c.selStart;
+        src.sel_end_line = c.selStart + 1;
+        FillAsmCache(nullptr, src.asm_end_address, 29, 1, 0);
+        EXPECT_EQ(src.asm_last_index, 200);
+        EXPECT_EQ(AsmCachedLineCount(), 201);
+        EXPECT_EQ(static_cast<int>(AsmList().lines.size()), 201);
+        EXPECT_EQ(src.asm_first_address, 0x400u + 29);
+        EXPECT_EQ(src.asm_first_visible, 11);
+        EXPECT_EQ(src.asm_cursor, 21);
+        EXPECT_EQ(src.sel_start_line, c.wantSelStart);
+        if (c.wantSelStart >= 0) {
+            EXPECT_EQ(src.sel_end_line, c.wantSelStart + 1);
+        }
+        EXPECT_EQ(AsmLineText(0), std::string("P:041D  nop"));
+    }
+}
+
+TEST_F(SrcWin, ShowAddressExtendsNearTheEndAndRefillsFarAway) {
+    Open(2);
+    src.lines_in_view = 10;
+    prog.fillCounts.clear();
+    ShowAsmAddress(win, 0x500);
+    EXPECT_EQ(prog.fillCounts, std::vector<int>{13});  // lines_in_view + 3
+    EXPECT_EQ(src.asm_rebuilt, 1);
+    ADRT first = src.asm_first_address, end = src.asm_end_address;
+    EXPECT_EQ(end, 0x500u + 13);
+
+    prog.fillCounts.clear();
+    ShowAsmAddress(win, end + 1);  // just behind the end: two more lines
+    EXPECT_EQ(prog.fillCounts, (std::vector<int>{1, 1}));
+    EXPECT_EQ(src.asm_first_address, first);
+    EXPECT_GE(AsmIndexOfAddress(end + 1), 0);
+
+    prog.fillCounts.clear();
+    ShowAsmAddress(win, 0x900);
+    EXPECT_EQ(prog.fillCounts, std::vector<int>{13});
+    EXPECT_EQ(src.asm_first_address, 0x900u);
+
+    prog.fillCounts.clear();
+    ShowAsmAddress(win, 0x8ff);  // before the cache: refilled as well
+    EXPECT_EQ(prog.fillCounts, std::vector<int>{13});
+}
+
+TEST_F(SrcWin, CursorOnMinusOneHasNoViewAddress) {
+    Open(2);
+    XXExposeTxt(-1, 0x120, 1);
+    ASSERT_GE(src.asm_last_index, 0);
+    SetAsmCursor(-1, 0);
+    EXPECT_EQ(src.view_address, ADRT_NONE);
+    EXPECT_EQ(src.asm_cursor, 0);
+    int line = 0;
+    long address = 0;
+    XXGetViewPosition(&line, &address);
+    EXPECT_EQ(address, -1);
+}
+
+TEST_F(SrcWin, DisagreeingSymbolDataLeaveTheViewEmpty) {
+    GuiUp up;
+    up.Enter();
+    Open(2);
+    XXExposeTxt(-1, 0x120, 1);
+    src_services.srcline_by_address = [](int32_t *line, ADRT) -> SymModule * {
+        *line = 9;
+        return reinterpret_cast<SymModule *>(&prog);  // another module than the file's
+    };
+    std::vector<std::string> boxes = xvt_test_boxes_take();
+    SetAsmCursor(AsmIndexOfAddress(0x121), 0);
+    boxes = xvt_test_boxes_take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Internal inconsistency (w503-1)"), std::string::npos);
+    EXPECT_EQ(src.view_file, nullptr);
+    EXPECT_EQ(src.view_line, -1);
+    up.Leave();
+}
+
+TEST_F(SrcWin, EmptyingTheCacheResetsEveryPosition) {
+    Open(2);
+    XXExposeTxt(-1, 0x120, 1);
+    ASSERT_GE(src.asm_last_index, 0);
+    empty_asm_window_cache();
+    EXPECT_EQ(src.asm_lines, nullptr);
+    EXPECT_EQ(src.asm_last_index, -1);
+    EXPECT_EQ(src.asm_first_visible, -1);
+    EXPECT_EQ(src.view_address, ADRT_NONE);
+    EXPECT_EQ(*PSlistFDspWin(DSP_ASM), nullptr);
+    XXReplaceAsmLine(0x120);  // nothing cached: nothing changes
+    EXPECT_EQ(*PSlistFDspWin(DSP_ASM), nullptr);
+}
+
+// --- Creation -----------------------------------------------------------------------------------
+
+TEST_F(SrcWin, ToolbarSettingPlacesThePositionBar) {
+    struct Case {
+        const char *hidden;
+        int barTop, textTop;
+    } const cases[] = {{"TRUE", 0, 29 + 3}, {"FALSE", 46, 29 + 49}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hidden);
+        SetRes("source_toolbar_hidden", c.hidden);
+        Open(0);
+        RCT r{};
+        xvt_vobj_get_outer_rect(src.statbar, &r);
+        RCT client{};
+        xvt_vobj_get_client_rect(win, &client);
+        EXPECT_EQ(src.text_top, c.textTop);
+        EXPECT_EQ(src.toolbar_visible, c.barTop ? 1 : 0);
+        RCT bar{};
+        xvt_vobj_get_client_rect(src.statbar, &bar);
+        // The bar is a child: its outer rectangle is in the window's client
+        // coordinates (the recording back end has no frame for it).
+        EXPECT_EQ(r.top, c.barTop);
+        xvt_vobj_destroy(win);
+        win = nullptr;
+    }
+}
+
+TEST_F(SrcWin, StoredColumnsStartCollectionOnce) {
+    struct Case {
+        const char *column, *collecting, *command;
+        bool coverage;
+    } const cases[] = {
+        {"source_display_coverage", "coverage_is_on", "ce", true},
+        {"source_display_profiling", "profiling_is_on", "pe", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        DeleteAllRes();
+        prog.commands.clear();
+        prog.coverage = c.coverage;
+        prog.profiling = !c.coverage;
+        SetBoolRes(c.column, 1);
+        SetBoolRes(c.collecting, 0);
+        Open(0);
+        EXPECT_EQ(prog.commands, std::vector<std::string>{c.command});
+        // Turning the column off issues nothing; on again with collection
+        // running issues nothing either.
+        prog.commands.clear();
+        if (c.coverage)
+            ToggleSrcCoverage();
+        else
+            ToggleSrcProfiling();
+        SetBoolRes(c.collecting, 1);
+        if (c.coverage)
+            ToggleSrcCoverage();
+        else
+            ToggleSrcProfiling();
+        EXPECT_TRUE(prog.commands.empty());
+        xvt_vobj_destroy(win);
+        win = nullptr;
+    }
+}
+
+TEST_F(SrcWin, SymbolListChoiceIssuesTheViewsCommand) {
+    struct Case {
+        int mode;
+        const char *line;
+    } const cases[] = {{0, "e sum_squares"}, {1, "e sum_squares"}, {2, "sum_squares ei"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        prog.commands.clear();
+        Open(c.mode);
+        WINDOW list = xvt_win_get_ctl(src.statbar, POSBAR_SYMBOLS);
+        ASSERT_NE(list, nullptr);
+        xvt_list_clear(list);
+        xvt_list_add(list, -1, "main");
+        xvt_list_add(list, -1, "sum_squares");
+        xvt_list_set_sel(list, 1, true);
+        EVENT ctl{};
+        ctl.type = E_CONTROL;
+        ctl.v.ctl.id = POSBAR_SYMBOLS;
+        ctl.v.ctl.ci.win = list;
+        EVENT user{};
+        user.type = E_USER;
+        user.v.user.id = SRCWIN_POSBAR_RID;
+        user.v.user.ptr = &ctl;
+        xvt_win_dispatch_event(win, &user);
+        EXPECT_EQ(prog.commands, std::vector<std::string>{c.line});
+        xvt_vobj_destroy(win);
+        win = nullptr;
+    }
+}
+
+TEST_F(SrcWin, ViewChoiceWhileBusyBeepsAndKeepsTheView) {
+    Open(0);
+    WINDOW list = xvt_win_get_ctl(src.statbar, POSBAR_VIEW);
+    ASSERT_NE(list, nullptr);
+    xvt_list_set_sel(list, 2, true);
+    SetCmdInterpreterBusy();
+    xvt_test_log_take();
+    EVENT ctl{};
+    ctl.type = E_CONTROL;
+    ctl.v.ctl.id = POSBAR_VIEW;
+    ctl.v.ctl.ci.win = list;
+    EVENT user{};
+    user.type = E_USER;
+    user.v.user.id = SRCWIN_POSBAR_RID;
+    user.v.user.ptr = &ctl;
+    xvt_win_dispatch_event(win, &user);
+    SetCmdInterpreterRdy();
+    EXPECT_EQ(src.window_type, 0);
+    EXPECT_EQ(src.view_mode, 0);
+    EXPECT_FALSE(Matching(xvt_test_log_take(), "beep").empty());
+}
+
+// --- Breakpoint markers --------------------------------------------------------------------------
+
+TEST_F(SrcWin, MarkerRefreshRepaintsOnlyTheBreakpointsVisibleRow) {
+    Open(0);
+    XXExposeTxt(5, 0x105, 1);
+    xvt_dwin_update(win);
+    ASSERT_GT(src.lines_in_view, 5);
+    ASSERT_LT(src.first_line + src.lines_in_view, 55);
+    bp_admin_t *admin = bp_admin_create();
+    ASSERT_NE(admin, nullptr);
+    struct Case {
+        const char *type;
+        ADRT address;
+        std::vector<std::string> repainted;
+    } const cases[] = {
+        {"data", 0x105, {}},                 // a data breakpoint repaints nothing
+        {"code", 0x100 + 55, {}},            // below the view: nothing
+        {"code", 0x105, {"\"line 5\""}},     // visible: only its row
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        bp_breakpoint_t *bp = bp_admin_add_breakpoint(admin, c.type, nullptr, 0);
+        ASSERT_NE(bp, nullptr);
+        if (bp->type == BP_TYPE_CODE)
+            bp->type_data.code.start = DiAddrTFAdrt(c.address);
+        else
+            bp->type_data.data.start = DiAddrTFAdrt(c.address);
+        xvt_test_log_take();
+        EXPECT_EQ(XXRefreshBpMarker(bp, "CBL_BP_ADD", nullptr), bp);
+        xvt_dwin_update(win);
+        std::vector<std::string> texts = Matching(xvt_test_log_take(), "text ");
+        ASSERT_EQ(texts.size(), c.repainted.size());
+        for (size_t k = 0; k < texts.size(); k++)
+            EXPECT_NE(texts[k].find(c.repainted[k]), std::string::npos) << texts[k];
+    }
+    bp_admin_destroy(admin);
+}
+
+}  // namespace
