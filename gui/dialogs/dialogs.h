@@ -6,7 +6,11 @@
 // services the rest of the GUI calls.
 #pragma once
 
+#include <X11/Intrinsic.h>
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/xvt/xvt.h"
 
@@ -77,3 +81,50 @@ struct DnSpaceServices {
     int (*unit_bits)(int space);     // width of the addressable unit
 };
 DnSpaceServices dndlg_set_space_services(const DnSpaceServices &services);
+
+// --- Terminal set-up (179) -------------------------------------------------------------
+
+struct rgui_event_t;
+
+// One row of the dialog's list: a terminal (or the defaults) as edited.
+struct TerminalSetupEntry {
+    int index = 0;  // position in the name list; 0 for Default
+    int changed = 0, deleted = 0;
+    std::string name;    // as edited
+    std::string stored;  // the name it was read under ("Default" for the defaults)
+    int locked = 0;      // the name may not be edited
+    int display_chanels_numbers = 0, input_format = 0, output_format = 0, map_linefeed = 0, wrap_lines = 0,
+        buffered_line_input = 0, clear_at_reset = 0, width = 0, height = 0, log_enabled = 0;
+    std::string log_file;
+    int log_append_enabled = 0, log_flush = 0;
+};
+
+// The dialog's state while it is open.
+struct TerminalSetupState {
+    TerminalSetupEntry *current = nullptr;
+    int current_index = 0;
+    std::vector<TerminalSetupEntry *> entries;  // entry 0 is Default
+    int selecting = 0;                          // a list selection is being handled
+    int confirmed = 0;                          // OK stored the settings
+};
+
+// Reads Default and every defined terminal; the entry of that name (else
+// Default) is current, lockNames locks every terminal's name. Null when
+// there is no memory.
+TerminalSetupState *terminal_setup_state_new(const char *name, int lockNames);
+void terminal_setup_state_free(TerminalSetupState *state);
+void terminal_setup_show_entry(Widget dlg, TerminalSetupState *state, TerminalSetupEntry *entry);
+// Takes the controls into the current entry; 0 (after a message, nothing
+// taken) when they are refused.
+int terminal_setup_apply_controls(Widget dlg, TerminalSetupState *state);
+// Switches to entry (list row row) when the current one's controls are
+// taken; else the list selects the current row again. 1 when switched.
+int terminal_setup_select(Widget dlg, TerminalSetupState *state, TerminalSetupEntry *entry, int row);
+void terminal_setup_save_entry(const TerminalSetupEntry *entry);
+// Writes every entry (deleted ones removed) and the name list.
+void terminal_setup_store_all(TerminalSetupState *state);
+// After OK: closes deleted terminals' windows, reloads changed ones.
+void terminal_setup_update_windows(TerminalSetupState *state);
+int terminal_setup_dialog_eh(Widget dlg, rgui_event_t *ev);
+// Runs the dialog modally over parent, then updates the windows; 0.
+int terminal_setup_dialog(Widget parent, const char *name, int lockNames);

@@ -2,6 +2,5 @@
 #include "gui/shell/openers.h"
 #include "support/compiler.h"
 
-QPK_INTERIM long invoke_dlg179(void *) { return 0; }
 QPK_INTERIM long invoke_dlg185(void *) { return 0; }
 QPK_INTERIM long invoke_dlg201(void *) { return 0; }
