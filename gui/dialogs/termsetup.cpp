@@ -3,6 +3,10 @@
 // Nothing reaches the settings before OK; then the open terminal windows
 // follow: a deleted terminal's window closes, a changed one reloads its
 // settings (and so takes a new name). A dialog of the Motif dialog layer.
+#include <Xm/ComboBox.h>
+#include <Xm/List.h>
+#include <Xm/TextF.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -92,6 +96,60 @@ std::string Took(char *text, bool *had = nullptr) {
     return s;
 }
 
+// The resource's combo boxes are Motif's own: their list and text field.
+void ComboAdd(Widget combo, const char *text) {
+    if (!combo)
+        return;
+    XmString s = XmStringCreateLocalized(const_cast<char *>(text));
+    XmComboBoxAddItem(combo, s, 0, False);
+    XmStringFree(s);
+}
+
+void ComboClear(Widget combo) {
+    if (combo)
+        XtVaSetValues(combo, XmNitems, nullptr, XmNitemCount, 0, nullptr);
+}
+
+int ComboSel(Widget combo) {
+    Widget list = nullptr;
+    if (combo)
+        XtVaGetValues(combo, XmNlist, &list, nullptr);
+    int *pos = nullptr, n = 0;
+    if (!list || !XmListGetSelectedPos(list, &pos, &n))
+        return -1;
+    int first = n > 0 ? pos[0] - 1 : -1;
+    XtFree(reinterpret_cast<char *>(pos));
+    return first;
+}
+
+void ComboSetSel(Widget combo, int index) {
+    if (!combo)
+        return;
+    XmStringTable items = nullptr;
+    int n = 0;
+    XtVaGetValues(combo, XmNitems, &items, XmNitemCount, &n, nullptr);
+    if (items && index >= 0 && index < n)
+        XmComboBoxSelectItem(combo, items[index]);
+}
+
+Widget ComboField(Widget combo) {
+    Widget field = nullptr;
+    if (combo)
+        XtVaGetValues(combo, XmNtextField, &field, nullptr);
+    return field;
+}
+
+// A new text (XtFree) of the combo's field, null when it has none.
+char *ComboText(Widget combo) {
+    Widget field = ComboField(combo);
+    return field ? XmTextFieldGetString(field) : nullptr;
+}
+
+void ComboSetText(Widget combo, const char *text) {
+    if (Widget field = ComboField(combo))
+        XmTextFieldSetString(field, const_cast<char *>(text));
+}
+
 int Checked(Widget dlg, int id) { return rgui_checkbox_is_checked(Ctl(dlg, id)) ? 1 : 0; }
 
 void EnableLogControls(Widget dlg, int on) {
@@ -158,11 +216,11 @@ void SelectRow(TerminalSetupState *s, Widget dlg, int row) {
 }
 
 void Browse(Widget dlg) {
-    std::string start = Took(rgui_combo_get_text(Ctl(dlg, kLogFile))).substr(0, 1024);
+    std::string start = Took(ComboText(Ctl(dlg, kLogFile))).substr(0, 1024);
     char path[1025] = "";
     if (rgui_dialog_file_browse(dlg, "Log File", ios_get_root_directory(), start.c_str(), path, sizeof path,
                                 nullptr))
-        rgui_combo_set_text(Ctl(dlg, kLogFile), path);
+        ComboSetText(Ctl(dlg, kLogFile), path);
 }
 
 void SaveEntry(const TerminalSetupEntry *e) {
@@ -227,12 +285,12 @@ void terminal_setup_show_entry(Widget dlg, TerminalSetupState *s, TerminalSetupE
     rgui_checkbox_set_checked(Ctl(dlg, kWrap), e->wrap_lines);
     rgui_checkbox_set_checked(Ctl(dlg, kBuffered), e->buffered_line_input);
     rgui_checkbox_set_checked(Ctl(dlg, kClear), e->clear_at_reset);
-    rgui_combo_set_sel(Ctl(dlg, kInput), e->input_format);
-    rgui_combo_set_sel(Ctl(dlg, kOutput), e->output_format);
+    ComboSetSel(Ctl(dlg, kInput), e->input_format);
+    ComboSetSel(Ctl(dlg, kOutput), e->output_format);
     rgui_edit_create_spin_control(Ctl(dlg, kWidth), kWidth, e->width);
     rgui_edit_create_spin_control(Ctl(dlg, kHeight), kHeight, e->height);
     rgui_checkbox_set_checked(Ctl(dlg, kLog), e->log_enabled);
-    rgui_combo_set_text(Ctl(dlg, kLogFile), e->log_file.c_str());
+    ComboSetText(Ctl(dlg, kLogFile), e->log_file.c_str());
     rgui_checkbox_set_checked(Ctl(dlg, kAppend), e->log_append_enabled);
     rgui_checkbox_set_checked(Ctl(dlg, kFlush), e->log_flush);
     s->current = e;
@@ -261,7 +319,7 @@ int terminal_setup_apply_controls(Widget dlg, TerminalSetupState *s) {
     // 5. The log file, checked before anything is taken.
     int logEnabled = Checked(dlg, kLog);
     bool hadFile = false;
-    std::string logFile = Took(rgui_combo_get_text(Ctl(dlg, kLogFile)), &hadFile);
+    std::string logFile = Took(ComboText(Ctl(dlg, kLogFile)), &hadFile);
     if (logEnabled && !hadFile) {
         Refuse("There is no log file is specifed.");
         return 0;
@@ -286,7 +344,7 @@ int terminal_setup_apply_controls(Widget dlg, TerminalSetupState *s) {
     take(e->wrap_lines, Checked(dlg, kWrap));
     take(e->buffered_line_input, Checked(dlg, kBuffered));
     take(e->clear_at_reset, Checked(dlg, kClear));
-    int input = rgui_combo_get_sel(Ctl(dlg, kInput)), output = rgui_combo_get_sel(Ctl(dlg, kOutput));
+    int input = ComboSel(Ctl(dlg, kInput)), output = ComboSel(Ctl(dlg, kOutput));
     if (input >= 0)
         take(e->input_format, input);
     if (output >= 0)
@@ -375,11 +433,11 @@ int terminal_setup_dialog_eh(Widget dlg, rgui_event_t *ev) {
     case M_CREATE: {
         rgui_edit_create_spin_control(Ctl(dlg, kWidth), kWidth, s->current->width);
         rgui_edit_create_spin_control(Ctl(dlg, kHeight), kHeight, s->current->height);
-        rgui_combo_clear(Ctl(dlg, kInput));
-        rgui_combo_add_text(Ctl(dlg, kInput), -1, "VT100-like Terminal");
-        rgui_combo_clear(Ctl(dlg, kOutput));
+        ComboClear(Ctl(dlg, kInput));
+        ComboAdd(Ctl(dlg, kInput), "VT100-like Terminal");
+        ComboClear(Ctl(dlg, kOutput));
         for (const char *f : kOutputFormats)
-            rgui_combo_add_text(Ctl(dlg, kOutput), -1, f);
+            ComboAdd(Ctl(dlg, kOutput), f);
         terminal_setup_show_entry(dlg, s, s->current);
         FillList(dlg, s);
         break;

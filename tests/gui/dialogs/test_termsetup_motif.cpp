@@ -9,6 +9,8 @@
 #include "testing/xvfb_fixture.h"
 
 #include <X11/Shell.h>
+#include <Xm/ComboBox.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <string>
@@ -105,14 +107,16 @@ protected:
         state = nullptr;
     }
     Widget Ctl(int id) { return rgui_window_get_child(dlg, id); }
-    void Type(int id, const char *text) {
+    // The log file is a combo box's field.
+    Widget Field(int id) {
+        Widget w = Ctl(id), field = nullptr;
         if (id == 25)
-            rgui_combo_set_text(Ctl(id), text);
-        else
-            rgui_window_set_text(Ctl(id), text);
+            XtVaGetValues(w, XmNtextField, &field, nullptr);
+        return field ? field : w;
     }
+    void Type(int id, const char *text) { rgui_window_set_text(Field(id), text); }
     std::string Text(int id) {
-        char *t = id == 25 ? rgui_combo_get_text(Ctl(id)) : rgui_window_get_text(Ctl(id));
+        char *t = rgui_window_get_text(Field(id));
         std::string s = t ? t : "";
         XtFree(t);
         return s;
@@ -227,6 +231,35 @@ TEST_F(TermSetup, SizesAreTheirLeadingNumberWithinOneTo999) {
         EXPECT_EQ(Res("terminal.A.height"), c.stored) << c.typed;
         CloseDialog();
     }
+}
+
+TEST_F(TermSetup, TheFormatListsShowTheirTextsAndStoreTheChosenIndex) {
+    Define({"A"});
+    SetIntRes("terminal.A.output_format", 3);
+    OpenDialog("A");
+    Widget output = Ctl(14), input = Ctl(12);
+    XmStringTable items = nullptr;
+    int n = 0;
+    XtVaGetValues(output, XmNitems, &items, XmNitemCount, &n, nullptr);
+    ASSERT_EQ(n, 5);
+    XtVaGetValues(input, XmNitemCount, &n, nullptr);
+    EXPECT_EQ(n, 1);
+    auto shown = [](Widget combo) {
+        Widget field = nullptr;
+        XtVaGetValues(combo, XmNtextField, &field, nullptr);
+        char *t = field ? XmTextFieldGetString(field) : nullptr;
+        std::string s = t ? t : "";
+        XtFree(t);
+        return s;
+    };
+    EXPECT_EQ(shown(output), "Octal");
+    EXPECT_EQ(shown(input), "VT100-like Terminal");
+    XtVaGetValues(output, XmNitems, &items, nullptr);
+    XmComboBoxSelectItem(output, items[4]);
+    Ok();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Res("terminal.A.output_format"), "4");
+    EXPECT_EQ(Res("terminal.A.input_format"), "0");
 }
 
 // A size the window would not take (none stored, say) is shown as the one
