@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exec/ios.h"
@@ -380,17 +381,17 @@ int terminal_setup_select(Widget dlg, TerminalSetupState *s, TerminalSetupEntry 
 void terminal_setup_save_entry(const TerminalSetupEntry *e) { SaveEntry(e); }
 
 void terminal_setup_store_all(TerminalSetupState *s) {
-    int written = 0;
-    for (TerminalSetupEntry *e : s->entries) {
-        if (e == s->entries.front()) {
-            SaveEntry(e);
-            continue;
-        }
-        if (e->deleted) {
+    // The deleted groups go first: a terminal may have been renamed to the
+    // name of one deleted, whose group is then its own.
+    for (TerminalSetupEntry *e : s->entries)
+        if (e != s->entries.front() && e->deleted)
             for (const char *k : kAllKeys)
                 DeleteRes(Key(e->stored, k).c_str());
+    SaveEntry(s->entries.front());
+    int written = 0;
+    for (TerminalSetupEntry *e : s->entries) {
+        if (e == s->entries.front() || e->deleted)
             continue;
-        }
         if (e->changed)
             SaveEntry(e);
         SetRes(("terminal" + std::to_string(written++)).c_str(), e->name.c_str());
@@ -399,29 +400,28 @@ void terminal_setup_store_all(TerminalSetupState *s) {
 }
 
 void terminal_setup_update_windows(TerminalSetupState *s) {
-    std::vector<WINDOW> closing;
-    bool touched = false;
+    // Every window is found by the name it had before any of them reloads:
+    // a reloaded window may take the name of a deleted one.
+    std::vector<std::pair<TerminalSetupEntry *, WINDOW>> touched;
     for (TerminalSetupEntry *e : s->entries) {
         if (e == s->entries.front() || (!e->deleted && !e->changed))
             continue;
-        WINDOW win = terminal_find_window(e->stored.c_str());
-        if (!win)
+        if (WINDOW win = terminal_find_window(e->stored.c_str()))
+            touched.emplace_back(e, win);
+    }
+    for (auto &[e, win] : touched) {
+        if (e->deleted)
             continue;
-        touched = true;
-        if (e->deleted) {
-            closing.push_back(win);
-            continue;
-        }
         xvt_win_set_cursor(win, 0);
         EVENT ev{};
         ev.type = E_USER;
         ev.v.user.id = TERMINAL_USER_RELOAD;
         xvt_win_dispatch_event(win, &ev);
     }
-    for (WINDOW win : closing)
-        if (xvt_win_is_valid(win))
+    for (auto &[e, win] : touched)
+        if (e->deleted && xvt_win_is_valid(win))
             xvt_vobj_destroy(win);
-    if (touched)
+    if (!touched.empty())
         UpdateGuiMenu();
 }
 
@@ -512,7 +512,9 @@ long invoke_dlg179(void *arg) {
     if (win && AbstractWinIdFXvtWinHandle(win) == AWI_TERMINAL)
         if (TerminalWindow *tw = terminal_window_data(win))
             name = tw->name;
-    terminal_setup_dialog(win ? rgui_xvt_native_handle(win) : nullptr, name.empty() ? nullptr : name.c_str(), 0);
+    // Without a window the dialog stands over the task window.
+    WINDOW over = win ? win : reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));
+    terminal_setup_dialog(rgui_xvt_native_handle(over), name.empty() ? nullptr : name.c_str(), 0);
     UpdateControls(nullptr);
     return 0;
 }

@@ -310,6 +310,35 @@ TEST_F(TermSetup, DeletingAnOpenTerminalClosesItsWindowOnOkAndCancelKeepsBoth) {
     EXPECT_FALSE(ResHasValue("terminal.C.name"));
 }
 
+// A terminal renamed to the name of one deleted in the same session takes
+// that group over; the deleted terminal's window closes, the renamed one's
+// stays and takes the name.
+TEST_F(TermSetup, RenamingToTheNameOfADeletedTerminalKeepsTheRenamedOnesSettings) {
+    Define({"A", "B"});
+    SetIntRes("terminal.A.width", 70);
+    SetIntRes("terminal.B.width", 30);
+    OpenWindow("A");
+    OpenWindow("B");
+    ios_free_all();  // no streams: both may be deleted
+    ios_init_admin(nullptr);
+    WINDOW a = terminal_find_window("A"), b = terminal_find_window("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    OpenDialog("B");
+    Press(5);
+    Choose("A");
+    Type(8, "B");
+    Ok();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Res("terminal.n_windows"), "1");
+    EXPECT_EQ(Res("terminal0"), "B");
+    EXPECT_EQ(Res("terminal.B.width"), "70");
+    EXPECT_FALSE(xvt_win_is_valid(b)) << "the deleted terminal's window closed";
+    ASSERT_TRUE(xvt_win_is_valid(a)) << "the renamed terminal's window stays";
+    EXPECT_EQ(terminal_find_window("B"), a);
+    EXPECT_EQ(Title(a), "Terminal: B");
+}
+
 TEST_F(TermSetup, DeleteAndTheNameAreDisabledWhereTheyMayNotBeUsed) {
     Define({"A", "C"});
     OpenWindow("A");  // a stream is mapped to A
