@@ -13,6 +13,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/openers.h"
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "record/process.h"
 #include "support/res.h"
