@@ -2,20 +2,26 @@
 // load statistics dialog when nothing changed (the loader calls it very
 // often), and the toolbox's relayout on a resize, the arithmetic alone and
 // with its 16 buttons moved (recording back end with the resource file,
-// which needs DISPLAY for the file's reader).
+// which needs DISPLAY for the file's reader), and the terminal set-up
+// opened over 50 terminals on Motif.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <X11/Shell.h>
+#include <Xm/Xm.h>
+
 #include "exec/process.h"
+#include "gui/framework/rgui.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/openers.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "record/process.h"
+#include "support/path.h"
 #include "support/res.h"
 
 namespace {
@@ -84,6 +90,42 @@ void BM_ToolboxRelayoutOnAResize16Buttons(benchmark::State &state) {
     xvt_vobj_destroy(win);
 }
 BENCHMARK(BM_ToolboxRelayoutOnAResize16Buttons)->Unit(benchmark::kMicrosecond);
+
+// The terminal set-up opened (state read, dialog fetched and filled) over
+// 50 defined terminals, on Motif: one 60 Hz frame is 16.7 ms.
+void BM_TerminalSetUpOpenedWith50Terminals(benchmark::State &state) {
+    if (!std::getenv("DISPLAY") || !xvt_test_open_motif()) {
+        state.SkipWithError("no display for Motif");
+        return;
+    }
+    std::string program = std::string(QPK_BENCH_UID) + "/bench";
+    relpath(program.c_str(), nullptr, nullptr);
+    rgui_app_register_name("qpk");
+    SetIntRes("terminal.n_windows", 50);
+    for (int i = 0; i < 50; i++) {
+        std::string name = "T" + std::to_string(i);
+        SetRes(("terminal" + std::to_string(i)).c_str(), name.c_str());
+        SetIntRes(("terminal." + name + ".width").c_str(), 80);
+    }
+    auto *dpy = static_cast<Display *>(xvt_motif_display());
+    Widget owner = XtVaAppCreateShell("benchOwner", "QpkBench", topLevelShellWidgetClass, dpy, XmNwidth, 600,
+                                      XmNheight, 500, XmNmappedWhenManaged, False, nullptr);
+    XtRealizeWidget(owner);
+    for (auto _ : state) {
+        TerminalSetupState *s = terminal_setup_state_new("T25", 0);
+        Widget dlg = rgui_dialog_create_modeless_param(owner, 179, terminal_setup_dialog_eh, 0, s);
+        if (!dlg) {
+            state.SkipWithError("no dialog 179");
+            terminal_setup_state_free(s);
+            break;
+        }
+        rgui_dialog_destroy(dlg);
+        terminal_setup_state_free(s);
+        xvt_test_run_for(0);
+    }
+    XtDestroyWidget(owner);
+}
+BENCHMARK(BM_TerminalSetUpOpenedWith50Terminals)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
