@@ -46,7 +46,11 @@ struct Install {
         window_hooks.startup_enforce_IO_config = startup_enforce_IO_config;
         analysis_hooks.sgw_close_window = sgw_close_window;
         dialog_hooks.SetToolboxRct = SetToolboxRct;
-        dialog_hooks.invoke_dlg152 = [](void *window, int show) { invoke_dlg152(window, show); };
+        // Under -nw the load goes on without the dialog, as the default does.
+        dialog_hooks.invoke_dlg152 = [](void *window, int show) {
+            if (notify_gui_is_up())
+                invoke_dlg152(window, show);
+        };
     }
 } install;
 }  // namespace
