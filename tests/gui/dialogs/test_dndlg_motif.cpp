@@ -209,6 +209,20 @@ TEST_F(Download, RefusedFileNamesKeepTheDialogAndStoreAndIssueNothing) {
     EXPECT_EQ(Res("load_mem_space"), "");
 }
 
+TEST_F(Download, BrowseTakesAChosenFileAndABadChoiceKeepsTheField) {
+    Open(154, D_DOWNLOAD_eh);
+    Type(6, file);
+    xvt_test_script_file(FL_OK, other.c_str());
+    Press(4);
+    EXPECT_EQ(Text(6), other);
+    xvt_test_boxes_take();
+    xvt_test_script_file(FL_BAD, "");
+    Press(4);
+    EXPECT_EQ(Text(6), other) << "the field is kept";
+    EXPECT_EQ(xvt_test_boxes_take(), Lines{"Invalid filename selected."});
+    EXPECT_TRUE(Alive());
+}
+
 TEST_F(Download, UnknownControlsAreReported) {
     Open(154, D_DOWNLOAD_eh);
     for (int id : {5, 7, 8, 10, 11, 13}) {
