@@ -1,7 +1,8 @@
 // The GUI's answers to the interpreter's calls up (cmd/shell_hooks.h): the
 // shell's boxes, busy pointer, external-interface events and run-time menu
-// items, the source and command windows' entries and the graph windows'
-// closing, which the floors below the interpreter call too, so that every
+// items, the source and command windows' entries, the graph windows'
+// closing, the toolbox's rectangle and the load statistics dialog, which the
+// floors below the interpreter call too, so that every
 // floor gets one answer. The other
 // entries keep the interpreter's no-GUI defaults until the GUI that answers
 // them is built.
@@ -11,10 +12,12 @@
 // by entry, so that an entry installed elsewhere is not overwritten.
 #include "cmd/shell_hooks.h"
 #include "gui/analysis/sgw.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/dde.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
+#include "gui/shell/openers.h"
 #include "gui/shell/toolbar.h"
 #include "gui/windows/cmdwin.h"
 #include "gui/windows/source/srcwin.h"
@@ -66,6 +69,12 @@ struct Install {
         window_hooks.CmdWinSendingEmulatorCommand = CmdWinSendingEmulatorCommand;
         window_hooks.startup_enforce_IO_config = startup_enforce_IO_config;
         analysis_hooks.sgw_close_window = sgw_close_window;
+        dialog_hooks.SetToolboxRct = SetToolboxRct;
+        // Under -nw the load goes on without the dialog, as the default does.
+        dialog_hooks.invoke_dlg152 = [](void *window, int show) {
+            if (notify_gui_is_up())
+                invoke_dlg152(window, show);
+        };
     }
 } install;
 }  // namespace
