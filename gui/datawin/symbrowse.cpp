@@ -24,6 +24,9 @@
 #include "gui/shell/notify.h"
 #include "gui/shell/winadm.h"
 #include "platform/widgets/listtree.h"
+
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
 #include "support/avl.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -68,6 +71,7 @@ struct State {
     // Every node context made and not yet freed: the tree control may be
     // gone before the dialog's M_DESTROY arrives.
     std::unordered_set<SbNodeContext *> contexts;
+    int laidWidth = -1, laidHeight = -1;
 };
 
 State s;
@@ -823,32 +827,40 @@ void Collapse()
 
 int WidthOf(Widget w)
 {
-    rgui_rect_t r{};
-    rgui_window_get_outer_rect(w, &r);
-    return rgui_rect_get_width(&r);
+    Dimension width = 0, border = 0;
+    if (w)
+        XtVaGetValues(w, XmNwidth, &width, XmNborderWidth, &border, nullptr);
+    return width + 2 * border;
 }
 
 int HeightOf(Widget w)
 {
-    rgui_rect_t r{};
-    rgui_window_get_outer_rect(w, &r);
-    return rgui_rect_get_height(&r);
+    Dimension height = 0, border = 0;
+    if (w)
+        XtVaGetValues(w, XmNheight, &height, XmNborderWidth, &border, nullptr);
+    return height + 2 * border;
 }
 
+// As attachments to the dialog's form: the form keeps them when another
+// child changes size later (a bare position it would lay out again).
 void Place(Widget w, int x, int y, int width, int height)
 {
-    rgui_rect_t r;
-    rgui_rect_set(&r, x, y, x + width, y + height);
-    rgui_window_move_and_size(w, &r);
+    if (!w || width <= 0 || height <= 0)
+        return;
+    XtVaSetValues(w, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, x, XmNtopAttachment, XmATTACH_FORM,
+                  XmNtopOffset, y, XmNwidth, (Dimension)width, XmNheight, (Dimension)height, nullptr);
+}
+
+void MoveTo(Widget w, int x, int y)
+{
+    if (w)
+        XtVaSetValues(w, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, x, XmNtopAttachment, XmATTACH_FORM,
+                      XmNtopOffset, y, nullptr);
 }
 
 void Layout(Widget dialog, int w, int h)
 {
     const int top = 8;
-    static const int kRow[] = {kPattern, kSearch, kShowFunctions, kShowVariables, kShowLabels,
-                               kTypeInfo, kImages, kSort, kCollapse};
-    for (int id : kRow)
-        rgui_window_show(rgui_window_get_child(dialog, id), 0);
     int x = w - 8;
     auto leftOf = [&](int id, int gap) {
         Widget c = rgui_window_get_child(dialog, id);
@@ -865,22 +877,28 @@ void Layout(Widget dialog, int w, int h)
     leftOf(kShowVariables, 1);
     leftOf(kShowFunctions, 8);
     leftOf(kSearch, 1);
+    // The pattern field: the composite, its edit field and its arrow.
     Widget combo = rgui_window_get_child(dialog, kPattern);
-    int comboLeft = 8;
-    if (x - comboLeft > 0)
-        Place(combo, comboLeft, top, x - comboLeft, HeightOf(combo));
-    for (int id : kRow)
-        rgui_window_show(rgui_window_get_child(dialog, id), 1);
-    if (s.tree) {
-        Widget sw = XtParent(s.tree);
-        rgui_rect_t r;
-        rgui_rect_set(&r, 8, 41, w - 8, h - 51);
-        if (!rgui_rect_is_empty(&r))
-            rgui_window_move_and_size(sw ? sw : s.tree, &r);
+    int comboWidth = x - 8;
+    Place(combo, 8, top, comboWidth, HeightOf(combo));
+    if (rgui_combo_t *c = rgui_combo_attach(combo); c && c->text && c->arrow && comboWidth > WidthOf(c->arrow)) {
+        int arrow = WidthOf(c->arrow);
+        XtVaSetValues(c->text, XmNwidth, (Dimension)(comboWidth - arrow), nullptr);
+        XtVaSetValues(c->arrow, XmNx, (Position)(comboWidth - arrow), nullptr);
     }
-    rgui_window_move(rgui_window_get_child(dialog, kHelp), 8, h - 36);
-    rgui_window_move(rgui_window_get_child(dialog, kOk), w - 202, h - 42);
-    rgui_window_move(rgui_window_get_child(dialog, kCancel), w - 98, h - 36);
+    if (s.tree) {
+        // The tree sits in the clip window of its scrolled window.
+        Widget clip = XtParent(s.tree);
+        // Attached on all four sides, so the scrolled window does not go
+        // back to the size its work area asks for.
+        if (Widget sw = clip ? XtParent(clip) : nullptr)
+            XtVaSetValues(sw, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 8, XmNtopAttachment, XmATTACH_FORM,
+                          XmNtopOffset, 41, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 8,
+                          XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 51, nullptr);
+    }
+    MoveTo(rgui_window_get_child(dialog, kHelp), 8, h - 36);
+    MoveTo(rgui_window_get_child(dialog, kOk), w - 202, h - 42);
+    MoveTo(rgui_window_get_child(dialog, kCancel), w - 98, h - 36);
 }
 
 void AddTips(Widget dialog)
@@ -923,7 +941,10 @@ void Create(Widget dialog, SymbolBrowserRequest *request)
     s.images = GetBoolRes("sb_icons");
     s.sort = GetBoolRes("sb_sort");
     AddTips(dialog);
-    rgui_window_show(rgui_window_get_child(dialog, kShowClasses), 0);
+    // No class nodes exist: its box stays hidden (the dialog layer's show
+    // would unmap the whole form around it).
+    if (Widget classes = rgui_window_get_child(dialog, kShowClasses))
+        XtUnmanageChild(classes);
     rgui_checkbox_set_checked(rgui_window_get_child(dialog, kShowFunctions), s.showFunctions);
     rgui_checkbox_set_checked(rgui_window_get_child(dialog, kShowVariables), s.showVariables);
     rgui_checkbox_set_checked(rgui_window_get_child(dialog, kShowLabels), s.showLabels);
@@ -1172,8 +1193,13 @@ int symbol_browser_eh(Widget dialog, rgui_event_t *ev)
     case M_CREATE: Create(dialog, static_cast<SymbolBrowserRequest *>(ev->context)); break;
     case M_DESTROY: Destroy(); break;
     case M_SIZE:
-        if (s.dialog == dialog)
+        // Moving the controls makes the layer report the size again: lay
+        // out only a size not laid out yet.
+        if (s.dialog == dialog && (ev->width != s.laidWidth || ev->id != s.laidHeight)) {
+            s.laidWidth = ev->width;
+            s.laidHeight = ev->id;
             Layout(dialog, ev->width, ev->id);
+        }
         break;
     case M_CONTROL:
         if (s.dialog == dialog)

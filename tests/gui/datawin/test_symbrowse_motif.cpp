@@ -441,6 +441,53 @@ TEST_F(SymBrowse, DemoDeclarations)
     EXPECT_TRUE(has("int sum_squares(n)")) << ::testing::PrintToString(texts);
 }
 
+TEST_F(SymBrowse, ResizingLaysTheTreeAndButtonsOut)
+{
+    BuildTwoModules();
+    Open(-1);
+    auto geometry = [](Widget w) {
+        Position x = 0, y = 0;
+        Dimension width = 0, height = 0;
+        XtVaGetValues(w, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+        return std::vector<int>{x, y, width, height};
+    };
+    // A modeless dialog gets no size events from the layer: the test sends
+    // the one its new client size gives.
+    XtVaSetValues(XtParent(dialog), XmNwidth, 620, XmNheight, 470, nullptr);
+    xvt_test_run_for(10);
+    std::vector<int> client = geometry(dialog);
+    int w = client[2], h = client[3];
+    ASSERT_GT(w, 500);
+    rgui_event_t ev{};
+    ev.type = M_SIZE;
+    ev.width = (uint16_t)w;
+    ev.id = (int16_t)h;
+    ev.context = &request;
+    symbol_browser_eh(dialog, &ev);
+    xvt_test_run_for(10);
+    // The tree's scrolled window (around its clip window) takes the middle.
+    Widget scrolled = XtParent(XtParent(sb_tree()));
+    // (attached to the form's sides: the form's own spacing decides the last
+    // pixels of the right and bottom edges.)
+    std::vector<int> tree = geometry(scrolled);
+    EXPECT_EQ(tree[0], 8);
+    EXPECT_EQ(tree[1], 41);
+    EXPECT_GE(tree[0] + tree[2], w - 24);
+    EXPECT_LE(tree[0] + tree[2], w - 8);
+    EXPECT_GE(tree[1] + tree[3], h - 67);
+    EXPECT_LE(tree[1] + tree[3], h - 51);
+    EXPECT_EQ(geometry(rgui_window_get_child(dialog, 1))[0], w - 202);
+    EXPECT_EQ(geometry(rgui_window_get_child(dialog, 2))[1], h - 36);
+    // The row of controls ends 8 pixels from the right edge, each box 1
+    // pixel from the next.
+    std::vector<int> collapse = geometry(rgui_window_get_child(dialog, 15));
+    std::vector<int> sort = geometry(rgui_window_get_child(dialog, 14));
+    std::vector<int> images = geometry(rgui_window_get_child(dialog, 13));
+    EXPECT_EQ(collapse[0] + collapse[2], w - 8);
+    EXPECT_EQ(sort[0] + sort[2], collapse[0] - 8);
+    EXPECT_EQ(images[0] + images[2], sort[0] - 1);
+}
+
 TEST(Wildcard, AgreesWithFnmatch)
 {
     const char *names[] = {"sum_squares", "square", "main", "g_table", "x", "", "a]b", "abc"};
@@ -454,6 +501,84 @@ TEST(Wildcard, AgreesWithFnmatch)
                 fp[1] = '!';
             EXPECT_EQ(wi_match(n, p) != 0, fnmatch(fp.c_str(), n, 0) == 0) << n << " ~ " << p;
         }
+}
+
+// The modal browser as a picker, driven through the tree's own activation
+// call-backs (what a double click calls): activating "Global Functions"
+// opens it, activating square chooses it and symbol_browser returns it.
+std::function<bool()> vStep;
+void Tick(XtPointer app, XtIntervalId *)
+{
+    if (vStep && !vStep())
+        XtAppAddTimeOut((XtAppContext)app, 20, Tick, app);
+}
+
+class SymBrowseModal : public SymBrowse {
+protected:
+    void Activate(ListTreeItem *item)
+    {
+        item->open = !item->open;
+        ListTreeActivateStruct cb{XtLISTTREE_ACTIVATE, item, item->open, nullptr};
+        XtCallCallbacks(sb_tree(), XtNactivateCallback, &cb);
+    }
+    ListTreeItem *Named(ListTreeItem *parent, const char *text)
+    {
+        for (ListTreeItem *c = rgui_tree_get_child(sb_tree(), parent); c; c = rgui_tree_get_next(sb_tree(), c))
+            if (Text(c) == text)
+                return c;
+        return nullptr;
+    }
+    ListTreeItem *Functions()
+    {
+        ListTreeItem *root = rgui_tree_get_root(sb_tree());
+        for (ListTreeItem *m = rgui_tree_get_child(sb_tree(), root); m; m = rgui_tree_get_next(sb_tree(), m))
+            if (ListTreeItem *f = Named(m, "Global Functions"))
+                return f;
+        return nullptr;
+    }
+};
+
+TEST_F(SymBrowseModal, ActivationsOpenAFolderAndChooseAFunction)
+{
+    std::string why;
+    if (!LoadDemo(why))
+        GTEST_SKIP() << why;
+    int step = 0;
+    long deadline = xvfb_testing::Ms() + 10000;
+    vStep = [&]() {
+        Widget tree = sb_tree();
+        if (xvfb_testing::Ms() > deadline) {
+            ADD_FAILURE() << "the browser was left open at step " << step;
+            for (Widget w = tree; w; w = XtParent(w))
+                if (rgui_dialog_find(w)) {
+                    rgui_dialog_destroy(w);
+                    break;
+                }
+            return true;
+        }
+        if (!tree || !XtIsRealized(tree))
+            return false;
+        ListTreeItem *f = Functions();
+        if (step == 0 && f) {
+            Activate(f);
+            step = 1;
+        } else if (step == 1) {
+            // Filled, and still open to the dialog: a folder is not chosen.
+            if (ListTreeItem *sq = f ? Named(f, "square") : nullptr) {
+                step = 2;
+                Activate(sq);
+                return true;
+            }
+        }
+        return false;
+    };
+    XtAppAddTimeOut(app, 20, Tick, app);
+    char *name = symbol_browser((long)owner, "Select Function", 6, 0);
+    vStep = nullptr;
+    EXPECT_EQ(step, 2);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "square");
+    free(name);
 }
 
 }  // namespace
