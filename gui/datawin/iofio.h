@@ -1,0 +1,50 @@
+// The "File I/O" page of the I/O simulation set-up dialog: the probe
+// points whose "fio" option moves a block between target memory and an FIO
+// stream, as the page lists and edits them and as OK writes them back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/framework/rgui.h"
+
+struct bp_breakpoint_t;
+
+// One probe point with its transfer: the breakpoint's enabled state and
+// number, the FIO stream (-1 none), the direction (0 read: stream to
+// memory, 1 write), the address and length expressions and the hex flag.
+struct ios_fio_point_t {
+    int enabled;
+    int number;
+    bp_breakpoint_t *breakpoint;
+    int stream;
+    int direction;
+    char *address;
+    char *length;
+    int hex;
+};
+
+// Parses an "fio" option text ("ios_read 1,buf,10,x") into the transfer
+// fields of point (stream, direction, address, length, hex; the old texts
+// freed); 1 when the text is a transfer, else 0 and point unchanged.
+int ios_fio_parse_option(const char *text, ios_fio_point_t *point);
+// The option text of a point's transfer.
+std::string ios_fio_option_text(const ios_fio_point_t *point);
+// The page's row of a point: "* " or two blanks, the breakpoint's
+// description, a blank and the transfer.
+std::string ios_fio_row_text(const ios_fio_point_t *point);
+void ios_fio_point_free(ios_fio_point_t *point);
+
+// The page's points while the dialog is open.
+std::vector<ios_fio_point_t *> &ios_fio_points(void);
+
+// The number a new FIO stream gets: the lowest from 0 up that none of the
+// FIO entries of the set-up dialog's list uses.
+int ios_fio_new_stream_number(void);
+
+int ios_fio_setup_event_handler(Widget page, rgui_event_t *ev);
+// Writes the points' transfers into the probe points (and the changed
+// enabled states as "break set" lines); 1.
+int ios_fio_process_configuration(Widget notebook);
+// Refills the page's list from the points, keeping its selection.
+void ios_fio_refill_list(void);
