@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "exec/bp.h"
 #include "exec/ios.h"
+#include "exec/process.h"
 #include "gui/datawin/iofio.h"
 #include "gui/datawin/iosetup.h"
 #include "gui/testing/fake_interp.h"
@@ -345,6 +347,94 @@ TEST_F(IoSetup, NewFioStreamNumbersTakeTheLowestFree)
     ios_streams_insert(ios_stream_entry_new(1, 0, IOS_FIO, nullptr, "a", 0));
     ios_streams_insert(ios_stream_entry_new(1, 2, IOS_FIO, nullptr, "c", 0));
     EXPECT_EQ(ios_fio_new_stream_number(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The File I/O page over a breakpoint admin of the current program.
+class IoFioPage : public IoSetup {
+protected:
+    void SetUp() override
+    {
+        IoSetup::SetUp();
+        if (!vrgPr)
+            InitProcessTable(1);
+        v = vrgPr[0];
+        saved = v->bpAdmin;
+        v->bpAdmin = admin = bp_admin_create();
+        ASSERT_NE(admin, nullptr);
+    }
+    void TearDown() override
+    {
+        rgui_event_t ev{};
+        ev.type = M_DESTROY;
+        ios_fio_setup_event_handler(nullptr, &ev);
+        bp_admin_destroy(admin);
+        v->bpAdmin = saved;
+        IoSetup::TearDown();
+    }
+    bp_breakpoint_t *Add(const char *fio, bool enabled)
+    {
+        std::string f = std::string("fio=") + fio;
+        return bp_admin_va_add_breakpoint(admin, "cycles", "value=1", "probe_point", f.c_str(),
+                                          enabled ? "enabled=true" : "enabled=false", nullptr);
+    }
+    static std::string Fio(bp_breakpoint_t *bp)
+    {
+        char *t = bp_breakpoint_get_option(bp, "fio");
+        std::string s = t ? t : "";
+        free(t);
+        return s;
+    }
+    bp_admin_t *admin = nullptr, *saved = nullptr;
+};
+
+TEST_F(IoFioPage, OkWritesTheTransfersBackAndClearsTheUnparsable)
+{
+    fake_interp::Scope fake;
+    bp_breakpoint_t *a = Add("ios_read 1,buf,10,x", false);
+    bp_breakpoint_t *junk = Add("copy 1 to buf", true);
+    bp_breakpoint_t *b = Add("ios_write 2,out,n", true);
+    ASSERT_TRUE(a && junk && b);
+    ios_setup_open_context();
+    rgui_event_t ev{};
+    ev.type = M_CREATE;
+    ios_fio_setup_event_handler(nullptr, &ev);
+    std::vector<ios_fio_point_t *> &points = ios_fio_points();
+    ASSERT_EQ(points.size(), 2u);  // the unparsable one is not listed
+    EXPECT_EQ(points[0]->breakpoint, a);
+    EXPECT_EQ(points[1]->breakpoint, b);
+    // Enabled changed on the first; the second's stream, direction and
+    // address edited.
+    points[0]->enabled = 1;
+    points[1]->direction = 0;
+    free(points[1]->address);
+    points[1]->address = strdup("in");
+    EXPECT_EQ(ios_fio_process_configuration(nullptr), 1);
+    char *number = bp_breakpoint_get_option(a, "number");
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"break set " + std::string(number) + ", enabled=true"}));
+    free(number);
+    EXPECT_EQ(Fio(a), "ios_read 1,buf,10,x");
+    EXPECT_EQ(Fio(b), "ios_read 2,in,n");
+    EXPECT_EQ(Fio(junk), "");
+}
+
+TEST_F(IoFioPage, ARemovedPointKeepsNoTransfer)
+{
+    bp_breakpoint_t *a = Add("ios_read 1,buf,10", true);
+    ASSERT_NE(a, nullptr);
+    rgui_event_t ev{};
+    ev.type = M_CREATE;
+    ios_fio_setup_event_handler(nullptr, &ev);
+    ASSERT_EQ(ios_fio_points().size(), 1u);
+    EXPECT_EQ(ios_fio_row_text(ios_fio_points()[0]).substr(0, 2), "* ");
+    ios_fio_point_free(ios_fio_points()[0]);
+    ios_fio_points().clear();
+    EXPECT_EQ(ios_fio_process_configuration(nullptr), 1);
+    EXPECT_EQ(Fio(a), "");
 }
 
 }  // namespace
