@@ -1,0 +1,130 @@
+// The I/O simulation set-up dialog on Motif under the tests' Xvfb: the
+// tabbed dialog comes up with its three pages, the Connections page lists
+// the open streams, the Options page shows the root directory, and OK
+// applies the pages and closes the dialog.
+#include <gtest/gtest.h>
+
+#include "testing/xvfb_fixture.h"
+
+#include <X11/Shell.h>
+#include <Xm/Xm.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "exec/ios.h"
+#include "gui/datawin/iosetup.h"
+#include "gui/framework/rgui.h"
+#include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
+#include "platform/xvt/xvt_test.h"
+#include "support/path.h"
+#include "support/res.h"
+
+namespace {
+
+std::function<bool()> vIoStep;
+void IoTick(XtPointer app, XtIntervalId *)
+{
+    if (vIoStep && !vIoStep())
+        XtAppAddTimeOut((XtAppContext)app, 20, IoTick, app);
+}
+
+class IoSetupMotif : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
+        ASSERT_TRUE(xvt_test_open_motif());
+        dpy = (Display *)xvt_motif_display();
+        app = (XtAppContext)xvt_motif_app_context();
+        std::string program = std::string(QPK_UID_DIR) + "/test";
+        relpath(program.c_str(), nullptr, nullptr);
+        rgui_app_register_name("qpk");
+        owner = XtVaAppCreateShell("ioOwner", "QpkIoTest", topLevelShellWidgetClass, dpy, XmNwidth, 600,
+                                   XmNheight, 500, XmNmappedWhenManaged, False, nullptr);
+        XtRealizeWidget(owner);
+        DeleteAllRes();
+        ios_init_admin(nullptr);
+    }
+    void TearDown() override
+    {
+        vIoStep = nullptr;
+        xvt_test_run_for(5);
+        if (owner)
+            XtDestroyWidget(owner);
+        xvt_test_run_for(5);
+        ios_free_all();
+        DeleteAllRes();
+        rgui_app_free_name(0);
+    }
+    Display *dpy = nullptr;
+    XtAppContext app = nullptr;
+    Widget owner = nullptr;
+};
+
+TEST_F(IoSetupMotif, ThePagesComeUpAndOkAppliesThem)
+{
+    int dio = ios_open(IOS_DIO, "", 0, nullptr, nullptr);
+    ASSERT_GE(dio, 0);
+    SetRes("ios_root_dir", "/tmp");
+    std::vector<std::string> rows, tabs;
+    std::string root;
+    bool pressed = false;
+    long deadline = xvfb_testing::Ms() + 10000;
+    vIoStep = [&]() {
+        ios_setup_context_t *c = ios_setup_context();
+        Widget book = c ? c->notebook : nullptr;
+        if (xvfb_testing::Ms() > deadline) {
+            ADD_FAILURE() << "the dialog did not come up or stayed open";
+            for (Widget w = book; w; w = XtParent(w))
+                if (rgui_dialog_find(w) && rgui_dialog_get_resource_id(w) == 12000) {
+                    rgui_dialog_destroy(w);
+                    break;
+                }
+            return true;
+        }
+        if (!book || !c->connections || !XtIsRealized(c->connections))
+            return false;
+        for (int i = 0; i < rgui_tab_get_num(book); i++) {
+            char title[64] = "";
+            rgui_tab_get_title(book, i, title, (int)sizeof title);
+            tabs.push_back(title);
+        }
+        for (int i = 0; i < rgui_lbox_get_count(c->connections); i++) {
+            char *t = rgui_lbox_get_text(c->connections, i);
+            rows.push_back(t ? t : "");
+            XtFree(t);
+        }
+        Widget options = rgui_tab_get_handle(book, 2);
+        char *r = rgui_combo_get_text(rgui_window_get_child(options, 7));
+        root = r ? r : "";
+        XtFree(r);
+        for (Widget w = book; w; w = XtParent(w))
+            if (rgui_dialog_find(w) && rgui_dialog_get_resource_id(w) == 12000) {
+                rgui_event_t ev{};
+                ev.type = M_CONTROL;
+                ev.id = 1;
+                ios_setup_dialog_event_handler(w, &ev);
+                pressed = true;
+                break;
+            }
+        return true;
+    };
+    XtAppAddTimeOut(app, 20, IoTick, app);
+    rgui_tab_create_dialog(owner, "I/O Simulation Setup", 100, 100, -3, ios_setup_dialog_event_handler, nullptr);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Connections", "File I/O", "Options"}));
+    char row[64];
+    snprintf(row, sizeof row, "* %5d    DIO  Open    ", dio);
+    EXPECT_EQ(rows, (std::vector<std::string>{row}));
+    EXPECT_EQ(root, "/tmp");
+    // Closed by OK: the context is gone, the options applied.
+    EXPECT_EQ(ios_setup_context(), nullptr);
+    EXPECT_STREQ(GetRes("ios_root_dir"), "/tmp");
+    EXPECT_STREQ(ios_get_root_directory(), "/tmp");
+    EXPECT_TRUE(ios_stream_is_created(dio, IOS_DIO));
+}
+
+}  // namespace
