@@ -4,6 +4,7 @@
 // tabbed dialog's OK has opened the new streams.
 #include "gui/datawin/iofio.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "exec/process.h"
 #include "gui/datawin/iosetup.h"
 #include "gui/shell/cmdqueue.h"
+#include "support/files.h"
 
 namespace {
 
@@ -160,19 +162,102 @@ void ios_fio_point_free(ios_fio_point_t *p)
 
 std::vector<ios_fio_point_t *> &ios_fio_points(void) { return vPoints; }
 
-int ios_fio_new_stream_number(void)
+namespace {
+
+// The lowest number no FIO entry of the list uses: bounding the search by
+// the stream table's size could hand out a number an entry past it holds.
+int LowestFree(const std::vector<ios_stream_entry_t *> &streams)
 {
-    // The lowest number no FIO entry uses: bounding the search by the
-    // stream table's size could hand out a number an entry past it holds.
-    ios_setup_context_t *c = ios_setup_context();
     for (int n = 0;; n++) {
         bool used = false;
-        if (c)
-            for (ios_stream_entry_t *e : c->streams)
-                used |= e->kind == IOS_FIO && e->number == n;
+        for (ios_stream_entry_t *e : streams)
+            used |= e->kind == IOS_FIO && e->number == n;
         if (!used)
             return n;
     }
+}
+
+}  // namespace
+
+int ios_fio_new_stream_number(void)
+{
+    ios_setup_context_t *c = ios_setup_context();
+    return c ? LowestFree(c->streams) : 0;
+}
+
+int ios_fio_mode_flags(int index)
+{
+    static const int kFlags[] = {0, 2, 0x301, 0x302, 0x109, 0x10A};
+    return index >= 0 && index < 6 ? kFlags[index] : -1;
+}
+
+int ios_fio_stream_dialog_store(std::vector<ios_stream_entry_t *> *streams, const char *file, int mode, int binary,
+                                int wrap)
+{
+    const char *name = file;
+    while (name && (*name == ' ' || *name == '\t'))
+        name++;
+    if (!name || !*name) {
+        iosetup_error("No file name is specified.");
+        return 0;
+    }
+    if (strchr(file, '"')) {
+        iosetup_error("A file or terminal name cannot contain a double quote.");
+        return 0;
+    }
+    int flags = ios_fio_mode_flags(mode);
+    if (flags < 0)
+        return 0;
+    if (binary)
+        flags |= IOS_FLAG_BINARY;
+    if (flags == 0 && !silent_exists(name)) {
+        std::string text = std::string("Cannot find FIO input file\"") + file + "\".";
+        iosetup_error(text.c_str());
+        return 0;
+    }
+    ios_stream_entry_t *e = ios_stream_entry_new(1, LowestFree(*streams), IOS_FIO, nullptr, file, flags);
+    if (!e) {
+        iosetup_error("Out of memory");
+        return 0;
+    }
+    e->wrap_around = wrap ? 1 : 0;
+    e->open_now = 1;
+    streams->insert(std::upper_bound(streams->begin(), streams->end(), e, ios_sort_func), e);
+    return 1;
+}
+
+void ios_fio_transfer(std::vector<ios_stream_entry_t *> *streams, std::vector<ios_fio_point_t *> *points)
+{
+    ios_setup_context_t *c = ios_setup_context();
+    bool added = false;
+    for (ios_stream_entry_t *e : *streams)
+        if (e->open_now && c && !ios_streams_find(e->number, e->kind)) {
+            ios_stream_entry_t *copy = ios_stream_entry_new(e->enabled, e->number, e->kind, e->terminal, e->file,
+                                                            e->flags);
+            if (!copy)
+                continue;
+            copy->wrap_around = e->wrap_around;
+            copy->open_now = 1;
+            ios_streams_insert(copy);
+            added = true;
+        }
+    if (added && c) {
+        c->current = c->streams.empty() ? nullptr : c->streams[0];
+        ios_streams_refill_list(0);
+    }
+    ClearPoints();
+    for (ios_fio_point_t *p : *points) {
+        if (p->stream < 0) {
+            ios_fio_point_free(p);
+            continue;
+        }
+        vPoints.push_back(p);
+        ios_stream_entry_t *s = ios_streams_find(p->stream, IOS_FIO);
+        if (s && !s->open_now && !ios_stream_is_created(s->number, IOS_FIO))
+            s->open_now = 1;
+    }
+    points->clear();
+    ios_fio_refill_list();
 }
 
 void ios_fio_refill_list(void)

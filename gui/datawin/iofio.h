@@ -42,6 +42,20 @@ std::vector<ios_fio_point_t *> &ios_fio_points(void);
 // FIO entries of the set-up dialog's list uses.
 int ios_fio_new_stream_number(void);
 
+// The open flags of the FIO stream dialog's modes, by index: r, r+, w, w+,
+// a, a+ (the stream layer's flag words).
+int ios_fio_mode_flags(int index);
+// Stores the FIO stream dialog's input as a new FIO entry of streams (kept
+// sorted) that is to be opened on OK: the file, the mode index, binary and
+// wrap-around. 1 on success; 0 after the error box.
+int ios_fio_stream_dialog_store(std::vector<struct ios_stream_entry_t *> *streams, const char *file, int mode,
+                                int binary, int wrap);
+// After OK or Apply of the probe-point dialog: the streams it added join
+// the set-up dialog's list, the page's points become the edited ones (those
+// without a stream dropped), and a point's stream that does not exist yet is
+// marked to be opened on OK. The points are taken over.
+void ios_fio_transfer(std::vector<struct ios_stream_entry_t *> *streams, std::vector<ios_fio_point_t *> *points);
+
 int ios_fio_setup_event_handler(Widget page, rgui_event_t *ev);
 // Writes the points' transfers into the probe points (and the changed
 // enabled states as "break set" lines); 1.

@@ -438,3 +438,55 @@ TEST_F(IoFioPage, ARemovedPointKeepsNoTransfer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IoSetup, FioStreamDialogStoresStreamsToOpen)
+{
+    ios_setup_open_context();
+    std::vector<ios_stream_entry_t *> streams;
+    std::string present = File("present.txt");
+    std::string missing = dir + "/missing.txt";
+    EXPECT_EQ(ios_fio_stream_dialog_store(&streams, "  ", 0, 0, 0), 0);
+    EXPECT_EQ(ios_fio_stream_dialog_store(&streams, missing.c_str(), 0, 0, 0), 0);
+    EXPECT_EQ(vErrors, (std::vector<std::string>{"No file name is specified.",
+                                                 "Cannot find FIO input file\"" + missing + "\"."}));
+    // Only plain read needs the file; binary read and writing do not.
+    ASSERT_EQ(ios_fio_stream_dialog_store(&streams, missing.c_str(), 0, 1, 0), 1);
+    ASSERT_EQ(ios_fio_stream_dialog_store(&streams, present.c_str(), 0, 0, 1), 1);
+    ASSERT_EQ(ios_fio_stream_dialog_store(&streams, missing.c_str(), 4, 0, 0), 1);
+    ASSERT_EQ(streams.size(), 3u);
+    EXPECT_EQ(streams[0]->flags, 0x8000);
+    EXPECT_EQ(streams[1]->flags, 0);
+    EXPECT_EQ(streams[1]->wrap_around, 1);
+    EXPECT_EQ(streams[2]->flags, 0x109);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(streams[(size_t)i]->number, i);
+        EXPECT_EQ(streams[(size_t)i]->open_now, 1);
+    }
+    // The transfer hands them to the set-up dialog's list; a point without a
+    // stream is dropped, one on a stream that does not exist marks it.
+    ios_streams_insert(ios_stream_entry_new(1, 7, IOS_FIO, nullptr, "pending.txt", 0));
+    std::vector<ios_fio_point_t *> points;
+    for (int stream : {-1, 7}) {
+        auto *p = static_cast<ios_fio_point_t *>(calloc(1, sizeof(ios_fio_point_t)));
+        p->stream = stream;
+        p->address = strdup("buf");
+        p->length = strdup("4");
+        points.push_back(p);
+    }
+    ios_fio_transfer(&streams, &points);
+    EXPECT_TRUE(points.empty());
+    ASSERT_EQ(ios_fio_points().size(), 1u);
+    EXPECT_EQ(ios_fio_points()[0]->stream, 7);
+    EXPECT_EQ(Rows().size(), 4u);
+    EXPECT_EQ(ios_streams_find(7, IOS_FIO)->open_now, 1);
+    EXPECT_EQ(ios_streams_find(0, IOS_FIO)->flags, 0x8000);
+    for (ios_stream_entry_t *e : streams)
+        ios_stream_entry_free(e);
+    for (ios_fio_point_t *p : ios_fio_points())
+        ios_fio_point_free(p);
+    ios_fio_points().clear();
+}
+
+}  // namespace
