@@ -57,6 +57,11 @@ int ios_fio_stream_dialog_store(std::vector<struct ios_stream_entry_t *> *stream
 void ios_fio_transfer(std::vector<struct ios_stream_entry_t *> *streams, std::vector<ios_fio_point_t *> *points);
 
 int ios_fio_setup_event_handler(Widget page, rgui_event_t *ev);
+// The probe-point dialog (184) on the admin's probe points, and the FIO
+// stream dialog (204) it opens for a new stream.
+void ios_fio_point_dialog(Widget parent);
+int ios_fio_point_dialog_event_handler(Widget dialog, rgui_event_t *ev);
+int ios_fio_stream_dialog_event_handler(Widget dialog, rgui_event_t *ev);
 // Writes the points' transfers into the probe points (and the changed
 // enabled states as "break set" lines); 1.
 int ios_fio_process_configuration(Widget notebook);

@@ -9,11 +9,14 @@
 #include <X11/Shell.h>
 #include <Xm/Xm.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "exec/ios.h"
+#include "gui/datawin/iofio.h"
 #include "gui/datawin/iosetup.h"
 #include "gui/framework/rgui.h"
 #include "platform/xvt/xvt.h"
@@ -125,6 +128,68 @@ TEST_F(IoSetupMotif, ThePagesComeUpAndOkAppliesThem)
     EXPECT_STREQ(GetRes("ios_root_dir"), "/tmp");
     EXPECT_STREQ(ios_get_root_directory(), "/tmp");
     EXPECT_TRUE(ios_stream_is_created(dio, IOS_DIO));
+}
+
+// An M_CONTROL event of the control to the dialog's handler.
+void Control(Widget dlg, rgui_event_handler_t handler, void *context, int id)
+{
+    rgui_event_t ev{};
+    ev.type = M_CONTROL;
+    ev.id = (int16_t)id;
+    ev.context = context;
+    handler(dlg, &ev);
+}
+
+TEST_F(IoSetupMotif, TheFioStreamDialogAddsAStreamToOpen)
+{
+    std::vector<std::string> errors;
+    auto savedError = iosetup_error;
+    static std::vector<std::string> *vErr;
+    vErr = &errors;
+    iosetup_error = [](const char *t) { vErr->push_back(t); };
+    char tmpl[] = "/tmp/qpk_iofio_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string file = std::string(tmpl) + "/out.bin";
+
+    // The FIO stream dialog on its own: a write stream on a new file.
+    std::vector<ios_stream_entry_t *> streams;
+    int added = 0;
+    struct {
+        std::vector<ios_stream_entry_t *> *streams;
+        int *added;
+    } sc{&streams, &added};
+    Widget fio = rgui_dialog_create_modeless_param(owner, 204, ios_fio_stream_dialog_event_handler, 0, &sc);
+    ASSERT_NE(fio, nullptr);
+    EXPECT_FALSE(rgui_window_is_enabled(rgui_window_get_child(fio, 1)));  // no file yet
+    rgui_combo_set_text(rgui_window_get_child(fio, 6), file.c_str());
+    rgui_combo_set_sel(rgui_window_get_child(fio, 9), 2);  // w (write)
+    Control(fio, ios_fio_stream_dialog_event_handler, &sc, 9);
+    EXPECT_TRUE(rgui_window_is_enabled(rgui_window_get_child(fio, 1)));
+    EXPECT_FALSE(rgui_window_is_enabled(rgui_window_get_child(fio, 11)));  // no wrap-around for writing
+    Control(fio, ios_fio_stream_dialog_event_handler, &sc, 1);
+    EXPECT_EQ(added, 1);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0]->flags, 0x301);
+    EXPECT_EQ(streams[0]->open_now, 1);
+    EXPECT_STREQ(streams[0]->file, file.c_str());
+    for (ios_stream_entry_t *e : streams)
+        ios_stream_entry_free(e);
+    streams.clear();
+    rgui_dialog_destroy(fio);
+    // A plain read of a file that is not there is refused.
+    added = 0;
+    fio = rgui_dialog_create_modeless_param(owner, 204, ios_fio_stream_dialog_event_handler, 0, &sc);
+    ASSERT_NE(fio, nullptr);
+    rgui_combo_set_text(rgui_window_get_child(fio, 6), file.c_str());
+    rgui_combo_set_sel(rgui_window_get_child(fio, 9), 0);
+    Control(fio, ios_fio_stream_dialog_event_handler, &sc, 1);
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Cannot find FIO input file\"" + file + "\"."}));
+    EXPECT_NE(rgui_dialog_find(fio), nullptr);
+    rgui_dialog_destroy(fio);
+    iosetup_error = savedError;
+    std::string rm = std::string("rm -rf '") + tmpl + "'";
+    EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 }  // namespace
