@@ -24,6 +24,7 @@
 #include "gui/shell/notify.h"
 #include "gui/shell/winadm.h"
 #include "platform/widgets/listtree.h"
+#include "platform/xvt/xvt.h"
 
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
@@ -1214,7 +1215,13 @@ int symbol_browser_eh(Widget dialog, rgui_event_t *ev)
 char *symbol_browser(long parent, const char *title, int kind, int action)
 {
     SymbolBrowserRequest request{nullptr, title, kind, action};
-    Widget owner = parent ? reinterpret_cast<Widget>(parent) : rgui_window_get_topwin();
+    // The callers hand the parent's X window: its widget owns the dialog.
+    Widget owner = nullptr;
+    auto *dpy = reinterpret_cast<Display *>(xvt_vobj_get_attr(NULL_WIN, ATTR_X_DISPLAY));
+    if (parent && dpy)
+        owner = XtWindowToWidget(dpy, static_cast<Window>(parent));
+    if (!owner)
+        owner = rgui_window_get_topwin();
     rgui_dialog_create_param(owner, kRid, symbol_browser_eh, 0, &request);
     return request.chosen;
 }

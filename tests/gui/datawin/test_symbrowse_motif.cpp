@@ -573,7 +573,7 @@ TEST_F(SymBrowseModal, ActivationsOpenAFolderAndChooseAFunction)
         return false;
     };
     XtAppAddTimeOut(app, 20, Tick, app);
-    char *name = symbol_browser((long)owner, "Select Function", 6, 0);
+    char *name = symbol_browser((long)XtWindow(owner), "Select Function", 6, 0);
     vStep = nullptr;
     EXPECT_EQ(step, 2);
     ASSERT_NE(name, nullptr);
