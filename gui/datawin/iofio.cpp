@@ -341,14 +341,6 @@ int ios_fio_process_configuration(Widget)
 
 // --- The probe-point dialog (184) and the FIO stream dialog (204) -------------------------
 
-struct ios_fio_dialog_context_t {
-    std::vector<ios_fio_point_t *> points;
-    ios_fio_point_t *current;
-    std::vector<ios_stream_entry_t *> streams;
-    int stream_added;
-    int accepted;
-};
-
 namespace {
 
 struct FioStreamContext {

@@ -57,6 +57,17 @@ int ios_fio_stream_dialog_store(std::vector<struct ios_stream_entry_t *> *stream
 void ios_fio_transfer(std::vector<struct ios_stream_entry_t *> *streams, std::vector<ios_fio_point_t *> *points);
 
 int ios_fio_setup_event_handler(Widget page, rgui_event_t *ev);
+// One run of the probe-point dialog: copies of every probe point of the
+// program, the one being edited, copies of the set-up dialog's FIO streams
+// (and those added here), and whether a stream was added or OK pressed.
+struct ios_fio_dialog_context_t {
+    std::vector<ios_fio_point_t *> points;
+    ios_fio_point_t *current;
+    std::vector<struct ios_stream_entry_t *> streams;
+    int stream_added;
+    int accepted;
+};
+
 // The probe-point dialog (184) on the admin's probe points, and the FIO
 // stream dialog (204) it opens for a new stream.
 void ios_fio_point_dialog(Widget parent);

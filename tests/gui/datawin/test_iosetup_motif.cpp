@@ -192,4 +192,65 @@ TEST_F(IoSetupMotif, TheFioStreamDialogAddsAStreamToOpen)
     EXPECT_EQ(system(rm.c_str()), 0);
 }
 
+TEST_F(IoSetupMotif, TheProbePointDialogChecksThePointBeforeOk)
+{
+    std::vector<std::string> errors;
+    auto savedError = iosetup_error;
+    static std::vector<std::string> *vErr;
+    vErr = &errors;
+    iosetup_error = [](const char *t) { vErr->push_back(t); };
+    auto *p = static_cast<ios_fio_point_t *>(calloc(1, sizeof(ios_fio_point_t)));
+    p->stream = -1;
+    p->number = 1;
+    ios_fio_dialog_context_t c{};
+    c.points.push_back(p);
+    c.current = p;
+    c.streams.push_back(ios_stream_entry_new(1, 3, IOS_FIO, nullptr, "data.bin", 0));
+    Widget dlg = rgui_dialog_create_modeless_param(owner, 184, ios_fio_point_dialog_event_handler, 0, &c);
+    ASSERT_NE(dlg, nullptr);
+    Widget streams = rgui_window_get_child(dlg, 9);
+    EXPECT_EQ(rgui_combo_get_sel(streams), 0);  // "None"
+    char *none = rgui_combo_get_lb_text(streams, 0), *three = rgui_combo_get_lb_text(streams, 1);
+    EXPECT_STREQ(none, "None");
+    EXPECT_STREQ(three, "3 (data.bin)");
+    free(none);
+    free(three);
+    EXPECT_FALSE(rgui_window_is_enabled(rgui_window_get_child(dlg, 12)));
+    rgui_combo_set_sel(streams, 1);
+    Control(dlg, ios_fio_point_dialog_event_handler, &c, 9);
+    EXPECT_TRUE(rgui_window_is_enabled(rgui_window_get_child(dlg, 12)));
+    struct {
+        const char *address, *length, *error;
+    } cases[] = {{"", "4", "No data address specified."},
+                 {"1+", "4", "Invalid data address specified."},
+                 {"0x10", "", "No data length specified."},
+                 {"0x10", "(", "Invalid data length specified."}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.error);
+        errors.clear();
+        rgui_combo_set_text(rgui_window_get_child(dlg, 12), k.address);
+        rgui_combo_set_text(rgui_window_get_child(dlg, 14), k.length);
+        Control(dlg, ios_fio_point_dialog_event_handler, &c, 1);
+        EXPECT_EQ(errors, (std::vector<std::string>{k.error}));
+        EXPECT_EQ(c.accepted, 0);
+    }
+    errors.clear();
+    rgui_combo_set_text(rgui_window_get_child(dlg, 12), "0x10");
+    rgui_combo_set_text(rgui_window_get_child(dlg, 14), "4");
+    rgui_checkbox_set_checked(rgui_window_get_child(dlg, 19), 1);
+    Control(dlg, ios_fio_point_dialog_event_handler, &c, 1);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(c.accepted, 1);
+    EXPECT_EQ(p->stream, 3);
+    EXPECT_EQ(p->direction, 0);
+    EXPECT_EQ(p->hex, 1);
+    EXPECT_EQ(ios_fio_option_text(p), "ios_read 3,0x10,4,x");
+    if (rgui_dialog_find(dlg))
+        rgui_dialog_destroy(dlg);
+    ios_fio_point_free(p);
+    for (ios_stream_entry_t *e : c.streams)
+        ios_stream_entry_free(e);
+    iosetup_error = savedError;
+}
+
 }  // namespace
