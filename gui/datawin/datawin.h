@@ -91,11 +91,12 @@ void get_memory_window_resources(void);
 // The terminal choice for unmapped target I/O streams: 1 when the user
 // confirmed it, 0 when cancelled.
 int ios_terminal_select(WINDOW parent);
-// The modal symbol browser over the native parent window with that title;
-// kind 7 lists source files, 6 functions, 0x38 variables, -1 symbols.
-// Answers the chosen name as a heap text the caller frees (null: nothing
-// chosen).
-char *symbol_browser(long parent, const char *title, int kind, int modal);
+// The modal symbol browser over the native parent window with that title,
+// showing the kinds of the mask (1 modules, 6 functions, 0x38 variables,
+// 0xc0 labels, -1 everything). A picker (action 0) gets the chosen name as
+// a heap text it frees (null: nothing chosen); with action 1 choosing runs
+// the command that shows the symbol and the answer is null.
+char *symbol_browser(long parent, const char *title, int kind, int action);
 // Leaving an event region in which deferred target-memory accesses were
 // safe: refreshes the controls once when those accesses asked for it.
 // Returns its argument.

@@ -371,7 +371,7 @@ void Control(WINDOW dlg, EVENT *ev) {
         break;
     case kBrowse: {
         char *name = cmd_dlgs_symbol_browser(xvt_vobj_get_attr(dlg, ATTR_NATIVE_WINDOW),
-                                             "Select Variable to Use in Expression", 0x38, 1);
+                                             "Select Variable to Use in Expression", 0x38, 0);
         if (name)
             SetText(dlg, kExpr, name);
         std::free(name);

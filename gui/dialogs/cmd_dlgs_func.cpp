@@ -207,7 +207,7 @@ bool IsTargetName(const char *name) {
 }
 
 void BrowseFunction(WINDOW dlg) {
-    char *name = cmd_dlgs_symbol_browser(xvt_vobj_get_attr(dlg, ATTR_NATIVE_WINDOW), "Select Function", 6, 1);
+    char *name = cmd_dlgs_symbol_browser(xvt_vobj_get_attr(dlg, ATTR_NATIVE_WINDOW), "Select Function", 6, 0);
     if (IsTargetName(name))
         SetText(dlg, kFnName, name);
     std::free(name);

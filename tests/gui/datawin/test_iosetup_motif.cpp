@@ -1,0 +1,256 @@
+// The I/O simulation set-up dialog on Motif under the tests' Xvfb: the
+// tabbed dialog comes up with its three pages, the Connections page lists
+// the open streams, the Options page shows the root directory, and OK
+// applies the pages and closes the dialog.
+#include <gtest/gtest.h>
+
+#include "testing/xvfb_fixture.h"
+
+#include <X11/Shell.h>
+#include <Xm/Xm.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "exec/ios.h"
+#include "gui/datawin/iofio.h"
+#include "gui/datawin/iosetup.h"
+#include "gui/framework/rgui.h"
+#include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
+#include "platform/xvt/xvt_test.h"
+#include "support/path.h"
+#include "support/res.h"
+
+namespace {
+
+std::function<bool()> vIoStep;
+void IoTick(XtPointer app, XtIntervalId *)
+{
+    if (vIoStep && !vIoStep())
+        XtAppAddTimeOut((XtAppContext)app, 20, IoTick, app);
+}
+
+class IoSetupMotif : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
+        ASSERT_TRUE(xvt_test_open_motif());
+        dpy = (Display *)xvt_motif_display();
+        app = (XtAppContext)xvt_motif_app_context();
+        std::string program = std::string(QPK_UID_DIR) + "/test";
+        relpath(program.c_str(), nullptr, nullptr);
+        rgui_app_register_name("qpk");
+        owner = XtVaAppCreateShell("ioOwner", "QpkIoTest", topLevelShellWidgetClass, dpy, XmNwidth, 600,
+                                   XmNheight, 500, XmNmappedWhenManaged, False, nullptr);
+        XtRealizeWidget(owner);
+        DeleteAllRes();
+        ios_init_admin(nullptr);
+    }
+    void TearDown() override
+    {
+        vIoStep = nullptr;
+        xvt_test_run_for(5);
+        if (owner)
+            XtDestroyWidget(owner);
+        xvt_test_run_for(5);
+        ios_free_all();
+        DeleteAllRes();
+        rgui_app_free_name(0);
+    }
+    Display *dpy = nullptr;
+    XtAppContext app = nullptr;
+    Widget owner = nullptr;
+};
+
+TEST_F(IoSetupMotif, ThePagesComeUpAndOkAppliesThem)
+{
+    int dio = ios_open(IOS_DIO, "", 0, nullptr, nullptr);
+    ASSERT_GE(dio, 0);
+    SetRes("ios_root_dir", "/tmp");
+    std::vector<std::string> rows, tabs;
+    std::string root;
+    bool pressed = false;
+    long deadline = xvfb_testing::Ms() + 10000;
+    vIoStep = [&]() {
+        ios_setup_context_t *c = ios_setup_context();
+        Widget book = c ? c->notebook : nullptr;
+        if (xvfb_testing::Ms() > deadline) {
+            ADD_FAILURE() << "the dialog did not come up or stayed open";
+            for (Widget w = book; w; w = XtParent(w))
+                if (rgui_dialog_find(w) && rgui_dialog_get_resource_id(w) == 12000) {
+                    rgui_dialog_destroy(w);
+                    break;
+                }
+            return true;
+        }
+        if (!book || !c->connections || !XtIsRealized(c->connections))
+            return false;
+        for (int i = 0; i < rgui_tab_get_num(book); i++) {
+            char title[64] = "";
+            rgui_tab_get_title(book, i, title, (int)sizeof title);
+            tabs.push_back(title);
+        }
+        for (int i = 0; i < rgui_lbox_get_count(c->connections); i++) {
+            char *t = rgui_lbox_get_text(c->connections, i);
+            rows.push_back(t ? t : "");
+            XtFree(t);
+        }
+        Widget options = rgui_tab_get_handle(book, 2);
+        char *r = rgui_combo_get_text(rgui_window_get_child(options, 7));
+        root = r ? r : "";
+        XtFree(r);
+        for (Widget w = book; w; w = XtParent(w))
+            if (rgui_dialog_find(w) && rgui_dialog_get_resource_id(w) == 12000) {
+                rgui_event_t ev{};
+                ev.type = M_CONTROL;
+                ev.id = 1;
+                ios_setup_dialog_event_handler(w, &ev);
+                pressed = true;
+                break;
+            }
+        return true;
+    };
+    XtAppAddTimeOut(app, 20, IoTick, app);
+    rgui_tab_create_dialog(owner, "I/O Simulation Setup", 100, 100, -3, ios_setup_dialog_event_handler, nullptr);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Connections", "File I/O", "Options"}));
+    char row[64];
+    snprintf(row, sizeof row, "* %5d    DIO  Open    ", dio);
+    EXPECT_EQ(rows, (std::vector<std::string>{row}));
+    EXPECT_EQ(root, "/tmp");
+    // Closed by OK: the context is gone, the options applied.
+    EXPECT_EQ(ios_setup_context(), nullptr);
+    EXPECT_STREQ(GetRes("ios_root_dir"), "/tmp");
+    EXPECT_STREQ(ios_get_root_directory(), "/tmp");
+    EXPECT_TRUE(ios_stream_is_created(dio, IOS_DIO));
+}
+
+// An M_CONTROL event of the control to the dialog's handler.
+void Control(Widget dlg, rgui_event_handler_t handler, void *context, int id)
+{
+    rgui_event_t ev{};
+    ev.type = M_CONTROL;
+    ev.id = (int16_t)id;
+    ev.context = context;
+    handler(dlg, &ev);
+}
+
+TEST_F(IoSetupMotif, TheFioStreamDialogAddsAStreamToOpen)
+{
+    std::vector<std::string> errors;
+    auto savedError = iosetup_error;
+    static std::vector<std::string> *vErr;
+    vErr = &errors;
+    iosetup_error = [](const char *t) { vErr->push_back(t); };
+    char tmpl[] = "/tmp/qpk_iofio_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string file = std::string(tmpl) + "/out.bin";
+
+    // The FIO stream dialog on its own: a write stream on a new file.
+    std::vector<ios_stream_entry_t *> streams;
+    int added = 0;
+    struct {
+        std::vector<ios_stream_entry_t *> *streams;
+        int *added;
+    } sc{&streams, &added};
+    Widget fio = rgui_dialog_create_modeless_param(owner, 204, ios_fio_stream_dialog_event_handler, 0, &sc);
+    ASSERT_NE(fio, nullptr);
+    EXPECT_FALSE(rgui_window_is_enabled(rgui_window_get_child(fio, 1)));  // no file yet
+    rgui_combo_set_text(rgui_window_get_child(fio, 6), file.c_str());
+    rgui_combo_set_sel(rgui_window_get_child(fio, 9), 2);  // w (write)
+    Control(fio, ios_fio_stream_dialog_event_handler, &sc, 9);
+    EXPECT_TRUE(rgui_window_is_enabled(rgui_window_get_child(fio, 1)));
+    EXPECT_FALSE(rgui_window_is_enabled(rgui_window_get_child(fio, 11)));  // no wrap-around for writing
+    Control(fio, ios_fio_stream_dialog_event_handler, &sc, 1);
+    EXPECT_EQ(added, 1);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0]->flags, 0x301);
+    EXPECT_EQ(streams[0]->open_now, 1);
+    EXPECT_STREQ(streams[0]->file, file.c_str());
+    for (ios_stream_entry_t *e : streams)
+        ios_stream_entry_free(e);
+    streams.clear();
+    rgui_dialog_destroy(fio);
+    // A plain read of a file that is not there is refused.
+    added = 0;
+    fio = rgui_dialog_create_modeless_param(owner, 204, ios_fio_stream_dialog_event_handler, 0, &sc);
+    ASSERT_NE(fio, nullptr);
+    rgui_combo_set_text(rgui_window_get_child(fio, 6), file.c_str());
+    rgui_combo_set_sel(rgui_window_get_child(fio, 9), 0);
+    Control(fio, ios_fio_stream_dialog_event_handler, &sc, 1);
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Cannot find FIO input file\"" + file + "\"."}));
+    EXPECT_NE(rgui_dialog_find(fio), nullptr);
+    rgui_dialog_destroy(fio);
+    iosetup_error = savedError;
+    std::string rm = std::string("rm -rf '") + tmpl + "'";
+    EXPECT_EQ(system(rm.c_str()), 0);
+}
+
+TEST_F(IoSetupMotif, TheProbePointDialogChecksThePointBeforeOk)
+{
+    std::vector<std::string> errors;
+    auto savedError = iosetup_error;
+    static std::vector<std::string> *vErr;
+    vErr = &errors;
+    iosetup_error = [](const char *t) { vErr->push_back(t); };
+    auto *p = static_cast<ios_fio_point_t *>(calloc(1, sizeof(ios_fio_point_t)));
+    p->stream = -1;
+    p->number = 1;
+    ios_fio_dialog_context_t c{};
+    c.points.push_back(p);
+    c.current = p;
+    c.streams.push_back(ios_stream_entry_new(1, 3, IOS_FIO, nullptr, "data.bin", 0));
+    Widget dlg = rgui_dialog_create_modeless_param(owner, 184, ios_fio_point_dialog_event_handler, 0, &c);
+    ASSERT_NE(dlg, nullptr);
+    Widget streams = rgui_window_get_child(dlg, 9);
+    EXPECT_EQ(rgui_combo_get_sel(streams), 0);  // "None"
+    char *none = rgui_combo_get_lb_text(streams, 0), *three = rgui_combo_get_lb_text(streams, 1);
+    EXPECT_STREQ(none, "None");
+    EXPECT_STREQ(three, "3 (data.bin)");
+    free(none);
+    free(three);
+    EXPECT_FALSE(rgui_window_is_enabled(rgui_window_get_child(dlg, 12)));
+    rgui_combo_set_sel(streams, 1);
+    Control(dlg, ios_fio_point_dialog_event_handler, &c, 9);
+    EXPECT_TRUE(rgui_window_is_enabled(rgui_window_get_child(dlg, 12)));
+    struct {
+        const char *address, *length, *error;
+    } cases[] = {{"", "4", "No data address specified."},
+                 {"1+", "4", "Invalid data address specified."},
+                 {"0x10", "", "No data length specified."},
+                 {"0x10", "(", "Invalid data length specified."}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.error);
+        errors.clear();
+        rgui_combo_set_text(rgui_window_get_child(dlg, 12), k.address);
+        rgui_combo_set_text(rgui_window_get_child(dlg, 14), k.length);
+        Control(dlg, ios_fio_point_dialog_event_handler, &c, 1);
+        EXPECT_EQ(errors, (std::vector<std::string>{k.error}));
+        EXPECT_EQ(c.accepted, 0);
+    }
+    errors.clear();
+    rgui_combo_set_text(rgui_window_get_child(dlg, 12), "0x10");
+    rgui_combo_set_text(rgui_window_get_child(dlg, 14), "4");
+    rgui_checkbox_set_checked(rgui_window_get_child(dlg, 19), 1);
+    Control(dlg, ios_fio_point_dialog_event_handler, &c, 1);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(c.accepted, 1);
+    EXPECT_EQ(p->stream, 3);
+    EXPECT_EQ(p->direction, 0);
+    EXPECT_EQ(p->hex, 1);
+    EXPECT_EQ(ios_fio_option_text(p), "ios_read 3,0x10,4,x");
+    if (rgui_dialog_find(dlg))
+        rgui_dialog_destroy(dlg);
+    ios_fio_point_free(p);
+    for (ios_stream_entry_t *e : c.streams)
+        ios_stream_entry_free(e);
+    iosetup_error = savedError;
+}
+
+}  // namespace
