@@ -45,9 +45,10 @@ class RegWin : public ::testing::Test {
             setenv("QPK_BUILD_DIR", DemoBuildDir().c_str(), 1);
         SetRes("qpkstartup_etc_dir", DemoBuildDir().c_str());
         SetRes("cpu_type", "56301");
+        // The basic types first: the register entries take theirs from them.
+        InitSe();
         InitCpuReg();
         load_target_dependent_stuff(TDP56K_MODULE);
-        InitSe();
         if (!vrgPr)
             InitProcessTable(1);
         v = vrgPr[0];

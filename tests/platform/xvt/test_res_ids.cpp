@@ -283,6 +283,15 @@ std::string KindOf(Widget w) {
         XtVaGetValues(w, XmNorientation, &o, nullptr);
         return o == XmHORIZONTAL ? "HS" : "VS";
     }
+    if (XmIsRowColumn(w)) {
+        // The dialog layer's own combo box: an edit field and an arrow in a
+        // row column; whether the field takes typing is the code's choice.
+        WidgetList kids = nullptr;
+        Cardinal n = 0;
+        XtVaGetValues(w, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+        if (n == 2 && XmIsText(kids[0]) && XmIsArrowButton(kids[1]))
+            return "layer combo";
+    }
     if (XmIsFrame(w))
         return "G";
     if (XmIsSeparator(w))
@@ -330,7 +339,10 @@ void CheckControls(Widget root, const char *prefix, const Def &def) {
             ADD_FAILURE() << def.id << " (" << def.what << ") lacks control " << id;
             continue;
         }
-        EXPECT_EQ(KindOf(it->second), kind) << def.id << " control " << id;
+        std::string got_kind = KindOf(it->second);
+        if (got_kind == "layer combo" && (kind == "LB" || kind == "LE"))
+            continue;
+        EXPECT_EQ(got_kind, kind) << def.id << " control " << id;
     }
     for (const auto &[id, w] : got)
         EXPECT_TRUE(want.count(id)) << def.id << " has control " << id << " the table does not name";
