@@ -11,6 +11,7 @@
 // by entry, so that an entry installed elsewhere is not overwritten.
 #include "cmd/shell_hooks.h"
 #include "gui/analysis/sgw.h"
+#include "gui/datawin/memwin.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/dde.h"
 #include "gui/shell/menu.h"
@@ -42,6 +43,7 @@ struct Install {
         window_hooks.CmdWinSendingEmulatorCommand = CmdWinSendingEmulatorCommand;
         window_hooks.startup_enforce_IO_config = startup_enforce_IO_config;
         analysis_hooks.sgw_close_window = sgw_close_window;
+        datawin_hooks.refresh_all_data_windows = refresh_all_data_windows;
     }
 } install;
 }  // namespace
