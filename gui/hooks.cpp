@@ -12,6 +12,7 @@
 #include "cmd/shell_hooks.h"
 #include "gui/analysis/sgw.h"
 #include "gui/datawin/memwin.h"
+#include "gui/datawin/memwin_res.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/dde.h"
 #include "gui/shell/menu.h"
@@ -44,6 +45,7 @@ struct Install {
         window_hooks.startup_enforce_IO_config = startup_enforce_IO_config;
         analysis_hooks.sgw_close_window = sgw_close_window;
         datawin_hooks.refresh_all_data_windows = refresh_all_data_windows;
+        datawin_hooks.set_memory_window_resources = set_memory_window_resources;
     }
 } install;
 }  // namespace

@@ -4,11 +4,4 @@
 #include "gui/datawin/datawin.h"
 #include "support/compiler.h"
 
-#include <cstring>
-
-// No memory window can be opened: only a text without a blank (which asks
-// for nothing) succeeds.
-QPK_INTERIM int handle_launch_memory_window_by_command(const char *text) {
-    return text && !std::strchr(text, ' ');
-}
 QPK_INTERIM void first_memory_search_hit(long, ADRT) {}

@@ -9,6 +9,7 @@
 #include "instrument/mem.h"
 #include "instrument/memcache.h"
 #include "platform/xvt/xvt.h"
+#include "gui/shell/winadm.h"
 #include "platform/xvt/xvt_test.h"
 #include "support/output.h"
 #include "value/se.h"
@@ -33,6 +34,7 @@ void MemSim::SetUp() {
     xvt_test_reset(true);
     DeleteAllRes();
     up.Enter();
+    winadm_install_hooks();
     print_hook = print_cmdwindow_hook = print_uerror_hook = Capture;
     savedCpu = vacpu56k;
     load_target_dependent_stuff(TDP56K_MODULE);
