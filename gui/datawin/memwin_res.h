@@ -32,6 +32,8 @@ MemWinSetupData *new_memory_window_setup(WINDOW win, int dialog);
 // the set-up dialog again, which then owns the record. Consumes one
 // reference; 1 when the window was asked for.
 int memory_window_setup_apply(MemWinSetupData *record, void *actionData, const char *text);
+// A base type name: a leading "unsigned " sets the flag and is removed.
+void mem_win_setup_set_base_type(MemWinSetupData *record, const char *type);
 // Which: 0 type, 1 mode, 2 start address.
 void mem_win_setup_set_string(MemWinSetupData *record, int which, const char *text);
 const char *mem_win_setup_get_string(MemWinSetupData *record, int which);
