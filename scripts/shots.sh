@@ -20,7 +20,7 @@ QPK_BUILD_DIR=$bdir "$top/scripts/build.sh" gui_shot qpk_runtime wf_demo
 
 ROWS='
 command | Command | start
-memory | memory | menu:View>Memory>New...
+memory | Memory | menu:View>Memory>New...
 test-win | Test window | program:wf_demo
 terminal | Terminal: Shot | cmd:ios_wopen "Shot", $t;g_table[0]=81;g_table[1]=80;g_table[2]=75;ios_write $t, g_table, 3
 '
