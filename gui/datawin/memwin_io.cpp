@@ -56,6 +56,8 @@ MemoryReadContext *ContextOf(WINDOW win, int reference, int action) {
 
 // A read of count elements of the window from element first, offset
 // elements before the address text.
+void ReadDone(int error, TMA_queue_elem *entry);
+
 TMA_queue_elem *NewRead(MemoryWindowData *d, int first, int offset, int count, const char *address,
                         TmaCompletionFn done, void *context) {
     if (!Fits(address)) {
@@ -65,6 +67,8 @@ TMA_queue_elem *NewRead(MemoryWindowData *d, int first, int offset, int count, c
     char expression[MEMORY_TYPE_MAX + MEMORY_TEXT_MAX + 16];
     snprintf(expression, sizeof expression, "*((%s *) (%s))", d->type, address);
     TMA_queue_elem *e = new_TMA_read(expression, offset, d->mode, count, done, context);
+    if (done == ReadDone)
+        e->u.read.wanted = [](void *c) { return window_is_alive(static_cast<MemoryReadContext *>(c)->window_id); };
     for (int k = 0; k < count; k++) {
         e->u.read.items[k].cell_id = d->elements[first + k].cell_id;
         e->u.read.items[k].address = d->elements[first + k].address;

@@ -109,7 +109,10 @@ struct ReadCache {
     ReadCache &operator=(const ReadCache &) = delete;
 };
 
-void ReadElements(const SER *value, DisplayMode *mode, int offset, TMA_read_item *items, int count) {
+// The events a long read pumps may close the window it reads for: then the
+// rest of the elements are not shown.
+void ReadElements(const SER *value, DisplayMode *mode, int offset, TMA_read_item *items, int count,
+                  TmaWantedFn wanted, void *context) {
     SER at = *value;
     int coverage = CoverageAvailable() && GetBoolRes("coverage_is_on");
     Step(&at, mode, -offset);
@@ -124,11 +127,14 @@ void ReadElements(const SER *value, DisplayMode *mode, int offset, TMA_read_item
         if (status == 0 || status == 1) {
             int shown = 0;
             text = catch_DisplaySe_status(&at, mode, &shown);
+            uint32_t pumps = tma_pump_count;
             if (shown == 0)
                 status = PumpEvents();
             else if (shown == 1)
                 status = PumpEvents() == 2 ? 2 : 1;
             else
+                status = 2;
+            if (status != 2 && ((pumps + 1) & 31) == 0 && wanted && !wanted(context))
                 status = 2;
         }
         free(item.text);
@@ -151,7 +157,8 @@ void Execute(TMA_queue_elem *e) {
         if (ParseExpr(e->u.read.expression, &value, 0) == 1) {
             try {
                 RecoveryPoint guard;
-                ReadElements(&value, &mode, e->u.read.offset, e->u.read.items, e->u.read.count);
+                ReadElements(&value, &mode, e->u.read.offset, e->u.read.items, e->u.read.count, e->u.read.wanted,
+                             e->u.read.context);
                 error = 0;
             } catch (const QpkUnwind &) {
             }

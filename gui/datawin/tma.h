@@ -31,6 +31,8 @@ struct TMA_queue_elem;
 // Error flag 0 on success.
 typedef void (*TmaCompletionFn)(int error, TMA_queue_elem *entry);
 typedef void (*TmaCallFn)(void *argument, void *functionField);
+// Whether the requester still wants the read (its window is still open).
+typedef int (*TmaWantedFn)(void *context);
 
 struct TMA_queue_elem {
     RefCounted rc;
@@ -45,6 +47,7 @@ struct TMA_queue_elem {
             TMA_read_item *items;
             TmaCompletionFn done;
             void *context;      // RefCounted, held
+            TmaWantedFn wanted; // asked after each event pump; null: always
         } read;
         struct {
             char *expression;

@@ -252,6 +252,26 @@ TEST_F(MemWin, ReturnOnAnUnreadCellDoesNothing) {
     EXPECT_EQ(Word(X(0x308)), 3u);
 }
 
+// The events a long read pumps close its window: the read stops showing
+// elements and its completion finds no window.
+TEST_F(MemWin, AWindowClosedByTheEventsItsReadPumpsIsLeftAlone) {
+    WINDOW w = Open(X(0x600), 10, 10);
+    ASSERT_TRUE(w);
+    static WINDOW closing;
+    closing = w;
+    void (*saved)(void) = tma_events_pump;
+    tma_events_pump = [] {
+        if (closing && xvt_win_is_valid(closing))
+            xvt_vobj_destroy(closing);
+        closing = nullptr;
+    };
+    Boxes();
+    refresh_data_window(w, nullptr);
+    tma_events_pump = saved;
+    EXPECT_EQ(memory_window_count(), 0);
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(MemWin, AnAddressTypedIntoRowThreeMovesTheRowsAroundIt) {
     WINDOW w = Open(X(0x300), 4, 2);
     ASSERT_TRUE(w);

@@ -108,6 +108,21 @@ TEST_F(Tma, AnInterruptLeavesTheRestUnshownWithTheirAddresses) {
     }
 }
 
+int stillWanted;
+
+TEST_F(Tma, AReadNoLongerWantedAfterAPumpShowsNoMore) {
+    // The events pumped at the 10th element close the requester's window.
+    tma_events_pump = [] { stillWanted = 0; };
+    tma_pump_count = 22;
+    stillWanted = 1;
+    TMA_queue_elem *e = new_TMA_read(Lvalue("unsigned int", X(0x500)).c_str(), 0, "x", 40, KeepItems, nullptr);
+    e->u.read.wanted = [](void *) { return stillWanted; };
+    TMA_handler(e);
+    ASSERT_EQ(delivered.size(), 40u);
+    for (int i = 0; i < 40; i++)
+        EXPECT_EQ(delivered[i].text == "---", i >= 10) << i;
+}
+
 TEST_F(Tma, AnErrorInThePumpCostsNoText) {
     tma_events_pump = [] { throw QpkUnwind{UNWIND_USER_ERROR}; };
     tma_pump_count = 0;
