@@ -13,6 +13,8 @@
 #include "cmd/shell_hooks.h"
 #include "gui/analysis/sgw.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/datawin/memwin.h"
+#include "gui/datawin/memwin_res.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/dde.h"
 #include "gui/shell/menu.h"
@@ -75,6 +77,8 @@ struct Install {
             if (notify_gui_is_up())
                 invoke_dlg152(window, show);
         };
+        datawin_hooks.refresh_all_data_windows = refresh_all_data_windows;
+        datawin_hooks.set_memory_window_resources = set_memory_window_resources;
     }
 } install;
 }  // namespace

@@ -8,8 +8,5 @@
 QPK_INTERIM int ShowAutoLocals = 0;
 QPK_INTERIM long invoke_D_MODVAR(void *) { return 0; }
 QPK_INTERIM long invoke_D_FORMTYPE(void *) { return 0; }
-QPK_INTERIM long invoke_dlg161(void *) { return 0; }
-QPK_INTERIM long invoke_dlg162(void *) { return 0; }
-QPK_INTERIM long invoke_dlg163(void *) { return 0; }
 QPK_INTERIM long invoke_win527(void *) { return 0; }
 QPK_INTERIM long invoke_W_DATA(void *, long) { return 0; }

@@ -18,4 +18,3 @@ QPK_INTERIM void ShowDeleteAll(WINDOW, int) {}
 QPK_INTERIM void ShowDeleteOld(WINDOW) {}
 QPK_INTERIM void SetWatchingLocals(int) {}
 QPK_INTERIM void ToggleDataToolbars(WINDOW) {}
-QPK_INTERIM void mem_win_dialog_launch(WINDOW, int) {}

@@ -1,5 +1,5 @@
 // A cell window on the demo, by real input: View, Memory, New opens the
-// "memory" grid over the demo's X memory; a click on a word opens the framed
+// "Memory" grid over the demo's memory; a click on a word opens the framed
 // edit field over it, typing and Escape close it again and the window stays;
 // the strip's right-click "Hide Toolbar" hides it, and after Exit the
 // settings file keeps "mem_toolbar_hidden: TRUE".
@@ -47,7 +47,7 @@ protected:
         command = WaitWindow(run, "Command", kMapMs);
         ASSERT_NE(command, 0u) << "no command window";
         ASSERT_TRUE(ChooseMenuPath(run, command, kNewMemory));
-        mem = WaitWindow(run, "memory", kMapMs);
+        mem = WaitWindow(run, "Memory", kMapMs);
         ASSERT_NE(mem, 0u) << "no memory window";
         // Away from the command window's menu bar.
         ASSERT_TRUE(MoveWindow(run, mem, 560, 420));
@@ -104,21 +104,20 @@ TEST_F(CellWinE2e, AClickedWordGetsTheFieldAndEscapeClosesIt) {
         if (c.first != before[0])
             text += c.second;
     EXPECT_GT(text, 2000) << "the grid shows no texts";
-    // Seventeen rows of equal height under the strip: the middle of row 1.
-    int row1 = kStrip + grid.height * 3 / 34;
+    // The header row comes first under the strip: clicks go down the
+    // middle column until one lands on a word of a data row. A click may
+    // land on a separator line between two rows: a little further down then.
     Box at = WindowBox(run, mem);
     bool opened = false;
-    // A click may land on a separator line between two words: a little
-    // further along then.
-    int x = grid.width / 2;
-    for (; x < grid.width * 3 / 4 && !opened; x += 7) {
-        ASSERT_TRUE(Click(run, Box{at.x + x - 1, at.y + row1 - 1, 2, 2}));
+    int x = grid.width / 2, y = kStrip + 4;
+    for (; y < kStrip + 90 && !opened; y += 5) {
+        ASSERT_TRUE(Click(run, Box{at.x + x - 1, at.y + y - 1, 2, 2}));
         opened = WaitFor(run, [&] { return Pixels(grid) != before; }, 1500);
     }
     ASSERT_TRUE(opened) << "no edit field opened";
-    ASSERT_TRUE(Keys(x - 7, row1, "1 2 Escape"));
+    ASSERT_TRUE(Keys(x, y - 5, "1 2 Escape"));
     EXPECT_TRUE(WaitFor(run, [&] { return Pixels(grid) == before; })) << "the field stayed or a word changed";
-    EXPECT_NE(WaitWindow(run, "memory", 100), 0u);
+    EXPECT_NE(WaitWindow(run, "Memory", 100), 0u);
 }
 
 TEST_F(CellWinE2e, HideToolbarIsKeptAfterExit) {

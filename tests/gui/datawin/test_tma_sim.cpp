@@ -1,0 +1,233 @@
+// The deferred target-access queue on the simulator's memory: where a read
+// with an offset starts, one transfer per read, an interrupt in the middle
+// of a read, failed expressions, the order of entries queued from a
+// completion, the single-write flag and the interpreter's busy state.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cmd/cmd.h"
+#include "gui/datawin/tma.h"
+#include "instrument/bind.h"
+#include "support/error.h"
+#include "target/target.h"
+#include "tests/gui/datawin/memsim.h"
+
+namespace {
+
+std::vector<std::string> events;
+// What a read delivered, kept beyond the entry's life.
+struct Item {
+    ADRT address, end_address;
+    bool shown;       // a text was set
+    std::string text;
+};
+std::vector<Item> delivered;
+int lastError = -1;
+
+void KeepItems(int error, TMA_queue_elem *e) {
+    lastError = error;
+    delivered.clear();
+    for (int i = 0; i < e->u.read.count; i++) {
+        const TMA_read_item &it = e->u.read.items[i];
+        delivered.push_back({it.address, it.end_address, it.text != nullptr, it.text ? it.text : ""});
+    }
+    events.push_back("read");
+}
+
+std::string Lvalue(const char *type, ADRT a) {
+    char text[256];
+    snprintf(text, sizeof text, "*((%s *) (%s))", type, SbExprFAdr(a));
+    return text;
+}
+
+class Tma : public MemSim {
+protected:
+    void SetUp() override {
+        MemSim::SetUp();
+        events.clear();
+        delivered.clear();
+        lastError = -1;
+        savedPump = tma_events_pump;
+    }
+    void TearDown() override {
+        tma_events_pump = savedPump;
+        if (CmdInterpreterBusy())
+            SetCmdInterpreterRdy();
+        MemSim::TearDown();
+    }
+    void (*savedPump)(void) = nullptr;
+
+    // Reads count elements of unsigned int at a, offset elements before it.
+    void Read(ADRT a, int offset, int count) {
+        TMA_handler(new_TMA_read(Lvalue("unsigned int", a).c_str(), offset, "x", count, KeepItems, nullptr));
+    }
+};
+
+TEST_F(Tma, AReadWithAnOffsetStartsThatManyElementsBeforeTheAddress) {
+    for (uint32_t i = 0; i < 4; i++)
+        PutWord(X(0x2FE + i), 0x10 + i);
+    Reads();
+    Read(X(0x300), 2, 4);
+    ASSERT_EQ(lastError, 0);
+    ASSERT_EQ(delivered.size(), 4u);
+    for (uint32_t i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(delivered[i].address, X(0x2FE + i));
+        EXPECT_EQ(delivered[i].end_address, X(0x2FF + i));
+        char want[16];
+        snprintf(want, sizeof want, "%x", 0x10 + i);
+        EXPECT_NE(delivered[i].text.find(want), std::string::npos) << delivered[i].text;
+    }
+}
+
+// Evaluating the address expression fetches its element once; the elements
+// themselves are one block transfer however many there are.
+TEST_F(Tma, AHundredElementsAreOneBlockTransfer) {
+    Read(X(0x400), 0, 100);
+    ASSERT_EQ(lastError, 0);
+    ASSERT_EQ(delivered.size(), 100u);
+    EXPECT_EQ(delivered[99].address, X(0x400 + 99));
+    EXPECT_LE(Reads(), 2);
+}
+
+TEST_F(Tma, AnInterruptLeavesTheRestUnshownWithTheirAddresses) {
+    tma_events_pump = [] { throw QpkUnwind{UNWIND_INTERRUPT}; };
+    // The pump runs on every 32nd element: the 10th element of this read.
+    tma_pump_count = 22;
+    Read(X(0x500), 0, 100);
+    ASSERT_EQ(lastError, 0);
+    ASSERT_EQ(delivered.size(), 100u);
+    for (int i = 0; i < 100; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(delivered[i].text == "---", i >= 10) << delivered[i].text;
+        EXPECT_EQ(delivered[i].address, X(0x500 + (uint32_t)i));
+        EXPECT_EQ(delivered[i].end_address, X(0x501 + (uint32_t)i));
+    }
+}
+
+int stillWanted;
+
+TEST_F(Tma, AReadNoLongerWantedAfterAPumpShowsNoMore) {
+    // The events pumped at the 10th element close the requester's window.
+    tma_events_pump = [] { stillWanted = 0; };
+    tma_pump_count = 22;
+    stillWanted = 1;
+    TMA_queue_elem *e = new_TMA_read(Lvalue("unsigned int", X(0x500)).c_str(), 0, "x", 40, KeepItems, nullptr);
+    e->u.read.wanted = [](void *) { return stillWanted; };
+    TMA_handler(e);
+    ASSERT_EQ(delivered.size(), 40u);
+    for (int i = 0; i < 40; i++)
+        EXPECT_EQ(delivered[i].text == "---", i >= 10) << i;
+}
+
+TEST_F(Tma, AnErrorInThePumpCostsNoText) {
+    tma_events_pump = [] { throw QpkUnwind{UNWIND_USER_ERROR}; };
+    tma_pump_count = 0;
+    Read(X(0x500), 0, 64);
+    ASSERT_EQ(delivered.size(), 64u);
+    for (const Item &it : delivered)
+        EXPECT_NE(it.text, "---");
+}
+
+TEST_F(Tma, AnAddressThatDoesNotParseCompletesWithTheErrorFlag) {
+    TMA_handler(new_TMA_read("*((unsigned int *) (no_such_symbol_here))", 0, "x", 3, KeepItems, nullptr));
+    EXPECT_EQ(lastError, 1);
+    ASSERT_EQ(delivered.size(), 3u);
+    for (const Item &it : delivered) {
+        EXPECT_FALSE(it.shown);
+        EXPECT_EQ(it.end_address, ADRT_NONE);
+    }
+}
+
+void Note(void *, void *) { events.push_back("call"); }
+
+void QueueACall(int error, TMA_queue_elem *e) {
+    KeepItems(error, e);
+    TMA_handler(new_TMA_call(Note, nullptr));
+    events.push_back("queued");
+}
+
+TEST_F(Tma, AnEntryQueuedFromACompletionRunsLaterInTheSameDrain) {
+    TMA_handler(new_TMA_read(Lvalue("unsigned int", X(0x10)).c_str(), 0, "x", 1, QueueACall, nullptr));
+    events.push_back("returned");
+    EXPECT_EQ(events, (std::vector<std::string>{"read", "queued", "call", "returned"}));
+}
+
+int flagSeenByWrite = -1;
+int flagSeenByCompletion = -1;
+decltype(DigdiEntryTable.DiMemoryWrite) realWrite;
+
+DiReturnT WatchWrite(DiAddrT a, DiMemValueT *units, DiUInt32T n) {
+    flagSeenByWrite = TMA_inside_single_write();
+    return realWrite(a, units, n);
+}
+
+TEST_F(Tma, TheSingleWriteFlagIsSetOnlyWhileAnExpressionIsEvaluated) {
+    realWrite = DigdiEntryTable.DiMemoryWrite;
+    DigdiEntryTable.DiMemoryWrite = WatchWrite;
+    std::string line = Lvalue("unsigned int", X(0x600)) + " = 0x1234";
+    EXPECT_EQ(TMA_inside_single_write(), 0);
+    TMA_handler(new_TMA_expression(line.c_str(), 0, 0,
+                                   [](int error, TMA_queue_elem *) {
+                                       lastError = error;
+                                       flagSeenByCompletion = TMA_inside_single_write();
+                                   },
+                                   nullptr));
+    DigdiEntryTable.DiMemoryWrite = realWrite;
+    EXPECT_EQ(lastError, 0);
+    EXPECT_EQ(flagSeenByWrite, 1);
+    EXPECT_EQ(flagSeenByCompletion, 0);
+    EXPECT_EQ(TMA_inside_single_write(), 0);
+    EXPECT_EQ(Word(X(0x600)), 0x1234u);
+}
+
+TEST_F(Tma, AnExpressionThatFailsCompletesWithTheErrorFlag) {
+    TMA_handler(new_TMA_expression("*((unsigned int *) (0)) = )", 0, 0,
+                                   [](int error, TMA_queue_elem *) { lastError = error; }, nullptr));
+    EXPECT_EQ(lastError, 1);
+    EXPECT_EQ(TMA_inside_single_write(), 0);
+}
+
+TEST_F(Tma, TheDrainMarksAnIdleInterpreterBusyAndLeavesABusyOneBusy) {
+    int busyInside = -1;
+    static int *seen;
+    seen = &busyInside;
+    auto probe = [](int, TMA_queue_elem *) { *seen = CmdInterpreterBusy(); };
+    ASSERT_EQ(CmdInterpreterBusy(), 0);
+    TMA_handler(new_TMA_read(Lvalue("unsigned int", X(0)).c_str(), 0, "x", 1, probe, nullptr));
+    EXPECT_EQ(busyInside, 1);
+    EXPECT_EQ(CmdInterpreterBusy(), 0);
+
+    SetCmdInterpreterBusy();
+    busyInside = -1;
+    TMA_handler(new_TMA_read(Lvalue("unsigned int", X(0)).c_str(), 0, "x", 1, probe, nullptr));
+    EXPECT_EQ(busyInside, 1);
+    EXPECT_EQ(CmdInterpreterBusy(), 1);
+}
+
+// The context of a read is held for the entry's life and released with it.
+struct Counted {
+    RefCounted rc;
+    static int freed;
+};
+int Counted::freed;
+
+TEST_F(Tma, AnEntryHoldsItsContextUntilItIsFreed) {
+    Counted::freed = 0;
+    auto *c = static_cast<Counted *>(calloc(1, sizeof(Counted)));
+    c->rc.free_function = [](void *p) {
+        Counted::freed++;
+        free(p);
+    };
+    increment_reference_count(c);
+    TMA_queue_elem *e = new_TMA_read(Lvalue("unsigned int", X(0)).c_str(), 0, "x", 1, nullptr, c);
+    release_reference(c);
+    EXPECT_EQ(Counted::freed, 0);
+    TMA_handler(e);
+    EXPECT_EQ(Counted::freed, 1);
+}
+
+}  // namespace
