@@ -18,6 +18,10 @@
 #include "support/res.h"
 #include "value/se.h"
 
+// Without a display the resource reader's attempt to open one leaves a
+// byte that Xt keeps for the life of the process.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libXt.so\n"; }
+
 namespace {
 
 const char *Quiet(const char *text, void *) { return text; }
