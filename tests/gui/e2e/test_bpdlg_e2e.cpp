@@ -11,60 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "gui_driver.h"
+#include "dialog_fixture.h"
 
 namespace {
 
 using namespace gui_e2e;
 
-constexpr long kMapMs = 5000;
 enum { kBreakpoints = 4 };
 enum { kBreakpointsDialog = 0 };
 
-struct At {
-    int x, y;
-};
 // Centres of controls in the dialog's client area.
 constexpr At kOk{500, 334}, kCancel{500, 366}, kApply{500, 398}, kToggle{500, 526};
 constexpr At kCodeAddress{110, 85};
 constexpr At kFirstLine{200, 330};
 
-class BpDlgE2e : public ::testing::Test {
+class BpDlgE2e : public DialogE2e {
 protected:
-    Session run;
-    Window command = 0;
-    size_t before = 0;
-    void SetUp() override {
-        std::string why;
-        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg"}, &why)) << why;
-        command = WaitWindow(run, "Command", kMapMs);
-        ASSERT_NE(command, 0u) << "no command window";
-        before = Record(run).size();
-    }
-    void TearDown() override {
-        if (HasFailure() && !run.dir.empty())
-            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
-                         Stdout(run).c_str());
-        Stop(run);
-    }
-    int Xdo(const std::string &args) {
-        return std::system(("DISPLAY=" + DisplayName() + " xdotool " + args + " >/dev/null 2>&1").c_str());
-    }
-    std::string Point(Window w, At at) {
-        Box b = WindowBox(run, w);
-        return std::to_string(b.x + at.x) + " " + std::to_string(b.y + at.y);
-    }
-    Window Dialog(const std::string &title) {
-        Window w = WaitWindow(run, title);
-        if (w)
-            WaitDrawn(run, w);
-        return w;
-    }
-    void Press(Window w, At at) { ASSERT_EQ(Xdo("mousemove " + Point(w, at) + " click 1"), 0); }
-    std::vector<std::string> Since() {
-        std::vector<std::string> all = Record(run);
-        return std::vector<std::string>(all.begin() + (long)std::min(before, all.size()), all.end());
-    }
     // Waits for an issued line that begins with the text.
     bool WaitLine(const std::string &start) {
         return WaitFor(run, [&] {

@@ -15,22 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "gui_driver.h"
+#include "dialog_fixture.h"
 
 namespace {
 
 using namespace gui_e2e;
 
-constexpr long kMapMs = 5000;
 enum { kFile = 0, kEdit = 1, kBreakpoints = 4, kOptions = 7 };
 // Entries of the pull-downs (separators counted).
 enum { kPlayDebugger = 6, kLogCommands = 9, kFind = 6, kGoToLine = 9, kGoToAddress = 10, kAssertions = 6,
        kMacros = 5 };
 
 // Centres of controls in their dialog's client area (the resource file).
-struct At {
-    int x, y;
-};
 constexpr At kOk{55, 24};
 constexpr At kMacroNew{55, 324};
 constexpr At kEditName{100, 144}, kEditCommands{100, 174};
@@ -39,54 +35,7 @@ constexpr At kLineField{100, 145};  // also the address and search texts
 constexpr At kAssertNew{55, 84};
 constexpr At kPlayFile{100, 175};
 
-class CmdDlgsE2e : public ::testing::Test {
-protected:
-    Session run;
-    Window command = 0;
-    size_t before = 0;
-    void SetUp() override {
-        std::string why;
-        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg"}, &why)) << why;
-        command = WaitWindow(run, "Command", kMapMs);
-        ASSERT_NE(command, 0u) << "no command window";
-        before = Record(run).size();
-    }
-    void TearDown() override {
-        if (HasFailure() && !run.dir.empty())
-            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
-                         Stdout(run).c_str());
-        Stop(run);
-    }
-    int Xdo(const std::string &args) {
-        return std::system(("DISPLAY=" + DisplayName() + " xdotool " + args + " >/dev/null 2>&1").c_str());
-    }
-    std::string Point(Window w, At at) {
-        Box b = WindowBox(run, w);
-        return std::to_string(b.x + at.x) + " " + std::to_string(b.y + at.y);
-    }
-    Window Dialog(const std::string &title) {
-        Window w = WaitWindow(run, title);
-        if (w)
-            WaitDrawn(run, w);
-        return w;
-    }
-    void Press(Window w, At at) { ASSERT_EQ(Xdo("mousemove " + Point(w, at) + " click 1"), 0); }
-    // Clicks into a field, empties it and types the text.
-    void TypeInto(Window w, At at, const std::string &text) {
-        ASSERT_EQ(Xdo("mousemove " + Point(w, at) + " click 1 key End key --repeat 80 BackSpace type '" + text + "'"),
-                  0);
-    }
-    // The lines issued since the start-up, once the wanted one is among them.
-    std::vector<std::string> WaitLine(const std::string &line) {
-        std::vector<std::string> got;
-        WaitFor(run, [&] {
-            std::vector<std::string> all = Record(run);
-            got.assign(all.begin() + (long)std::min(before, all.size()), all.end());
-            return std::find(got.begin(), got.end(), line) != got.end();
-        });
-        return got;
-    }
-};
+class CmdDlgsE2e : public DialogE2e {};
 
 TEST_F(CmdDlgsE2e, TheMacroDialogDefinesAMacroThatTheCommandWindowRuns) {
     ASSERT_TRUE(ChooseMenuPath(run, command, {kOptions, kMacros}));

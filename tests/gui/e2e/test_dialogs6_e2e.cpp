@@ -10,22 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "gui_driver.h"
+#include "dialog_fixture.h"
 
 namespace {
 
 using namespace gui_e2e;
 
-constexpr long kMapMs = 5000;
 enum { kFile = 0, kView = 2, kOptions = 7, kHelp = 8 };
 // Entries of the pull-downs (separators counted).
 enum { kDownload = 1, kToolbox = 0, kTerminalSetup = 2, kToolboxSetup = 4, kBufferSizes = 6,
        kAbout = 3, kLoadStatistics = 4 };
 
 // Centres of controls in their dialog's client area (the resource file).
-struct At {
-    int x, y;
-};
 constexpr At kOk{55, 24};
 constexpr At kDownloadFile{100, 175}, kDownloadSpaceSecondRow{300, 36};
 constexpr At kToolboxPlace1{100, 174}, kToolboxAssign{55, 114}, kToolboxMacroFirstRow{300, 290};
@@ -33,51 +29,8 @@ constexpr At kHistorySize{100, 354};
 constexpr At kTerminalWidth{300, 234};
 constexpr At kAboutLoadStatistics{55, 144}, kAboutTarget{55, 174};
 
-class Dialogs6E2e : public ::testing::Test {
+class Dialogs6E2e : public DialogE2e {
 protected:
-    Session run;
-    Window command = 0;
-    size_t before = 0;
-    void SetUp() override {
-        std::string why;
-        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg"}, &why)) << why;
-        command = WaitWindow(run, "Command", kMapMs);
-        ASSERT_NE(command, 0u) << "no command window";
-        before = Record(run).size();
-    }
-    void TearDown() override {
-        if (HasFailure() && !run.dir.empty())
-            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
-                         Stdout(run).c_str());
-        Stop(run);
-    }
-    int Xdo(const std::string &args) {
-        return std::system(("DISPLAY=" + DisplayName() + " xdotool " + args + " >/dev/null 2>&1").c_str());
-    }
-    std::string Point(Window w, At at) {
-        Box b = WindowBox(run, w);
-        return std::to_string(b.x + at.x) + " " + std::to_string(b.y + at.y);
-    }
-    Window Dialog(const std::string &title) {
-        Window w = WaitWindow(run, title);
-        if (w)
-            WaitDrawn(run, w);
-        return w;
-    }
-    void Press(Window w, At at) { ASSERT_EQ(Xdo("mousemove " + Point(w, at) + " click 1"), 0); }
-    void TypeInto(Window w, At at, const std::string &text) {
-        ASSERT_EQ(Xdo("mousemove " + Point(w, at) + " click 1 key End key --repeat 80 BackSpace type '" + text + "'"),
-                  0);
-    }
-    std::vector<std::string> WaitLine(const std::string &line) {
-        std::vector<std::string> got;
-        WaitFor(run, [&] {
-            std::vector<std::string> all = Record(run);
-            got.assign(all.begin() + (long)std::min(before, all.size()), all.end());
-            return std::find(got.begin(), got.end(), line) != got.end();
-        });
-        return got;
-    }
     // Exit from the File menu; the settings file once the program ended.
     std::string ExitAndIni() {
         std::vector<Box> menu = OpenMenu(run, command, kFile);
