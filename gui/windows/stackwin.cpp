@@ -356,23 +356,10 @@ void StackScroll(WINDOW win, StackWinData *d, const EVENT *ev) {
     int inView = vertical ? d->rowsInView : d->colsInView;
     int total = vertical ? d->lineCount : d->longest;
     int &first = vertical ? d->firstLine : d->firstCol;
-    int change;
-    switch (ev->v.scroll.what) {
-    case SC_LINE_UP: change = -1; break;
-    case SC_LINE_DOWN: change = 1; break;
-    case SC_PAGE_UP: change = -inView; break;
-    case SC_PAGE_DOWN: change = inView; break;
-    case SC_THUMB:
-    case SC_THUMBTRACK: change = ev->v.scroll.pos - first; break;
-    default: return;
-    }
-    int to = first + change;
-    int last = total > inView ? total - inView + 1 : 1;
-    if (to > last)
-        to = last;
-    if (to < 1)
-        to = 1;
-    change = to - first;
+    int to = list_scroll_target(ev->v.scroll.what, ev->v.scroll.pos, first, inView, total);
+    if (to < 0)
+        return;
+    int change = to - first;
     xvt_dwin_update(win);
     if (change == 0)
         return;

@@ -259,23 +259,10 @@ void TraceScroll(WINDOW win, const EVENT *ev) {
     int inView = vertical ? vData.rowsInView : vData.colsInView;
     int total = vertical ? vData.lineCount : vData.longest;
     int &first = vertical ? vData.firstLine : vData.firstCol;
-    int change;
-    switch (ev->v.scroll.what) {
-    case SC_LINE_UP: change = -1; break;
-    case SC_LINE_DOWN: change = 1; break;
-    case SC_PAGE_UP: change = -inView; break;
-    case SC_PAGE_DOWN: change = inView; break;
-    case SC_THUMB:
-    case SC_THUMBTRACK: change = ev->v.scroll.pos - first; break;
-    default: return;
-    }
-    int to = first + change;
-    int last = total > inView ? total - inView + 1 : 1;
-    if (to > last)
-        to = last;
-    if (to < 1)
-        to = 1;
-    change = to - first;
+    int to = list_scroll_target(ev->v.scroll.what, ev->v.scroll.pos, first, inView, total);
+    if (to < 0)
+        return;
+    int change = to - first;
     xvt_dwin_update(win);
     if (change == 0)
         return;

@@ -121,3 +121,8 @@ void do_reg_menu_command(WINDOW win, int tag);
 // A line from (x1, y1) to (x2, y2) in the colour with the default tools; the
 // window's tools are restored afterwards.
 void DrawColoredLine(WINDOW win, int x1, int y1, int x2, int y2, COLOR color);
+
+// The first line (column), counted from 1, that the scroll action what (pos
+// for the thumb) leaves a list at whose first shown one is first, with
+// inView of total shown; -1 for an action that does not scroll.
+int list_scroll_target(int what, int pos, int first, int inView, int total);
