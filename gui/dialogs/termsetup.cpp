@@ -421,7 +421,13 @@ void terminal_setup_update_windows(TerminalSetupState *s) {
     for (auto &[e, win] : touched)
         if (e->deleted && xvt_win_is_valid(win))
             xvt_vobj_destroy(win);
-    if (!touched.empty())
+    // The View menu's entries open terminals by their place in the name
+    // list: a deletion or a new name moves them even without a window open.
+    bool renamed = false;
+    for (const TerminalSetupEntry *e : s->entries)
+        if (e != s->entries.front() && (e->deleted || e->name != e->stored))
+            renamed = true;
+    if (!touched.empty() || renamed)
         UpdateGuiMenu();
 }
 

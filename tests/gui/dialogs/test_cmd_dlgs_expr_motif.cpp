@@ -4,8 +4,11 @@
 // line Evaluate sends and the rows its output gives, the suffix given to the
 // data window, the refused count, the chooser's answer in the caller's
 // record, the request a caller sends to the open window, and the result
-// list's font.
+// list's font and, on Motif, its sideways scrolling.
 #include "gui/dialogs/cmd_dlgs_testing.h"
+
+#include <Xm/List.h>
+#include <Xm/Xm.h>
 
 #include <cstdio>
 #include <cstring>
@@ -266,6 +269,34 @@ TEST_F(Expr, ARequestSentToTheOpenWindowIsShownNotEvaluated) {
     EXPECT_TRUE(fake.interp.lines.empty());
     Press(2);
     EXPECT_EQ(EXPRESSION_DLG, nullptr);
+}
+
+// A result row wider than the list is read by scrolling the list sideways:
+// on Motif its horizontal bar then ranges beyond what is in view, and moving
+// the list's first column shows the row's end.
+TEST_F(Expr, AResultRowWiderThanTheListScrollsSideways) {
+    ASSERT_TRUE(xvt_test_open_motif());
+    const std::string wide = "g_pt = " + std::string(600, '7');
+    fake.interp.during["g_pt/n"] = [&wide] { XXAddStr(&vrgDspWin[DSP_CMD].out, (wide + "\n").c_str(), 1); };
+    OpenWindow("g_pt", true);
+    ASSERT_EQ(Results(), (Lines{"> g_pt/n", wide}));
+    xvt_test_run_for(20);
+    Widget area = reinterpret_cast<Widget>(xvt_vobj_get_attr(dlg, ATTR_X_WIDGET));
+    Widget list = area ? XtNameToWidget(area, "*ctl_13") : nullptr;
+    ASSERT_NE(list, nullptr);
+    Widget bar = nullptr;
+    XtVaGetValues(XtParent(list), XmNhorizontalScrollBar, &bar, nullptr);
+    ASSERT_NE(bar, nullptr) << "the result list has no horizontal bar";
+    EXPECT_TRUE(XtIsManaged(bar));
+    int min = 0, max = 0, slider = 0;
+    XtVaGetValues(bar, XmNminimum, &min, XmNmaximum, &max, XmNsliderSize, &slider, nullptr);
+    EXPECT_GT(max - min, slider * 4) << "the bar does not reach the row's end";
+    XmListSetHorizPos(list, max - slider);
+    int at = -1;
+    XtVaGetValues(bar, XmNvalue, &at, nullptr);
+    EXPECT_EQ(at, max - slider);
+    Close();
+    XXClear(&vrgDspWin[DSP_CMD].out);
 }
 
 }  // namespace

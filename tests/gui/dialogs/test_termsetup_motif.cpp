@@ -13,6 +13,7 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "gui/datawin/termwin.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/framework/rgui.h"
+#include "gui/shell/menu.h"
+#include "gui/shell/winadm.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
@@ -337,6 +340,84 @@ TEST_F(TermSetup, RenamingToTheNameOfADeletedTerminalKeepsTheRenamedOnesSettings
     ASSERT_TRUE(xvt_win_is_valid(a)) << "the renamed terminal's window stays";
     EXPECT_EQ(terminal_find_window("B"), a);
     EXPECT_EQ(Title(a), "Terminal: B");
+}
+
+// The View menu lists the defined terminals; each entry opens the terminal
+// at its place in the name list. After OK the menu shows the names as they
+// are now, whether or not a window of the terminal was open: an entry left
+// for a deleted or renamed terminal would open another one.
+long CommandHandler(WINDOW win, EVENT *ev) {
+    if (ev->type == E_CREATE)
+        register_window(win, AWI_COMMAND, nullptr, 1);
+    else if (ev->type == E_DESTROY)
+        register_window(win, AWI_COMMAND, nullptr, 0);
+    return 0;
+}
+
+std::vector<std::string> TerminalEntries(WINDOW command) {
+    std::vector<std::string> names;
+    MENU_ITEM *tree = xvt_menu_get_tree(command);
+    auto find = [](const MENU_ITEM *level, const char *text) -> const MENU_ITEM * {
+        for (; level && level->tag; level++)
+            if (level->text && std::strcmp(level->text, text) == 0)
+                return level;
+        return nullptr;
+    };
+    const MENU_ITEM *view = find(tree, "View");
+    const MENU_ITEM *terminal = view ? find(view->child, "Terminal") : nullptr;
+    for (const MENU_ITEM *it = terminal ? terminal->child : nullptr; it && it->tag; it++)
+        if (it->text && it->text[0] && std::strcmp(it->text, "New...") != 0)  // the menu's own first entry
+            names.push_back(it->text);
+    if (tree)
+        xvt_res_free_menu_tree(tree);
+    return names;
+}
+
+TEST_F(TermSetup, TheViewMenuShowsTheTerminalsAsTheyAreAfterOk) {
+    xvt_res_register_base_name(QPK_UID_DIR "/qpk");
+    struct Case {
+        const char *what;
+        bool window, ok;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"delete C with its window, OK", true, true, {"A"}},
+        {"delete C with its window, Cancel", true, false, {"A", "C"}},
+        {"delete A without a window, OK", false, true, {"C"}},
+        {"rename C to D without a window, OK", false, true, {"A", "D"}},
+    };
+    for (const Case &c : cases) {
+        MenuItemsReset();
+        RCT r{100, 100, 300, 400};
+        WINDOW command = xvt_win_create(W_DOC, &r, "Command", 1052, nullptr, WSF_NONE, EM_ALL, CommandHandler, 0);
+        ASSERT_NE(command, nullptr);
+        Define({"A", "C"});
+        UpdateTerminalMenu();
+        ASSERT_EQ(TerminalEntries(command), (std::vector<std::string>{"A", "C"})) << c.what;
+        if (c.window) {
+            OpenWindow("C");
+            ios_free_all();  // no stream: the terminal may be deleted
+            ios_init_admin(nullptr);
+        }
+        bool rename = std::strncmp(c.what, "rename", 6) == 0;
+        OpenDialog(rename || c.window ? "C" : "A");
+        if (rename)
+            Type(8, "D");
+        else
+            Press(5);
+        if (c.ok)
+            Ok();
+        else
+            Press(2);
+        CloseDialog();
+        EXPECT_EQ(TerminalEntries(command), c.after) << c.what;
+        for (const char *name : {"A", "C", "D"})
+            if (WINDOW w = terminal_find_window(name))
+                xvt_vobj_destroy(w);
+        xvt_vobj_destroy(command);
+        DeleteAllRes();
+    }
+    MenuItemsReset();
+    xvt_res_register_base_name("qpk");
 }
 
 TEST_F(TermSetup, DeleteAndTheNameAreDisabledWhereTheyMayNotBeUsed) {
