@@ -2,8 +2,10 @@
 // bar as a user opens it, one action, and the command line it issued read
 // from the command record: a macro made in the macro dialog with its entry
 // editor, a log started (its file made), a line and an address gone to, a
-// text searched, an assertion made with the entry editor, and a command
-// file played back (its settings in qpk.ini after Exit).
+// text searched, an assertion made with the entry editor, a command file
+// played back (its settings in qpk.ini after Exit), a value given in the
+// one-line prompt, and Execute Function closed to the demo's target, which
+// calls no functions.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -12,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "dialog_fixture.h"
 
@@ -21,19 +26,20 @@ namespace {
 
 using namespace gui_e2e;
 
-enum { kFile = 0, kEdit = 1, kBreakpoints = 4, kOptions = 7 };
+enum { kFile = 0, kEdit = 1, kRun = 3, kBreakpoints = 4, kData = 5, kOptions = 7 };
 // Entries of the pull-downs (separators counted).
 enum { kPlayDebugger = 6, kLogCommands = 9, kFind = 6, kGoToLine = 9, kGoToAddress = 10, kAssertions = 6,
-       kMacros = 5 };
+       kMacros = 5, kSelectCpu = 9, kExecuteFunction = 13, kWatch = 0 };
 
 // Centres of controls in their dialog's client area (the resource file).
-constexpr At kOk{55, 24};
+constexpr At kOk{55, 24}, kCancel{55, 54};
 constexpr At kMacroNew{55, 324};
 constexpr At kEditName{100, 144}, kEditCommands{100, 174};
 constexpr At kLogFile{100, 295};
 constexpr At kLineField{100, 145};  // also the address and search texts
 constexpr At kAssertNew{55, 84};
 constexpr At kPlayFile{100, 175};
+constexpr At kExprField{100, 115}, kEvaluate{55, 269};  // Evaluate below the result list
 
 class CmdDlgsE2e : public DialogE2e {};
 
@@ -136,6 +142,104 @@ TEST_F(CmdDlgsE2e, PlaybackStoresTheFileItPlays) {
     std::string ini = Ini(run);
     EXPECT_NE(ini.find("qpkpback_file: " + file + "\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("qpkpback_continuous: TRUE\n"), std::string::npos) << ini;
+}
+
+// Data, Watch without a selection opens the evaluation window; "g_pt" typed
+// and Evaluate run the expression with the normal format. The menu reaches
+// the window through the data windows' DoShowData: disabled until that is
+// in the tree (its stand-in opens nothing), then to be enabled and checked.
+TEST_F(CmdDlgsE2e, DISABLED_TheEvaluationWindowEvaluatesTheTypedExpression) {
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kData, kWatch}));
+    Window dlg = Dialog("Expression Evaluation");
+    ASSERT_NE(dlg, 0u);
+    TypeInto(dlg, kExprField, "g_pt");
+    Press(dlg, kEvaluate);
+    std::vector<std::string> got = WaitLine("g_pt/n");
+    EXPECT_NE(std::find(got.begin(), got.end(), "g_pt/n"), got.end());
+    EXPECT_NE(WaitWindow(run, "Expression Evaluation", 0), 0u) << "the window stays after Evaluate";
+}
+
+// Entries the demo's target does not offer stay disabled, and choosing one
+// opens nothing: the target calls no functions from the command line
+// (Execute Function) and has one CPU (Select CPU). Go to Line, chosen
+// after it, comes up alone: had the first choice opened its dialog, that
+// would have come first.
+TEST_F(CmdDlgsE2e, EntriesTheDemosTargetDoesNotOfferOpenNothing) {
+    struct Case {
+        std::vector<int> path;
+        const char *title;
+    } cases[] = {
+        {{kRun, kExecuteFunction}, "Execute Function"},
+        {{kOptions, kSelectCpu}, "Select CPU"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(ChooseMenuPath(run, command, c.path)) << c.title;
+        ASSERT_EQ(Xdo("key Escape"), 0);
+        ASSERT_TRUE(ChooseMenuPath(run, command, {kEdit, kGoToLine}));
+        Window line = Dialog("Go to Line");
+        ASSERT_NE(line, 0u) << c.title;
+        EXPECT_EQ(WaitWindow(run, c.title, 0), 0u) << "the disabled entry opened " << c.title;
+        Press(line, kCancel);
+        ASSERT_TRUE(WaitGone(run, "Go to Line")) << c.title;
+    }
+}
+
+// Started with -i on a copy of the simulator's configuration, which the
+// initialisation window saves into.
+class CmdDlgsPromptE2e : public DialogE2e {
+protected:
+    std::string tcfg;
+    void SetUp() override {
+        tcfg = BuildDir() + "/qpk_e2e_prompt_" + std::to_string(getpid()) + ".tcfg";
+        {
+            std::ifstream in(BuildDir() + "/sim56300.tcfg");
+            std::ofstream out(tcfg);
+            out << in.rdbuf();
+        }
+        std::string why;
+        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", tcfg, "-i"}, &why)) << why;
+        command = WaitWindow(run, "Command", kMapMs);
+        ASSERT_NE(command, 0u) << "no command window";
+    }
+    void TearDown() override {
+        DialogE2e::TearDown();
+        std::remove(tcfg.c_str());
+    }
+};
+
+// The one-line prompt as the initialisation window asks for a register's
+// value: Start-up Options, Initializations, an address added, Edit, a value
+// typed into "Assign Register" and OK, then OK and Yes to saving: the
+// configuration file holds the value.
+TEST_F(CmdDlgsPromptE2e, TheValueTypedIntoThePromptIsTheInitialisationsValue) {
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kFile, 2}));
+    Window question = WaitWindow(run, "Question");
+    ASSERT_NE(question, 0u) << "no opening question";
+    ASSERT_TRUE(PressReturnIn(run, question));
+    Window options = Dialog("Start-up Options");
+    ASSERT_NE(options, 0u);
+    Press(options, At{455, 144});  // Initializations...
+    Window inits = Dialog("Register and Memory Initializations");
+    ASSERT_NE(inits, 0u);
+    TypeInto(inits, At{500, 24}, "X:0x10");
+    Press(inits, At{455, 54});   // Add Address: the new row selected
+    Press(inits, At{255, 144});  // Edit
+    Window prompt = Dialog("Assign Register");
+    ASSERT_NE(prompt, 0u) << "no prompt for the value";
+    TypeInto(prompt, At{100, 114}, "0x2a");
+    Press(prompt, kOk);
+    ASSERT_TRUE(WaitGone(run, "Assign Register"));
+    Press(inits, kOk);
+    Window save = WaitWindow(run, "Question");
+    ASSERT_NE(save, 0u) << "no question whether to save";
+    ASSERT_TRUE(PressReturnIn(run, save));  // Yes
+    Window note = WaitWindow(run, "Note");
+    ASSERT_NE(note, 0u);
+    ASSERT_TRUE(PressReturnIn(run, note));
+    EXPECT_TRUE(WaitGone(run, "Register and Memory Initializations"));
+    std::ifstream in(tcfg);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("initreg0: X:0x10 2A\ninitregmax: 1\n"), std::string::npos) << text;
 }
 
 }  // namespace
