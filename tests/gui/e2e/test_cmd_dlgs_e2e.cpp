@@ -163,7 +163,7 @@ TEST_F(CmdDlgsE2e, DISABLED_TheEvaluationWindowEvaluatesTheTypedExpression) {
 // opens nothing: the target calls no functions from the command line
 // (Execute Function) and has one CPU (Select CPU). Go to Line, chosen
 // after it, comes up alone: had the first choice opened its dialog, that
-// would have come first.
+// would have come first and, being modal, kept the menu bar from the second.
 TEST_F(CmdDlgsE2e, EntriesTheDemosTargetDoesNotOfferOpenNothing) {
     struct Case {
         std::vector<int> path;
@@ -174,8 +174,9 @@ TEST_F(CmdDlgsE2e, EntriesTheDemosTargetDoesNotOfferOpenNothing) {
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(ChooseMenuPath(run, command, c.path)) << c.title;
-        ASSERT_EQ(Xdo("key Escape"), 0);
-        ASSERT_TRUE(ChooseMenuPath(run, command, {kEdit, kGoToLine}));
+        ASSERT_EQ(Xdo("key Escape"), 0);  // the pull-down stays after a click on a disabled entry
+        // A modal dialog the entry opened would take the menu bar away.
+        ASSERT_TRUE(ChooseMenuPath(run, command, {kEdit, kGoToLine})) << "after " << c.title;
         Window line = Dialog("Go to Line");
         ASSERT_NE(line, 0u) << c.title;
         EXPECT_EQ(WaitWindow(run, c.title, 0), 0u) << "the disabled entry opened " << c.title;
