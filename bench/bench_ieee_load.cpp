@@ -131,12 +131,15 @@ void BM_Load29MBIeee695(benchmark::State &state)
             state.SkipWithError("the load failed");
         }
         quiet.length = 0;
-        v = saved;
+        // The tables are freed while the record is the current one: the
+        // loader's own records of it go with them.
+        v = prr;
         PrFreeSymbolTables(prr);
         free(prr->sbProgram);
         free(prr->sbSymFile);
         free(prr->pseSpare);
         delete prr;
+        v = saved;
         ieee_init(0);
         if (open)
             xvt_test_run_for(0);
