@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "cmd/cmd.h"
+#include "exec/process.h"
 #include "gui/datawin/tma.h"
 #include "instrument/bind.h"
 #include "support/error.h"
+#include "support/res.h"
 #include "target/target.h"
 #include "tests/gui/datawin/memsim.h"
 
@@ -23,6 +25,7 @@ struct Item {
     ADRT address, end_address;
     bool shown;       // a text was set
     std::string text;
+    uint32_t coverage;
 };
 std::vector<Item> delivered;
 int lastError = -1;
@@ -32,7 +35,7 @@ void KeepItems(int error, TMA_queue_elem *e) {
     delivered.clear();
     for (int i = 0; i < e->u.read.count; i++) {
         const TMA_read_item &it = e->u.read.items[i];
-        delivered.push_back({it.address, it.end_address, it.text != nullptr, it.text ? it.text : ""});
+        delivered.push_back({it.address, it.end_address, it.text != nullptr, it.text ? it.text : "", it.coverage});
     }
     events.push_back("read");
 }
@@ -228,6 +231,40 @@ TEST_F(Tma, AnEntryHoldsItsContextUntilItIsFreed) {
     EXPECT_EQ(Counted::freed, 0);
     TMA_handler(e);
     EXPECT_EQ(Counted::freed, 1);
+}
+
+// The instrument's coverage words as a fake: every unit executed and
+// written (bits 0 and 2), with the units each call asked for.
+std::vector<DiUInt32T> coverageAsked;
+
+DiReturnT AllCovered(DiAddrT, DiUInt32T n, DiUInt32T *words) {
+    coverageAsked.push_back(n);
+    for (DiUInt32T i = 0; i < n; i++)
+        words[i] = 5;
+    return DI_OK;
+}
+
+// With coverage on, each element gets the coverage bits of its unit, asked
+// for once per element.
+TEST_F(Tma, EachElementGetsItsCoverageBits) {
+    auto real = DigdiEntryTable.DiCoverageGetInfo;
+    DigdiEntryTable.DiCoverageGetInfo = AllCovered;
+    v->features.fCoverage = 1;
+    SetBoolRes("coverage_is_on", 1);
+    Read(X(0x400), 0, 3);
+    ASSERT_EQ(lastError, 0);
+    ASSERT_EQ(delivered.size(), 3u);
+    for (const Item &it : delivered)
+        EXPECT_EQ(it.coverage, 5u);
+    EXPECT_EQ(coverageAsked, std::vector<DiUInt32T>(3, 1));
+    // Coverage off: no bits and no questions.
+    coverageAsked.clear();
+    SetBoolRes("coverage_is_on", 0);
+    Read(X(0x400), 0, 3);
+    for (const Item &it : delivered)
+        EXPECT_EQ(it.coverage, 0u);
+    EXPECT_TRUE(coverageAsked.empty());
+    DigdiEntryTable.DiCoverageGetInfo = real;
 }
 
 }  // namespace
