@@ -5,9 +5,14 @@
 // stream added in the set-up dialog is the one the command window reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "gui/e2e/dialog_fixture.h"
 #include "gui/e2e/gui_driver.h"
@@ -55,8 +60,22 @@ TEST_F(IoSetupE2e, BothDialogsOpenFromTheMenusAndClose)
 constexpr At kNew{67, 184}, kSetupOk{249, 319};
 constexpr At kNumber{100, 174}, kKindArrow{178, 235}, kFile{88, 295}, kStreamOk{55, 24};
 
-class FioStreamE2e : public DialogE2e {
+class RealInputE2e : public DialogE2e {
 protected:
+    // The window's pixels as the screen shows them.
+    std::vector<unsigned long> Pixels(Window w) {
+        std::vector<unsigned long> px;
+        Box at = WindowBox(run, w);
+        XImage *img = XGetImage(run.display, DefaultRootWindow(run.display), at.x, at.y, (unsigned)at.width,
+                                (unsigned)at.height, AllPlanes, ZPixmap);
+        if (!img)
+            return px;
+        for (int y = 0; y < at.height; y++)
+            for (int x = 0; x < at.width; x++)
+                px.push_back(XGetPixel(img, x, y));
+        XDestroyImage(img);
+        return px;
+    }
     bool Line(const std::string &text) {
         Box box = WindowBox(run, command);
         size_t was = Record(run).size();
@@ -68,7 +87,7 @@ protected:
 // A new FIO stream on a file of two characters, added on the Connections
 // page and applied by OK; the command window's ios_read then stores one
 // character in each of two words.
-TEST_F(FioStreamE2e, AStreamAddedInTheDialogIsReadByIosRead)
+TEST_F(RealInputE2e, AStreamAddedInTheDialogIsReadByIosRead)
 {
     std::string file = run.dir + "/in.txt";
     ASSERT_TRUE(std::ofstream(file) << "AB");
@@ -90,6 +109,51 @@ TEST_F(FioStreamE2e, AStreamAddedInTheDialogIsReadByIosRead)
     ASSERT_TRUE(Line("ios_read 1,g_table,2"));
     ASSERT_TRUE(Line("g_table[1]"));
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find(" = 66\n") != std::string::npos; })) << Stdout(run);
+}
+
+// The browser's tree by real clicks (the places of its rows from the top):
+// a double click opens the "Global Variables" folder and a double click on
+// its first variable issues that variable's display command; a search for
+// square selects the function, and OK issues its source command.
+constexpr At kVariablesFolder{90, 96}, kFirstVariable{110, 114}, kFindText{14, 20}, kFind{72, 20},
+    kBrowserOk{290, 343};
+
+TEST_F(RealInputE2e, TheBrowsersTreeTakesRealDoubleClicks)
+{
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kEdit, kFindSymbol}));
+    Window browser = Dialog("Find Symbol");
+    ASSERT_NE(browser, 0u) << "no symbol browser";
+    Box b = WindowBox(run, browser);
+    std::vector<unsigned long> closed = Pixels(browser);
+    ASSERT_TRUE(DoubleClick(run, Box{b.x + kVariablesFolder.x, b.y + kVariablesFolder.y, 0, 0}));
+    // The folder opened (the tree drawn again): its first row is a variable,
+    // whose double click closes the browser with the variable's line.
+    ASSERT_TRUE(WaitFor(run, [&] { return Pixels(browser) != closed; })) << "the folder did not open";
+    ASSERT_TRUE(DoubleClick(run, Box{b.x + kFirstVariable.x, b.y + kFirstVariable.y, 0, 0}));
+    ASSERT_TRUE(WaitGone(run, "Find Symbol")) << "the browser stayed open";
+    std::vector<std::string> lines;
+    bool shown = false;
+    WaitFor(run, [&] {
+        lines = Since();
+        for (const std::string &l : lines)
+            for (const char *name : {"g_pt", "g_table", "g_ptr", "g_color"})
+                shown = shown || l == std::string(name) + "/n";
+        return shown;
+    });
+    EXPECT_TRUE(shown) << "no display of a global variable among the lines issued";
+}
+
+TEST_F(RealInputE2e, TheBrowsersSearchFindsSquareAndOkIssuesItsLine)
+{
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kEdit, kFindSymbol}));
+    Window browser = Dialog("Find Symbol");
+    ASSERT_NE(browser, 0u) << "no symbol browser";
+    TypeInto(browser, kFindText, "square");
+    Press(browser, kFind);
+    Press(browser, kBrowserOk);
+    EXPECT_TRUE(WaitGone(run, "Find Symbol"));
+    std::vector<std::string> lines = WaitLine("e square");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "e square"), lines.end());
 }
 
 }  // namespace
