@@ -16,6 +16,8 @@
 #include "support/res.h"
 #include "target/target.h"
 #include "tests/gui/datawin/memsim.h"
+#include "tests/testing/symbuild.h"
+#include "value/se.h"
 
 namespace {
 
@@ -264,6 +266,44 @@ TEST_F(Tma, EachElementGetsItsCoverageBits) {
     for (const Item &it : delivered)
         EXPECT_EQ(it.coverage, 0u);
     EXPECT_TRUE(coverageAsked.empty());
+    DigdiEntryTable.DiCoverageGetInfo = real;
+}
+
+// An element's coverage bits are those of its units together, asked for in
+// one call; an element of more than 32 units gets none. The program here
+// has a struct of each size at X:0x400.
+TEST_F(Tma, AnElementOfMoreThan32UnitsGetsNoCoverageBits) {
+    SymBuild b;
+    b.module("m.c", P(0x100), P(0x400));
+    int mid = b.struct_tag("mid", 32, {{"a", 0}});
+    int big = b.struct_tag("big", 40, {{"a", 0}});
+    b.end_module();
+    int g32 = b.global("g32", X(0x400), btStruct);
+    b.globals[(size_t)(-g32 - 1)].tag = mid;
+    int g40 = b.global("g40", X(0x400), btStruct);
+    b.globals[(size_t)(-g40 - 1)].tag = big;
+    b.build(v);
+    auto real = DigdiEntryTable.DiCoverageGetInfo;
+    DigdiEntryTable.DiCoverageGetInfo = AllCovered;
+    v->features.fCoverage = 1;
+    SetBoolRes("coverage_is_on", 1);
+    struct {
+        const char *expression;
+        uint32_t units, bits;
+    } cases[] = {{"g32", 32, 5}, {"g40", 40, 0}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.expression);
+        coverageAsked.clear();
+        TMA_handler(new_TMA_read(k.expression, 0, "x", 2, KeepItems, nullptr));
+        ASSERT_EQ(lastError, 0);
+        ASSERT_EQ(delivered.size(), 2u);
+        ADRT units = 0;
+        ASSERT_EQ(AdrtMinusAdrt(&units, delivered[1].address, delivered[0].address), 0);
+        EXPECT_EQ(units, (ADRT)k.units);
+        for (const Item &it : delivered)
+            EXPECT_EQ(it.coverage, k.bits);
+        EXPECT_EQ(coverageAsked, k.bits ? std::vector<DiUInt32T>(2, k.units) : std::vector<DiUInt32T>{});
+    }
     DigdiEntryTable.DiCoverageGetInfo = real;
 }
 
