@@ -2,7 +2,8 @@
 // demo, by real input: Edit, Find Symbol... brings up the browser and
 // Options, Target I/O Setup... the tabbed dialog; the window manager's
 // close request takes each down again without touching the settings. A
-// stream added in the set-up dialog is the one the command window reads.
+// stream added in the set-up dialog is the one the command window reads;
+// the browser's tree takes real clicks and double clicks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,6 +152,48 @@ TEST_F(RealInputE2e, TheBrowsersSearchFindsSquareAndOkIssuesItsLine)
     TypeInto(browser, kFindText, "square");
     Press(browser, kFind);
     Press(browser, kBrowserOk);
+    EXPECT_TRUE(WaitGone(run, "Find Symbol"));
+    std::vector<std::string> lines = WaitLine("e square");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "e square"), lines.end());
+}
+
+// The row the search selected is drawn white on black: a double click on
+// it issues the function's source command.
+TEST_F(RealInputE2e, ADoubleClickOnTheFoundSquareIssuesItsLine)
+{
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kEdit, kFindSymbol}));
+    Window browser = Dialog("Find Symbol");
+    ASSERT_NE(browser, 0u) << "no symbol browser";
+    Box b = WindowBox(run, browser);
+    std::vector<unsigned long> before = Pixels(browser);
+    TypeInto(browser, kFindText, "square");
+    Press(browser, kFind);
+    // The tree's scan line with the most black pixels, once the search has
+    // drawn the tree again; the label is at its left end.
+    int row = -1, left = 0;
+    WaitFor(run, [&] {
+        std::vector<unsigned long> px = Pixels(browser);
+        if (px.size() != (size_t)b.width * (size_t)b.height || px == before)
+            return false;
+        int most = 0;
+        for (int y = 50; y < 290 && y < b.height; y++) {
+            int n = 0, first = -1;
+            for (int x = 20; x < 380 && x < b.width; x++)
+                if ((px[(size_t)y * (size_t)b.width + (size_t)x] & 0xffffff) == 0) {
+                    n++;
+                    if (first < 0)
+                        first = x;
+                }
+            if (n > most) {
+                most = n;
+                row = y;
+                left = first;
+            }
+        }
+        return most >= 40;
+    });
+    ASSERT_GE(row, 0) << "no selected row";
+    ASSERT_TRUE(DoubleClick(run, Box{b.x + left + 10, b.y + row, 0, 0}));
     EXPECT_TRUE(WaitGone(run, "Find Symbol"));
     std::vector<std::string> lines = WaitLine("e square");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "e square"), lines.end());
