@@ -17,6 +17,8 @@
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/help.h"
 #include "gui/shell/history.h"
+#include "gui/shell/invoke.h"
+#include "gui/shell/openers.h"
 #include "support/error.h"
 #include "value/se.h"
 #include "support/files.h"
@@ -463,6 +465,62 @@ void StorePoint(Widget dlg, ios_fio_dialog_context_t *c)
     p->hex = rgui_checkbox_is_checked(rgui_window_get_child(dlg, 19));
 }
 
+struct Rebuild {
+    std::vector<ios_fio_point_t *> *old, *out;
+};
+
+// A probe point of the admin after the breakpoint dialog ran: the point of
+// the same breakpoint number keeps its edits (its breakpoint record may be
+// new), others start without a transfer.
+int32_t RebuildPoint(bp_breakpoint_t *bp, void *data)
+{
+    if (!bp_breakpoint_get_bool_option(bp, "probe_point"))
+        return 0;
+    auto *r = static_cast<Rebuild *>(data);
+    int number = bp_breakpoint_get_int_option(bp, "number");
+    ios_fio_point_t *p = nullptr;
+    for (ios_fio_point_t *&q : *r->old)
+        if (q && q->number == number) {
+            p = q;
+            q = nullptr;
+            break;
+        }
+    if (!p) {
+        p = static_cast<ios_fio_point_t *>(calloc(1, sizeof(ios_fio_point_t)));
+        if (!p)
+            return 0;
+        p->enabled = bp_breakpoint_get_bool_option(bp, "enabled");
+        p->number = number;
+        p->stream = -1;
+    }
+    p->breakpoint = bp;
+    r->out->push_back(p);
+    return 0;
+}
+
+void RebuildPoints(ios_fio_dialog_context_t *c)
+{
+    std::vector<ios_fio_point_t *> fresh;
+    Rebuild r{&c->points, &fresh};
+    if (bp_admin_t *admin = Admin())
+        bp_admin_enumerate_breakpoints(admin, RebuildPoint, &r);
+    for (ios_fio_point_t *q : c->points)
+        if (q)
+            ios_fio_point_free(q);
+    c->points = fresh;
+    c->current = nullptr;
+    for (ios_fio_point_t *p : c->points)
+        if (!c->current || p->number > c->current->number)
+            c->current = p;
+}
+
+long NewProbePoint(Widget parent)
+{
+    static const char kOptions[] = "probe_point=true";
+    InvokeBpDlgArg request{reinterpret_cast<long>(parent), 0, reinterpret_cast<long>(kOptions)};
+    return invoke(185, &request);
+}
+
 bool ValidExpression(const char *text)
 {
     try {
@@ -542,6 +600,8 @@ int StoreFioStream(Widget dlg, FioStreamContext *c)
 }
 
 }  // namespace
+
+long (*ios_fio_new_probe_point)(Widget parent) = NewProbePoint;
 
 int ios_fio_stream_dialog_event_handler(Widget dlg, rgui_event_t *ev)
 {
@@ -642,6 +702,18 @@ int ios_fio_point_dialog_event_handler(Widget dlg, rgui_event_t *ev)
             break;
         }
         case 9: EnablePointControls(dlg); break;
+        case 7: {
+            // The breakpoint dialog creates the probe point in the admin.
+            StorePoint(dlg, c);
+            ios_fio_new_probe_point(dlg);
+            RebuildPoints(c);
+            Widget points = rgui_window_get_child(dlg, 6);
+            rgui_combo_clear(points);
+            for (ios_fio_point_t *p : c->points)
+                rgui_combo_add_text(points, -1, Description(p->breakpoint).c_str());
+            ShowPoint(dlg, c, c->current);
+            break;
+        }
         case 10: {
             c->stream_added = 0;
             FioStreamContext sc{&c->streams, &c->stream_added};

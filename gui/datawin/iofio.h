@@ -72,6 +72,9 @@ struct ios_fio_dialog_context_t {
 // stream dialog (204) it opens for a new stream.
 void ios_fio_point_dialog(Widget parent);
 int ios_fio_point_dialog_event_handler(Widget dialog, rgui_event_t *ev);
+// The breakpoint dialog for a new probe point (opened with "probe_point=true");
+// tests put a fake in its place.
+extern long (*ios_fio_new_probe_point)(Widget parent);
 int ios_fio_stream_dialog_event_handler(Widget dialog, rgui_event_t *ev);
 // Writes the points' transfers into the probe points (and the changed
 // enabled states as "break set" lines); 1.

@@ -27,6 +27,7 @@
 #include "gui/shell/openers.h"
 #include "support/res.h"
 #include "support/sys.h"
+#include "support/winres.h"
 
 namespace {
 
@@ -651,6 +652,13 @@ int ios_stream_dialog_event_handler(Widget dialog, rgui_event_t *ev)
         Widget file = rgui_window_get_child(dialog, 10);
         rgui_combo_clear(file);
         history_win_ctl_add(file, kStreamDialog, 10);
+        // The terminal windows the settings know, to pick one by name.
+        Widget terminals = rgui_window_get_child(dialog, 13);
+        for (int i = 0, n = win_res_get_window_count("terminal"); i < n; i++) {
+            const char *name = win_res_get_window_name("terminal", i);
+            if (name && *name)
+                rgui_combo_add_text(terminals, -1, name);
+        }
         if (editing) {
             rgui_window_set_text(number, Format("%d", editing->number).c_str());
             rgui_window_enable(number, 0);

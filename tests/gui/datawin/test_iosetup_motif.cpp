@@ -15,7 +15,9 @@
 #include <functional>
 #include <string>
 
+#include "exec/bp.h"
 #include "exec/ios.h"
+#include "exec/process.h"
 #include "gui/datawin/iofio.h"
 #include "gui/datawin/iosetup.h"
 #include "gui/framework/rgui.h"
@@ -24,6 +26,7 @@
 #include "platform/xvt/xvt_test.h"
 #include "support/path.h"
 #include "support/res.h"
+#include "support/winres.h"
 
 namespace {
 
@@ -251,6 +254,103 @@ TEST_F(IoSetupMotif, TheProbePointDialogChecksThePointBeforeOk)
     for (ios_stream_entry_t *e : c.streams)
         ios_stream_entry_free(e);
     iosetup_error = savedError;
+}
+
+// The stream dialog offers the terminal windows the settings know, in their
+// order, skipping an instance without a name; editing a stream shows its
+// terminal in the field.
+TEST_F(IoSetupMotif, TheStreamDialogListsTheKnownTerminals)
+{
+    win_res_set_window_count("terminal", 3);
+    win_res_set_window_name("terminal", 0, "Console");
+    win_res_set_window_name("terminal", 2, "Log");
+    ios_stream_entry_t *e = ios_stream_entry_new(1, 4, IOS_DIO, "Log", nullptr, 0);
+    Widget dlg = rgui_dialog_create_modeless_param(owner, 205, ios_stream_dialog_event_handler, 0, e);
+    ASSERT_NE(dlg, nullptr);
+    Widget terminals = rgui_window_get_child(dlg, 13);
+    std::vector<std::string> listed;
+    for (int i = 0;; i++) {
+        char *t = rgui_combo_get_lb_text(terminals, i);
+        if (!t)
+            break;
+        listed.push_back(t);
+        free(t);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Console", "Log"}));
+    char *shown = rgui_combo_get_text(terminals);
+    EXPECT_STREQ(shown, "Log");
+    XtFree(shown);
+    if (rgui_dialog_find(dlg))
+        rgui_dialog_destroy(dlg);
+    ios_stream_entry_free(e);
+}
+
+// "New probe point" runs the breakpoint dialog with "probe_point=true"
+// (here a fake that adds the breakpoint it would make): the points are read
+// again from the admin, the new one (the highest number) becomes current,
+// and the edits of the others stay.
+bp_admin_t *vAdmin;
+
+long AddProbePoint(Widget)
+{
+    bp_admin_va_add_breakpoint(vAdmin, "cycles", "value=9", "probe_point=true", nullptr);
+    return 0;
+}
+
+TEST_F(IoSetupMotif, ANewProbePointBecomesCurrentAndTheOthersKeepTheirEdits)
+{
+    if (!vrgPr)
+        InitProcessTable(1);
+    v = vrgPr[0];
+    bp_admin_t *saved = v->bpAdmin;
+    v->bpAdmin = vAdmin = bp_admin_create();
+    ASSERT_NE(vAdmin, nullptr);
+    bp_breakpoint_t *first = bp_admin_va_add_breakpoint(vAdmin, "cycles", "value=1", "probe_point=true", nullptr);
+    bp_breakpoint_t *plain = bp_admin_va_add_breakpoint(vAdmin, "cycles", "value=2", nullptr);
+    ASSERT_TRUE(first && plain);
+    auto savedNew = ios_fio_new_probe_point;
+    ios_fio_new_probe_point = AddProbePoint;
+
+    auto *p = static_cast<ios_fio_point_t *>(calloc(1, sizeof(ios_fio_point_t)));
+    p->breakpoint = first;
+    p->number = bp_breakpoint_get_int_option(first, "number");
+    p->stream = -1;
+    ios_fio_dialog_context_t c{};
+    c.points.push_back(p);
+    c.current = p;
+    c.streams.push_back(ios_stream_entry_new(1, 3, IOS_FIO, nullptr, "data.bin", 0));
+    Widget dlg = rgui_dialog_create_modeless_param(owner, 184, ios_fio_point_dialog_event_handler, 0, &c);
+    ASSERT_NE(dlg, nullptr);
+    // The first point edited on the screen, not yet applied.
+    rgui_combo_set_sel(rgui_window_get_child(dlg, 9), 1);
+    Control(dlg, ios_fio_point_dialog_event_handler, &c, 9);
+    rgui_combo_set_text(rgui_window_get_child(dlg, 12), "g_table");
+    Control(dlg, ios_fio_point_dialog_event_handler, &c, 7);
+
+    ASSERT_EQ(c.points.size(), 2u);  // the plain breakpoint is no probe point
+    ios_fio_point_t *kept = c.points[0], *added = c.points[1];
+    EXPECT_EQ(kept->number, bp_breakpoint_get_int_option(first, "number"));
+    EXPECT_EQ(kept->stream, 3);
+    EXPECT_STREQ(kept->address, "g_table");
+    EXPECT_GT(added->number, kept->number);
+    EXPECT_EQ(added->stream, -1);
+    EXPECT_EQ(c.current, added);
+    Widget points = rgui_window_get_child(dlg, 6);
+    EXPECT_EQ(rgui_combo_get_sel(points), 1);
+    char *row = rgui_combo_get_lb_text(points, 2);
+    EXPECT_EQ(row, nullptr);
+    free(row);
+    EXPECT_EQ(rgui_combo_get_sel(rgui_window_get_child(dlg, 9)), 0);  // the new point has no stream
+
+    if (rgui_dialog_find(dlg))
+        rgui_dialog_destroy(dlg);
+    for (ios_fio_point_t *q : c.points)
+        ios_fio_point_free(q);
+    for (ios_stream_entry_t *e : c.streams)
+        ios_stream_entry_free(e);
+    ios_fio_new_probe_point = savedNew;
+    bp_admin_destroy(vAdmin);
+    v->bpAdmin = saved;
 }
 
 }  // namespace

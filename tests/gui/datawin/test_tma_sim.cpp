@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "cmd/cmd.h"
+#include "exec/process.h"
 #include "gui/datawin/tma.h"
 #include "instrument/bind.h"
 #include "support/error.h"
+#include "support/res.h"
 #include "target/target.h"
 #include "tests/gui/datawin/memsim.h"
+#include "tests/testing/symbuild.h"
+#include "value/se.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ struct Item {
     ADRT address, end_address;
     bool shown;       // a text was set
     std::string text;
+    uint32_t coverage;
 };
 std::vector<Item> delivered;
 int lastError = -1;
@@ -32,7 +37,7 @@ void KeepItems(int error, TMA_queue_elem *e) {
     delivered.clear();
     for (int i = 0; i < e->u.read.count; i++) {
         const TMA_read_item &it = e->u.read.items[i];
-        delivered.push_back({it.address, it.end_address, it.text != nullptr, it.text ? it.text : ""});
+        delivered.push_back({it.address, it.end_address, it.text != nullptr, it.text ? it.text : "", it.coverage});
     }
     events.push_back("read");
 }
@@ -228,6 +233,78 @@ TEST_F(Tma, AnEntryHoldsItsContextUntilItIsFreed) {
     EXPECT_EQ(Counted::freed, 0);
     TMA_handler(e);
     EXPECT_EQ(Counted::freed, 1);
+}
+
+// The instrument's coverage words as a fake: every unit executed and
+// written (bits 0 and 2), with the units each call asked for.
+std::vector<DiUInt32T> coverageAsked;
+
+DiReturnT AllCovered(DiAddrT, DiUInt32T n, DiUInt32T *words) {
+    coverageAsked.push_back(n);
+    for (DiUInt32T i = 0; i < n; i++)
+        words[i] = 5;
+    return DI_OK;
+}
+
+// With coverage on, each element gets the coverage bits of its unit, asked
+// for once per element.
+TEST_F(Tma, EachElementGetsItsCoverageBits) {
+    auto real = DigdiEntryTable.DiCoverageGetInfo;
+    DigdiEntryTable.DiCoverageGetInfo = AllCovered;
+    v->features.fCoverage = 1;
+    SetBoolRes("coverage_is_on", 1);
+    Read(X(0x400), 0, 3);
+    ASSERT_EQ(lastError, 0);
+    ASSERT_EQ(delivered.size(), 3u);
+    for (const Item &it : delivered)
+        EXPECT_EQ(it.coverage, 5u);
+    EXPECT_EQ(coverageAsked, std::vector<DiUInt32T>(3, 1));
+    // Coverage off: no bits and no questions.
+    coverageAsked.clear();
+    SetBoolRes("coverage_is_on", 0);
+    Read(X(0x400), 0, 3);
+    for (const Item &it : delivered)
+        EXPECT_EQ(it.coverage, 0u);
+    EXPECT_TRUE(coverageAsked.empty());
+    DigdiEntryTable.DiCoverageGetInfo = real;
+}
+
+// An element's coverage bits are those of its units together, asked for in
+// one call; an element of more than 32 units gets none. The program here
+// has a struct of each size at X:0x400.
+TEST_F(Tma, AnElementOfMoreThan32UnitsGetsNoCoverageBits) {
+    SymBuild b;
+    b.module("m.c", P(0x100), P(0x400));
+    int mid = b.struct_tag("mid", 32, {{"a", 0}});
+    int big = b.struct_tag("big", 40, {{"a", 0}});
+    b.end_module();
+    int g32 = b.global("g32", X(0x400), btStruct);
+    b.globals[(size_t)(-g32 - 1)].tag = mid;
+    int g40 = b.global("g40", X(0x400), btStruct);
+    b.globals[(size_t)(-g40 - 1)].tag = big;
+    b.build(v);
+    auto real = DigdiEntryTable.DiCoverageGetInfo;
+    DigdiEntryTable.DiCoverageGetInfo = AllCovered;
+    v->features.fCoverage = 1;
+    SetBoolRes("coverage_is_on", 1);
+    struct {
+        const char *expression;
+        uint32_t units, bits;
+    } cases[] = {{"g32", 32, 5}, {"g40", 40, 0}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.expression);
+        coverageAsked.clear();
+        TMA_handler(new_TMA_read(k.expression, 0, "x", 2, KeepItems, nullptr));
+        ASSERT_EQ(lastError, 0);
+        ASSERT_EQ(delivered.size(), 2u);
+        ADRT units = 0;
+        ASSERT_EQ(AdrtMinusAdrt(&units, delivered[1].address, delivered[0].address), 0);
+        EXPECT_EQ(units, (ADRT)k.units);
+        for (const Item &it : delivered)
+            EXPECT_EQ(it.coverage, k.bits);
+        EXPECT_EQ(coverageAsked, k.bits ? std::vector<DiUInt32T>(2, k.units) : std::vector<DiUInt32T>{});
+    }
+    DigdiEntryTable.DiCoverageGetInfo = real;
 }
 
 }  // namespace
