@@ -21,6 +21,7 @@
 #include "gui/shell/cell/cellpopup.h"
 #include "gui/shell/cell/cellwin.h"
 #include "gui/shell/cell/editfld.h"
+#include "gui/shell/winadm.h"
 #include "gui/windows/kdi_win.h"
 #include "platform/xvt/xvt_test.h"
 #include "rtos/kdi.h"
@@ -169,7 +170,7 @@ protected:
 
 TEST_F(KdiCallbacks, PropertiesKeepTheirPhases) {
     void *c = Make({1});
-    EXPECT_EQ(Cb<uint32_t (*)(void *, uint32_t)>(7)(c), 1u) << "made with a hidden toolbar";
+    EXPECT_EQ(Cb<uint32_t (*)(void *)>(7)(c), 1u) << "made with a hidden toolbar";
     EXPECT_STREQ(reinterpret_cast<const char *>(GetProp(c, 1)), "KDI");
     // The disposer runs for the value replaced, once.
     SetProp(c, 5, reinterpret_cast<intptr_t>(Dispose));
@@ -288,15 +289,18 @@ TEST_F(KdiCallbacks, BroadcastsVisitTheKindsWindows) {
     toClose = a;
     once(5, [](void *cell, void *) {
         vHeard.push_back({"visit", cell, 0, 0, 0, ""});
-        if (toClose && IsOpen(toClose))
+        if (toClose) {
             Cb<uint32_t (*)(void *)>(39)(toClose);
+            toClose = nullptr;
+        }
     }, nullptr);
     std::vector<void *> visited;
     for (const Heard &h : vHeard)
         if (h.what == "visit")
             visited.push_back(h.cell);
     EXPECT_EQ(visited, (std::vector<void *>{c, b}));
-    EXPECT_EQ(std::count(Names().begin(), Names().end(), "destroy"), 1);
+    std::vector<std::string> names = Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "destroy"), 1);
 }
 
 TEST_F(KdiCallbacks, FindCloseAndRaise) {
@@ -520,16 +524,19 @@ protected:
         ev.v.user.id = 77;
         // A user event id that no handler takes: the body runs from the
         // window's user slot, replaced for the run.
-        CellCallback *s = cell_call_back_slot(Cd(c), CELL_CB_USER_EVENT);
-        CellCallbackFn old = s->function;
-        s->function = reinterpret_cast<CellCallbackFn>(+[](WINDOW, EVENT *, void *) -> long {
+        static CellCallback *slot;
+        static CellCallbackFn old;
+        slot = cell_call_back_slot(Cd(c), CELL_CB_USER_EVENT);
+        old = slot->function;
+        slot->function = reinterpret_cast<CellCallbackFn>(+[](WINDOW, EVENT *, void *) -> long {
+            slot->function = old;
             EXPECT_TRUE(InsideSecondEventLoop());
             (*pending)();
             return 1;
         });
         xvt_test_queue_event(Win(c), &ev);
         EventsZRN();
-        s->function = old;
+        slot->function = old;
     }
 };
 
