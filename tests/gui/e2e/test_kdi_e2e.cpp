@@ -1,7 +1,9 @@
 // A window the sample kernel's library builds through the window
 // call-backs, by real input: "RTK task table" from the library's menu shows
-// the heading and a row per task; a real click on producer's name makes its
-// saved registers the current ones; the next stop repaints the rows; closing
+// the heading and a row per task; the next stop repaints the rows; a real
+// click on producer's name makes its saved registers the current ones;
+// Refresh reads the tasks again; the popup's "Select task" selects the row
+// last clicked; closing
 // the window tells the library, which then builds a new one on the next
 // choice instead of raising the one that is gone.
 #include <gtest/gtest.h>
@@ -208,6 +210,36 @@ TEST_F(KdiE2e, TheSampleKernelsTaskTable) {
     ASSERT_TRUE(TypeLine(command, "l r pc"));
     EXPECT_TRUE(WaitFor(run, [&] { return Output().find("$PC = 0x000129", mark) != std::string::npos; }))
         << Output().substr(mark);
+
+    // Refresh (the toolbar's picture button) reads the tasks again: the
+    // table still shows them all.
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 10, 20, 20}));
+    EXPECT_EQ(WaitRows(table, 4).size(), 4u);
+
+    // "Select task" from the popup selects the row last clicked: idle's.
+    int idle = -1;
+    for (int i = 0; i < 3; i++)
+        if (names[(size_t)i] == "idle")
+            idle = i + 1;
+    ASSERT_GT(idle, 0);
+    const Band &idleRow = rows[(size_t)idle];
+    ASSERT_TRUE(Click(run, Box{at.x + starts[0], at.y + idleRow.top, 20, idleRow.bottom - idleRow.top}));
+    Window shell = 0;
+    std::vector<Box> menu;
+    // A right click can come before the window takes input on a loaded
+    // machine: it is given again while no menu has come.
+    for (int tries = 0; tries < 4 && menu.empty(); tries++) {
+        ASSERT_TRUE(Click(run, Box{at.x + starts[2], at.y + idleRow.top, 20, idleRow.bottom - idleRow.top}, 3));
+        menu = WaitNewMenu(run, {}, &shell, kDeadlineMs / 4);
+    }
+    ASSERT_EQ(menu.size(), 1u) << "the popup with its one item";
+    ASSERT_TRUE(Click(run, menu[0]));
+    EXPECT_TRUE(WaitFor(run, [&] {
+        for (const std::string &l : Record(run))
+            if (l == "et \"idle\"")
+                return true;
+        return false;
+    }));
 
     // Closed, the library forgets it: the menu builds a new window.
     DeleteWindow(run, table);
