@@ -23,6 +23,7 @@
 #include "gui/shell/cell/editfld.h"
 #include "gui/shell/winadm.h"
 #include "gui/windows/kdi_win.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "rtos/kdi.h"
 #include "rtos/kdi_cb.h"
@@ -440,6 +441,9 @@ TEST_F(KdiCallbacks, OpeningGivesScrollRangesOnlyWhereAsked) {
     ASSERT_EQ(OpenKind(1, c), 0u);
     EXPECT_EQ(cell_get_attribute(Cd(c), CELL_ATTR_VRANGE_HIGH), 16384);
     EXPECT_EQ(cell_get_attribute(Cd(c), CELL_ATTR_HRANGE_HIGH), 0);
+    // The window itself: a vertical bar only.
+    EXPECT_TRUE(Win(c)->flags & WSF_VSCROLL);
+    EXPECT_FALSE(Win(c)->flags & WSF_HSCROLL);
 }
 
 // Rows 1..30 in a window showing only some: a cell scrolled out of view is
