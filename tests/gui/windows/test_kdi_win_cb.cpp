@@ -324,6 +324,23 @@ TEST_F(KdiCallbacks, FindCloseAndRaise) {
     EXPECT_EQ(find(id), nullptr);
 }
 
+// The library is about to close: every open KDI window goes, each telling
+// it, without a report; a window never opened is not among them.
+TEST_F(KdiCallbacks, ClosingTheLibrarysWindowsClosesEachOpenOne) {
+    void *a = Make({1}), *b = Make({1}), *unopened = Make({1});
+    ASSERT_EQ(OpenKind(1, a), 0u);
+    ASSERT_EQ(OpenKind(2, b), 0u);
+    vReports.clear();
+    kdi_close_all_windows();
+    std::vector<void *> told;
+    for (const Heard &h : vHeard)
+        if (h.what == "destroy")
+            told.push_back(h.cell);
+    EXPECT_EQ(told, (std::vector<void *>{a, b}));
+    EXPECT_TRUE(vReports.empty());
+    EXPECT_FALSE(IsOpen(unopened));
+}
+
 TEST_F(KdiCallbacks, ACellDataWithoutItsTableIsFatal) {
     CellData *bare = static_cast<CellData *>(increment_reference_count(new_cell_data()));
     EXPECT_EQ(SetProp(bare, 0, 1), 2u);
