@@ -12,7 +12,11 @@
 // Tasks window on the same 100 tasks until the server has drawn the pane,
 // with lister_ms the lister's own share (the same listing printed into
 // nothing); BM_KdiTable1000SizeChange and BM_KdiTable1000PageDown size and
-// page a 1,000-row KDI table on a cell window, each until drawn.
+// page a 1,000-row KDI table on a cell window, each until drawn;
+// BM_KdiLibraryFillAndOpen1000x5 builds a 1,000-row, 5-column window
+// through the library's call-backs and opens it, until drawn, and
+// BM_KdiLibraryRepaint1000 changes 1,000 cell texts and repaints each with
+// call-back 27, until drawn.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -25,6 +29,7 @@
 #include <string>
 
 #include "exec/process.h"
+#include "gui/shell/cell/alive.h"
 #include "gui/shell/cell/cellwin.h"
 #include "gui/shell/openers.h"
 #include "gui/windows/kdi_win.h"
@@ -38,6 +43,7 @@
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
 #include "rtos/kdi.h"
+#include "rtos/kdi_cb.h"
 #include "rtos/ks.h"
 #include "support/error.h"
 #include "support/output.h"
@@ -403,6 +409,90 @@ void BM_KdiTable1000PageDown(benchmark::State &state) {
     state.counters["visible_rows"] = t.table->visible_rows;
 }
 BENCHMARK(BM_KdiTable1000PageDown)->Unit(benchmark::kMillisecond);
+
+// Through the library's call-backs, as a library builds its window: 1,000
+// rows of five columns filled and opened, until the server has drawn it.
+template <typename F> F Callback(uint32_t number) { return reinterpret_cast<F>(kdi_callback_table_entry(number)); }
+
+void *FillByCallbacks(int rows) {
+    auto column = Callback<uint32_t (*)(void *, const char *, const char *, uint32_t)>(11);
+    auto row = Callback<uint32_t (*)(void *, uint32_t)>(13);
+    auto cell = Callback<void *(*)(void *, uint32_t, uint32_t)>(22);
+    auto set = Callback<uint32_t (*)(void *, uint32_t, intptr_t)>(25);
+    void *c = Callback<void *(*)(void)>(0)();
+    for (uint32_t k = 1; k <= 5; k++)
+        column(c, "Column", "XXXXXXXXXX", k);
+    for (uint32_t r = 1; r <= (uint32_t)rows; r++) {
+        row(c, r);
+        for (uint32_t k = 1; k <= 5; k++) {
+            char text[32];
+            snprintf(text, sizeof text, "%u.%u", r, k);
+            set(cell(c, r, k), 0, reinterpret_cast<intptr_t>(text));
+        }
+    }
+    Callback<uint32_t (*)(void *, int32_t, int32_t, int32_t, int32_t)>(30)(c, 40, 40, 540, 440);
+    return c;
+}
+
+WINDOW WindowOfData(void *c) {
+    CellData *cd = static_cast<CellData *>(c);
+    return cd && window_is_alive(cd->window_id) ? alive_window_from_window_id(cd->window_id) : nullptr;
+}
+
+void BM_KdiLibraryFillAndOpen1000x5(benchmark::State &state) {
+    if (!OpenMotif(state))
+        return;
+    kdi_install_window_hooks();
+    for (auto _ : state) {
+        void *c = FillByCallbacks(1000);
+        Callback<uint32_t (*)(uint32_t, void *)>(32)(1, c);
+        WINDOW win = WindowOfData(c);
+        if (!win || !WaitMapped(win)) {
+            state.SkipWithError("the table's window did not open");
+            return;
+        }
+        Settle();
+        state.PauseTiming();
+        xvt_vobj_destroy(win);
+        Settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KdiLibraryFillAndOpen1000x5)->Unit(benchmark::kMillisecond);
+
+// 1,000 cell texts changed and each repainted with call-back 27, until drawn.
+void BM_KdiLibraryRepaint1000(benchmark::State &state) {
+    if (!OpenMotif(state))
+        return;
+    kdi_install_window_hooks();
+    void *c = FillByCallbacks(1000);
+    Callback<uint32_t (*)(uint32_t, void *)>(32)(1, c);
+    WINDOW win = WindowOfData(c);
+    if (!win || !WaitMapped(win)) {
+        state.SkipWithError("the table's window did not open");
+        return;
+    }
+    Settle();
+    auto cell = Callback<void *(*)(void *, uint32_t, uint32_t)>(22);
+    auto set = Callback<uint32_t (*)(void *, uint32_t, intptr_t)>(25);
+    auto redraw = Callback<uint32_t (*)(void *, void *)>(27);
+    int n = 0;
+    for (auto _ : state) {
+        n++;
+        for (uint32_t r = 1; r <= 200; r++)
+            for (uint32_t k = 1; k <= 5; k++) {
+                char text[32];
+                snprintf(text, sizeof text, "%d:%u.%u", n, r, k);
+                void *kc = cell(c, r, k);
+                set(kc, 0, reinterpret_cast<intptr_t>(text));
+                redraw(c, kc);
+            }
+        Settle();
+    }
+    xvt_vobj_destroy(win);
+    Settle();
+}
+BENCHMARK(BM_KdiLibraryRepaint1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -157,6 +157,20 @@ enum KdiCallbackNumber {
     KDI_CB_COMMAND = 57
 };
 
+/* The library's functions a KDI window calls back (the window's handle, its
+ * cell data, comes first): a toolbar button pressed; a cell clicked; an edit
+ * of a cell committed with Return (moving on 0) or Tab (1); a popup item's
+ * state (1 enabled, 0 left out, 2 disabled, 3 to 6 check items) and its
+ * action; a broadcast's visit; the function of a call request (given the
+ * toolkit window). */
+typedef uint32_t (*KdiButtonActionFn)(void *cellData, uint32_t buttonId);
+typedef uint32_t (*KdiCellClickFn)(void *cellData, uint32_t rowId, uint32_t columnId);
+typedef uint32_t (*KdiCellEditFn)(void *cellData, uint32_t rowId, uint32_t columnId, const char *text,
+                                  uint32_t movingOn);
+typedef uint32_t (*KdiPopupStateFn)(void *cellData, uint32_t argument);
+typedef uint32_t (*KdiPopupActionFn)(void *cellData, uint32_t shift, uint32_t control, uint32_t argument);
+typedef void (*KdiCallFn)(void *window, uint32_t argument);
+
 /* The requests of KdiGetList: how the debugger's kernel listing and task
  * contexts reach a library that knows the kernel. arg's type is the
  * request's own; a library answers -1 for a request it does not know. */

@@ -14,10 +14,13 @@
 #include <memory>
 
 #include "gui/datawin/datawin.h"
+#include "gui/shell/cell/alive.h"
+#include "gui/shell/cell/celldata.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/pictbutton.h"
 #include "gui/shell/winadm.h"
+#include "gui/windows/kdi_win.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_ppm.h"
 #include "rtos/hooks.h"
@@ -39,12 +42,18 @@ void gui_update_controls(void) { UpdateControls(nullptr); }
 
 void gui_remove_menu_items(void) { RemoveMenuItems(MENU_ITEMS_KERNEL); }
 
-// A close event to one kernel window; a refused dispatch is reported and
-// the walk goes on.
+// A close event to one kernel window that still has its record and is
+// alive; anything else, and a refused dispatch, is reported and the walk
+// goes on.
 void close_window(WINDOW win, void *) {
+    CellData *cd = win ? cell_data_of_window(win) : nullptr;
+    if (!cd || !window_is_alive(cd->window_id) || alive_window_from_window_id(cd->window_id) != win) {
+        kdi_report(KDI_LEVEL_ERROR, "Internal error");
+        return;
+    }
     EVENT ev{};
     ev.type = E_CLOSE;
-    if (!win || xvt_win_dispatch_event(win, &ev) == -1)
+    if (xvt_win_dispatch_event(win, &ev) == -1)
         kdi_report(KDI_LEVEL_ERROR, "Internal error");
 }
 
@@ -116,6 +125,7 @@ struct Install {
         rtos_hooks.close_windows = gui_close_windows;
         rtos_hooks.picture_from_pixels = gui_picture_from_pixels;
         rtos_hooks.picture_from_file = gui_picture_from_file;
+        kdi_install_window_hooks();
     }
 } install;
 

@@ -12,6 +12,7 @@
 
 #include "gui/shell/cell/celldata.h"
 #include "platform/xvt/xvt.h"
+#include "rtos/kdi_api.h"
 
 struct AVT;
 struct dbl_avl_t;
@@ -72,8 +73,6 @@ struct KdiColumn {
     int32_t index;
 };
 
-typedef uint32_t (*KdiCellEditFn)(void *cell, const char *text);
-typedef uint32_t (*KdiCellClickFn)(void *cell, uint32_t button);
 
 // The flags, top bit down.
 enum : uint32_t {
@@ -100,25 +99,23 @@ struct KdiCell {
     KdiCellClickFn on_click;
 };
 
-typedef uint32_t (*KdiButtonFn)(CellData *cellData, uint32_t buttonId);
-
 struct KdiButtonAction {
     uint32_t button_id;
-    KdiButtonFn action;
+    KdiButtonActionFn action;
 };
 
 // One item of a KDI window's popup menu; freed with free().
 struct KdiPopupAction {
     RefCounted header;
     uint32_t argument;
-    void *state;
-    void *action;
+    KdiPopupStateFn state;
+    KdiPopupActionFn action;
 };
 
 // The payload of a user event that runs a library function on the window.
 struct KdiCallRequest {
     RefCounted header;
-    void *function;
+    KdiCallFn function;
     uint32_t argument;
 };
 
@@ -224,3 +221,23 @@ void kdi_window_default_colours(KdiWindow *window);
 // Installs the drawing and scrolling slots above on the record, each with
 // the table as its data.
 void kdi_install_draw_slots(CellData *cellData, KdiWindow *window);
+
+// --- Input and lifetime (kdi_win_input.cpp) ----------------------------------------
+
+// Makes the table the record's client data and installs every slot of a KDI
+// window: drawing and scrolling, clicks, the edit keys, the popup filter,
+// user events, help and destruction; then sets the table's cell_data.
+void kdi_window_install(CellData *cellData, KdiWindow *window);
+// 1 unless GUI events are being pumped from inside a running command: no
+// library function is called while this is 0.
+int kdi_calls_allowed(void);
+// The popup adapters a library's items are registered with.
+int kdi_popup_state(WINDOW win, int tag, void *data);
+void kdi_popup_action(WINDOW win, int shift, int control, int tag, void *data);
+// The action of every KDI toolbar button: the library's function of the id.
+void kdi_button_dispatch(WINDOW win, EVENT *ev, int buttonId);
+
+// --- The library's window call-backs (kdi_win_cb.cpp) -------------------------------
+
+// Installs the bodies below into the kernel-window hook table.
+void kdi_install_window_hooks(void);

@@ -857,6 +857,201 @@ static uint32_t task_register_write(uint32_t reg, const KdiRegisterValue *value)
 
 /* --- Entry points ------------------------------------------------------------------ */
 
+/* --- The task table window ---------------------------------------------------------- */
+
+/* A KDI window of kind 1: a row per task with its id, name, state and PC,
+ * filled again at every stop. A click on a name makes that task the
+ * selected one; a click on any cell marks its row for the popup item
+ * "Select task"; the toolbar's "Refresh" reads the tasks again. */
+typedef void *(*NewWindowDataFn)(void);
+typedef uint32_t (*SetWindowAttributeFn)(void *, uint32_t, intptr_t);
+typedef uint32_t (*AddButtonFn)(void *, uint32_t, uint32_t, uint32_t, void *);
+typedef uint32_t (*CellDataWordFn)(void *, uint32_t);
+typedef uint32_t (*CellDataFn)(void *);
+typedef uint32_t (*AddColumnFn)(void *, const char *, const char *, uint32_t);
+typedef uint32_t (*InsertRowFn)(void *, uint32_t, uint32_t, int32_t, int32_t);
+typedef uint32_t (*DeleteRowFn)(void *, uint32_t, int32_t);
+typedef void *(*GetCellFn)(void *, uint32_t, uint32_t);
+typedef uint32_t (*SetCellAttributeFn)(void *, uint32_t, intptr_t);
+typedef uint32_t (*RedrawCellFn)(void *, void *);
+typedef uint32_t (*OpenWindowFn)(uint32_t, void *);
+typedef uint32_t (*AddPopupItemFn)(void *, const char *, intptr_t, void *, void *);
+
+enum { TT_KIND = 1, TT_MAX_ROWS = 64, TT_COLUMNS = 4 };
+enum { TT_COL_TASK = 1, TT_COL_NAME = 2, TT_COL_STATE = 3, TT_COL_PC = 4 };
+
+static struct {
+    void *cell;               /* the open window's handle; null: none */
+    uint32_t rows;            /* rows 1..rows are in the table */
+    uint32_t marked;          /* the row last clicked; 0: none */
+    uint32_t picture;         /* the Refresh image's id; 0: not defined yet */
+    char names[TT_MAX_ROWS][NAME_SIZE];
+} tt;
+
+static const char *tt_titles[TT_COLUMNS] = {"Task", "Name", "State", "PC"};
+static const char *tt_widths[TT_COLUMNS] = {"00000000 ", "XXXXXXXXXXXXXX", "delayed  ",
+                                            "P:$000000 (XXXXXXXXXXXX)"};
+
+static uint32_t tt_click(void *cell, uint32_t row, uint32_t column);
+
+/* The texts of one task's cells. */
+typedef struct TaskRow {
+    char text[TT_COLUMNS][NAME_SIZE + 96];
+} TaskRow;
+
+/* The kernel's tasks, at most TT_MAX_ROWS: their count. */
+static uint32_t tt_read_tasks(TaskRow *rows) {
+    uint32_t k[K_WORDS], n = 0;
+    char name[NAME_SIZE], state[16], label[64];
+    if (load_kernel(k) != KERNEL_OK) return 0;
+    TaskWalk t;
+    walk_start(&t, k[K_FIRST], max_tasks());
+    while (n < TT_MAX_ROWS && walk_next(&t) == WALK_STOPPED) {
+        const uint32_t *w = t.w;
+        uint32_t pc = w[T_PC], x;
+        if (read_name(w[T_NAME], name) != 0) snprintf(name, sizeof name, "?");
+        if (t.tcb == k[K_RUNNING] && cpu_word(R_PC, &x) == 0) pc = x;
+        label_text(pc, label, sizeof label);
+        snprintf(rows[n].text[0], sizeof rows[n].text[0], "%08x", (unsigned)w[T_ID]);
+        snprintf(rows[n].text[1], sizeof rows[n].text[1], "%s", name);
+        snprintf(rows[n].text[2], sizeof rows[n].text[2], "%s", state_text(w[T_STATE], state));
+        snprintf(rows[n].text[3], sizeof rows[n].text[3], "P:$%06x (%s)", (unsigned)pc, label);
+        memcpy(tt.names[n], name, NAME_SIZE);
+        n++;
+    }
+    set_free(&t.seen);
+    return n;
+}
+
+/* Sets the rows' texts and handlers; repaints them when open. */
+static void tt_fill(void *cell, const TaskRow *rows, uint32_t n, int repaint) {
+    GetCellFn get = (GetCellFn)callback(KDI_CB_GET_CELL);
+    SetCellAttributeFn set = (SetCellAttributeFn)callback(KDI_CB_SET_CELL_ATTRIBUTE);
+    RedrawCellFn redraw = (RedrawCellFn)callback(KDI_CB_REDRAW_CELL);
+    if (!get || !set) return;
+    for (uint32_t r = 0; r < n; r++)
+        for (uint32_t c = 0; c < TT_COLUMNS; c++) {
+            void *k = get(cell, r + 1, c + 1);
+            if (!k) continue;
+            set(k, 0, (intptr_t)rows[r].text[c]);
+            set(k, 7, (intptr_t)tt_click);
+            if (repaint && redraw) redraw(cell, k);
+        }
+}
+
+/* Reads the tasks again into the open table: rows added or removed to
+ * match, then the texts. */
+static void tt_refresh(void) {
+    static TaskRow rows[TT_MAX_ROWS];
+    if (!tt.cell) return;
+    uint32_t n = tt_read_tasks(rows);
+    InsertRowFn insert = (InsertRowFn)callback(KDI_CB_INSERT_ROW);
+    DeleteRowFn del = (DeleteRowFn)callback(KDI_CB_DELETE_ROW);
+    CellDataFn relayout = (CellDataFn)callback(KDI_CB_UPDATE_LAYOUT);
+    int changed = tt.rows != n;
+    while (tt.rows < n && insert) insert(tt.cell, ++tt.rows, 0, 0, 0);
+    while (tt.rows > n && del) del(tt.cell, tt.rows--, 0);
+    if (tt.marked > n) tt.marked = 0;
+    tt_fill(tt.cell, rows, n, !changed);
+    if (changed && relayout) relayout(tt.cell);
+}
+
+/* Makes the row's task the selected one, through the command line. */
+static void tt_select_row(uint32_t row) {
+    EvaluateFn eval = (EvaluateFn)callback(KDI_CB_EVALUATE);
+    char line[NAME_SIZE + 16];
+    KdiEvalResult result;
+    if (!eval || row == 0 || row > tt.rows) return;
+    snprintf(line, sizeof line, "#et \"%s\"", tt.names[row - 1]);
+    eval(line, &result, 0);
+}
+
+static uint32_t tt_click(void *cell, uint32_t row, uint32_t column) {
+    (void)cell;
+    if (row == 0 || row > tt.rows) return 0;
+    tt.marked = row;
+    if (column == TT_COL_NAME) tt_select_row(row);
+    return 0;
+}
+
+static uint32_t tt_refresh_button(void *cell, uint32_t id) {
+    (void)cell;
+    (void)id;
+    tt_refresh();
+    return 0;
+}
+
+/* "Select task": enabled once a row was clicked. */
+static uint32_t tt_select_state(void *cell, uint32_t arg) {
+    (void)cell;
+    (void)arg;
+    return tt.marked ? 1 : 2;
+}
+
+static uint32_t tt_select_action(void *cell, uint32_t shift, uint32_t control, uint32_t arg) {
+    (void)cell;
+    (void)shift;
+    (void)control;
+    (void)arg;
+    tt_select_row(tt.marked);
+    return 0;
+}
+
+/* A small picture for the Refresh button: a ring with a gap on a grey face. */
+static uint32_t tt_define_picture(void) {
+    enum { SIZE = 16 };
+    static char text[64 + SIZE * SIZE * 6];
+    CommandFn command = (CommandFn)callback(KDI_CB_COMMAND);
+    if (!command) return 0;
+    int at = snprintf(text, sizeof text, "define bitmap %dx%d ", SIZE, SIZE);
+    for (int y = 0; y < SIZE; y++)
+        for (int x = 0; x < SIZE; x++) {
+            int dx = 2 * x - (SIZE - 1), dy = 2 * y - (SIZE - 1), d = dx * dx + dy * dy;
+            int ring = d >= 70 && d <= 170 && !(x > SIZE / 2 && y < SIZE / 2 - 1);
+            at += snprintf(text + at, sizeof text - (size_t)at, "%s", ring ? "000080" : "c0c0c0");
+        }
+    const char *answer = command(text);
+    long id = answer ? strtol(answer, NULL, 10) : 0;
+    return id > 0 ? (uint32_t)id : 0;
+}
+
+static void tt_open(void *data) {
+    (void)data;
+    static TaskRow rows[TT_MAX_ROWS];
+    if (tt.cell) {
+        CellDataFn raise = (CellDataFn)callback(KDI_CB_RAISE_WINDOW);
+        if (raise) raise(tt.cell);
+        return;
+    }
+    NewWindowDataFn make = (NewWindowDataFn)callback(KDI_CB_NEW_WINDOW_DATA);
+    SetWindowAttributeFn set = (SetWindowAttributeFn)callback(KDI_CB_SET_WINDOW_ATTRIBUTE);
+    AddButtonFn picture = (AddButtonFn)callback(KDI_CB_ADD_PICTURE_BUTTON);
+    CellDataWordFn mode = (CellDataWordFn)callback(KDI_CB_SET_TOOLBAR_MODE);
+    AddColumnFn column = (AddColumnFn)callback(KDI_CB_ADD_COLUMN);
+    CellDataWordFn row = (CellDataWordFn)callback(KDI_CB_ADD_ROW);
+    AddPopupItemFn popup = (AddPopupItemFn)callback(KDI_CB_ADD_POPUP_ITEM);
+    OpenWindowFn open = (OpenWindowFn)callback(KDI_CB_OPEN_WINDOW);
+    if (!make || !set || !column || !row || !open) return;
+    void *cell = make();
+    if (!cell) return;
+    set(cell, 1, (intptr_t)"RTK task table");
+    if (!tt.picture) tt.picture = tt_define_picture();
+    if (picture && tt.picture) {
+        picture(cell, tt.picture, 0, 1, (void *)tt_refresh_button);
+        if (mode) mode(cell, 2);
+    }
+    if (popup) popup(cell, "Select task", 0, (void *)tt_select_state, (void *)tt_select_action);
+    for (uint32_t c = 0; c < TT_COLUMNS; c++) column(cell, tt_titles[c], tt_widths[c], c + 1);
+    uint32_t n = tt_read_tasks(rows);
+    for (uint32_t r = 1; r <= n; r++) row(cell, r);
+    tt.rows = n;
+    tt.marked = 0;
+    tt_fill(cell, rows, n, 0);
+    if (open(TT_KIND, cell) == 0) tt.cell = cell;
+}
+
+static KdiMenuItem tt_menu[] = {{"RTK|RTK task table", tt_open, NULL}};
+
 const char *KdiGetKdiVersion(void) {
     return "1.2.0";
 }
@@ -930,13 +1125,14 @@ uint32_t KdiInitMemoryMap(uint32_t count, KdiMemoryMapEntry *entries) {
 
 uint32_t KdiClose(void) {
     reset_state();
+    memset(&tt, 0, sizeof tt);
     return 0;
 }
 
 uint32_t KdiAddMenuItems(uint32_t *count, KdiMenuItem **items) {
     if (!count || !items) return 1;
-    *count = 0;
-    *items = NULL;
+    *count = sizeof tt_menu / sizeof tt_menu[0];
+    *items = tt_menu;
     return 0;
 }
 
@@ -946,6 +1142,8 @@ uint32_t KdiAddMenuItems(uint32_t *count, KdiMenuItem **items) {
 void KdiEventOccurred(uint32_t event) {
     if (event <= 6) drop_context();
     if (event == 5 || event == 6) g.fBlockKnown = 0;
+    /* A stop: breakpoint, step or otherwise. */
+    if (event >= 2 && event <= 4 && !g.busy) tt_refresh();
 }
 
 uint32_t KdiTaskRegisterRead(uint32_t reg, KdiRegisterValue *value) {
@@ -1072,6 +1270,6 @@ uint32_t KdiTaskNameFTaskId(uint32_t taskId, char *buf, uint32_t size) {
 }
 
 void KdiWindowDestroy(void *cellData, uint32_t flag) {
-    (void)cellData;
     (void)flag;
+    if (cellData && cellData == tt.cell) tt.cell = NULL;
 }

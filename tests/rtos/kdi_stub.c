@@ -232,3 +232,29 @@ uint32_t KdiTaskNameFTaskId(uint32_t taskId, char *buf, uint32_t size) {
 void KdiWindowDestroy(void *cellData, uint32_t flag) {
     record("KdiWindowDestroy", flag, 0, 0, cellData);
 }
+
+uint32_t kdistub_on_click(void *cellData, uint32_t row, uint32_t column) {
+    record("click", row, column, 0, cellData);
+    return 0;
+}
+
+uint32_t kdistub_on_edit(void *cellData, uint32_t row, uint32_t column, const char *text, uint32_t movingOn) {
+    KdiStubCall *call = record("edit", row, column, movingOn, cellData);
+    snprintf(call->text, sizeof call->text, "%s", text ? text : "(null)");
+    return 0;
+}
+
+uint32_t kdistub_popup_state(void *cellData, uint32_t argument) {
+    record("state", argument, 0, 0, cellData);
+    return stub.stateAnswer;
+}
+
+uint32_t kdistub_popup_action(void *cellData, uint32_t shift, uint32_t control, uint32_t argument) {
+    record("action", shift, control, argument, cellData);
+    return 0;
+}
+
+uint32_t kdistub_button(void *cellData, uint32_t buttonId) {
+    record("button", buttonId, 0, 0, cellData);
+    return 0;
+}

@@ -22,6 +22,7 @@ typedef struct KdiStubCall {
     uint32_t a, b, c;          /* the entry's word arguments, in order */
     uintptr_t p;               /* its pointer argument (as a number) */
     KdiRegisterValue value;    /* a register value passed by value */
+    char text[260];            /* a text argument (an edit's text) */
 } KdiStubCall;
 
 enum { KDISTUB_MAX_EVENTS = 64, KDISTUB_MAX_MAP = 64, KDISTUB_CALLBACKS = 58, KDISTUB_MAX_TASKS = 8 };
@@ -81,10 +82,23 @@ typedef struct KdiStub {
     int nEvents;
     uint32_t events[KDISTUB_MAX_EVENTS];
     int nListingsDone;         /* KDI_LIST_OBJECTS requests that returned */
+    uint32_t stateAnswer;      /* kdistub_popup_state's answer */
 } KdiStub;
 
 typedef KdiStub *(*KdiStubControlFn)(void);
 KdiStub *kdistub_control(void);
+
+/* The library's functions a test hands to the window call-backs (through
+ * stub.callbacks, as a library calls them): each records its call as
+ * "click" (a row, b column, p cell data), "edit" (a row, b column, c moving
+ * on, text), "state" (a argument; answers stateAnswer), "action" (a shift,
+ * b control, c argument) and "button" (a button id). KdiWindowDestroy
+ * records (a flag, p cell data). */
+uint32_t kdistub_on_click(void *cellData, uint32_t row, uint32_t column);
+uint32_t kdistub_on_edit(void *cellData, uint32_t row, uint32_t column, const char *text, uint32_t movingOn);
+uint32_t kdistub_popup_state(void *cellData, uint32_t argument);
+uint32_t kdistub_popup_action(void *cellData, uint32_t shift, uint32_t control, uint32_t argument);
+uint32_t kdistub_button(void *cellData, uint32_t buttonId);
 
 #ifdef __cplusplus
 }
