@@ -40,6 +40,7 @@
 #include "gui/shell/toolbar.h"
 #include "gui/shell/winadm.h"
 #include "gui/shell/ximage.h"
+#include "gui/windows/kdi_win.h"
 #include "gui/windows/windows.h"
 #include "instrument/services.h"
 #include "record/process.h"
@@ -190,6 +191,7 @@ int app_main(int argc, char **argv) {
     probar_install_hooks();
     terminal_install_hooks();
     sgw_install_hooks();
+    kdi_install_window_hooks();
     shell_hooks.is_quit_OK = is_quit_OK;
     shell_hooks.invoke = invoke_hook;
     return argc;

@@ -20,7 +20,6 @@
 #include "gui/shell/menu.h"
 #include "gui/shell/pictbutton.h"
 #include "gui/shell/winadm.h"
-#include "gui/windows/kdi_win.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_ppm.h"
 #include "rtos/hooks.h"
@@ -125,7 +124,6 @@ struct Install {
         rtos_hooks.close_windows = gui_close_windows;
         rtos_hooks.picture_from_pixels = gui_picture_from_pixels;
         rtos_hooks.picture_from_file = gui_picture_from_file;
-        kdi_install_window_hooks();
     }
 } install;
 

@@ -60,9 +60,6 @@ TEST_F(RtosDefaults, TheLibrarysCommandStringsAreRefusedAndNoPictureIdIsUsedUp) 
 }
 
 TEST(KdiWindowHooks, TheCallBacksAnswerAsForAMissingWindowUntilTheWindowsInstallTheirBodies) {
-    // The GUI linked into this program installs its bodies before main.
-    KdiWindowHooks installed = kdi_window_hooks;
-    kdi_window_hooks = kdi_window_hook_defaults;
     EXPECT_EQ(kdi_new_window_data(), nullptr);
     EXPECT_EQ(kdi_cb_open_window(1, nullptr), 2u);
     EXPECT_EQ(kdi_cb_add_row(nullptr, 7), 2u);
@@ -83,7 +80,6 @@ TEST(KdiWindowHooks, TheCallBacksAnswerAsForAMissingWindowUntilTheWindowsInstall
     EXPECT_EQ(kdi_cb_add_row(nullptr, 7), 0u);
     EXPECT_EQ(rowAdded, 7u);
     kdi_window_hooks = saved;
-    kdi_window_hooks = installed;
 }
 
 }  // namespace

@@ -20,8 +20,10 @@ TEST_F(KdiRtk, ExportsEveryEntryTheDebuggerBinds) {
     uint32_t count = 7;
     KdiMenuItem *items = reinterpret_cast<KdiMenuItem *>(&count);
     EXPECT_EQ(lib.KdiAddMenuItems(&count, &items), 0u);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(items, nullptr);
+    // One item: the task table window under its own menu.
+    ASSERT_EQ(count, 1u);
+    ASSERT_NE(items, nullptr);
+    EXPECT_STREQ(items[0].szMenuPath, "RTK|RTK task table");
     EXPECT_EQ(lib.KdiGetList(99, nullptr), -1);
     EXPECT_NE(lib.KdiSetCallback(KDI_CB_COMMAND + 1, nullptr), 0u);
 }
