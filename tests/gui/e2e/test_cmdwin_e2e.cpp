@@ -113,4 +113,24 @@ TEST_F(CmdWinE2e, TheTitleNamesTheModeAndTheCloseBoxEndsTheSessionKeepingThePlac
     EXPECT_NE(Ini(run).find("window_command.rectangle"), std::string::npos) << Ini(run);
 }
 
+// The close box asks first; Cancel keeps the session and its window, which
+// still runs the lines typed into it.
+TEST_F(CmdWinE2e, CancellingTheCloseBoxsQuestionKeepsTheWindow) {
+    Window command = StartOnDemo(false);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(WaitDrawn(run, command));
+    DeleteWindow(run, command);
+    Window ask = WaitWindow(run, kSaveOptionsTitle);
+    ASSERT_NE(ask, 0u) << "no question before quitting";
+    ASSERT_TRUE(WaitDrawn(run, ask));
+    Box at = WindowBox(run, ask);
+    // Cancel: 90 x 28 at (10, 40) of the dialog, below OK.
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 40, 90, 28}));
+    ASSERT_TRUE(WaitGone(run, kSaveOptionsTitle));
+    EXPECT_NE(WaitWindow(run, "Command", 1000), 0u) << "the window went with the question";
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "break main"));
+    EXPECT_EQ(WaitRecorded(before, 1), std::vector<std::string>{"break main"});
+}
+
 }  // namespace
