@@ -11,7 +11,9 @@
 // build directory's program NAME has started, which then gets the arguments
 // instead of qpk).
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -114,21 +116,81 @@ bool PathOf(const std::string &labels, std::vector<int> *path) {
     return !path->empty();
 }
 
+// The windows without children under w that are mapped, in root coordinates.
+void Leaves(Display *d, Window w, std::vector<Box> *out) {
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n))
+        return;
+    std::vector<Window> kids(children, children + n);
+    if (children)
+        XFree(children);
+    for (Window c : kids) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, c, &a) || a.map_state != IsViewable)
+            continue;
+        Window inner, dummy;
+        unsigned m = 0;
+        Window *grand = nullptr;
+        if (XQueryTree(d, c, &dummy, &inner, &grand, &m) && grand)
+            XFree(grand);
+        if (m > 0) {
+            Leaves(d, c, out);
+            continue;
+        }
+        int x = 0, y = 0;
+        XTranslateCoordinates(d, c, a.root, 0, 0, &x, &y, &dummy);
+        out->push_back(Box{x, y, a.width, a.height});
+    }
+}
+
+// Whether the window has begun to paint its controls: one besides its menu
+// bar's titles shows a label, frame or text (more than one colour; a control
+// not painted yet is all its background). The toolkit paints them together,
+// and WaitDrawn then waits until they are done.
+bool ControlsDrawn(Session &run, Window top) {
+    std::vector<Box> titles = MenuBarTitles(run, top);
+    std::vector<Box> leaves;
+    Leaves(run.display, top, &leaves);
+    Window root = DefaultRootWindow(run.display);
+    for (const Box &b : leaves) {
+        bool title = std::any_of(titles.begin(), titles.end(), [&](const Box &t) {
+            return t.x == b.x && t.y == b.y && t.width == b.width && t.height == b.height;
+        });
+        if (title || b.width < 4 || b.height < 4)
+            continue;
+        XImage *image = XGetImage(run.display, root, b.x, b.y, (unsigned)b.width, (unsigned)b.height, AllPlanes,
+                                  ZPixmap);
+        if (!image)
+            continue;
+        unsigned long first = XGetPixel(image, 0, 0);
+        bool more = false;
+        for (int y = 0; y < b.height && !more; y++)
+            for (int x = 0; x < b.width && !more; x++)
+                more = XGetPixel(image, x, y) != first;
+        XDestroyImage(image);
+        if (more)
+            return true;
+    }
+    return false;
+}
+
+// Types each line into the command window's edit line as a user does (real
+// key events with the pointer over the field, where the keys go) and waits
+// until the command record holds it: the window takes no synthetic keys.
 bool TypeLines(Session &run, const std::string &lines) {
     Window command = WaitWindow(run, "Command");
-    if (!command)
+    if (!command || !WaitFor(run, [&] { return ControlsDrawn(run, command); }) || !WaitDrawn(run, command))
         return false;
-    std::string display = DisplayName();
     std::stringstream in(lines);
     for (std::string line; std::getline(in, line, ';');) {
-        std::string quoted = "'";
-        for (char ch : line)
-            quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-        quoted += "'";
-        std::string cmd = "DISPLAY=" + display + " xdotool type --window " + std::to_string(command) + " " +
-                          quoted + " key --window " + std::to_string(command) + " Return";
-        if (std::system(cmd.c_str()) != 0)
+        size_t before = Record(run).size();
+        Box box = WindowBox(run, command);
+        if (!TypeLineAt(run, box.x + 40, box.y + box.height - 20, line) ||
+            !WaitFor(run, [&] { return Record(run).size() > before; })) {
+            std::fprintf(stderr, "gui_shot: \"%s\" did not run\n", line.c_str());
             return false;
+        }
     }
     return true;
 }
@@ -166,14 +228,24 @@ int main(int argc, char **argv) {
         ok = false;
     }
     Window shown = ok ? WaitWindow(run, title) : 0;
-    if (shown && WaitDrawn(run, shown)) {
-        std::string cmd = "xwd -display " + DisplayName() + " -silent -id " + std::to_string(shown) + " | convert xwd:- '" + out + "'";
-        ok = std::system(cmd.c_str()) == 0;
-    } else if (ok) {
+    // A window can come up before a busy start-up lets it paint its
+    // controls, and stay so long enough to look settled: the picture waits
+    // until they show, then until they are all painted.
+    if (!ok) {
+        std::fprintf(stderr, "gui_shot: \"%s\" did not open it\n", how.c_str());
+    } else if (!shown) {
         std::fprintf(stderr, "gui_shot: no window \"%s\"\n%s", title.c_str(), Stderr(run).c_str());
         ok = false;
+    } else if (!WaitFor(run, [&] { return ControlsDrawn(run, shown); })) {
+        std::fprintf(stderr, "gui_shot: \"%s\" did not draw its controls\n", title.c_str());
+        ok = false;
+    } else if (!WaitDrawn(run, shown)) {
+        std::fprintf(stderr, "gui_shot: \"%s\" did not settle\n", title.c_str());
+        ok = false;
     } else {
-        std::fprintf(stderr, "gui_shot: \"%s\" did not open it\n", how.c_str());
+        std::string cmd = "xwd -display " + DisplayName() + " -silent -id " + std::to_string(shown) +
+                          " | convert xwd:- '" + out + "'";
+        ok = std::system(cmd.c_str()) == 0;
     }
     Stop(run);
     return ok ? 0 : 1;

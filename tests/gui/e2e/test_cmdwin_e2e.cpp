@@ -1,14 +1,19 @@
 // The command window on the demo, by real input: lines typed into its edit
 // line run (the command record holds them, the session's output shows the
-// stop at main), its title names the debugger mode, and its close box ends
-// the session keeping the window's place.
+// stop at main, the history list shows each), its title names the debugger
+// mode, and its close box asks, then ends the session keeping the window's
+// place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "gui_driver.h"
 
@@ -79,6 +84,80 @@ TEST_F(CmdWinE2e, TypedLinesRunInTurnAndTheirOutputShowsTheStopAtMain) {
 
 // Lines typed one after the other without waiting for the answers, as an
 // engineer who knows what comes next types them: each runs as entered.
+// The mapped windows without children under w, in root coordinates.
+void Leaves(Display *d, Window w, std::vector<Box> *out) {
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n))
+        return;
+    std::vector<Window> kids(children, children + n);
+    if (children)
+        XFree(children);
+    for (Window c : kids) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, c, &a) || a.map_state != IsViewable)
+            continue;
+        Window *grand = nullptr, dummy;
+        unsigned m = 0;
+        if (XQueryTree(d, c, &dummy, &dummy, &grand, &m) && grand)
+            XFree(grand);
+        if (m > 0) {
+            Leaves(d, c, out);
+            continue;
+        }
+        int x = 0, y = 0;
+        XTranslateCoordinates(d, c, a.root, 0, 0, &x, &y, &dummy);
+        out->push_back(Box{x, y, a.width, a.height});
+    }
+}
+
+// The pixels of the box that are not its commonest colour: the ink of what
+// it shows.
+size_t Ink(Display *d, const Box &b) {
+    XImage *image = XGetImage(d, DefaultRootWindow(d), b.x, b.y, (unsigned)b.width, (unsigned)b.height,
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    std::map<unsigned long, size_t> count;
+    for (int y = 0; y < b.height; y++)
+        for (int x = 0; x < b.width; x++)
+            count[XGetPixel(image, x, y)]++;
+    XDestroyImage(image);
+    size_t most = 0;
+    for (const auto &[pixel, n] : count)
+        most = std::max(most, n);
+    return (size_t)b.width * (size_t)b.height - most;
+}
+
+// Each line run is listed in the history list, the wide box just above the
+// edit line: the list shows more after every line.
+TEST_F(CmdWinE2e, TheHistoryListShowsEachLineRun) {
+    Window command = StartOnDemo(false);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(WaitDrawn(run, command));
+    Box at = WindowBox(run, command);
+    int editY = at.y + at.height - 20;
+    std::vector<Box> leaves;
+    Leaves(run.display, command, &leaves);
+    Box edit{}, list{};
+    for (const Box &b : leaves)
+        if (b.x <= at.x + 40 && at.x + 40 < b.x + b.width && b.y <= editY && editY < b.y + b.height)
+            edit = b;
+    ASSERT_GT(edit.height, 0) << "no edit line";
+    for (const Box &b : leaves)
+        if (b.width >= 100 && b.height >= 30 && b.y + b.height <= edit.y && b.y + b.height > list.y + list.height)
+            list = b;
+    ASSERT_GT(list.height, 0) << "no history list";
+    size_t ink = Ink(run.display, list);
+    for (const char *line : {"break main", "break square"}) {
+        size_t before = Record(run).size();
+        ASSERT_TRUE(TypeLine(command, line));
+        EXPECT_EQ(WaitRecorded(before, 1), std::vector<std::string>{line});
+        EXPECT_TRUE(WaitFor(run, [&] { return Ink(run.display, list) > ink; })) << line << " is not listed";
+        ink = Ink(run.display, list);
+    }
+}
+
 TEST_F(CmdWinE2e, LinesTypedAheadRunEachAsEntered) {
     Window command = StartOnDemo(false);
     ASSERT_NE(command, 0u) << "no command window";
@@ -111,6 +190,26 @@ TEST_F(CmdWinE2e, TheTitleNamesTheModeAndTheCloseBoxEndsTheSessionKeepingThePlac
     DeleteWindow(run, command);
     ASSERT_TRUE(WaitExit(run)) << "still running after the close box";
     EXPECT_NE(Ini(run).find("window_command.rectangle"), std::string::npos) << Ini(run);
+}
+
+// The close box asks first; Cancel keeps the session and its window, which
+// still runs the lines typed into it.
+TEST_F(CmdWinE2e, CancellingTheCloseBoxsQuestionKeepsTheWindow) {
+    Window command = StartOnDemo(false);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(WaitDrawn(run, command));
+    DeleteWindow(run, command);
+    Window ask = WaitWindow(run, kSaveOptionsTitle);
+    ASSERT_NE(ask, 0u) << "no question before quitting";
+    ASSERT_TRUE(WaitDrawn(run, ask));
+    Box at = WindowBox(run, ask);
+    // Cancel: 90 x 28 at (10, 40) of the dialog, below OK.
+    ASSERT_TRUE(Click(run, Box{at.x + 10, at.y + 40, 90, 28}));
+    ASSERT_TRUE(WaitGone(run, kSaveOptionsTitle));
+    EXPECT_NE(WaitWindow(run, "Command", 1000), 0u) << "the window went with the question";
+    size_t before = Record(run).size();
+    ASSERT_TRUE(TypeLine(command, "break main"));
+    EXPECT_EQ(WaitRecorded(before, 1), std::vector<std::string>{"break main"});
 }
 
 }  // namespace

@@ -144,6 +144,57 @@ TEST_F(GraphE2e, APlottedTableShowsItsLinesAndZoomsByTheToolbar) {
     EXPECT_EQ(record.back(), "graph_close \"w\"");
 }
 
+// The right button over the picture brings up the window's popup menu "Graph";
+// its first entry zooms X in, and "X Unzoom" brings back the picture as it
+// was, the zoomed view and its scroll bar gone.
+TEST_F(GraphE2e, ThePopupMenuOfTheRightButtonZoomsAndUnzooms) {
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph);
+    if (HasFatalFailure())
+        return;
+    int width = 0;
+    std::vector<unsigned long> first;
+    ASSERT_TRUE(WaitFor(run, [&] {
+        first = Picture(run, graph, &width);
+        return Count(first, 0x000000) > 400;
+    })) << "no picture";
+    Box at = WindowBox(run, graph);
+    Box middle{at.x + width / 2, at.y + 45 + (int)(first.size() / (size_t)width) / 2, 1, 1};
+    // Chooses the popup's entry (top to bottom, the separator counted).
+    auto choose = [&](size_t entry) {
+        Window shell = 0;
+        std::vector<Box> menu;
+        // A right click soon after a choice from the popup, or on a loaded
+        // machine before the area takes input, can go unanswered: it is
+        // given again while no menu has come.
+        for (int tries = 0; tries < 4 && menu.empty(); tries++) {
+            // A little apart each time: the pointer moves to every click.
+            if (!Click(run, Box{middle.x + tries * 5, middle.y, 1, 1}, 3))
+                return false;
+            menu = WaitNewMenu(run, {}, &shell, kDeadlineMs / 4);
+        }
+        // X in, out, unzoom, Y in, out, unzoom, a separator, "Setup ...".
+        EXPECT_EQ(menu.size(), 8u);
+        return menu.size() > entry && Click(run, menu[entry]) && WaitFor(run, [&] {
+                   XWindowAttributes a{};
+                   return !XGetWindowAttributes(run.display, shell, &a) || a.map_state != IsViewable;
+               });
+    };
+    ASSERT_TRUE(choose(0)) << "no popup menu";
+    std::vector<unsigned long> zoomed;
+    EXPECT_TRUE(WaitFor(run, [&] {
+        int w = 0;
+        zoomed = Picture(run, graph, &w);
+        return !zoomed.empty() && zoomed != first && Count(zoomed, 0x000000) > 400;
+    })) << "X Zoom in did not change the picture";
+    ASSERT_TRUE(WaitDrawn(run, graph));
+    ASSERT_TRUE(choose(2)) << "no popup menu";
+    EXPECT_TRUE(WaitFor(run, [&] {
+        int w = 0;
+        return Picture(run, graph, &w) == first;
+    })) << "X Unzoom did not bring back the whole picture";
+}
+
 TEST_F(GraphE2e, TheCloseBoxTakesTheWindowAwayWithoutACommand) {
     Window command = 0, graph = 0;
     OpenGraph(&command, &graph);

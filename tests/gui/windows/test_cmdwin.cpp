@@ -317,6 +317,57 @@ TEST_F(CmdWin, AContinuousPlaybackRunsEveryLineThenTheWindowWaits) {
     EXPECT_EQ(CmdWinReady(), 1);
 }
 
+// Step by step, each line waits in the edit line for Return, and ticks alone
+// run nothing; a comment line goes by on the next tick without one.
+TEST_F(CmdWin, AStepByStepPlaybackRunsALinePerReturnAndPassesCommentsByItself) {
+    Open();
+    std::string f = File("steps", "one\n/* note */\ntwo\n");
+    XXPlayback(0, f.c_str(), 0);
+    EXPECT_EQ(Edit(), "one");
+    EXPECT_EQ(CmdWinReady(), 1);
+    xvt_test_clock_advance(500);
+    EXPECT_TRUE(fake.interp.lines.empty());
+    Key('\r');
+    EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"one"}));
+    EXPECT_EQ(Edit(), "/* note */");
+    xvt_test_clock_advance(100);
+    EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"one", "/* note */"}));
+    EXPECT_EQ(Edit(), "two");
+    xvt_test_clock_advance(500);
+    EXPECT_EQ(fake.interp.lines.size(), 2u);
+    EXPECT_EQ(CmdWinPlaybackRuns(), 1);
+    Key('\r');
+    EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"one", "/* note */", "two"}));
+    EXPECT_EQ(CmdWinPlaybackRuns(), 0);
+    EXPECT_EQ(CmdWinReady(), 1);
+}
+
+// A played-back "<" line starts the file it names in place of the running
+// one: the rest of the first file never runs, whichever way the second
+// plays ("<" continuous, "<<" a line per Return).
+TEST_F(CmdWin, APlaybackLineStartingAnotherFileReplacesTheRunningOne) {
+    Open();
+    std::string second = File("second", "x\ny\n");
+    for (bool continuous : {true, false}) {
+        SCOPED_TRACE(continuous);
+        fake.interp.lines.clear();
+        std::string start = (continuous ? "<" : "<<") + second;
+        fake.interp.during[start] = [&] { XXPlayback(0, second.c_str(), continuous); };
+        std::string first = File("first", "a\n" + start + "\nb\n");
+        XXPlayback(0, first.c_str(), 1);
+        xvt_test_clock_advance(1000);
+        if (!continuous) {
+            EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"a", start}));
+            EXPECT_EQ(Edit(), "x");
+            Key('\r');
+            Key('\r');
+        }
+        EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"a", start, "x", "y"}));
+        EXPECT_EQ(CmdWinPlaybackRuns(), 0);
+        EXPECT_EQ(CmdWinReady(), 1);
+    }
+}
+
 TEST_F(CmdWin, BadPlaybackFilesNeverStopTheWindow) {
     Open();
     std::string longLine(512, 'k');
