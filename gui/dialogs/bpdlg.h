@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "exec/bp.h"
@@ -70,6 +71,10 @@ std::string bp_to_string(bp_breakpoint_t *bp, bool is_template);
 void bp_dialog_update_buttons(BpDialogContext *ctx);
 void bp_dialog_refresh_list(BpDialogContext *ctx);
 void bp_add_bp_to_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp);
+// The list rebuilt as bp_dialog_refresh_list does, taking the line texts
+// given by number as they are (breakpoints known not to have changed) and
+// touching only the list rows whose text differs.
+void bp_dialog_refresh_list_keeping(BpDialogContext *ctx, const std::unordered_map<uint32_t, std::string> &kept);
 void bp_dialog_load_current_breakpoint(BpDialogContext *ctx);
 // Re-creates the template with that type at its list position.
 void bp_retype_new(BpDialogContext *ctx, const char *type);

@@ -88,3 +88,32 @@ TEST_F(BpDlgMotif, ThePreferencesFaceShowsTheAdminsDefaultKind) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace bpdlg_testing;
+
+TEST_F(BpDlgMotif, AfterAnApplyTheListRowsShowTheLiveBreakpoints) {
+    for (const char *addr : {"addr=L1", "addr=L2", "addr=L3"})
+        Live("code", {addr});
+    bp_breakpoint_t *second = bp_admin_get_breakpoint_by_number(live, 1);
+    Show(second);
+    rgui_event_t ev{};
+    ev.type = M_CONTROL;
+    ev.id = 7;  // Disable
+    ev.context = ctx;
+    bp_dialog_eh(dialog, &ev);
+    fake.interp.during["break set 1, enabled=false"] = [this] {
+        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 1), "enabled", "false");
+        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 2), "enabled", "false");
+    };
+    ev.id = 3;  // Apply
+    bp_dialog_eh(dialog, &ev);
+    EXPECT_EQ(Issued(), (Lines{"break set 1, enabled=false"}));
+    EXPECT_EQ(ListLines(), (Lines{"ENA CODE L1 ", "DIS CODE L2 ", "DIS CODE L3 ", "    "}));
+    EXPECT_EQ(ListLines(), ctx->lines);
+    EXPECT_EQ(rgui_lbox_get_first_sel(Child(9)), 1);
+    EXPECT_EQ(rgui_lbox_get_sel_count(Child(9)), 1);
+}
+
+}  // namespace
