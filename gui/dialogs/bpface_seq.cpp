@@ -278,10 +278,12 @@ int edit_seq(Widget dialog, rgui_event_t *ev) {
     switch (ev->type) {
     case M_CREATE: {
         BpSeqEditor ed = bp_seq_editor_open(ctx);
-        Widget list = rgui_window_get_child(dialog, kBpList);
-        rgui_lbox_clear(list);
-        for (size_t i = 0; i < ed.bps.size(); i++)
-            rgui_lbox_insert_text(list, static_cast<int>(i), ed.bps[i].c_str());
+        // One call for the whole list: item by item costs a frame at 500.
+        vcts_t *lines = vct_new(static_cast<int>(ed.bps.size()));
+        for (const std::string &line : ed.bps)
+            vcts_append(lines, line.c_str(), 0);
+        rgui_lbox_set_vct(rgui_window_get_child(dialog, kBpList), lines);
+        vcts_delete(lines);
         ShowStates(dialog, ed);
         break;
     }
