@@ -127,6 +127,43 @@ void BM_Same200LinesTyped(benchmark::State &state) {
 }
 BENCHMARK(BM_Same200LinesTyped)->Unit(benchmark::kMillisecond);
 
+// Two changes among 500 breakpoints applied with the dialog up: the list
+// rows of the 498 others stay as they are.
+void BM_ApplyTwoChangesAmong500(benchmark::State &state) {
+    if (!Shell(state))
+        return;
+    auto *saved = cmd_queue_interpreter;
+    cmd_queue_interpreter = Count;
+    bp_admin_t *live = Admin(500);
+    BpDialogContext *ctx = bp_dialog_context_create(live, nullptr, nullptr);
+    Widget dialog = rgui_dialog_create_modeless_param(shell, 185, bp_dialog_eh, 0, ctx);
+    if (!dialog) {
+        state.SkipWithError("no dialog 185 in qpk.uid beside the benchmark");
+    } else {
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (uint32_t n : {10u, 400u}) {
+                bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(ctx->work, n), "enabled", "false");
+                bp_replace_bp_in_breakpoints_list(ctx, bp_admin_get_breakpoint_by_number(ctx->work, n));
+            }
+            state.ResumeTiming();
+            bp_dialog_apply(ctx);
+            state.PauseTiming();
+            // The live admin back as it was, the copy made again from it.
+            for (uint32_t n : {10u, 400u})
+                bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, n), "enabled", "true");
+            bp_dialog_context_remake(ctx, -1);
+            bp_dialog_refresh_list(ctx);
+            state.ResumeTiming();
+        }
+        rgui_dialog_destroy(dialog);
+    }
+    bp_dialog_context_free(ctx);
+    bp_admin_destroy(live);
+    cmd_queue_interpreter = saved;
+}
+BENCHMARK(BM_ApplyTwoChangesAmong500)->Unit(benchmark::kMillisecond);
+
 // The same two with the real interpreter on the program's own admin (no
 // program loaded, no instrument: the breakpoints are only changed, never
 // placed), where each line costs what a typed "break set" costs.

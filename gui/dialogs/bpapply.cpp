@@ -304,8 +304,20 @@ int bp_dialog_apply(BpDialogContext *ctx) {
         auto c = created.find(current_number);
         keep = c != created.end() ? c->second : (Has(ctx->known, current_number) ? current_number : -1);
     }
+    // Breakpoints nothing was issued for keep their list lines: only the
+    // changed rows are made again.
+    // A sequence's value may have changed with what it names, so sequences
+    // are always made again.
+    std::unordered_set<uint32_t> unchanged;
+    for (const Kept &k : plan.kept)
+        if (k.changes.empty())
+            unchanged.insert(k.number);
+    std::unordered_map<uint32_t, std::string> kept;
+    for (size_t i = 0; i < ctx->line_numbers.size() && i < ctx->lines.size(); i++)
+        if (unchanged.count(ctx->line_numbers[i]))
+            kept.emplace(ctx->line_numbers[i], ctx->lines[i]);
     bp_dialog_context_remake(ctx, keep);
-    bp_dialog_refresh_list(ctx);
+    bp_dialog_refresh_list_keeping(ctx, kept);
     bp_dialog_load_current_breakpoint(ctx);
     return 1;
 }

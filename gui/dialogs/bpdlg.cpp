@@ -271,6 +271,53 @@ void bp_dialog_refresh_list(BpDialogContext *ctx) {
     bp_admin_enumerate_breakpoints(ctx->work, AddLine, ctx);
 }
 
+namespace {
+struct Keeping {
+    const std::unordered_map<uint32_t, std::string> *kept;
+    std::vector<uint32_t> numbers;
+    std::vector<std::string> lines;
+    bp_breakpoint_t *templ;
+};
+int32_t AddKeptLine(bp_breakpoint_t *bp, void *data) {
+    auto *k = static_cast<Keeping *>(data);
+    auto it = bp == k->templ ? k->kept->end() : k->kept->find(bp->number);
+    // Creating or enabling one breakpoint may disable another at its
+    // address: a kept line must still show the flag the breakpoint has.
+    bool reuse = it != k->kept->end() && it->second.compare(0, 4, bp->enabled ? "ENA " : "DIS ") == 0;
+    k->lines.push_back(reuse ? it->second : bp_to_string(bp, bp == k->templ));
+    k->numbers.push_back(bp->number);
+    return 0;
+}
+}  // namespace
+
+void bp_dialog_refresh_list_keeping(BpDialogContext *ctx, const std::unordered_map<uint32_t, std::string> &kept) {
+    bp_dialog_update_buttons(ctx);
+    if (!ctx->current)
+        ctx->current = ctx->templ;
+    Keeping k{&kept, {}, {}, ctx->templ};
+    bp_admin_enumerate_breakpoints(ctx->work, AddKeptLine, &k);
+    Widget list = ListOf(ctx);
+    if (list && k.lines.size() == ctx->lines.size()) {
+        for (size_t i = 0; i < k.lines.size(); i++) {
+            if (k.lines[i] == ctx->lines[i])
+                continue;
+            rgui_lbox_delete(list, static_cast<int>(i));
+            rgui_lbox_insert_text(list, static_cast<int>(i), k.lines[i].c_str());
+        }
+    } else if (list) {
+        rgui_lbox_clear(list);
+        for (size_t i = 0; i < k.lines.size(); i++)
+            rgui_lbox_insert_text(list, static_cast<int>(i), k.lines[i].c_str());
+    }
+    ctx->lines = std::move(k.lines);
+    ctx->line_numbers = std::move(k.numbers);
+    for (size_t i = 0; i < ctx->line_numbers.size(); i++)
+        if (ctx->current && ctx->line_numbers[i] == ctx->current->number) {
+            rgui_lbox_set_sel(list, static_cast<int>(i), 1);
+            rgui_lbox_set_view(list, static_cast<int>(i));
+        }
+}
+
 void bp_replace_bp_in_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp) {
     if (!bp)
         return;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "exec/bp.h"
@@ -70,6 +71,10 @@ std::string bp_to_string(bp_breakpoint_t *bp, bool is_template);
 void bp_dialog_update_buttons(BpDialogContext *ctx);
 void bp_dialog_refresh_list(BpDialogContext *ctx);
 void bp_add_bp_to_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp);
+// The list rebuilt as bp_dialog_refresh_list does, taking the line texts
+// given by number as they are (breakpoints known not to have changed) and
+// touching only the list rows whose text differs.
+void bp_dialog_refresh_list_keeping(BpDialogContext *ctx, const std::unordered_map<uint32_t, std::string> &kept);
 void bp_dialog_load_current_breakpoint(BpDialogContext *ctx);
 // Re-creates the template with that type at its list position.
 void bp_retype_new(BpDialogContext *ctx, const char *type);
@@ -112,7 +117,85 @@ int handle_pref_tab_entries(Widget face, rgui_event_t *ev);
 // The Preferences face's radio buttons 5..9: the two admin options.
 void bp_pref_choose(BpDialogContext *ctx, int id);
 
-// --- The faces (their fields are the faces' own; stand-ins until then) ---
+// --- The faces (bpface_addr.cpp, bpface_count.cpp, bpface_seq.cpp) ---
+// The face controls a breakpoint leaves usable on page 0 .. 5 (ids in
+// rising order): what the loaders and the handlers enable.
+std::vector<int> bp_face_enabled(int page, bp_breakpoint_t *bp, bool is_template);
+// Enables and disables the face's controls by that rule.
+void bp_face_apply_enabling(Widget face, int page, bp_breakpoint_t *bp, bool is_template);
+// A face field of page 0 .. 5 changed to text (a check box: "1" or "0"):
+// stored into the current breakpoint as the face does, its list line
+// replaced. False when the id is none of the page's fields.
+bool bp_face_changed(BpDialogContext *ctx, int page, int id, const char *text);
+// The symbol chosen in the browser for the address field of page 0 or 1.
+void bp_face_set_symbol(BpDialogContext *ctx, int page, const char *symbol);
+// What the value field of an Instructions, Cycles or Timer face (page 2 ..
+// 4) shows: empty for an unset value.
+std::string bp_count_face_value(int page, bp_breakpoint_t *bp);
+// Whether a kernel-awareness library is loaded (a test puts a double in).
+extern int (*bp_kdi_loaded)(void);
+
+// The advanced dialogs (194 code, 196 data, 198 .. 200 instructions, cycles,
+// timer, 202 sequence) as values: loaded from a breakpoint when they open,
+// stored by OK.
+struct BpAdvanced {
+    int rid = 0;
+    std::string count, reset_count;  // the spin fields' texts
+    bool counts_enabled = true;      // false for an "absolute" count breakpoint
+    bool temporary = false, probe_point = false;
+    int method = 0;                  // code: 0 hardware, 1 software, 2 none
+    bool read = false, write = false;  // data
+    std::string address;             // code, data: shown only
+    std::string end_addr, value, commands;
+};
+BpAdvanced bp_advanced_load(int rid, bp_breakpoint_t *bp);
+// OK: stores the values into the current breakpoint; false, after a
+// message and with nothing stored, when a count is not a number from 1 to
+// 32767.
+bool bp_advanced_store(BpDialogContext *ctx, const BpAdvanced &a);
+// The advanced dialog's widgets to and from the values.
+void bp_advanced_show(Widget dialog, const BpAdvanced &a);
+BpAdvanced bp_advanced_read(Widget dialog, int rid);
+// The handler of every advanced dialog (its resource id tells them apart).
+int bp_advanced_eh(Widget dialog, rgui_event_t *ev);
+int adv_code(Widget dialog, rgui_event_t *ev);
+int adv_data(Widget dialog, rgui_event_t *ev);
+int adv_instr(Widget dialog, rgui_event_t *ev);
+int adv_cycles(Widget dialog, rgui_event_t *ev);
+int adv_timer(Widget dialog, rgui_event_t *ev);
+int adv_seq(Widget dialog, rgui_event_t *ev);
+
+// The sequence editor (206) as values: the breakpoint lines, the state
+// lines and the selection of each list (-1 none).
+struct BpSeqEditor {
+    std::vector<std::string> bps, states;
+    int bp_sel = -1, state_sel = -1;
+};
+BpSeqEditor bp_seq_editor_open(BpDialogContext *ctx);
+// The editor's usable buttons (ids in rising order).
+std::vector<int> bp_seq_editor_enabled(const BpSeqEditor &ed);
+// The name a breakpoint line stands for in a state: its breakpoint's name,
+// else its number; false when the line names no breakpoint or the name is
+// not one the sequence can carry.
+bool bp_seq_name_of_line(bp_admin_t *admin, const std::string &line, std::string *name);
+void insert_selection_in_sequence_list(BpDialogContext *ctx, BpSeqEditor *ed);
+void seq_combine_selection(BpDialogContext *ctx, BpSeqEditor *ed, const char *op);
+void seq_toggle_not(BpSeqEditor *ed);
+// The pure text steps: '!' put before or taken from the last word of a
+// state line; a name joined to a state line with an operator.
+std::string seq_toggle_not_text(const std::string &line);
+std::string seq_combine_text(const std::string &line, const char *op, const std::string &name);
+// The states joined, each followed by one blank.
+std::string bp_seq_join(const std::vector<std::string> &states);
+// The states of a sequence value.
+std::vector<std::string> bp_seq_split(const char *value);
+// Up (up true) or Down: the lines swapped, the value stored at once.
+void bp_seq_editor_move(BpDialogContext *ctx, BpSeqEditor *ed, bool up);
+void bp_seq_editor_remove(BpSeqEditor *ed);
+void bp_seq_editor_ok(BpDialogContext *ctx, const BpSeqEditor &ed);
+int edit_seq(Widget dialog, rgui_event_t *ev);
+
+// --- The face handlers and loaders ---
 int handle_code_tab_entries(Widget face, rgui_event_t *ev);
 int handle_data_tab_entries(Widget face, rgui_event_t *ev);
 int handle_instr_tab_entries(Widget face, rgui_event_t *ev);

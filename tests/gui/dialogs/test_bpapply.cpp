@@ -168,6 +168,35 @@ TEST_F(BpApply, AnUnknownTypeTracesAndIssuesItsPlaceholder) {
     EXPECT_NE(Issued()[0].find(" UnkownType"), std::string::npos) << Issued()[0];
 }
 
+TEST_F(BpApply, AfterAnApplyTheListShowsWhatTheLiveBreakpointsAreNow) {
+    Five();
+    Open();
+    bp_breakpoint_set_option(WorkBp(1), "enabled", "false");
+    bp_replace_bp_in_breakpoints_list(ctx, WorkBp(1));
+    bp_breakpoint_set_option(WorkBp(4), "name", "four");
+    bp_replace_bp_in_breakpoints_list(ctx, WorkBp(4));
+    // Changing one breakpoint also disables another, as placing one at an
+    // address may: its line, unchanged in the dialog, must show it.
+    During("break set 1, enabled=false", [this] {
+        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 1), "enabled", "false");
+        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 3), "enabled", "false");
+    });
+    During("break set 4, name=four",
+           [this] { bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 4), "name", "four"); });
+    ASSERT_EQ(bp_dialog_apply(ctx), 1);
+    Lines fresh;
+    for (uint32_t n : ctx->line_numbers) {
+        bp_breakpoint_t *bp = WorkBp(n);
+        fresh.push_back(bp_to_string(bp, bp == ctx->templ));
+    }
+    EXPECT_EQ(ctx->lines, fresh);
+    ASSERT_EQ(ctx->lines.size(), 7u);
+    EXPECT_EQ(ctx->lines[1], "DIS CODE L1 ");
+    EXPECT_EQ(ctx->lines[3], "DIS CODE L3 ");
+    EXPECT_EQ(ctx->lines[4], "ENA CODE four L4 ");
+    EXPECT_EQ(ctx->lines[6], "    ");
+}
+
 TEST_F(BpApply, TheDefaultKindReachesTheLiveAdminAndTheSetting) {
     struct Case {
         int button;

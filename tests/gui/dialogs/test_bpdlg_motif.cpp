@@ -2,74 +2,11 @@
 // resource file: the tab book with its seven faces, the list and buttons as
 // the widgets show them, an address typed into the Code face, and the
 // Preferences face's stepping box.
-#include "tests/gui/dialogs/bpdlg_testing.h"
-
-#include <X11/Shell.h>
-#include <Xm/Xm.h>
-
-#include "testing/xvfb_fixture.h"
-#include "gui/framework/rgui.h"
-#include "platform/xvt/xvt_be.h"
-#include "record/process.h"
-#include "support/path.h"
+#include "tests/gui/dialogs/bpdlg_motif_testing.h"
 
 namespace {
 
 using namespace bpdlg_testing;
-
-class BpDlgMotif : public BpDlg {
-public:
-    Widget owner = nullptr, dialog = nullptr;
-    void SetUp() override {
-        BpDlg::SetUp();
-        ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
-        ASSERT_TRUE(xvt_test_open_motif());
-        std::string program = std::string(QPK_UID_DIR) + "/test";
-        relpath(program.c_str(), nullptr, nullptr);
-        rgui_app_register_name("qpk");
-        auto *dpy = static_cast<Display *>(xvt_motif_display());
-        owner = XtVaAppCreateShell("bpOwner", "QpkBpTest", topLevelShellWidgetClass, dpy, XmNwidth, 200, XmNheight,
-                                   200, XmNmappedWhenManaged, False, nullptr);
-        XtRealizeWidget(owner);
-    }
-    void TearDown() override {
-        if (dialog && rgui_dialog_find(dialog))
-            rgui_dialog_destroy(dialog);
-        if (owner)
-            XtDestroyWidget(owner);
-        xvt_test_run_for(5);
-        rgui_app_free_name(0);
-        BpDlg::TearDown();
-    }
-    // The dialog opened modeless on a context of the live admin as it is.
-    void Show(bp_breakpoint_t *bp = nullptr) {
-        ctx = bp_dialog_context_create(live, bp, nullptr);
-        ASSERT_NE(ctx, nullptr);
-        dialog = rgui_dialog_create_modeless_param(owner, 185, bp_dialog_eh, 0, ctx);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_NE(ctx->tab_book, nullptr);
-        xvt_test_run_for(20);
-    }
-    Widget Child(int id) { return rgui_window_get_child(dialog, id); }
-    Widget Face(int page) { return rgui_tab_get_handle(ctx->tab_book, page); }
-    std::string Text(Widget w) {
-        char *t = rgui_window_get_text(w);
-        std::string s = t ? t : "";
-        if (t)
-            XtFree(t);
-        return s;
-    }
-    std::vector<std::string> ListLines() {
-        std::vector<std::string> out;
-        Widget list = Child(9);
-        for (int i = 0; i < rgui_lbox_get_count(list); i++) {
-            char *t = rgui_lbox_get_text(list, i);
-            out.push_back(t ? t : "");
-            free(t);
-        }
-        return out;
-    }
-};
 
 TEST_F(BpDlgMotif, OpensWithSevenFacesTheListAndTheButtonRule) {
     Live("code", {"addr=L1"});
@@ -148,6 +85,35 @@ TEST_F(BpDlgMotif, ThePreferencesFaceShowsTheAdminsDefaultKind) {
         bp_dialog_context_free(ctx);
         ctx = nullptr;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace bpdlg_testing;
+
+TEST_F(BpDlgMotif, AfterAnApplyTheListRowsShowTheLiveBreakpoints) {
+    for (const char *addr : {"addr=L1", "addr=L2", "addr=L3"})
+        Live("code", {addr});
+    bp_breakpoint_t *second = bp_admin_get_breakpoint_by_number(live, 1);
+    Show(second);
+    rgui_event_t ev{};
+    ev.type = M_CONTROL;
+    ev.id = 7;  // Disable
+    ev.context = ctx;
+    bp_dialog_eh(dialog, &ev);
+    fake.interp.during["break set 1, enabled=false"] = [this] {
+        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 1), "enabled", "false");
+        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 2), "enabled", "false");
+    };
+    ev.id = 3;  // Apply
+    bp_dialog_eh(dialog, &ev);
+    EXPECT_EQ(Issued(), (Lines{"break set 1, enabled=false"}));
+    EXPECT_EQ(ListLines(), (Lines{"ENA CODE L1 ", "DIS CODE L2 ", "DIS CODE L3 ", "    "}));
+    EXPECT_EQ(ListLines(), ctx->lines);
+    EXPECT_EQ(rgui_lbox_get_first_sel(Child(9)), 1);
+    EXPECT_EQ(rgui_lbox_get_sel_count(Child(9)), 1);
 }
 
 }  // namespace
