@@ -6,4 +6,3 @@
 #include "support/compiler.h"
 
 QPK_INTERIM long invoke_win505(void *) { return 0; }
-QPK_INTERIM long invoke_dlg519(void *) { return 0; }

@@ -97,3 +97,8 @@ int SrcWatchExpressionHarmless(const char *expr);
 // place; an empty text, a ";", a line end or a single "/" refused with a
 // message. 1 when it may be used.
 int SrcDataExpressionOk(char *expr);
+
+// --- The set-up dialog (519; 5191 has the same handler) ------------------------------
+
+long D_SRCWIN_SETUP_eh(WINDOW dlg, EVENT *ev);
+long invoke_dlg5191(void *parent);
