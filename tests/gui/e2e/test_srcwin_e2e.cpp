@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,30 @@ class SrcWinE2e : public ::testing::Test {
         XDestroyImage(img);
         return n;
     }
+    // The box (window coordinates) of the pixels of the colour; empty when none.
+    Box BoxOf(Window w, unsigned long rgb) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(run.display, w, &a))
+            return Box{0, 0, 0, 0};
+        XImage *img = XGetImage(run.display, w, 0, 0, static_cast<unsigned>(a.width),
+                                static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        if (!img)
+            return Box{0, 0, 0, 0};
+        int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < a.height; y++)
+            for (int x = 0; x < a.width; x++)
+                if ((XGetPixel(img, x, y) & 0xffffff) == rgb) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        XDestroyImage(img);
+        return x1 < 0 ? Box{0, 0, 0, 0} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+    bool RecordedStartingWith(const std::string &prefix) {
+        return WaitFor(run, [&] {
+            std::vector<std::string> lines = Record(run);
+            return !lines.empty() && lines.back().rfind(prefix, 0) == 0;
+        });
+    }
 };
 
 TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassemblyByTheMenu) {
@@ -96,6 +121,52 @@ TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassemblyByTheMenu
     ASSERT_TRUE(ChooseMenuPath(run, command, {2, 2, 2}));
     EXPECT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Disassembly"; })) << WindowName(run, source);
     EXPECT_NE(Ini(run).find("srcwin_viewmode"), std::string::npos);
+}
+
+TEST_F(SrcWinE2e, AMarkerClickTogglesTheBreakpointAndThePopupRunsToTheCursor) {
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u) << "no source window";
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
+    ASSERT_TRUE(WaitRecorded("break sum_squares"));
+    ASSERT_TRUE(TypeLine(command, "C"));
+    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100 && PixelsOf(source, 0xff0000) > 4; }));
+    // The stop row (its background is one pixel taller than a line) and the
+    // breakpoint's marker beside it.
+    Box exec = BoxOf(source, kExecBack), marker = BoxOf(source, 0xff0000);
+    int lineHeight = exec.height - 1;
+    ASSERT_GT(lineHeight, 4);
+    // Red pixels inside the row below the stop row.
+    auto redInNextRow = [&] {
+        Box r = BoxOf(source, 0xff0000);
+        return r.height > 0 && r.y >= exec.y + lineHeight && r.y + r.height <= exec.y + 2 * lineHeight + 1;
+    };
+    EXPECT_FALSE(redInNextRow());
+    Box at = WindowBox(run, source);
+    // The marker column of the next line, the loop's.
+    Box next{at.x + marker.x, at.y + exec.y + lineHeight + lineHeight / 2 - 1, marker.width, 2};
+    ASSERT_TRUE(Click(run, next));
+    ASSERT_TRUE(RecordedStartingWith("break ")) << "no breakpoint set";
+    EXPECT_NE(Record(run).back(), "break sum_squares");
+    EXPECT_TRUE(WaitFor(run, redInNextRow)) << "no red marker on the clicked line";
+    // A second click deletes it again.
+    ASSERT_TRUE(Click(run, next));
+    ASSERT_TRUE(RecordedStartingWith("break delete ")) << "no deletion";
+    EXPECT_TRUE(WaitFor(run, [&] { return !redInNextRow(); }));
+    // The cursor stands on that line: the run popup's "Run to Cursor".
+    Box text{at.x + exec.x + 40, next.y, 4, 2};
+    ASSERT_TRUE(Click(run, text, 3));
+    Window shell = 0;
+    std::vector<Box> menu = WaitNewMenu(run, {}, &shell);
+    ASSERT_GT(menu.size(), 6u) << "no run popup";
+    ASSERT_TRUE(Click(run, menu[6]));
+    ASSERT_TRUE(RecordedStartingWith("C ")) << "no run to the cursor";
+    // The stop is on line 23; the clicked line is the loop's.
+    EXPECT_EQ(Record(run).back(), "C 24");
 }
 
 }  // namespace
