@@ -239,6 +239,9 @@ void CopySrcSelection(void) {
 void ToggleBreakpoint(const char *source, const char *, int line, long address) {
     WINDOW win = src.window;
     ADRT adr = static_cast<ADRT>(address);
+    // Nothing viewed: no line and no address to set a breakpoint at.
+    if (!src.is_open || (src.window_type == 0 ? line <= 0 || !src.view_file : adr == ADRT_NONE))
+        return;
     char text[64];
     if (src.window_type == 0) {
         // The line's numbers first: a deletion that is only queued must not
@@ -265,6 +268,8 @@ void ToggleBreakpoint(const char *source, const char *, int line, long address) 
 }
 
 void EditBreakpoint(WINDOW win, int, long address) {
+    if (!src.is_open)
+        return;
     auto *record = static_cast<InvokeBpDlgArg *>(calloc(1, sizeof(InvokeBpDlgArg)));
     if (!record) {
         notify(2, 0, 0, "Could not edit the breakpoints because there is not enough memory.");

@@ -366,6 +366,10 @@ TEST_F(SrcAct, ABackwardDragSelectsAsTheForwardOne) {
 TEST_F(SrcAct, ToggleIssuesOneDeleteForEachBreakpointOrOneBreak) {
     Open(0);
     act.lineBps[12] = {3, 7};
+    // Nothing viewed yet: nothing to toggle.
+    ToggleBreakpoint(kFile, kFile, -1, 0);
+    EXPECT_TRUE(prog.commands.empty());
+    XXSetViewPosition(1, 0);
     ToggleBreakpoint(kFile, kFile, 12, 0x10C);
     EXPECT_EQ(prog.commands, (std::vector<std::string>{"break delete 3", "break delete 7"}));
     prog.commands.clear();
