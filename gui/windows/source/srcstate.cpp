@@ -5,8 +5,10 @@
 // rows that changed.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cmd/cmd.h"
 #include "cmd/defaults.h"
@@ -23,6 +25,8 @@
 #include "instrument/session.h"
 #include "record/process.h"
 #include "support/res.h"
+#include "support/avl.h"
+#include "symbols/symbld.h"
 #include "symbols/symbols.h"
 #include "symbols/symsrc.h"
 #include "target/target.h"
@@ -452,6 +456,44 @@ const char *SrcWinTitleText(char *buf, size_t size) {
     return buf;
 }
 
+namespace {
+
+int CollectLabel(void *value, void *context) {
+    auto *names = static_cast<std::vector<std::string> *>(context);
+    const char *name = value ? sym_plain_symbol_name(static_cast<SymRecord *>(value)) : nullptr;
+    if (name && *name)
+        names->push_back(name);
+    return 1;
+}
+
+// The disassembly view's list: the labels of the module holding the address
+// and the global labels, by name; the entry of the nearest label before the
+// address (a local one first) is selected, else the first.
+int FillLabelList(WINDOW list, ADRT address) {
+    std::vector<std::string> names;
+    AVT *tree = nullptr;
+    if (SymModule *m = sym_search_module_by_address(v, address))
+        if (sym_get_module_labels_tree(v, m, &tree) && tree)
+            avl_contexed_sequential_walk(tree, CollectLabel, &names);
+    tree = nullptr;
+    if (sym_get_global_labels_tree(v, &tree) && tree)
+        avl_contexed_sequential_walk(tree, CollectLabel, &names);
+    std::stable_sort(names.begin(), names.end());
+    for (const std::string &n : names)
+        xvt_list_add(list, -1, n.c_str());
+    SymRecord *near = sym_search_local_nearest_label(v, address);
+    if (!near)
+        near = sym_search_global_nearest_label(v, address);
+    const char *name = near ? sym_plain_symbol_name(near) : nullptr;
+    if (name)
+        for (size_t i = 0; i < names.size(); i++)
+            if (names[i] == name)
+                return static_cast<int>(i);
+    return names.empty() ? -1 : 0;
+}
+
+}  // namespace
+
 void UpdateSrcPositionBar(WINDOW win, SymModule *module, long line, ADRT address) {
     if (!win || !src.is_open)
         return;
@@ -476,7 +518,9 @@ void UpdateSrcPositionBar(WINDOW win, SymModule *module, long line, ADRT address
             xvt_list_suspend(c3);
             xvt_list_clear(c3);
             int selected = -1;
-            if (v && address != ADRT_NONE) {
+            if (v && address != ADRT_NONE && src.window_type == 2) {
+                selected = FillLabelList(c3, address);
+            } else if (v && address != ADRT_NONE) {
                 SymModule *m = sym_search_module_by_address(v, address);
                 SymProcedure *first = nullptr, *lim = nullptr, *at = sym_search_function_by_address(v, address);
                 if (m)
