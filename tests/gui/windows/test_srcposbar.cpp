@@ -9,6 +9,7 @@
 
 #include "gui/windows/source/srcwin.h"
 #include "symbols/symbols.h"
+#include "symbols/symbld.h"
 #include "tests/gui/windows/reg_testing.h"
 
 #ifdef SIM_LIBRARY
@@ -25,6 +26,9 @@ struct SrcPosBar : RegWin {
         std::string why;
         if (!LoadDemo(why))
             GTEST_SKIP() << why;
+        // The process record outlives the fixtures: a label tree an earlier
+        // test built before this load would stand for the demo's.
+        sym_destroy_global_labels_tree(v);
         savedReady = vfGdiKdiSymTabOk;
         vfGdiKdiSymTabOk = 1;
         SrcWinServicesReset();
