@@ -33,10 +33,10 @@ class SrcWinE2e : public ::testing::Test {
         }
         Stop(run);
     }
-    Window StartOnDemo() {
+    Window StartOnDemo(const std::string &more = "") {
         // The window was open in the last session; the execution colours.
         run.iniText = "window_source: 1\nsrcwin_viewmode: 0\ndesktop_color_exe_backgr: " +
-                      std::to_string(0x0a000000UL | kExecBack) + "\n";
+                      std::to_string(0x0a000000UL | kExecBack) + "\n" + more;
         std::string why;
         std::vector<std::string> args{BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"};
         if (!Start(run, args, &why)) {
@@ -167,6 +167,30 @@ TEST_F(SrcWinE2e, AMarkerClickTogglesTheBreakpointAndThePopupRunsToTheCursor) {
     ASSERT_TRUE(RecordedStartingWith("C ")) << "no run to the cursor";
     // The stop is on line 23; the clicked line is the loop's.
     EXPECT_EQ(Record(run).back(), "C 24");
+}
+
+TEST_F(SrcWinE2e, TheSetupDialogFromThePopupTurnsLineNumbersOff) {
+    Window command = StartOnDemo("srcwin_src_line_nrs: true\n");
+    ASSERT_NE(command, 0u) << "no command window";
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u) << "no source window";
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_TRUE(WaitDrawn(run, source));
+    Box at = WindowBox(run, source);
+    ASSERT_TRUE(Click(run, Box{at.x + 200, at.y + at.height - 40, 2, 2}, 3));
+    Window shell = 0;
+    std::vector<Box> menu = WaitNewMenu(run, {}, &shell);
+    ASSERT_GT(menu.size(), 12u) << "no run popup";
+    ASSERT_TRUE(Click(run, menu[12]));  // "Setup..."
+    Window dlg = WaitWindow(run, "Source Window Setup");
+    ASSERT_NE(dlg, 0u) << "no set-up dialog";
+    ASSERT_TRUE(WaitDrawn(run, dlg));
+    Box d = WindowBox(run, dlg);
+    ASSERT_TRUE(Click(run, Box{d.x + 10, d.y + 220, 24, 24}));  // source line numbers
+    ASSERT_TRUE(Click(run, Box{d.x + 10, d.y + 10, 90, 28}));   // OK
+    ASSERT_TRUE(WaitGone(run, "Source Window Setup"));
+    EXPECT_TRUE(WaitRecorded("opt srclinenrs=off"));
 }
 
 }  // namespace
