@@ -91,6 +91,37 @@ class SrcWinE2e : public ::testing::Test {
         XDestroyImage(img);
         return x1 < 0 ? Box{0, 0, 0, 0} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
+    // The mapped override-redirect windows at the top (menus, tips).
+    int Popups() {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(run.display, DefaultRootWindow(run.display), &root, &parent, &kids, &n))
+            return 0;
+        int count = 0;
+        for (unsigned i = 0; i < n; i++) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(run.display, kids[i], &a) && a.map_state == IsViewable && a.override_redirect)
+                count++;
+        }
+        if (kids)
+            XFree(kids);
+        return count;
+    }
+    // The first pixel right of x in row y of the window that is not of the colour.
+    int FirstOtherPixel(Window w, int x, int y, unsigned long rgb) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(run.display, w, &a))
+            return -1;
+        XImage *img = XGetImage(run.display, w, 0, y, static_cast<unsigned>(a.width), 1, AllPlanes, ZPixmap);
+        if (!img)
+            return -1;
+        int found = -1;
+        for (int i = x; i < a.width && found < 0; i++)
+            if ((XGetPixel(img, i, 0) & 0xffffff) != rgb)
+                found = i;
+        XDestroyImage(img);
+        return found;
+    }
     bool RecordedStartingWith(const std::string &prefix) {
         return WaitFor(run, [&] {
             std::vector<std::string> lines = Record(run);
@@ -191,6 +222,40 @@ TEST_F(SrcWinE2e, TheSetupDialogFromThePopupTurnsLineNumbersOff) {
     ASSERT_TRUE(Click(run, Box{d.x + 10, d.y + 10, 90, 28}));   // OK
     ASSERT_TRUE(WaitGone(run, "Source Window Setup"));
     EXPECT_TRUE(WaitRecorded("opt srclinenrs=off"));
+}
+
+TEST_F(SrcWinE2e, RestingOnAVariableShowsItsValueTip) {
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u) << "no source window";
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
+    ASSERT_TRUE(WaitRecorded("break sum_squares"));
+    ASSERT_TRUE(TypeLine(command, "C"));
+    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100; }));
+    // The stop row reads "    int total = 0;": its first glyph, after four
+    // blanks, gives the character width.
+    Box exec = BoxOf(source, kExecBack);
+    int row = exec.y + exec.height / 2, textLeft = exec.x + 1;
+    int glyph = FirstOtherPixel(source, exec.x + 2, row, kExecBack);
+    ASSERT_GT(glyph, textLeft);
+    int cw = std::max((glyph - textLeft) / 4, 3);
+    Box at = WindowBox(run, source);
+    int before = Popups();
+    bool shown = false;
+    // On the "o" of "total", and a character to either side of it.
+    for (int x : {textLeft + 9 * cw + cw / 2, textLeft + 10 * cw + cw / 2, textLeft + 8 * cw + cw / 2}) {
+        ASSERT_TRUE(MovePointer(run, at.x + x - 3, at.y + row));
+        ASSERT_TRUE(MovePointer(run, at.x + x, at.y + row));
+        if (WaitFor(run, [&] { return Popups() > before; }, 1500)) {
+            shown = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(shown) << "no value tip";
 }
 
 }  // namespace
