@@ -258,4 +258,30 @@ TEST_F(SrcWinE2e, RestingOnAVariableShowsItsValueTip) {
     EXPECT_TRUE(shown) << "no value tip";
 }
 
+TEST_F(SrcWinE2e, APreferencesBackgroundColourRepaintsTheStopRow) {
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u) << "no source window";
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
+    ASSERT_TRUE(WaitRecorded("break sum_squares"));
+    ASSERT_TRUE(TypeLine(command, "C"));
+    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100; }));
+    EXPECT_EQ(PixelsOf(source, 0xffff00), 0);
+    // View > Colors and Fonts...
+    ASSERT_TRUE(ChooseMenuPath(run, command, {2, 16}));
+    Window colours = WaitWindow(run, "Colors and Fonts");
+    ASSERT_NE(colours, 0u) << "no preferences window";
+    ASSERT_TRUE(WaitDrawn(run, colours));
+    Box c = WindowBox(run, colours);
+    ASSERT_TRUE(Click(run, Box{c.x + 292, c.y + 156, 29, 19}));  // the yellow background swatch
+    ASSERT_TRUE(Click(run, Box{c.x + 10, c.y + 10, 90, 28}));    // OK
+    ASSERT_TRUE(WaitGone(run, "Colors and Fonts"));
+    EXPECT_TRUE(WaitFor(run, [&] { return PixelsOf(source, 0xffff00) > 100; })) << "the stop row kept its colour";
+    EXPECT_EQ(PixelsOf(source, kExecBack), 0);
+}
+
 }  // namespace
