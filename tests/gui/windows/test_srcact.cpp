@@ -361,6 +361,27 @@ TEST_F(SrcAct, ABackwardDragSelectsAsTheForwardOne) {
     }
 }
 
+
+TEST_F(SrcAct, ARepaintShowsTheSelectionAgain) {
+    Open(0);
+    src.first_line = 1;
+    auto xorRects = [] {
+        int n = 0;
+        for (const std::string &l : xvt_test_log_take())
+            n += l.rfind("rect ", 0) == 0 && l.find(" mode 1") != std::string::npos;
+        return n;
+    };
+    xvt_test_log_take();
+    invalidate_win(win);
+    xvt_dwin_update(win);
+    EXPECT_EQ(xorRects(), 0);
+    // Two lines selected: the first from column 2, the second up to column 4.
+    Select(2, 2, 3, 4);
+    invalidate_win(win);
+    xvt_dwin_update(win);
+    EXPECT_EQ(xorRects(), 2);
+}
+
 // --- Breakpoints -------------------------------------------------------------------------
 
 TEST_F(SrcAct, ToggleIssuesOneDeleteForEachBreakpointOrOneBreak) {
