@@ -23,6 +23,7 @@
 #include "gui/shell/winadm.h"
 #include "gui/windows/source/srcwin.h"
 #include "instrument/session.h"
+#include "platform/xvt/xvt_toolbar.h"
 #include "record/process.h"
 #include "support/res.h"
 #include "support/avl.h"
@@ -584,7 +585,7 @@ void ToggleColumn(int16_t *flag, const char *setting, int button, const char *on
     if (!src.is_open)
         return;
     if (src.toolbar && src.toolbar_visible)
-        if (WINDOW b = xvt_win_get_ctl(src.toolbar, button))
+        if (WINDOW b = toolbar_get_ctl_window(src.toolbar, button))
             xvt_ctl_set_checked(b, *flag != 0);
     if (*flag && !GetBoolRes(on_setting))
         src_services.command(src.window, command);
@@ -608,7 +609,7 @@ void SetSrcProfilingMode(void) { src.profile_mode = GetIntRes("source_profile_di
 void UpdateSrcToolbar(WINDOW) {
     if (src.toolbar && src.toolbar_visible) {
         auto show = [](int id, bool on) {
-            if (WINDOW b = xvt_win_get_ctl(src.toolbar, id))
+            if (WINDOW b = toolbar_get_ctl_window(src.toolbar, id))
                 xvt_vobj_set_visible(b, on);
         };
         bool source_step = StepType == 1;
@@ -623,6 +624,24 @@ void UpdateSrcToolbar(WINDOW) {
             ToggleSrcProfiling();
         show(601, cov);
         show(603, prof);
+        // Without coverage the profile button stands in the coverage
+        // button's place; it goes back to its own when coverage returns.
+        WINDOW b601 = toolbar_get_ctl_window(src.toolbar, 601), b603 = toolbar_get_ctl_window(src.toolbar, 603);
+        if (b601 && b603) {
+            static WINDOW placed = nullptr;
+            static RCT own{};
+            if (placed != b603) {
+                xvt_vobj_get_outer_rect(b603, &own);
+                placed = b603;
+            }
+            RCT to = own;
+            if (!cov)
+                xvt_vobj_get_outer_rect(b601, &to);
+            RCT now{};
+            xvt_vobj_get_outer_rect(b603, &now);
+            if (now.left != to.left || now.top != to.top || now.right != to.right || now.bottom != to.bottom)
+                xvt_vobj_move(b603, &to);
+        }
     }
     if (src.statbar)
         if (WINDOW c5 = xvt_win_get_ctl(src.statbar, POSBAR_STEP))

@@ -14,6 +14,7 @@
 #include "gui/shell/history.h"
 #include "gui/windows/source/srcact.h"
 #include "gui/windows/windows.h"
+#include "platform/xvt/xvt_toolbar.h"
 
 #include "../shell/gui_up.h"
 #include "src_testing.h"
@@ -380,6 +381,35 @@ TEST_F(SrcAct, ARepaintShowsTheSelectionAgain) {
     invalidate_win(win);
     xvt_dwin_update(win);
     EXPECT_EQ(xorRects(), 2);
+}
+
+
+// --- Toolbar ------------------------------------------------------------------------------
+
+TEST_F(SrcAct, WithoutCoverageTheProfileButtonTakesTheCoverageButtonsPlace) {
+    struct Case {
+        bool coverage, profiling;
+        bool shown601, shown603, samePlace;
+    } const cases[] = {
+        {false, true, false, true, true},
+        {true, true, true, true, false},
+        {false, false, false, false, true},
+    };
+    for (const Case &c : cases) {
+        prog.coverage = c.coverage;
+        prog.profiling = c.profiling;
+        Reopen(0);
+        UpdateSrcToolbar(win);
+        WINDOW b601 = toolbar_get_ctl_window(src.toolbar, 601), b603 = toolbar_get_ctl_window(src.toolbar, 603);
+        ASSERT_NE(b601, nullptr);
+        ASSERT_NE(b603, nullptr);
+        EXPECT_EQ(xvt_vobj_is_visible(b601), c.shown601) << c.coverage << c.profiling;
+        EXPECT_EQ(xvt_vobj_is_visible(b603), c.shown603) << c.coverage << c.profiling;
+        RCT r601{}, r603{};
+        xvt_vobj_get_outer_rect(b601, &r601);
+        xvt_vobj_get_outer_rect(b603, &r603);
+        EXPECT_EQ(r601.left == r603.left && r601.top == r603.top, c.samePlace) << c.coverage << c.profiling;
+    }
 }
 
 // --- Breakpoints -------------------------------------------------------------------------
