@@ -251,10 +251,17 @@ TEST_F(SrcAct, KeysMoveTheCursorScrollAndRefuseEditing) {
     EXPECT_EQ(src.first_line, 71);
     Key(K_HOME);
     EXPECT_EQ(src.first_line, 1);
-    for (int key : {22, 24}) {
+    for (int key : {22, 24, static_cast<int>(K_CUT), static_cast<int>(K_PASTE)}) {
         xvt_test_log_take();
         Key(key);
         EXPECT_TRUE(BeepInLog()) << key;
+    }
+    // Ctrl-C and the copy key put the selection on the clipboard.
+    for (int key : {3, static_cast<int>(K_COPY)}) {
+        clipboard_put_text(nullptr, 0, 0);
+        Select(2, 1, 2, 4);
+        Key(key);
+        EXPECT_EQ(Clipboard(), "line") << key;
     }
     // While the interpreter is busy every key beeps and nothing moves.
     SetCmdInterpreterBusy();
