@@ -6,10 +6,12 @@
 // 10,000 lines (the cache extended and trimmed, never refilled).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "gui/windows/source/srcact.h"
 #include "gui/windows/source/srcwin.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
@@ -161,6 +163,45 @@ void BM_AsmScroll10k(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_AsmScroll10k)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A one-line scroll of a full window: the pixels move, one strip is painted.
+void BM_ScrollOneLine(benchmark::State &state) {
+    WINDOW win = Open(0, 2000);
+    int d = 1;
+    for (auto _ : state) {
+        ScrollSrcLines(win, d);
+        xvt_dwin_update(win);
+        d = src.first_line >= 500 ? -1 : src.first_line <= 1 ? 1 : d;
+    }
+    Close(win);
+}
+BENCHMARK(BM_ScrollOneLine)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A drag selection across 50 lines: each motion event inverts the cells
+// between the last and the new position (one "frame" per event).
+void BM_DragSelect50(benchmark::State &state) {
+    WINDOW win = Open(0, 2000);
+    EVENT ev{};
+    ev.v.mouse.button = XVT_BUTTON_LEFT;
+    for (auto _ : state) {
+        ev.type = E_MOUSE_DOWN;
+        ev.v.mouse.where.h = static_cast<short>(src.text_left + 3 * src.char_width);
+        ev.v.mouse.where.v = static_cast<short>(src.text_top + 1);
+        xvt_win_dispatch_event(win, &ev);
+        ev.type = E_MOUSE_MOVE;
+        for (int k = 1; k <= 50; k++) {
+            int row = k % std::max(src.lines_in_view, 1);
+            ev.v.mouse.where.v = static_cast<short>(src.text_top + row * src.line_height + 1);
+            ev.v.mouse.where.h = static_cast<short>(src.text_left + (k % 40) * src.char_width);
+            xvt_win_dispatch_event(win, &ev);
+        }
+        ev.type = E_MOUSE_UP;
+        xvt_win_dispatch_event(win, &ev);
+    }
+    state.counters["motion_events"] = benchmark::Counter(50.0 * static_cast<double>(state.iterations()));
+    Close(win);
+}
+BENCHMARK(BM_DragSelect50)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -7,7 +7,6 @@ QPK_INTERIM int ShowWindows(void) { return 0; }
 
 // No data window takes a command, no memory window opens, and no terminal
 // choice is made (as if cancelled).
-QPK_INTERIM void DoShowData(WINDOW, int) {}
 QPK_INTERIM void ShowWatchItem(WINDOW) {}
 QPK_INTERIM void ShowReformatItem(WINDOW) {}
 QPK_INTERIM void ShowModifyItem(WINDOW, int) {}

@@ -11,6 +11,7 @@
 #include "exec/profile.h"
 #include "expr/special.h"
 #include "gui/framework/color.h"
+#include "gui/windows/source/srcact.h"
 #include "gui/windows/source/srclook.h"
 #include "gui/windows/source/srcwin.h"
 #include "record/process.h"
@@ -488,6 +489,17 @@ void PaintSourceWindow(WINDOW win, const RCT *update) {
                 DrawRow(win, cell, look, src.first_col + c0, c1 - c0 + 1);
                 xvt_rect_offset(&cell, 0, src.line_height);
             }
+        }
+        // The selection is shown by inverted cells: the rows painted afresh
+        // (their backgrounds reach a pixel below and two columns beyond the
+        // cells) get it back, the pixels left alone keep theirs.
+        if (XXIsSelectedText() && lastRow >= r0) {
+            RCT painted{};
+            xvt_rect_set(&painted, src.text_left + c0 * src.char_width - 1, src.text_top + r0 * src.line_height,
+                         src.text_left + (c1 + 2) * src.char_width, src.text_top + (lastRow + 1) * src.line_height + 1);
+            xvt_dwin_set_clip(win, &painted);
+            InvertSrcSelection(win);
+            xvt_dwin_set_clip(win, nullptr);
         }
     }
     if (switched)

@@ -5,8 +5,10 @@
 // rows that changed.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cmd/cmd.h"
 #include "cmd/defaults.h"
@@ -21,8 +23,11 @@
 #include "gui/shell/winadm.h"
 #include "gui/windows/source/srcwin.h"
 #include "instrument/session.h"
+#include "platform/xvt/xvt_toolbar.h"
 #include "record/process.h"
 #include "support/res.h"
+#include "support/avl.h"
+#include "symbols/symbld.h"
 #include "symbols/symbols.h"
 #include "symbols/symsrc.h"
 #include "target/target.h"
@@ -452,6 +457,44 @@ const char *SrcWinTitleText(char *buf, size_t size) {
     return buf;
 }
 
+namespace {
+
+int CollectLabel(void *value, void *context) {
+    auto *names = static_cast<std::vector<std::string> *>(context);
+    const char *name = value ? sym_plain_symbol_name(static_cast<SymRecord *>(value)) : nullptr;
+    if (name && *name)
+        names->push_back(name);
+    return 1;
+}
+
+// The disassembly view's list: the labels of the module holding the address
+// and the global labels, by name; the entry of the nearest label before the
+// address (a local one first) is selected, else the first.
+int FillLabelList(WINDOW list, ADRT address) {
+    std::vector<std::string> names;
+    AVT *tree = nullptr;
+    if (SymModule *m = sym_search_module_by_address(v, address))
+        if (sym_get_module_labels_tree(v, m, &tree) && tree)
+            avl_contexed_sequential_walk(tree, CollectLabel, &names);
+    tree = nullptr;
+    if (sym_get_global_labels_tree(v, &tree) && tree)
+        avl_contexed_sequential_walk(tree, CollectLabel, &names);
+    std::stable_sort(names.begin(), names.end());
+    for (const std::string &n : names)
+        xvt_list_add(list, -1, n.c_str());
+    SymRecord *near = sym_search_local_nearest_label(v, address);
+    if (!near)
+        near = sym_search_global_nearest_label(v, address);
+    const char *name = near ? sym_plain_symbol_name(near) : nullptr;
+    if (name)
+        for (size_t i = 0; i < names.size(); i++)
+            if (names[i] == name)
+                return static_cast<int>(i);
+    return names.empty() ? -1 : 0;
+}
+
+}  // namespace
+
 void UpdateSrcPositionBar(WINDOW win, SymModule *module, long line, ADRT address) {
     if (!win || !src.is_open)
         return;
@@ -476,7 +519,9 @@ void UpdateSrcPositionBar(WINDOW win, SymModule *module, long line, ADRT address
             xvt_list_suspend(c3);
             xvt_list_clear(c3);
             int selected = -1;
-            if (v && address != ADRT_NONE) {
+            if (v && address != ADRT_NONE && src.window_type == 2) {
+                selected = FillLabelList(c3, address);
+            } else if (v && address != ADRT_NONE) {
                 SymModule *m = sym_search_module_by_address(v, address);
                 SymProcedure *first = nullptr, *lim = nullptr, *at = sym_search_function_by_address(v, address);
                 if (m)
@@ -540,7 +585,7 @@ void ToggleColumn(int16_t *flag, const char *setting, int button, const char *on
     if (!src.is_open)
         return;
     if (src.toolbar && src.toolbar_visible)
-        if (WINDOW b = xvt_win_get_ctl(src.toolbar, button))
+        if (WINDOW b = toolbar_get_ctl_window(src.toolbar, button))
             xvt_ctl_set_checked(b, *flag != 0);
     if (*flag && !GetBoolRes(on_setting))
         src_services.command(src.window, command);
@@ -564,7 +609,7 @@ void SetSrcProfilingMode(void) { src.profile_mode = GetIntRes("source_profile_di
 void UpdateSrcToolbar(WINDOW) {
     if (src.toolbar && src.toolbar_visible) {
         auto show = [](int id, bool on) {
-            if (WINDOW b = xvt_win_get_ctl(src.toolbar, id))
+            if (WINDOW b = toolbar_get_ctl_window(src.toolbar, id))
                 xvt_vobj_set_visible(b, on);
         };
         bool source_step = StepType == 1;
@@ -579,6 +624,24 @@ void UpdateSrcToolbar(WINDOW) {
             ToggleSrcProfiling();
         show(601, cov);
         show(603, prof);
+        // Without coverage the profile button stands in the coverage
+        // button's place; it goes back to its own when coverage returns.
+        WINDOW b601 = toolbar_get_ctl_window(src.toolbar, 601), b603 = toolbar_get_ctl_window(src.toolbar, 603);
+        if (b601 && b603) {
+            static WINDOW placed = nullptr;
+            static RCT own{};
+            if (placed != b603) {
+                xvt_vobj_get_outer_rect(b603, &own);
+                placed = b603;
+            }
+            RCT to = own;
+            if (!cov)
+                xvt_vobj_get_outer_rect(b601, &to);
+            RCT now{};
+            xvt_vobj_get_outer_rect(b603, &now);
+            if (now.left != to.left || now.top != to.top || now.right != to.right || now.bottom != to.bottom)
+                xvt_vobj_move(b603, &to);
+        }
     }
     if (src.statbar)
         if (WINDOW c5 = xvt_win_get_ctl(src.statbar, POSBAR_STEP))

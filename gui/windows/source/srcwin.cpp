@@ -17,6 +17,7 @@
 #include "gui/shell/toolbar.h"
 #include "gui/shell/winadm.h"
 #include "gui/framework/color.h"
+#include "gui/windows/source/srcact.h"
 #include "gui/windows/source/srclook.h"
 #include "gui/windows/source/srcwin.h"
 #include "gui/windows/windows.h"
@@ -295,11 +296,22 @@ long Handle(WINDOW win, EVENT *ev) {
     case E_CHAR:
     case E_VSCROLL:
     case E_HSCROLL:
-        // Keys and scrolling come with the window's interaction.
-        if (src.in_event || CmdInterpreterBusy())
+        if (src.in_event || CmdInterpreterBusy()) {
             if (ev->type == E_CHAR)
                 xvt_scr_beep();
+            break;
+        }
+        src.in_event = 1;
+        if (ev->type == E_CHAR)
+            HandleSrcKey(win, ev);
+        else
+            HandleSrcScroll(win, ev);
+        src.in_event = 0;
         break;
+    case E_MOUSE_DOWN:
+    case E_MOUSE_UP:
+    case E_MOUSE_MOVE:
+    case E_MOUSE_DBL: SrcMouseEvent(win, ev); break;
     case E_COMMAND: do_MB_COMMAND(win, static_cast<int>(ev->v.cmd.tag), ev->v.cmd.shift, ev->v.cmd.control); break;
     case E_HELP: qpk_help(SRCWIN_RID); break;
     case E_USER: do_src_user_event(win, ev); break;

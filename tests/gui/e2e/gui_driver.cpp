@@ -381,6 +381,10 @@ bool Click(Session &run, const Box &box, int button) {
     return Xdotool(run, args) == 0;
 }
 
+bool MovePointer(Session &run, int x, int y) {
+    return Xdotool(run, "mousemove --sync " + std::to_string(x) + " " + std::to_string(y)) == 0;
+}
+
 bool DoubleClick(Session &run, const Box &box) {
     char args[128];
     std::snprintf(args, sizeof args, "mousemove --sync %d %d click --repeat 2 --delay 80 1", box.x + box.width / 2,

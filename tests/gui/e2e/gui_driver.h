@@ -92,6 +92,8 @@ std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Win
                              long ms = kDeadlineMs);
 // A click (xdotool) at the centre of the box.
 bool Click(Session &run, const Box &box, int button = 1);
+// Moves the pointer (xdotool) to x, y of the root window, no click.
+bool MovePointer(Session &run, int x, int y);
 // A double click (xdotool) of the left button at the centre of the box.
 bool DoubleClick(Session &run, const Box &box);
 // The window manager's WM_DELETE_WINDOW message to the top-level window.

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,10 @@ class SrcWinE2e : public ::testing::Test {
         }
         Stop(run);
     }
-    Window StartOnDemo() {
+    Window StartOnDemo(const std::string &more = "") {
         // The window was open in the last session; the execution colours.
         run.iniText = "window_source: 1\nsrcwin_viewmode: 0\ndesktop_color_exe_backgr: " +
-                      std::to_string(0x0a000000UL | kExecBack) + "\n";
+                      std::to_string(0x0a000000UL | kExecBack) + "\n" + more;
         std::string why;
         std::vector<std::string> args{BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"};
         if (!Start(run, args, &why)) {
@@ -72,6 +73,61 @@ class SrcWinE2e : public ::testing::Test {
         XDestroyImage(img);
         return n;
     }
+    // The box (window coordinates) of the pixels of the colour; empty when none.
+    Box BoxOf(Window w, unsigned long rgb) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(run.display, w, &a))
+            return Box{0, 0, 0, 0};
+        XImage *img = XGetImage(run.display, w, 0, 0, static_cast<unsigned>(a.width),
+                                static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        if (!img)
+            return Box{0, 0, 0, 0};
+        int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < a.height; y++)
+            for (int x = 0; x < a.width; x++)
+                if ((XGetPixel(img, x, y) & 0xffffff) == rgb) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        XDestroyImage(img);
+        return x1 < 0 ? Box{0, 0, 0, 0} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+    // The mapped override-redirect windows at the top (menus, tips).
+    int Popups() {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(run.display, DefaultRootWindow(run.display), &root, &parent, &kids, &n))
+            return 0;
+        int count = 0;
+        for (unsigned i = 0; i < n; i++) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(run.display, kids[i], &a) && a.map_state == IsViewable && a.override_redirect)
+                count++;
+        }
+        if (kids)
+            XFree(kids);
+        return count;
+    }
+    // The first pixel right of x in row y of the window that is not of the colour.
+    int FirstOtherPixel(Window w, int x, int y, unsigned long rgb) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(run.display, w, &a))
+            return -1;
+        XImage *img = XGetImage(run.display, w, 0, y, static_cast<unsigned>(a.width), 1, AllPlanes, ZPixmap);
+        if (!img)
+            return -1;
+        int found = -1;
+        for (int i = x; i < a.width && found < 0; i++)
+            if ((XGetPixel(img, i, 0) & 0xffffff) != rgb)
+                found = i;
+        XDestroyImage(img);
+        return found;
+    }
+    bool RecordedStartingWith(const std::string &prefix) {
+        return WaitFor(run, [&] {
+            std::vector<std::string> lines = Record(run);
+            return !lines.empty() && lines.back().rfind(prefix, 0) == 0;
+        });
+    }
 };
 
 TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassemblyByTheMenu) {
@@ -96,6 +152,136 @@ TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassemblyByTheMenu
     ASSERT_TRUE(ChooseMenuPath(run, command, {2, 2, 2}));
     EXPECT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Disassembly"; })) << WindowName(run, source);
     EXPECT_NE(Ini(run).find("srcwin_viewmode"), std::string::npos);
+}
+
+TEST_F(SrcWinE2e, AMarkerClickTogglesTheBreakpointAndThePopupRunsToTheCursor) {
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u) << "no source window";
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
+    ASSERT_TRUE(WaitRecorded("break sum_squares"));
+    ASSERT_TRUE(TypeLine(command, "C"));
+    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100 && PixelsOf(source, 0xff0000) > 4; }));
+    // The stop row (its background is one pixel taller than a line) and the
+    // breakpoint's marker beside it.
+    Box exec = BoxOf(source, kExecBack), marker = BoxOf(source, 0xff0000);
+    int lineHeight = exec.height - 1;
+    ASSERT_GT(lineHeight, 4);
+    // Red pixels inside the row below the stop row.
+    auto redInNextRow = [&] {
+        Box r = BoxOf(source, 0xff0000);
+        return r.height > 0 && r.y >= exec.y + lineHeight && r.y + r.height <= exec.y + 2 * lineHeight + 1;
+    };
+    EXPECT_FALSE(redInNextRow());
+    Box at = WindowBox(run, source);
+    // The marker column of the next line, the loop's.
+    Box next{at.x + marker.x, at.y + exec.y + lineHeight + lineHeight / 2 - 1, marker.width, 2};
+    ASSERT_TRUE(Click(run, next));
+    ASSERT_TRUE(RecordedStartingWith("break ")) << "no breakpoint set";
+    EXPECT_NE(Record(run).back(), "break sum_squares");
+    EXPECT_TRUE(WaitFor(run, redInNextRow)) << "no red marker on the clicked line";
+    // A second click deletes it again.
+    ASSERT_TRUE(Click(run, next));
+    ASSERT_TRUE(RecordedStartingWith("break delete ")) << "no deletion";
+    EXPECT_TRUE(WaitFor(run, [&] { return !redInNextRow(); }));
+    // The cursor stands on that line: the run popup's "Run to Cursor".
+    Box text{at.x + exec.x + 40, next.y, 4, 2};
+    ASSERT_TRUE(Click(run, text, 3));
+    Window shell = 0;
+    std::vector<Box> menu = WaitNewMenu(run, {}, &shell);
+    ASSERT_GT(menu.size(), 6u) << "no run popup";
+    ASSERT_TRUE(Click(run, menu[6]));
+    ASSERT_TRUE(RecordedStartingWith("C ")) << "no run to the cursor";
+    // The stop is on line 23; the clicked line is the loop's.
+    EXPECT_EQ(Record(run).back(), "C 24");
+}
+
+TEST_F(SrcWinE2e, TheSetupDialogFromThePopupTurnsLineNumbersOff) {
+    Window command = StartOnDemo("srcwin_src_line_nrs: true\n");
+    ASSERT_NE(command, 0u) << "no command window";
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u) << "no source window";
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_TRUE(WaitDrawn(run, source));
+    Box at = WindowBox(run, source);
+    ASSERT_TRUE(Click(run, Box{at.x + 200, at.y + at.height - 40, 2, 2}, 3));
+    Window shell = 0;
+    std::vector<Box> menu = WaitNewMenu(run, {}, &shell);
+    ASSERT_GT(menu.size(), 12u) << "no run popup";
+    ASSERT_TRUE(Click(run, menu[12]));  // "Setup..."
+    Window dlg = WaitWindow(run, "Source Window Setup");
+    ASSERT_NE(dlg, 0u) << "no set-up dialog";
+    ASSERT_TRUE(WaitDrawn(run, dlg));
+    Box d = WindowBox(run, dlg);
+    ASSERT_TRUE(Click(run, Box{d.x + 10, d.y + 220, 24, 24}));  // source line numbers
+    ASSERT_TRUE(Click(run, Box{d.x + 10, d.y + 10, 90, 28}));   // OK
+    ASSERT_TRUE(WaitGone(run, "Source Window Setup"));
+    EXPECT_TRUE(WaitRecorded("opt srclinenrs=off"));
+}
+
+TEST_F(SrcWinE2e, RestingOnAVariableShowsItsValueTip) {
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u) << "no source window";
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
+    ASSERT_TRUE(WaitRecorded("break sum_squares"));
+    ASSERT_TRUE(TypeLine(command, "C"));
+    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100; }));
+    // The stop row reads "    int total = 0;": its first glyph, after four
+    // blanks, gives the character width.
+    Box exec = BoxOf(source, kExecBack);
+    int row = exec.y + exec.height / 2, textLeft = exec.x + 1;
+    int glyph = FirstOtherPixel(source, exec.x + 2, row, kExecBack);
+    ASSERT_GT(glyph, textLeft);
+    int cw = std::max((glyph - textLeft) / 4, 3);
+    Box at = WindowBox(run, source);
+    int before = Popups();
+    bool shown = false;
+    // On the "o" of "total", and a character to either side of it.
+    for (int x : {textLeft + 9 * cw + cw / 2, textLeft + 10 * cw + cw / 2, textLeft + 8 * cw + cw / 2}) {
+        ASSERT_TRUE(MovePointer(run, at.x + x - 3, at.y + row));
+        ASSERT_TRUE(MovePointer(run, at.x + x, at.y + row));
+        if (WaitFor(run, [&] { return Popups() > before; }, 1500)) {
+            shown = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(shown) << "no value tip";
+}
+
+TEST_F(SrcWinE2e, APreferencesBackgroundColourRepaintsTheStopRow) {
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u) << "no source window";
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
+    ASSERT_TRUE(WaitRecorded("break sum_squares"));
+    ASSERT_TRUE(TypeLine(command, "C"));
+    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100; }));
+    EXPECT_EQ(PixelsOf(source, 0xffff00), 0);
+    // View > Colors and Fonts...
+    ASSERT_TRUE(ChooseMenuPath(run, command, {2, 16}));
+    Window colours = WaitWindow(run, "Colors and Fonts");
+    ASSERT_NE(colours, 0u) << "no preferences window";
+    ASSERT_TRUE(WaitDrawn(run, colours));
+    Box c = WindowBox(run, colours);
+    ASSERT_TRUE(Click(run, Box{c.x + 292, c.y + 156, 29, 19}));  // the yellow background swatch
+    ASSERT_TRUE(Click(run, Box{c.x + 10, c.y + 10, 90, 28}));    // OK
+    ASSERT_TRUE(WaitGone(run, "Colors and Fonts"));
+    EXPECT_TRUE(WaitFor(run, [&] { return PixelsOf(source, 0xffff00) > 100; })) << "the stop row kept its colour";
+    EXPECT_EQ(PixelsOf(source, kExecBack), 0);
 }
 
 }  // namespace
