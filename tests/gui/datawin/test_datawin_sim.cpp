@@ -1,0 +1,291 @@
+// The data windows' item engine and operations over the demo in our
+// simulator's memory: the exact line texts of watched, plain, structure and
+// array items, OLD marks and re-evaluation after a refresh, the full
+// expressions of member lines, failures that keep or drop an item, pointer
+// dereference items, and the data monitor commands on data window #1.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "expr/parser.h"
+#include "gui/datawin/datawin.h"
+#include "gui/datawin/showitem.h"
+#include "record/process.h"
+#include "support/error.h"
+#include "tests/gui/datawin/memsim.h"
+#include "value/se.h"
+
+namespace {
+
+std::vector<std::unique_ptr<ShowWinData>> *vopened;
+
+class DataWin : public MemSim {
+protected:
+    std::vector<std::unique_ptr<ShowWinData>> windows;
+    ShowWinData *wd = nullptr;
+
+    void SetUp() override {
+        MemSim::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        vopened = &windows;
+        show_view.open = [] {
+            vopened->push_back(std::make_unique<ShowWinData>());
+            ShowWinData *w = vopened->back().get();
+            w->rows = 20;
+            ShowAttach(w);
+            ShowMakeCurrent(w);
+            return w;
+        };
+        show_view.destroy = [](ShowWinData *w) {
+            ShowDeleteAllLines(w);
+            ShowDetach(w);
+            if (ShowCurData == w)
+                ShowMakeCurrent(ShowFirstWin);
+        };
+        wd = ShowOpenWindow();
+        Assign("g_pt.x = 1");
+        Assign("g_pt.y = 2");
+        Output();
+    }
+    void TearDown() override {
+        for (auto &w : windows) {
+            ShowDeleteAllLines(w.get());
+            ShowDetach(w.get());
+        }
+        ShowMakeCurrent(nullptr);
+        show_view = ShowView{};
+        MemSim::TearDown();
+    }
+    static void Assign(const char *text) {
+        SER se{};
+        ASSERT_EQ(ParseExpr(text, &se, 0), 1) << text;
+    }
+    static ShowItem *Add(ShowWinData *w, const char *text, int watch = 0, int expanded = 0) {
+        return ShowCreateItem(w, text, nullptr, nullptr, nullptr, watch, 0, expanded);
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> all;
+        for (ShowItem *i = wd->first; i; i = i->next)
+            all.insert(all.end(), i->lines.begin(), i->lines.end());
+        return all;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> all;
+        for (ShowItem *i = wd->first; i; i = i->next)
+            all.push_back(i->name);
+        return all;
+    }
+};
+
+TEST_F(DataWin, WatchedItemIsRewrittenAndPlainItemMarkedOldOnce) {
+    ShowItem *w = Add(wd, "g_pt.x", 1);
+    ShowItem *u = Add(wd, "g_pt.y");
+    ASSERT_TRUE(w && u);
+    EXPECT_EQ(w->name, "g_pt.x/n");
+    EXPECT_EQ(w->lines[0], "  WATCH g_pt.x : 1");
+    EXPECT_EQ(u->lines[0], "        g_pt.y : 2");
+    EXPECT_EQ(wd->total, 2);
+    EXPECT_EQ(wd->selected, 2);
+    Assign("g_pt.x = 9");
+    Assign("g_pt.y = 8");
+    InvalidateShowWindow();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"  WATCH g_pt.x/n : 9", "  OLD   g_pt.y : 2"}));
+    EXPECT_EQ(wd->first->watch, 1);
+    Assign("g_pt.x = 3");
+    InvalidateShowWindow();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"  WATCH g_pt.x/n : 3", "  OLD   g_pt.y : 2"}));
+    // A refresh asked for while an item is being evaluated does nothing.
+    Assign("g_pt.x = 4");
+    ShowFilling = 1;
+    InvalidateShowWindow();
+    ShowFilling = 0;
+    EXPECT_EQ(Lines()[0], "  WATCH g_pt.x/n : 3");
+}
+
+TEST_F(DataWin, StructureWithTypesListsDeclarationsAndClosesUnderItsName) {
+    ShowItem *head = Add(wd, "g_pt/t");
+    ASSERT_TRUE(head);
+    // The declarations are the type printer's (with the members' memory space).
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"-       g_pt/t : struct point {", "            int _X x;",
+                                                 "            int _X y;", "        } g_pt"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"g_pt/t", "x", "y", ""}));
+    EXPECT_EQ(head->kind, SI_STRUCT);
+    EXPECT_EQ(wd->last->kind, SI_CLOSE);
+    EXPECT_EQ(wd->last->parent, head);
+}
+
+TEST_F(DataWin, StructureMembersKeepTheirFormatAcrossReEvaluation) {
+    ShowItem *head = Add(wd, "g_pt", 1);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"- WATCH g_pt : struct point {", "            x = 1;",
+                                                 "            y = 2;", "        } g_pt"}));
+    ShowItem *y = head->next->next;
+    y->hasFormat = true;
+    y->format = "x";
+    Assign("g_pt.y = 31");
+    InvalidateShowWindow();
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "- WATCH g_pt/n : struct point {");
+    EXPECT_EQ(lines[2].substr(0, 19), "            y/x = 0");
+    EXPECT_NE(lines[2].find("1f"), std::string::npos) << lines[2];
+    EXPECT_TRUE(wd->first->next->next->hasFormat);
+}
+
+TEST_F(DataWin, ArrayElementsAreNamedByIndexWithTheirFullExpression) {
+    ShowItem *head = Add(wd, "g_table", 0, 1);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->kind, SI_ARRAY);
+    EXPECT_EQ(head->mark, '-');
+    EXPECT_EQ(wd->total, 9);
+    std::vector<std::string> names = Names();
+    EXPECT_EQ(names[1], "[0]");
+    EXPECT_EQ(names[8], "[7]");
+    EXPECT_EQ(form_full_name(head->next->next, nullptr), "g_table[1]");
+    EXPECT_EQ(head->next->next->lines[0].substr(0, 16), "            [1] ");
+    // Collapsing gives one '+' line; expanding it again writes the elements.
+    ShowContractItem(wd, head);
+    ASSERT_EQ(wd->total, 1);
+    EXPECT_EQ(wd->first->mark, '+');
+    EXPECT_EQ(wd->first->lines[0][0], '+');
+    ShowExpandItem(wd, wd->first);
+    EXPECT_EQ(wd->total, 9);
+    EXPECT_EQ(wd->first->mark, '-');
+}
+
+TEST_F(DataWin, FullExpressionsOfMemberLines) {
+    struct Case {
+        const char *top;
+        int topKind;
+        const char *member;
+        const char *element;
+        const char *full;
+    } cases[] = {
+        {"*p/n", SI_STRUCT, "a", nullptr, "p->a"},
+        {"a+b/n", SI_STRUCT, "x", nullptr, "(a+b).x"},
+        {"s/n", SI_STRUCT, "arr", "[1]", "s.arr[1]"},
+        {"a//b/x", SI_STRUCT, "m", nullptr, "(a//b).m"},
+        {"q->r/n", SI_STRUCT, "m", nullptr, "q->r.m"},
+    };
+    for (const Case &c : cases) {
+        ShowDeleteAllLines(wd);
+        ShowItem *top = ShowLinkItem(wd, c.top, nullptr, nullptr, '-', {"-"}, c.topKind);
+        ShowItem *m = ShowLinkItem(wd, c.member, top, nullptr, '-', {"-"}, c.element ? SI_ARRAY : SI_SCALAR);
+        ShowItem *last = m;
+        if (c.element)
+            last = ShowLinkItem(wd, c.element, m, nullptr, ' ', {" "}, SI_SCALAR);
+        ShowItem *close = ShowLinkItem(wd, nullptr, top, nullptr, ' ', {"}"}, SI_CLOSE);
+        int depth = -1;
+        EXPECT_EQ(form_full_name(last, &depth), c.full) << c.top;
+        EXPECT_EQ(depth, c.element ? 2 : 1);
+        EXPECT_EQ(form_full_name(close, &depth), std::string(c.top).substr(0, std::string(c.top).rfind('/')));
+        EXPECT_EQ(depth, 0);
+    }
+}
+
+TEST_F(DataWin, FailuresKeepAnItemBeingReEvaluatedAndAddNothingNew) {
+    EXPECT_EQ(Add(wd, "no_such_symbol"), nullptr);
+    EXPECT_EQ(Add(wd, "g_pt.x +"), nullptr);
+    EXPECT_EQ(Add(wd, ""), nullptr);
+    EXPECT_EQ(wd->total, 0);
+    struct Case {
+        const char *name;
+        const char *line;
+    } cases[] = {
+        {"gone_var/n", "  WATCH gone_var/n : variable unavailable"},
+        {"g_pt.x+gone_var/n", "  WATCH g_pt.x+gone_var/n : ?"},
+    };
+    for (const Case &c : cases) {
+        ShowDeleteAllLines(wd);
+        ShowItem *w = Add(wd, "g_pt.x", 1);
+        ASSERT_TRUE(w);
+        w->name = c.name;
+        InvalidateShowWindow();
+        ASSERT_EQ(wd->total, 1) << c.name;
+        EXPECT_EQ(wd->first->lines[0], c.line);
+        EXPECT_EQ(wd->first->watch, 1);
+    }
+}
+
+TEST_F(DataWin, PointerDereferenceFollowsTheItemAndTogglesTheMark) {
+    Assign("g_ptr = &g_table[3]");
+    Assign("g_table[3] = 77");
+    ShowItem *p = Add(wd, "g_ptr");
+    ASSERT_TRUE(p);
+    Add(wd, "g_pt.x");
+    EXPECT_EQ(p->kind, SI_POINTER);
+    EXPECT_EQ(p->mark, '+');
+    ShowExpandItem(wd, p);
+    ASSERT_EQ(wd->total, 3);
+    EXPECT_EQ(p->mark, '-');
+    EXPECT_EQ(p->lines[0][0], '-');
+    ShowItem *d = p->next;
+    EXPECT_EQ(d->name, "*g_ptr/n");
+    EXPECT_EQ(d->lines[0], "        *g_ptr/n : 77");
+    EXPECT_EQ(d->derefPtr, p);
+    // Deleting the dereference item turns the pointer back to '+'.
+    ShowRemoveItem(wd, d);
+    EXPECT_EQ(p->mark, '+');
+    EXPECT_EQ(p->deref, nullptr);
+    ShowExpandItem(wd, p);
+    ShowContractItem(wd, p);
+    EXPECT_EQ(wd->total, 2);
+    EXPECT_EQ(p->lines[0][0], '+');
+}
+
+TEST_F(DataWin, MonitorCommandsActOnDataWindowOne) {
+    ShowItem *a = Add(wd, "g_pt");
+    ASSERT_TRUE(a);
+    Add(wd, "g_pt.x");
+    ShowWinData *second = ShowOpenWindow();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->index, 1);
+    Add(second, "g_pt.y");
+    ShowDisplayDataItemsByCmd();
+    EXPECT_EQ(Output(), " 0 -       g_pt : struct point {\n"
+                        "                      x = 1;\n"
+                        "                      y = 2;\n"
+                        "                  } g_pt\n"
+                        " 1         g_pt.x : 1\n");
+    ShowDeleteDataItemByCmd(0);
+    EXPECT_EQ(ShowCurData, wd);
+    EXPECT_EQ(wd->total, 1);
+    EXPECT_EQ(wd->first->lines[0], "        g_pt.x : 1");
+    EXPECT_EQ(second->total, 1);
+    try {
+        RecoveryPoint rp;
+        ShowDeleteDataItemByCmd(5);
+        ADD_FAILURE() << "no error";
+    } catch (const QpkUnwind &) {
+    }
+    Output();
+    Boxes();
+    ShowAddDataItemByCmd("g_pt.y");
+    EXPECT_EQ(wd->total, 2);
+    EXPECT_EQ(wd->last->lines[0], "  WATCH g_pt.y : 2");
+    // Texts that are more than one expression are refused.
+    ShowAddDataItemByCmd("g_pt.y; q");
+    EXPECT_EQ(wd->total, 2);
+    ASSERT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(DataWin, NoWindowListsNothingAndLocalsNeedAFrame) {
+    ShowDeleteAllLines(wd);
+    ShowDetach(wd);
+    ShowMakeCurrent(nullptr);
+    ShowDisplayDataItemsByCmd();
+    EXPECT_EQ(Output(), "No data being monitored in Data Window #1\n");
+    ShowAttach(wd);
+    v->adrFP = 0;
+    Boxes();
+    ShowLocals(0, 0, 0);
+    std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Cannot show the local variabes because there is not yet a stack frame."),
+              std::string::npos);
+}
+
+}  // namespace
