@@ -408,11 +408,11 @@ long EditorKey(WINDOW ctl, EVENT *ev, long data) {
                 name = name.substr(0, name.find('/'));
             std::string line = name + "=" + text;
             if (line.size() >= kAssignMax)
-                notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_ANS_OK,
+                notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
                        "Cannot assign the value because the assignment is longer than %d characters.",
                        (int)kAssignMax - 1);
             else if (strpbrk(text, ";\n\r"))
-                notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_ANS_OK,
+                notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
                        "The expression \"%s\" is not valid because a \";\" not allowed in a data expression.", text);
             else
                 HandleWinCmdInput(win, line.c_str());
@@ -468,7 +468,7 @@ void Mouse(WINDOW win, ShowWinData *d, const EVENT *ev) {
 void CopyLines(ShowWinData *d) {
     SLIST list = xvt_slist_create();
     if (!list) {
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_ANS_OK, "out of memory");
+        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "out of memory");
         return;
     }
     for (ShowItem *i = d->first; i; i = i->next)
@@ -661,7 +661,7 @@ long W_DATA_eh(WINDOW win, EVENT *ev) {
         vfBypassDlg = 1;
         break;
     case E_CONTROL:
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_ANS_OK, "Unrecognized control in \"%s\"", kName);
+        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Unrecognized control in \"%s\"", kName);
         break;
     case E_HELP:
         qpk_help(kRid);

@@ -75,7 +75,7 @@ void UpdateTerminalMenu(void);
 // the data windows' toolbars shown or hidden as "data_toolbar_hidden" says.
 void ShowWatchItem(WINDOW win);
 void ShowReformatItem(WINDOW win);
-void ShowModifyItem(WINDOW win, int mode);
+void ShowModifyItem(WINDOW win, const char *text);
 void ShowUpdateItem(WINDOW win);
 void ShowUpdateAll(WINDOW win, int all);
 void ShowDeleteItem(WINDOW win);

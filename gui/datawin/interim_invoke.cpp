@@ -4,6 +4,5 @@
 #include "gui/shell/openers.h"
 #include "support/compiler.h"
 
-QPK_INTERIM long invoke_D_MODVAR(void *) { return 0; }
 QPK_INTERIM long invoke_D_FORMTYPE(void *) { return 0; }
 QPK_INTERIM long invoke_win527(void *) { return 0; }

@@ -653,7 +653,7 @@ int ShowOneExpression(const char *text) {
     std::string shown = text ? text : "";
     std::replace(shown.begin(), shown.end(), '\n', ' ');
     std::replace(shown.begin(), shown.end(), '\r', ' ');
-    notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_ANS_OK,
+    notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
            "The expression \"%s\" is not valid because a \";\" not allowed in a data expression.", shown.c_str());
     return 0;
 }
@@ -664,7 +664,7 @@ ShowItem *ShowLinkItem(ShowWinData *wd, const char *name, ShowItem *parent, Show
                        std::vector<std::string> lines, int kind) {
     auto *item = new (std::nothrow) ShowItem;
     if (!item) {
-        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_ANS_OK,
+        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
                "Cannot show the expression because there is not enough memory.");
         return nullptr;
     }
@@ -1185,4 +1185,54 @@ void InvalidateShowWindow(void) {
     }
     if (renew)
         ShowLocals(0, 1, 1);
+}
+
+ShowItem *ShowRewriteMember(ShowWinData *wd, const char *full, const std::string &name, const std::string &format,
+                            ShowItem *parent, ShowItem *before, int depth) {
+    SER se = *vseInit;
+    if (!wd || !ParseExpr(full, &se, 1))
+        return nullptr;
+    DisplayMode mode{0, -1, 1};
+    ModeFromText(format, &mode);
+    int code = mode.format ? mode.format : DfFSe(&se, 1);
+    unsigned bt = BasicTypeFSe(&se);
+    bool structure = code == dfAggregate || (code == dfType && (bt == btStruct || bt == btClass) && IsAggregate(&se));
+    char mark = structure ? '-' : code == dfAddress && TqFSe(&se, 0) != tqProc ? '+' : ' ';
+    int kind = structure ? SI_STRUCT : mark == '+' ? SI_POINTER : SI_SCALAR;
+    Capture cap;
+    Capture *outer = vcap;
+    vcap = &cap;
+    int savedNest = vcNest;
+    ShowItem *line = nullptr;
+    int silent = gfSilentParsing;
+    try {
+        RecoveryPoint rp;
+        gfSilentParsing = 1;
+        vcNest = depth;
+        cap.Out("%c   ", mark);
+        Indent(4 * (depth + 1));
+        PrintAddress(&se);
+        cap.Out("%s/%s = ", name.c_str(), format.c_str());
+        if (structure && se.tyRef) {
+            line = ShowStructMembers(wd, &se, code != dfType, name, before, nullptr, parent);
+        } else {
+            if (SymTypeFSe(&se) == stNil)
+                cap.Out("?");
+            else
+                PrintValue(&se, &mode);
+            cap.Out(";");
+            line = ShowLinkItem(wd, name.c_str(), parent, before, mark, cap.TakeOne(), kind);
+        }
+        gfSilentParsing = silent;
+    } catch (const QpkUnwind &) {
+        gfSilentParsing = silent;
+        line = nullptr;
+    }
+    vcNest = savedNest;
+    vcap = outer;
+    if (line) {
+        line->hasFormat = true;
+        line->format = format;
+    }
+    return line;
 }

@@ -110,6 +110,11 @@ ShowItem *ShowCreateItem(ShowWinData *wd, const char *text, ShowItem *before, Sh
                          int watch, int keep, int expanded);
 ShowItem *ShowLinkItem(ShowWinData *wd, const char *name, ShowItem *parent, ShowItem *before, char mark,
                        std::vector<std::string> lines, int kind);
+// Writes a member or element line again from its full expression in the
+// display format, before `before` below parent (a structure as its
+// expansion); null, writing nothing, when the expression fails.
+ShowItem *ShowRewriteMember(ShowWinData *wd, const char *full, const std::string &name, const std::string &format,
+                            ShowItem *parent, ShowItem *before, int depth);
 // The expression that denotes the line (its depth in *depth when given).
 std::string form_full_name(const ShowItem *line, int *depth);
 void ShowRefreshItem(ShowWinData *wd, ShowItem *line);
@@ -156,3 +161,24 @@ struct ShowScopeAtPc {
     ShowScopeAtPc(const ShowScopeAtPc &) = delete;
     ShowScopeAtPc &operator=(const ShowScopeAtPc &) = delete;
 };
+
+// The request D_MODVAR (157) works on: the asking data window, the
+// variable's expression (replaced when the user edits it), the initial
+// value; accepted: in, the value was typed; out, OK or Show was used;
+// nameChanged: out, the name was edited or Show was used.
+struct ModVarRequest {
+    WINDOW window;
+    std::string name;
+    std::string value;
+    int accepted;
+    int nameChanged;
+};
+long D_MODVAR_eh(WINDOW dlg, EVENT *ev);
+// The name and value a Modify of the line starts with.
+ModVarRequest ShowModVarRequestFor(ShowWinData *wd, ShowItem *line, const char *text);
+// How the data window opens its dialogs (invoke by resource id); tests put
+// their own in place.
+extern long (*show_invoke)(int rid, void *arg);
+// The expression dialog (143) opened on the line as the format chooser
+// (mode 10) or the evaluation window (11).
+void ShowNewExpr(WINDOW win, WINDOW from);

@@ -2,6 +2,7 @@
 // watching, expanding and collapsing, updating and deleting, the locals of
 // a frame, and the data monitor commands acting on data window #1.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,10 +11,17 @@
 #include "cmd/cmd.h"
 #include "gui/datawin/datawin.h"
 #include "gui/datawin/showitem.h"
+#include "gui/dialogs/cmd_dlgs.h"
+#include "gui/dialogs/dlg_common.h"
 #include "gui/shell/cmdqueue.h"
+#include "gui/shell/help.h"
+#include "gui/shell/history.h"
+#include "gui/shell/invoke.h"
+#include "gui/shell/openers.h"
 #include "gui/shell/menu.h"
 #include "gui/shell/notify.h"
 #include "gui/shell/winadm.h"
+#include "gui/windows/windows.h"
 #include "cpu/frame.h"
 #include "expr/parser.h"
 #include "expr/token.h"
@@ -319,7 +327,7 @@ void ShowExpandItem(ShowWinData *wd, ShowItem *line) {
     if (line->kind == SI_ARRAY) {
         SER se = *vseInit;
         if (ParseExpr(full.c_str(), &se, 1) && TqFSe(&se, 0) == tqArray && (uint64_t)se.rgBound[0] + 1 > 512 &&
-            notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_ANS_YES,
+            notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_YES,
                    "The expansion of \"%s\" could take a long time. \nDo you want to continue?",
                    full.c_str()) != NOTIFY_ANS_YES)
             return;
@@ -411,7 +419,7 @@ void ShowContractItem(ShowWinData *wd, ShowItem *line) {
 
 void ShowLocals(int level, int watch, int intoAuto) {
     if (!v || v->adrFP == 0) {
-        notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_ANS_OK,
+        notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
                "Cannot show the local variabes because there is not yet a stack frame.");
         return;
     }
@@ -426,9 +434,9 @@ void ShowLocals(int level, int watch, int intoAuto) {
     std::vector<SymProcedure *> fns;
     ADRT pc = v->adrPC, fp = v->adrFP, ap = v->adrAP;
     fns.push_back(sym_search_function_by_address(v, pc));
+    int silent = gfSilentParsing;
     try {
         RecoveryPoint rp;
-        int silent = gfSilentParsing;
         gfSilentParsing = 1;
         for (int i = 0; i < level; i++) {
             NextFrame(&fp, &ap, &pc);
@@ -436,7 +444,7 @@ void ShowLocals(int level, int watch, int intoAuto) {
         }
         gfSilentParsing = silent;
     } catch (const QpkUnwind &) {
-        gfSilentParsing = 0;
+        gfSilentParsing = silent;
         return;
     }
     SymProcedure *fn = fns.back();
@@ -473,4 +481,363 @@ void ShowLocals(int level, int watch, int intoAuto) {
         ShowMakingLocals = saved;
     }
     v->ppdCur = savedScope;
+}
+
+// --- Modify, reformat, new expressions -----------------------------------------------------
+
+long (*show_invoke)(int rid, void *arg) = invoke;
+
+namespace {
+
+constexpr int kModVarRid = 157;
+enum { kMvOk = 1, kMvCancel = 2, kMvHelp = 3, kMvName = 5, kMvValue = 7, kMvShow = 8 };
+// Longest name the dialog reads, and the command name=value it builds.
+constexpr size_t kMvNameMax = 999, kMvLineMax = 999;
+
+// The value part of a one-line item: after the last ":" or "=", up to the
+// first ";" or blank; a string value gives none.
+std::string ValueOfLine(const ShowItem *item) {
+    if (!item || item->count() != 1 ||
+        !(item->kind == SI_SCALAR || item->kind == SI_POINTER || item->kind == SI_ARRAY))
+        return std::string();
+    const std::string &line = item->lines[0];
+    size_t sep = line.find_last_of(":=");
+    if (sep == std::string::npos)
+        return std::string();
+    size_t at = line.find_first_not_of(' ', sep + 1);
+    if (at == std::string::npos || line[at] == '"')
+        return std::string();
+    return line.substr(at, line.find_first_of("; ", at) - at);
+}
+
+}  // namespace
+
+ModVarRequest ShowModVarRequestFor(ShowWinData *wd, ShowItem *line, const char *text) {
+    ModVarRequest r{wd ? wd->win : nullptr, std::string(), std::string(), 0, 0};
+    if (!line)
+        return r;
+    if (line->parent) {
+        r.name = form_full_name(line, nullptr);
+    } else {
+        r.name = line->name;
+        size_t slash = r.name.rfind('/');
+        if (slash != std::string::npos && slash > 0)
+            r.name.resize(slash);
+    }
+    if (text) {
+        r.value = text;
+        r.accepted = 1;
+    } else {
+        r.value = ValueOfLine(line);
+    }
+    return r;
+}
+
+void ShowModifyItem(WINDOW win, const char *text) {
+    ShowWinData *wd = win ? ShowDataOf(win) : ShowCurData;
+    ShowItem *item = Selected(wd);
+    if (!item)
+        return;
+    Busy busy(wd);
+    if (!busy.ok)
+        return;
+    int watch = ShowTopOf(item)->watch;
+    ModVarRequest req = ShowModVarRequestFor(wd, item, text);
+    {
+        IdleInside idle;
+        ShowScopeAtPc scope(watch);
+        show_invoke(kModVarRid, &req);
+    }
+    ShowSuspend suspend(wd);
+    if (!req.accepted)
+        return;
+    if (req.nameChanged) {
+        std::string added = req.name + "/n";
+        ShowScopeAtPc scope(watch);
+        ShowCreateItem(wd, added.c_str(), nullptr, nullptr, nullptr, watch, 0, 0);
+    } else if (!watch) {
+        ShowRefreshItem(wd, item);
+    }
+}
+
+long invoke_D_MODVAR(void *arg) {
+    auto *req = static_cast<ModVarRequest *>(arg);
+    if (!req)
+        return 0;
+    return reinterpret_cast<long>(dlg_open(kModVarRid, req->window, DLG_BESIDE_PARENT, D_MODVAR_eh,
+                                           reinterpret_cast<long>(req)));
+}
+
+long D_MODVAR_eh(WINDOW dlg, EVENT *ev) {
+    auto *req = reinterpret_cast<ModVarRequest *>(xvt_vobj_get_data(dlg));
+    if (!ev || !req)
+        return 0;
+    switch (ev->type) {
+    case E_CREATE: {
+        if (WINDOW c = xvt_win_get_ctl(dlg, kMvName)) {
+            history_ctl_add(c, kModVarRid, kMvName);
+            xvt_vobj_set_title(c, req->name.c_str());
+        }
+        if (WINDOW c = xvt_win_get_ctl(dlg, kMvValue)) {
+            history_ctl_add(c, kModVarRid, kMvValue);
+            xvt_vobj_set_title(c, req->value.c_str());
+            if (req->accepted)
+                xvt_ctl_set_text_sel(c, 1, 1);
+            else
+                xvt_ctl_set_text_sel(c, 0, 32767);
+        }
+        req->accepted = req->nameChanged = 0;
+        break;
+    }
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case kMvOk: {
+            std::string name, value;
+            if (!dlg_text_within(dlg, kMvName, kMvNameMax, "name", &name))
+                break;
+            if (!dlg_text_within(dlg, kMvValue, kMvLineMax - 1 - name.size(), "value", &value))
+                break;
+            if (!ShowOneExpression(name.c_str()) || !ShowOneExpression(value.c_str()))
+                break;
+            if (name != req->name) {
+                req->name = name;
+                req->nameChanged = 1;
+                history_add_value(xvt_win_get_ctl(dlg, kMvName), name.c_str(), kModVarRid, kMvName);
+            }
+            if (!value.empty())
+                history_add_value(xvt_win_get_ctl(dlg, kMvValue), value.c_str(), kModVarRid, kMvValue);
+            std::string line = name + "=" + value;
+            HandleWinCmdInput(req->window, line.c_str());
+            req->accepted = 1;
+            xvt_vobj_destroy(dlg);
+            break;
+        }
+        case kMvCancel:
+            xvt_vobj_destroy(dlg);
+            break;
+        case kMvHelp:
+            qpk_help(kModVarRid);
+            break;
+        case kMvName:
+        case kMvValue:
+            break;
+        case kMvShow:
+            req->accepted = req->nameChanged = 1;
+            req->name = dlg_text(dlg, kMvName);
+            xvt_vobj_destroy(dlg);
+            break;
+        default:
+            dlg_unrecognized_control("D_MODVAR", DLG_ROUTE_POST_ERROR);
+            break;
+        }
+        break;
+    case E_CLOSE:
+        xvt_vobj_destroy(dlg);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void ShowReformatItem(WINDOW win) {
+    ShowWinData *wd = win ? ShowDataOf(win) : ShowCurData;
+    ShowItem *item = Selected(wd);
+    if (!item)
+        return;
+    Busy busy(wd);
+    if (!busy.ok)
+        return;
+    std::string text;
+    if (item->parent) {
+        if (!item->hasFormat) {
+            item->hasFormat = true;
+            item->format = "n";
+        }
+        text = item->name + "/" + item->format;
+    } else {
+        text = item->name.substr(0, 127);
+        if (text.find('/') == std::string::npos) {
+            notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+                   "Cannot reformat using the expression \"%s\" because has an invalid display expression.",
+                   text.c_str());
+            return;
+        }
+    }
+    ExprEvalRequest req{};
+    req.parent = win;
+    req.mode = EXPR_MODE_CHOOSER;
+    snprintf(req.expr, sizeof req.expr, "%s", text.c_str());
+    req.evaluateAtOnce = 1;
+    {
+        IdleInside idle;
+        show_invoke(143, &req);
+    }
+    if (!req.accepted)
+        return;
+    std::string back = req.expr;
+    size_t slash = back.rfind('/');
+    if (slash == std::string::npos) {
+        notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+               "Cannot reformat using the expression \"%s\" because has an invalid display expression.",
+               back.c_str());
+        return;
+    }
+    std::string format = back.substr(slash + 1);
+    if (!ShowOneExpression(format.c_str()))
+        return;
+    ShowItem *top = ShowTopOf(item);
+    if (!item->parent) {
+        size_t own = item->name.rfind('/');
+        item->name = item->name.substr(0, own + 1) + format;
+        ShowScopeAtPc scope(item->watch);
+        ShowRefreshItem(wd, item);
+        return;
+    }
+    // A member or element line: written again in its place with the format,
+    // as one line (a structure as its expansion).
+    ShowSuspend suspend(wd);
+    int depth = 0;
+    std::string full = form_full_name(item, &depth);
+    ShowItem *parent = item->parent;
+    std::string name = item->name;
+    ShowItem *after = item->next;
+    while (after && ShowDepth(after) > ShowDepth(item))
+        after = after->next;
+    ShowScopeAtPc scope(top->watch);
+    SER se = *vseInit;
+    if (!ParseExpr(full.c_str(), &se, 1))
+        return;
+    ShowRemoveExpansion(wd, item);
+    ShowRewriteMember(wd, full.c_str(), name, format, parent, after, depth);
+    ShowRedraw(wd);
+}
+
+void ShowNewExpr(WINDOW win, WINDOW from) {
+    ShowWinData *src = from ? ShowDataOf(from) : nullptr;
+    ShowItem *item = src ? Selected(src) : nullptr;
+    static ExprEvalRequest req;
+    req = ExprEvalRequest{};
+    req.parent = win;
+    req.mode = EXPR_MODE_WINDOW;
+    snprintf(req.expr, sizeof req.expr, "%s", item ? form_full_name(item, nullptr).c_str() : "");
+    req.evaluateAtOnce = 1;
+    if (EXPRESSION_DLG) {
+        EVENT ev{};
+        ev.type = E_USER;
+        ev.v.user.id = EXPRESSION_USER_SHOW;
+        ev.v.user.ptr = &req;
+        xvt_win_dispatch_event(EXPRESSION_DLG, &ev);
+    } else {
+        show_invoke(143, &req);
+    }
+}
+
+void DoShowData(WINDOW win, int watch) {
+    char selected[115] = "";
+    XXGetSelectedText(win, selected, (int)sizeof selected);
+    std::string text = selected;
+    if (vfBypassDlg && !text.empty()) {
+        size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t");
+        text = a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+        if (text.empty()) {
+            notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+                   "Cannot evaluate the expression because there is no expression.");
+            return;
+        }
+        if (!ShowOneExpression(text.c_str()))
+            return;
+        for (size_t i = 0; i < text.size(); i++) {
+            if (text[i] != '/')
+                continue;
+            if (i + 1 < text.size() && text[i + 1] == '/') {
+                i++;
+                continue;
+            }
+            notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+                   "The expression \"%s\" is not valid because a \"/\" not allowed in data expression (note that "
+                   "division is \"//'\").",
+                   text.c_str());
+            return;
+        }
+        text += "/n";
+        ShowAddDataItem(SHOWWIN, text.c_str(), nullptr, nullptr, watch);
+        return;
+    }
+    static ExprEvalRequest req;
+    req = ExprEvalRequest{};
+    req.parent = win;
+    req.mode = EXPR_MODE_WINDOW;
+    snprintf(req.expr, sizeof req.expr, "%s", text.c_str());
+    req.evaluateAtOnce = 1;
+    if (EXPRESSION_DLG) {
+        EVENT ev{};
+        ev.type = E_USER;
+        ev.v.user.id = EXPRESSION_USER_SHOW;
+        ev.v.user.ptr = &req;
+        xvt_win_dispatch_event(EXPRESSION_DLG, &ev);
+    } else {
+        show_invoke(143, &req);
+    }
+}
+
+// --- The automatic locals -----------------------------------------------------------------
+
+void SetWatchingLocals(int id) {
+    bool on = id == 1276 || id == 1277;
+    if (id == 1275) {
+        if (!ShowAutoLocals)
+            return;
+        ShowAutoLocals = 0;
+    } else if (on) {
+        if (ShowAutoLocals)
+            return;
+        ShowAutoLocals = 1;
+        ShowLocalsFunction = nullptr;
+    } else {
+        return;
+    }
+    bool opened = false;
+    if (on && !ShowFirstWin)
+        opened = ShowOpenWindow() != nullptr;
+    if (!on) {
+        for (ShowWinData *w = ShowFirstWin; w; w = w->nextWin) {
+            ShowSuspend suspend(w);
+            for (ShowItem *i = w->first; i;) {
+                if (i->locals && !i->parent) {
+                    ShowItem *after = NextTop(i);
+                    ShowRemoveItem(w, i);
+                    i = after;
+                } else {
+                    i = i->next;
+                }
+            }
+        }
+        if (ShowWinData *a = AutoLocalsWindow) {
+            AutoLocalsWindow = nullptr;
+            if (a->total > 0) {
+                if (a->win) {
+                    char t[32];
+                    if (ShowWindows() == 1)
+                        snprintf(t, sizeof t, "Data");
+                    else
+                        snprintf(t, sizeof t, "Data Window #%d", a->index + 1);
+                    xvt_vobj_set_title(a->win, t);
+                }
+            } else {
+                DestroyWindowOf(a);
+            }
+        }
+        return;
+    }
+    if (id == 1277 && !opened)
+        ShowOpenWindow();
+    AutoLocalsWindow = ShowCurData;
+    if (!AutoLocalsWindow)
+        return;
+    ShowLocals(0, 1, 1);
+    if (AutoLocalsWindow && AutoLocalsWindow->win) {
+        xvt_vobj_set_title(AutoLocalsWindow->win, "All Local Variables");
+        UpdateControls(AutoLocalsWindow->win);
+    }
 }

@@ -9,13 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "cmd/cmd.h"
 #include "expr/parser.h"
+#include "gui/dialogs/cmd_dlgs.h"
+#include "gui/shell/cell/editfld.h"
+#include "gui/shell/invoke.h"
+#include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_test.h"
+#include "support/res.h"
+#include "tests/gui/testing/fake_interp.h"
 #include "gui/datawin/datawin.h"
 #include "gui/datawin/showitem.h"
 #include "record/process.h"
 #include "support/error.h"
 #include "tests/gui/datawin/memsim.h"
 #include "value/se.h"
+#include "symbols/symbols.h"
+#include "value/ty.h"
 
 namespace {
 
@@ -286,6 +296,148 @@ TEST_F(DataWin, NoWindowListsNothingAndLocalsNeedAFrame) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Cannot show the local variabes because there is not yet a stack frame."),
               std::string::npos);
+}
+
+
+// The name and value a Modify starts with, and what the dialog's answer does.
+ModVarRequest vAnswer;
+std::vector<ModVarRequest> vAsked;
+long FakeInvoke(int rid, void *arg) {
+    if (rid == 157) {
+        auto *r = static_cast<ModVarRequest *>(arg);
+        vAsked.push_back(*r);
+        r->name = vAnswer.name.empty() ? r->name : vAnswer.name;
+        r->accepted = vAnswer.accepted;
+        r->nameChanged = vAnswer.nameChanged;
+    }
+    if (rid == 143) {
+        auto *r = static_cast<ExprEvalRequest *>(arg);
+        vAsked.push_back(ModVarRequest{nullptr, r->expr, std::to_string(r->mode), 0, 0});
+        snprintf(r->expr, sizeof r->expr, "%s", vAnswer.value.c_str());
+        r->accepted = (int16_t)vAnswer.accepted;
+    }
+    return 0;
+}
+
+class DataOps : public DataWin {
+protected:
+    void SetUp() override {
+        DataWin::SetUp();
+        vAsked.clear();
+        vAnswer = ModVarRequest{};
+        show_invoke = FakeInvoke;
+    }
+    void TearDown() override {
+        show_invoke = invoke;
+        DataWin::TearDown();
+    }
+    void SelectLine(int line) { wd->selected = line; }
+};
+
+TEST_F(DataOps, ModifyStartsFromTheLinesNameAndValue) {
+    Assign("g_ptr = &g_table[3]");
+    Add(wd, "g_pt");                    // lines 1-4: head, x, y, close
+    Add(wd, "g_pt.y/x");                // line 5
+    ShowLinkItem(wd, "s/n", nullptr, nullptr, ' ', {"        s : \"abc\""}, SI_SCALAR);  // line 6
+    struct Case {
+        int line;
+        const char *text;
+        const char *name;
+        const char *value;
+        int typed;
+    } cases[] = {
+        {2, nullptr, "g_pt.x", "1", 0},
+        {5, nullptr, "g_pt.y", "0x000002", 0},
+        {6, nullptr, "s", "", 0},
+        {3, "7", "g_pt.y", "7", 1},
+        {4, nullptr, "g_pt", "", 0},
+    };
+    for (const Case &c : cases) {
+        vAsked.clear();
+        SelectLine(c.line);
+        ShowModifyItem(nullptr, c.text);
+        ASSERT_EQ(vAsked.size(), 1u) << c.line;
+        EXPECT_EQ(vAsked[0].name, c.name) << c.line;
+        EXPECT_EQ(vAsked[0].value, c.value) << c.line;
+        EXPECT_EQ(vAsked[0].accepted, c.typed) << c.line;
+    }
+}
+
+TEST_F(DataOps, ModifyWithAnEditedNameAddsTheNewItem) {
+    Add(wd, "g_pt.x");
+    SelectLine(1);
+    vAnswer = ModVarRequest{nullptr, "g_pt.y", "", 1, 1};
+    ShowModifyItem(nullptr, nullptr);
+    ASSERT_EQ(wd->total, 2);
+    EXPECT_EQ(wd->last->name, "g_pt.y/n");
+    // Accepted without a new name: the item is read again.
+    Assign("g_pt.x = 12");
+    SelectLine(1);
+    vAnswer = ModVarRequest{nullptr, "", "", 1, 0};
+    ShowModifyItem(nullptr, nullptr);
+    EXPECT_EQ(wd->first->lines[0], "        g_pt.x/n : 12");
+}
+
+TEST_F(DataOps, ReformatNeedsAFormatAndKeepsTheExpression) {
+    Add(wd, "g_pt.x");
+    SelectLine(1);
+    vAnswer = ModVarRequest{nullptr, "", "g_pt.x", 1, 0};
+    ShowReformatItem(nullptr);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Cannot reformat using the expression \"g_pt.x\" because has an "
+                                                 "invalid display expression."}));
+    EXPECT_EQ(wd->first->name, "g_pt.x/n");
+    // The expression part of what the dialog gives back is not used.
+    vAnswer = ModVarRequest{nullptr, "", "g_pt.y/x", 1, 0};
+    ShowReformatItem(nullptr);
+    ASSERT_EQ(vAsked.size(), 2u);
+    EXPECT_EQ(vAsked[1].name, "g_pt.x/n");
+    EXPECT_EQ(vAsked[1].value, "10");
+    EXPECT_EQ(wd->first->name, "g_pt.x/x");
+    EXPECT_EQ(wd->first->lines[0], "        g_pt.x/x : 0x000001");
+    // A member line is written again in its place with its own format.
+    Add(wd, "g_pt");
+    SelectLine(4);
+    vAnswer = ModVarRequest{nullptr, "", "y/x", 1, 0};
+    ShowReformatItem(nullptr);
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "            y/x = 0x000002;");
+    EXPECT_EQ(Names()[3], "y");
+}
+
+TEST_F(DataOps, LargeArraysAskBeforeExpanding) {
+    // g_table's symbol made 513 and 512 elements long (its bound entry
+    // follows its type entry).
+    SymRecord *sym = nullptr;
+    ASSERT_TRUE(sym_search_global_symbol(v, "g_table", &sym, 0));
+    SymAuxEntry *bound = AuxFIaux((long)sym->aux + 1);
+    uint32_t saved = bound->w[0];
+    struct Case {
+        uint32_t upper;
+        int asks;
+        int answer;
+        int lines;
+    } cases[] = {{512, 1, 1, 1}, {512, 1, 0, 514}, {511, 0, 0, 513}};
+    for (const Case &c : cases) {
+        bound->w[0] = c.upper;
+        ShowDeleteAllLines(wd);
+        ShowItem *a = Add(wd, "g_table");
+        ASSERT_TRUE(a);
+        ASSERT_EQ(a->kind, SI_ARRAY);
+        Boxes();
+        if (c.asks)
+            xvt_test_script_ask(c.answer);
+        ShowExpandItem(wd, a);
+        std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ((int)boxes.size(), c.asks) << c.upper;
+        if (c.asks) {
+            EXPECT_NE(boxes[0].find("The expansion of \"g_table\" could take a long time. \nDo you want to continue?"),
+                      std::string::npos)
+                << boxes[0];
+        }
+        EXPECT_EQ(wd->total, c.lines) << c.upper << " " << c.answer;
+    }
+    bound->w[0] = saved;
 }
 
 }  // namespace
