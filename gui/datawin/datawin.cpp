@@ -564,6 +564,8 @@ void Size(WINDOW win, ShowWinData *d) {
 
 }  // namespace
 
+WINDOW ShowEditorField(void) { return ShowEditField && xvt_win_is_valid(ShowEditField) ? ShowEditField : nullptr; }
+
 long invoke_W_DATA(void *data, long flags) {
     WINDOW task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));
     RCT stored{};

@@ -182,3 +182,5 @@ extern long (*show_invoke)(int rid, void *arg);
 // The expression dialog (143) opened on the line as the format chooser
 // (mode 10) or the evaluation window (11).
 void ShowNewExpr(WINDOW win, WINDOW from);
+// The in-place value editor of the data windows while it is open, else null.
+WINDOW ShowEditorField(void);

@@ -440,4 +440,141 @@ TEST_F(DataOps, LargeArraysAskBeforeExpanding) {
     bound->w[0] = saved;
 }
 
+// The window itself on the recording back end: titles and numbers, the
+// close box, and the in-place editor with its assignments.
+class DataWindows : public MemSim {
+protected:
+    fake_interp::Scope fake;
+    void SetUp() override {
+        MemSim::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SER se{};
+        ASSERT_EQ(ParseExpr("g_pt.x = 1", &se, 0), 1);
+        ASSERT_EQ(ParseExpr("g_pt.y = 2", &se, 0), 1);
+        Output();
+    }
+    void TearDown() override {
+        while (ShowFirstWin && ShowFirstWin->win)
+            xvt_vobj_destroy(ShowFirstWin->win);
+        while (CmdInterpreterBusy())
+            SetCmdInterpreterRdy();
+        ShowAutoLocals = 0;
+        MemSim::TearDown();
+    }
+    static std::string Title(ShowWinData *d) {
+        char t[80] = "";
+        xvt_vobj_get_title(d->win, t, sizeof t);
+        return t;
+    }
+    static void Send(WINDOW w, EVENT ev) { xvt_win_dispatch_event(w, &ev); }
+    static EVENT Mouse(ShowWinData *d, int type, int line, int column) {
+        EVENT ev{};
+        ev.type = type;
+        ev.v.mouse.button = XVT_BUTTON_LEFT;
+        ev.v.mouse.where.h = static_cast<short>(d->leftOffset + d->charWidth * column + 1);
+        ev.v.mouse.where.v = static_cast<short>(d->topOffset + d->lineHeight * (line - d->topLine) + 1);
+        return ev;
+    }
+    static void Key(WINDOW w, int ch) {
+        EVENT ev{};
+        ev.type = E_CHAR;
+        ev.v.chr.ch = ch;
+        Send(w, ev);
+    }
+};
+
+TEST_F(DataWindows, TitlesFollowTheNumberOfWindows) {
+    ShowWinData *one = ShowOpenWindow();
+    ASSERT_TRUE(one && one->win);
+    EXPECT_EQ(Title(one), "Data");
+    EXPECT_EQ(ShowCurData, one);
+    ShowWinData *two = ShowOpenWindow();
+    ASSERT_TRUE(two && two->win);
+    EXPECT_EQ(Title(one), "Data Window #1");
+    EXPECT_EQ(Title(two), "Data Window #2");
+    EXPECT_EQ(two->index, 1);
+    EXPECT_EQ(SHOWWIN, two->win);
+    xvt_vobj_destroy(one->win);
+    EXPECT_EQ(ShowWindows(), 1);
+    EXPECT_EQ(ShowFirstWin, two);
+    EXPECT_EQ(two->index, 0);
+    EXPECT_EQ(Title(two), "Data");
+    EXPECT_EQ(SHOWWIN, two->win);
+    // The commands act on the window left.
+    ShowAddDataItemByCmd("g_pt.x");
+    EXPECT_EQ(two->total, 1);
+}
+
+TEST_F(DataWindows, CloseBoxSwitchesTheAutomaticLocalsOff) {
+    ShowWinData *d = ShowOpenWindow();
+    ASSERT_TRUE(d);
+    ShowAutoLocals = 1;
+    EVENT ev{};
+    ev.type = E_CLOSE;
+    Send(d->win, ev);
+    EXPECT_EQ(ShowAutoLocals, 0);
+    EXPECT_EQ(ShowWindows(), 0);
+    EXPECT_EQ(SHOWWIN, nullptr);
+}
+
+TEST_F(DataWindows, EditorTabsOverValueLinesAndAssignsOnReturn) {
+    ShowAddDataItemByCmd("g_pt");     // lines 1 to 4
+    ShowAddDataItemByCmd("g_table");  // line 5, an array
+    ShowAddDataItemByCmd("g_pt.y");   // line 6
+    ShowWinData *d = ShowCurData;
+    ASSERT_TRUE(d && d->win);
+    ASSERT_EQ(d->total, 6);
+    ASSERT_GT(d->rows, 6);
+    // A double click on the value of x opens the editor there.
+    Send(d->win, Mouse(d, E_MOUSE_DOWN, 2, 20));
+    Send(d->win, Mouse(d, E_MOUSE_DBL, 2, 20));
+    WINDOW field = ShowEditorField();
+    ASSERT_TRUE(field);
+    char *text = editfld_get_text(field);
+    EXPECT_STREQ(text, "1");
+    free(text);
+    std::vector<int> visited;
+    for (int i = 0; i < 4; i++) {
+        Key(ShowEditorField(), 9);
+        visited.push_back(d->editorLine);
+    }
+    EXPECT_EQ(visited, (std::vector<int>{3, 6, 2, 3}));
+    Key(ShowEditorField(), K_BTAB);
+    EXPECT_EQ(d->editorLine, 2);
+    field = ShowEditorField();
+    editfld_set_text(field, "5");
+    Key(field, 13);
+    EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"g_pt.x=5"}));
+    EXPECT_EQ(ShowEditorField(), nullptr);
+    // A top-level item assigns through its name without the format; a name
+    // and value longer than one command line are refused, never cut.
+    Send(d->win, Mouse(d, E_MOUSE_DOWN, 6, 20));
+    Send(d->win, Mouse(d, E_MOUSE_DBL, 6, 20));
+    field = ShowEditorField();
+    ASSERT_TRUE(field);
+    editfld_set_text(field, "7");
+    Key(field, 13);
+    Send(d->win, Mouse(d, E_MOUSE_DBL, 6, 20));
+    field = ShowEditorField();
+    ASSERT_TRUE(field);
+    Boxes();
+    editfld_set_text(field, std::string(260, '1').c_str());
+    Key(field, 13);
+    EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{"g_pt.x=5", "g_pt.y=7"}));
+    EXPECT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(DataWindows, DoubleClickOnTheMarkExpandsAndCollapses) {
+    ShowAddDataItemByCmd("g_table");
+    ShowWinData *d = ShowCurData;
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->total, 1);
+    Send(d->win, Mouse(d, E_MOUSE_DBL, 1, 0));
+    EXPECT_EQ(d->total, 9);
+    Send(d->win, Mouse(d, E_MOUSE_DBL, 1, 0));
+    EXPECT_EQ(d->total, 1);
+    EXPECT_FALSE(CmdInterpreterBusy());
+}
+
 }  // namespace
