@@ -686,6 +686,7 @@ long do_data_user_event(WINDOW win, EVENT *ev) {
         return 0;
     }
     switch (button) {
+    case 313: ShowNewExpr(win, win); break;
     case 377: ShowWatchItem(win); break;
     case 378: ShowUpdateItem(win); break;
     case 379:

@@ -174,6 +174,8 @@ struct ModVarRequest {
     int nameChanged;
 };
 long D_MODVAR_eh(WINDOW dlg, EVENT *ev);
+// The default display formats and the address display (158).
+long D_FORMTYPE_eh(WINDOW dlg, EVENT *ev);
 // The name and value a Modify of the line starts with.
 ModVarRequest ShowModVarRequestFor(ShowWinData *wd, ShowItem *line, const char *text);
 // How the data window opens its dialogs (invoke by resource id); tests put

@@ -3,6 +3,7 @@
 // a frame, and the data monitor commands acting on data window #1.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "support/output.h"
 #include "support/res.h"
 #include "symbols/symbols.h"
+#include "target/target.h"
+#include "expr/display.h"
 #include "value/se.h"
 #include "value/ty.h"
 
@@ -840,4 +843,170 @@ void SetWatchingLocals(int id) {
         xvt_vobj_set_title(AutoLocalsWindow->win, "All Local Variables");
         UpdateControls(AutoLocalsWindow->win);
     }
+}
+
+// --- Default display formats (D_FORMTYPE) -------------------------------------------------
+
+namespace {
+
+constexpr int kFormTypeRid = 158;
+
+struct FormTypeState {
+    int str, flt, integer, uns, chr, sixth;
+    char address[20];
+};
+
+const std::vector<int> kGroups[] = {{14, 15, 16}, {28, 29}, {4, 5, 6, 7}, {9, 10, 11, 12}, {18, 19, 20, 21},
+                                    {23, 24, 25, 26}};
+
+// Checks id and unchecks the others of its group.
+void CheckInGroup(WINDOW dlg, int id) {
+    for (const std::vector<int> &g : kGroups) {
+        if (std::find(g.begin(), g.end(), id) == g.end())
+            continue;
+        std::vector<WINDOW> ctls;
+        for (int c : g)
+            if (WINDOW w = xvt_win_get_ctl(dlg, c))
+                ctls.push_back(w);
+        WINDOW on = xvt_win_get_ctl(dlg, id);
+        if (on && !ctls.empty())
+            xvt_ctl_check_radio_button(on, ctls.data(), (int)ctls.size());
+        return;
+    }
+}
+
+int *ChoiceOf(FormTypeState *s, int id) {
+    if (id >= 14 && id <= 16)
+        return &s->flt;
+    if (id == 28 || id == 29)
+        return &s->str;
+    if (id >= 4 && id <= 7)
+        return &s->integer;
+    if (id >= 9 && id <= 12)
+        return &s->uns;
+    if (id >= 18 && id <= 21)
+        return &s->chr;
+    if (id >= 23 && id <= 26)
+        return &s->sixth;
+    return nullptr;
+}
+
+void SetIfChanged(int32_t *value, int to, const char *setting, const char *text) {
+    if (*value == to)
+        return;
+    *value = to;
+    SetRes(setting, text);
+}
+
+void ApplyDefaultFormats(WINDOW dlg, FormTypeState *s) {
+    switch (s->flt) {
+    case 14: SetIfChanged(&viFltDf, 6, "tdefault_flt", "e"); break;
+    case 15: SetIfChanged(&viFltDf, 5, "tdefault_flt", "f"); break;
+    case 16: SetIfChanged(&viFltDf, 7, "tdefault_flt", "g"); break;
+    default: break;
+    }
+    static const struct {
+        int id, df, udf;
+        const char *text;
+    } kInts[] = {{4, 1, 2, "d"}, {5, 4, 4, "x"}, {6, 3, 3, "o"}, {7, 8, 8, "c"}};
+    for (const auto &k : kInts)
+        if (s->integer == k.id && (viIntDf != k.df || viUintDf != k.udf)) {
+            viIntDf = k.df;
+            viUintDf = k.udf;
+            SetRes("tdefault_int", k.text);
+        }
+    static const struct {
+        int id, df;
+        const char *text;
+    } kChars[] = {{18, 8, "c"}, {19, 1, "d"}, {20, 4, "x"}, {21, 3, "o"}};
+    for (const auto &k : kChars)
+        if (s->chr == k.id)
+            SetIfChanged(&viCharDf, k.df, "tdefault_char", k.text);
+    int noAscii = s->str == 29;
+    if (vfNoShowASCII != noAscii) {
+        vfNoShowASCII = noAscii;
+        SetBoolRes("tdefault_str", noAscii);
+    }
+    int printAddress = GetBoolRes("data_print_address");
+    SetBoolRes("bypass_dlg", dlg_checked(dlg, 32));
+    SetBoolRes("data_print_address", dlg_checked(dlg, 33));
+    std::string address;
+    if (dlg_text_within(dlg, 31, 19, "address format", &address) && address != (vsbFmt)) {
+        if (address.find('"') == std::string::npos) {
+            std::string line = "f \"" + address + "\"";
+            HandleWinCmdInput(nullptr, line.c_str());
+        }
+    }
+    xvt_vobj_destroy(dlg);
+    if (printAddress != GetBoolRes("data_print_address"))
+        InvalidateShowWindow();
+}
+
+}  // namespace
+
+long D_FORMTYPE_eh(WINDOW dlg, EVENT *ev) {
+    auto *s = reinterpret_cast<FormTypeState *>(xvt_vobj_get_data(dlg));
+    if (!ev)
+        return 0;
+    switch (ev->type) {
+    case E_CREATE: {
+        s = static_cast<FormTypeState *>(calloc(1, sizeof(FormTypeState)));
+        if (!s) {
+            notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "Insufficient heap space to dispatch dialog");
+            xvt_vobj_destroy(dlg);
+            break;
+        }
+        xvt_vobj_set_data(dlg, reinterpret_cast<long>(s));
+        snprintf(s->address, sizeof s->address, "%s", vsbFmt);
+        s->flt = viFltDf == 5 ? 15 : viFltDf == 6 ? 14 : viFltDf == 7 ? 16 : 15;
+        s->integer = viIntDf == 3 ? 6 : viIntDf == 4 ? 5 : viIntDf == 8 ? 7 : 4;
+        s->uns = 9;
+        s->chr = viCharDf == 1 ? 19 : viCharDf == 3 ? 21 : viCharDf == 4 ? 20 : 18;
+        s->sixth = 23;
+        s->str = vfNoShowASCII ? 29 : 28;
+        dlg_check(dlg, 32, GetBoolRes("bypass_dlg"));
+        dlg_check(dlg, 33, GetBoolRes("data_print_address"));
+        for (int id : {s->flt, s->str, s->integer, s->uns, s->chr, s->sixth})
+            CheckInGroup(dlg, id);
+        dlg_set_text(dlg, 31, s->address);
+        for (int id : {10, 11, 12, 17, 24, 25, 26})
+            dlg_enable(dlg, id, false);
+        break;
+    }
+    case E_CONTROL: {
+        if (!s)
+            break;
+        int id = ev->v.ctl.id;
+        if (int *choice = ChoiceOf(s, id)) {
+            *choice = id;
+            CheckInGroup(dlg, id);
+        } else if (id == 17 || id == 32 || id == 33) {
+            dlg_check(dlg, id, !dlg_checked(dlg, id));
+        } else if (id == 1) {
+            ApplyDefaultFormats(dlg, s);
+        } else if (id == 2) {
+            xvt_vobj_destroy(dlg);
+        } else if (id == 3) {
+            qpk_help(kFormTypeRid);
+        } else if (id != 31) {
+            dlg_unrecognized_control("D_FORMTYPE", DLG_ROUTE_NOTIFY);
+        }
+        break;
+    }
+    case E_CLOSE:
+        xvt_vobj_destroy(dlg);
+        break;
+    case E_DESTROY:
+        free(s);
+        xvt_vobj_set_data(dlg, 0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+long invoke_D_FORMTYPE(void *parent) {
+    return reinterpret_cast<long>(
+        dlg_open(kFormTypeRid, static_cast<WINDOW>(parent), DLG_BESIDE_PARENT, D_FORMTYPE_eh, 0));
 }
