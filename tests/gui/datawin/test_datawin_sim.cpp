@@ -5,6 +5,7 @@
 // dereference items, and the data monitor commands on data window #1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "record/process.h"
 #include "support/error.h"
 #include "tests/gui/datawin/memsim.h"
+#include "tests/testing/demo_run.h"
 #include "value/se.h"
 #include "symbols/symbols.h"
 #include "value/ty.h"
@@ -575,6 +577,43 @@ TEST_F(DataWindows, DoubleClickOnTheMarkExpandsAndCollapses) {
     Send(d->win, Mouse(d, E_MOUSE_DBL, 1, 0));
     EXPECT_EQ(d->total, 1);
     EXPECT_FALSE(CmdInterpreterBusy());
+}
+
+// The locals of the frames of the demo stopped at the entry into square
+// (called by sum_squares from fill_table).
+TEST_F(DataWin, LocalsOfAFrameAndTheAutomaticLocals) {
+    SymProcedure *square = sym_search_function_by_name(v, "square");
+    ASSERT_TRUE(square);
+    RunDemoTo(square->adr);
+    if (HasFatalFailure())
+        return;
+    ShowLocals(0, 0, 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"v/n"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"        v/n : 0"}));
+    ShowDeleteAllLines(wd);
+    // An outer frame's function is named before its variables.
+    ShowLocals(1, 1, 0);
+    std::vector<std::string> names = Names();
+    ASSERT_FALSE(names.empty());
+    for (const std::string &n : names)
+        EXPECT_EQ(n.rfind("sum_squares#", 0), 0u) << n;
+    EXPECT_NE(std::find(names.begin(), names.end(), "sum_squares#total/n"), names.end());
+    EXPECT_EQ(wd->first->lines[0].substr(0, 8), "  WATCH ");
+    ShowDeleteAllLines(wd);
+    // The automatic locals carry their tag, stay watched, and go when
+    // switched off.
+    SetWatchingLocals(1276);
+    EXPECT_EQ(AutoLocalsWindow, wd);
+    ASSERT_EQ(wd->total, 1);
+    EXPECT_EQ(wd->first->lines[0], "  LOCAL v/n : 0");
+    wd->selected = 1;
+    ShowWatchItem(nullptr);
+    EXPECT_EQ(wd->first->watch, 1);
+    Add(wd, "g_pt.x");
+    SetWatchingLocals(1275);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"        g_pt.x : 1"}));
+    EXPECT_EQ(AutoLocalsWindow, nullptr);
+    EXPECT_EQ(ShowAutoLocals, 0);
 }
 
 }  // namespace
