@@ -518,9 +518,26 @@ void Key(WINDOW win, ShowWinData *d, int key) {
     case 10:
     case 13:
     case ' ':
-        ShowModifyItem(win, 0);
+        ShowModifyItem(win, nullptr);
+        break;
+    case 22:
+    case K_PASTE: {
+        char *text = clipboard_get_text_data(1);
+        if (text) {
+            ShowModifyItem(win, text);
+            clipboard_free_gotten_data(text);
+        }
+        break;
+    }
+    case K_RIGHT:
+    case K_LEFT:
         break;
     default:
+        // A typed character starts the new value.
+        if (key > 32 && key < 256 && key != 127) {
+            char typed[2] = {(char)key, '\0'};
+            ShowModifyItem(win, typed);
+        }
         break;
     }
 }

@@ -616,4 +616,22 @@ TEST_F(DataWin, LocalsOfAFrameAndTheAutomaticLocals) {
     EXPECT_EQ(ShowAutoLocals, 0);
 }
 
+// A character typed into the window starts the new value of the selected
+// line's variable, with the caret after it.
+TEST_F(DataWindows, ATypedCharacterStartsTheValue) {
+    vAsked.clear();
+    vAnswer = ModVarRequest{};
+    show_invoke = FakeInvoke;
+    ShowAddDataItemByCmd("g_pt.x");
+    ShowWinData *d = ShowCurData;
+    ASSERT_TRUE(d && d->win);
+    Key(d->win, '7');
+    Key(d->win, K_LEFT);
+    show_invoke = invoke;
+    ASSERT_EQ(vAsked.size(), 1u);
+    EXPECT_EQ(vAsked[0].name, "g_pt.x");
+    EXPECT_EQ(vAsked[0].value, "7");
+    EXPECT_EQ(vAsked[0].accepted, 1);
+}
+
 }  // namespace
