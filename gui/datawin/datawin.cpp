@@ -217,6 +217,8 @@ void Destroy(WINDOW win, ShowWinData *d) {
         ShowMakeCurrent(d->nextWin ? d->nextWin : d->prevWin);
     ShowDetach(d);
     register_window(win, kAwi, nullptr, 0);
+    // The lines go without drawing into the window being destroyed.
+    d->win = nullptr;
     ShowDeleteAllLines(d);
     for (ShowWinData *w = ShowFirstWin; w; w = w->nextWin)
         Title(w);
