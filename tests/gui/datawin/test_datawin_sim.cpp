@@ -634,4 +634,29 @@ TEST_F(DataWindows, ATypedCharacterStartsTheValue) {
     EXPECT_EQ(vAsked[0].accepted, 1);
 }
 
+TEST_F(DataWindows, ScrollingStaysWithinTheLinesAndTheToolbarSetsTheTop) {
+    struct Case {
+        bool hidden;
+        int items;
+    } cases[] = {{false, 1}, {true, 60}};
+    for (const Case &c : cases) {
+        SetBoolRes("data_toolbar_hidden", c.hidden);
+        ShowWinData *d = ShowOpenWindow();
+        ASSERT_TRUE(d && d->win);
+        EXPECT_EQ(d->topOffset == 0, c.hidden);
+        for (int i = 0; i < c.items; i++)
+            ShowCreateItem(d, "g_pt.x", nullptr, nullptr, nullptr, 0, 0, 0);
+        ASSERT_GT(d->rows, 0);
+        for (int what : {SC_LINE_DOWN, SC_PAGE_DOWN, SC_PAGE_DOWN, SC_PAGE_DOWN, SC_LINE_DOWN}) {
+            EVENT ev{};
+            ev.type = E_VSCROLL;
+            ev.v.scroll.what = static_cast<SCROLL_CONTROL>(what);
+            Send(d->win, ev);
+        }
+        int bottom = std::max(1, d->total - d->rows + 1);
+        EXPECT_EQ(d->topLine, c.items <= d->rows ? 1 : bottom) << c.items;
+        xvt_vobj_destroy(d->win);
+    }
+}
+
 }  // namespace
