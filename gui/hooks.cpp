@@ -14,6 +14,7 @@
 #include "gui/analysis/sgw.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/datawin/memwin.h"
+#include "gui/datawin/showitem.h"
 #include "gui/datawin/memwin_res.h"
 #include "gui/shell/cmdqueue.h"
 #include "gui/shell/dde.h"
@@ -28,6 +29,8 @@
 namespace {
 // The interpreter's own answers of the source window's entries.
 WindowHooks src_nw;
+// The interpreter's data monitors, which the data monitor commands keep under -nw.
+DataWinHooks data_nw;
 
 // The hook's switch answers nothing.
 void notify_show(int visible) { notify_set_visible(visible); }
@@ -79,6 +82,17 @@ struct Install {
         };
         datawin_hooks.refresh_all_data_windows = refresh_all_data_windows;
         datawin_hooks.set_memory_window_resources = set_memory_window_resources;
+        data_nw = datawin_hooks;
+        datawin_hooks.InvalidateShowWindow = InvalidateShowWindow;
+        datawin_hooks.ShowAddDataItemByCmd = [](const char *text) {
+            notify_gui_is_up() ? ShowAddDataItemByCmd(text) : data_nw.ShowAddDataItemByCmd(text);
+        };
+        datawin_hooks.ShowDeleteDataItemByCmd = [](int n) {
+            notify_gui_is_up() ? ShowDeleteDataItemByCmd(n) : data_nw.ShowDeleteDataItemByCmd(n);
+        };
+        datawin_hooks.ShowDisplayDataItemsByCmd = [] {
+            notify_gui_is_up() ? ShowDisplayDataItemsByCmd() : data_nw.ShowDisplayDataItemsByCmd();
+        };
     }
 } install;
 }  // namespace

@@ -54,6 +54,8 @@ int handle_launch_memory_window_by_command(const char *text);
 extern WINDOW SHOWWIN;
 // Shows (watch 0) or watches (1) the expression selected in win.
 void DoShowData(WINDOW win, int watch);
+// The data window's event handler.
+long W_DATA_eh(WINDOW win, EVENT *ev);
 // The data window's handler of its toolbar's user events (id 900 with a
 // TOOLBAR_EVENT); what it does not take answers 0.
 long do_data_user_event(WINDOW win, EVENT *ev);
@@ -73,7 +75,7 @@ void UpdateTerminalMenu(void);
 // the data windows' toolbars shown or hidden as "data_toolbar_hidden" says.
 void ShowWatchItem(WINDOW win);
 void ShowReformatItem(WINDOW win);
-void ShowModifyItem(WINDOW win, int mode);
+void ShowModifyItem(WINDOW win, const char *text);
 void ShowUpdateItem(WINDOW win);
 void ShowUpdateAll(WINDOW win, int all);
 void ShowDeleteItem(WINDOW win);

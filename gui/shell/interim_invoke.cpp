@@ -13,4 +13,3 @@
 QPK_INTERIM void suspend_srcwin_stat_bar(void) {}
 QPK_INTERIM void activate_srcwin_stat_bar(void) {}
 
-QPK_INTERIM WINDOW SHOWWIN = nullptr;

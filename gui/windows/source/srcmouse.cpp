@@ -15,6 +15,7 @@
 #include "expr/display.h"
 #include "expr/parser.h"
 #include "gui/datawin/datawin.h"
+#include "gui/datawin/showitem.h"
 #include "gui/dialogs/cmd_dlgs.h"
 #include "gui/framework/popup.h"
 #include "gui/framework/tooltip.h"
@@ -34,10 +35,6 @@
 SrcMouseState src_mouse;
 
 namespace {
-
-// Whether the data display of a double click goes straight to the data
-// window (1) or through the evaluation dialog.
-int bypassDialog = 1;
 
 struct Cell {
     int row, col;
@@ -384,13 +381,13 @@ void HandleSrcMouse(WINDOW win, const EVENT *ev) {
         if (src_act.function_exists(e)) {
             do_findfunc(win);
         } else {
-            bypassDialog = GetBoolRes("bypass_dlg");
+            vfBypassDlg = GetBoolRes("bypass_dlg");
             EVENT cmd{};
             cmd.type = E_COMMAND;
             cmd.v.cmd.tag = 1261;
             if (WINDOW cw = XvtWinHandleFAbstractWinId(AWI_COMMAND))
                 xvt_win_dispatch_event(cw, &cmd);
-            bypassDialog = 1;
+            vfBypassDlg = 1;
         }
         break;
     }
@@ -542,7 +539,7 @@ void JumpToCursor(WINDOW win) { CursorCommand(win, false); }
 void DoShowData(WINDOW win, int add) {
     char text[115];
     XXGetSelectedText(win, text, sizeof text);
-    if (bypassDialog && *text) {
+    if (vfBypassDlg && *text) {
         if (!SrcDataExpressionOk(text))
             return;
         std::string item = std::string(text) + "/n";

@@ -1,0 +1,124 @@
+// A data window on the demo by real input: stopped in sum_squares, "m g_pt"
+// typed into the command window opens the window with the structure
+// expanded; a double click on its mark collapses it and another expands x
+// and y again; a double click on x's value opens the in-place editor, and 5
+// with Return issues g_pt.x=5, after which the window's item (listed by
+// "M") shows 5.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include "gui_driver.h"
+
+namespace {
+
+using namespace gui_e2e;
+
+constexpr long kMapMs = 5000;
+// The first line's middle below the toolbar (43 pixels and 3 more).
+constexpr int kFirstLine = 52;
+
+int Descendants(Display *d, Window w) {
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &kids, &n))
+        return 0;
+    int count = (int)n;
+    for (unsigned i = 0; i < n; i++)
+        count += Descendants(d, kids[i]);
+    if (kids)
+        XFree(kids);
+    return count;
+}
+
+class DataWinE2e : public ::testing::Test {
+protected:
+    Session run;
+    Window command = 0, data = 0;
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
+            << why;
+        command = WaitWindow(run, "Command", kMapMs);
+        ASSERT_NE(command, 0u) << "no command window";
+        ASSERT_TRUE(WaitDrawn(run, command));
+    }
+    void TearDown() override {
+        if (HasFailure() && !run.dir.empty()) {
+            std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
+                         Stdout(run).c_str());
+            for (const std::string &line : Record(run))
+                std::fprintf(stderr, "recorded: %s\n", line.c_str());
+        }
+        Stop(run);
+    }
+    bool Line(const std::string &text) {
+        Box box = WindowBox(run, command);
+        size_t before = Record(run).size();
+        std::system(("DISPLAY=" + DisplayName() + " xdotool windowfocus --sync " + std::to_string(command) +
+                     " >/dev/null 2>&1").c_str());
+        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text) &&
+               WaitFor(run, [&] { return Record(run).size() > before; });
+    }
+    // The number of times text occurs in the program's output.
+    size_t Count(const std::string &text) {
+        std::string out = Stdout(run);
+        size_t n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+            n++;
+        return n;
+    }
+    // Lists the data window's items and waits for the listing to hold one
+    // more text than before.
+    bool Listed(const std::string &text) {
+        size_t before = Count(text);
+        return Line("M") && WaitFor(run, [&] { return Count(text) > before; });
+    }
+    bool DoubleClickAt(int x, int y) {
+        Box at = WindowBox(run, data);
+        return DoubleClick(run, Box{at.x + x - 1, at.y + y - 1, 2, 2});
+    }
+    bool Keys(const std::string &keys) {
+        std::string cmd = "DISPLAY=" + DisplayName() + " xdotool key " + keys + " >/dev/null 2>&1";
+        return std::system(cmd.c_str()) == 0;
+    }
+};
+
+TEST_F(DataWinE2e, AStructureExpandsAndTakesAValueTypedIntoItsLine) {
+    ASSERT_TRUE(Line("break sum_squares"));
+    ASSERT_TRUE(Line("C"));
+    ASSERT_TRUE(Line("m g_pt"));
+    data = WaitWindow(run, "Data", kMapMs);
+    ASSERT_NE(data, 0u) << "no data window";
+    ASSERT_TRUE(MoveWindow(run, data, 560, 300));
+    ASSERT_TRUE(WaitDrawn(run, data));
+    ASSERT_TRUE(Listed(" 0 - WATCH g_pt : struct point {"));
+    // The mark of the first line: collapsed, then expanded again.
+    ASSERT_TRUE(DoubleClickAt(4, kFirstLine));
+    ASSERT_TRUE(Listed("g_pt : <STRUCT>"));
+    ASSERT_TRUE(DoubleClickAt(4, kFirstLine));
+    ASSERT_TRUE(Listed("            x = "));
+    // Down from the first line until a double click on the value column
+    // opens the editor (its field is a window of its own): that is x's line.
+    int before = Descendants(run.display, data);
+    bool opened = false;
+    for (int y = kFirstLine + 6; y < kFirstLine + 40 && !opened; y += 3) {
+        ASSERT_TRUE(DoubleClickAt(160, y));
+        opened = WaitFor(run, [&] { return Descendants(run.display, data) > before; }, 1500);
+    }
+    ASSERT_TRUE(opened) << "no editor opened";
+    ASSERT_TRUE(Keys("5 Return"));
+    ASSERT_TRUE(WaitFor(run, [&] {
+        for (const std::string &l : Record(run))
+            if (l.find("g_pt.x=5") != std::string::npos)
+                return true;
+        return false;
+    })) << "no assignment issued";
+    ASSERT_TRUE(Listed("            x = 5;"));
+}
+
+}  // namespace
