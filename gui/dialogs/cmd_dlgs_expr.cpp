@@ -127,8 +127,11 @@ void EnableSizeAndCount(WINDOW dlg, int formatRow) {
 }
 
 // Field 4 shows the request's expression and the controls its suffix.
-void ShowExpression(WINDOW dlg, ExprEvalRequest *req) {
-    SetText(dlg, kExpr, req->expr);
+// Shows the request's expression in the field (unless the user is typing
+// there) and its suffix in the format, size and count controls.
+void ShowExpression(WINDOW dlg, ExprEvalRequest *req, bool into_field = true) {
+    if (into_field)
+        SetText(dlg, kExpr, req->expr);
     parse_display_format_suffix(req, 1);
     SelectRow(dlg, kFormats, req->formatRow);
     SelectRow(dlg, kSizes, SizeRow(req->size));
@@ -337,9 +340,9 @@ void FieldChanged(WINDOW dlg, EVENT *ev) {
     if (!req)
         return;
     SetExpr(req, typed);
-    ShowExpression(dlg, req);
-    // The field keeps what was typed.
-    SetText(dlg, kExpr, typed);
+    // The field keeps what was typed: writing it back would put the
+    // insertion point at its start, under the user's next key.
+    ShowExpression(dlg, req, false);
 }
 
 void Control(WINDOW dlg, EVENT *ev) {

@@ -39,7 +39,7 @@ constexpr At kLogFile{100, 295};
 constexpr At kLineField{100, 145};  // also the address and search texts
 constexpr At kAssertNew{55, 84};
 constexpr At kPlayFile{100, 175};
-constexpr At kExprField{100, 115}, kEvaluate{55, 269};  // Evaluate below the result list
+constexpr At kExprField{100, 50}, kEvaluate{60, 337};  // Evaluate below the result list
 
 class CmdDlgsE2e : public DialogE2e {};
 
@@ -146,9 +146,8 @@ TEST_F(CmdDlgsE2e, PlaybackStoresTheFileItPlays) {
 
 // Data, Watch without a selection opens the evaluation window; "g_pt" typed
 // and Evaluate run the expression with the normal format. The menu reaches
-// the window through the data windows' DoShowData: disabled until that is
-// in the tree (its stand-in opens nothing), then to be enabled and checked.
-TEST_F(CmdDlgsE2e, DISABLED_TheEvaluationWindowEvaluatesTheTypedExpression) {
+// the window through DoShowData.
+TEST_F(CmdDlgsE2e, TheEvaluationWindowEvaluatesTheTypedExpression) {
     ASSERT_TRUE(ChooseMenuPath(run, command, {kData, kWatch}));
     Window dlg = Dialog("Expression Evaluation");
     ASSERT_NE(dlg, 0u);
