@@ -29,9 +29,14 @@ protected:
     Session run;
     Window command = 0;
     size_t before = 0;
+    // The debugger's arguments after the program file.
+    virtual std::vector<std::string> Options() { return {"-tcfg", BuildDir() + "/sim56300.tcfg"}; }
     void SetUp() override {
         std::string why;
-        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg"}, &why)) << why;
+        std::vector<std::string> args{BuildDir() + "/demo.abs"};
+        for (const std::string &o : Options())
+            args.push_back(o);
+        ASSERT_TRUE(Start(run, args, &why)) << why;
         command = WaitWindow(run, "Command", kMapMs);
         ASSERT_NE(command, 0u) << "no command window";
         before = Record(run).size();

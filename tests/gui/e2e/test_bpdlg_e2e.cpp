@@ -33,6 +33,8 @@ constexpr At kFirstLine{200, 330};
 
 class BpDlgE2e : public DialogE2e {
 protected:
+    // The program downloaded, so that a run reaches the breakpoints.
+    std::vector<std::string> Options() override { return {"-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}; }
     // Waits for an issued line that begins with the text.
     bool WaitLine(const std::string &start) {
         return WaitFor(run, [&] {
@@ -82,6 +84,9 @@ TEST_F(BpDlgE2e, AnAddressTypedIntoTheDataFaceBecomesADataBreakpoint) {
     ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "B"));
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("0 DATA &g_pt.x (_X:0x10) rw") != std::string::npos; }))
         << Stdout(run);
+    // The run stops after the statement that writes g_pt.x.
+    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "C"));
+    EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("main#52:") != std::string::npos; })) << Stdout(run);
 }
 
 TEST_F(BpDlgE2e, ASequenceOfTwoCodeBreakpointsBuiltInTheEditor) {
