@@ -8,5 +8,4 @@
 QPK_INTERIM int ShowAutoLocals = 0;
 QPK_INTERIM long invoke_D_MODVAR(void *) { return 0; }
 QPK_INTERIM long invoke_D_FORMTYPE(void *) { return 0; }
-QPK_INTERIM long invoke_win527(void *) { return 0; }
 QPK_INTERIM long invoke_W_DATA(void *, long) { return 0; }
