@@ -30,13 +30,14 @@
 
 namespace {
 
-const char kFile[] =
+const char kFileTemplate[] =
     "[REGISTERS]\n"
     "@SR,24,0,RW,SR,Status register,SRD\n"
     "@OMR,24,1,RW,SR,Operating mode,OMRD\n"
     "@OMR,24,1,RW,SR,Operating mode (alt),OMRA,SR,0xC00,0x400\n"
     "@W32,32,2,RW,SR,Wide,W32D\n"
     "@RSV,8,3,RW,SR,Reserved only,RSVD\n"
+    "@LNG,8,4,RW,SR,Long titles,LNGD\n"
     "[END]\n"
     "[DESCRIPTIONS]\n"
     "=SRD,3\n"
@@ -60,7 +61,22 @@ const char kFile[] =
     "R,Nothing named,0,2,2\n"
     "Reserved\n"
     "Reserved\n"
+    "=LNGD,2\n"
+    "A,%s,0,1\n"
+    "B,%s,1,1\n"
     "[END]\n";
+
+// The description with the titles of LNG's two fields: 120 characters
+// without a blank, and words of 45 characters.
+std::string File() {
+    std::string noBlank(120, 'x'), words;
+    for (char c : {'a', 'b', 'c', 'd'})
+        words += std::string(45, c) + " ";
+    words.pop_back();
+    std::vector<char> buf(sizeof kFileTemplate + noBlank.size() + words.size());
+    snprintf(buf.data(), buf.size(), kFileTemplate, noBlank.c_str(), words.c_str());
+    return buf.data();
+}
 
 class Reginfo : public ::testing::Test {
 protected:
@@ -78,7 +94,7 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
         file = dir + "/regs.srd";
-        Write(kFile);
+        Write(File());
         DeleteAllVolatileTargetConfigRes();
         SetVolatileTargetConfigRes("symreg_file", file.c_str());
         symreg_free_all();
@@ -214,6 +230,26 @@ TEST_F(Reginfo, TheFieldsOfTheRegisterShowWithTheirNamedValues) {
     EXPECT_EQ(reginfo_field_value(w, 1), 3u);
     EXPECT_EQ(Value(w), 0xC01u);
     EXPECT_EQ(Text(w, 8), "0xc01");
+}
+
+TEST_F(Reginfo, TitlesAreBrokenIntoAtMostThreeLinesOfTheColumnsWidth) {
+    WINDOW w = Open("LNG");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        int row;
+        std::string description;
+    } cases[] = {
+        // No blank: cut at the width, the rest on the third line.
+        {0, std::string(46, 'x') + "\n" + std::string(46, 'x') + "\n" + std::string(28, 'x')},
+        // At the blanks; the third line takes whatever remains.
+        {1, std::string(45, 'a') + "\n" + std::string(45, 'b') + "\n" + std::string(45, 'c') + " " + std::string(45, 'd')},
+    };
+    for (const Case &c : cases) {
+        std::string text = reginfo_row_text(w, c.row);
+        size_t tab = text.find('\t'), last = text.rfind('\t');
+        ASSERT_NE(tab, last) << text;
+        EXPECT_EQ(text.substr(tab + 1, last - tab - 1), c.description) << c.row;
+    }
 }
 
 TEST_F(Reginfo, ActivatingARowStepsThroughTheValuesThatHaveNames) {
