@@ -350,16 +350,18 @@ int ParseTyped(const char *text, Nht *out) {
         p++;
     if (!*p)
         return 0;
+    // "0x" alone reads as 0: the text is checked at every key, and it is
+    // where a hexadecimal value begins.
     bool hex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
     const char *digits = hex ? p + 2 : p;
-    bool ok = *digits != '\0';
+    bool ok = true;
     for (const char *q = digits; *q && ok; q++)
         ok = hex ? isxdigit(static_cast<unsigned char>(*q)) : isdigit(static_cast<unsigned char>(*q));
     if (!ok) {
         notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, hex ? "Not a valid hexadecimal value" : "Not a valid value");
         return -1;
     }
-    std::string copy(digits);
+    std::string copy(*digits ? digits : "0");
     *out = hex ? NhtFSbHex(copy.c_str()) : NhtFSbDec(copy.data());
     return 1;
 }

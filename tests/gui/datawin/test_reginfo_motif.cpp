@@ -285,9 +285,11 @@ TEST_F(Reginfo, TypedValuesAreCheckedAndRefusalsShowTheOldValueAgain) {
         const char *shown;  // the field's text afterwards
     } cases[] = {
         {8, "0x1g", "Not a valid hexadecimal value", 0x1, "0x1"},
-        {8, "0x", "Not a valid hexadecimal value", 0x1, "0x1"},
         {8, "12a", "Not a valid value", 0x1, "0x1"},
         {8, "   ", "", 0x1, "   "},
+        // Where a hexadecimal value begins, typed key by key: 0.
+        {8, "0x", "", 0x0, "0x"},
+        {8, "0xz", "Not a valid hexadecimal value", 0x0, "0x0"},
         {8, "  0xC01", "", 0xC01, "  0xC01"},
         {8, "4096", "", 0x1000, "4096"},
         // Wider than the register: its 24 bits are kept.
