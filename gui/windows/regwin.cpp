@@ -23,6 +23,8 @@
 #include "cpu/reglist.h"
 #include "expr/fetch.h"
 #include "expr/fpcvt.h"
+#include "gui/datawin/reginfo.h"
+#include "gui/datawin/symreg.h"
 #include "gui/framework/color.h"
 #include "gui/framework/popup.h"
 #include "gui/shell/app.h"
@@ -286,7 +288,34 @@ bool BuildEntries(RegWinData *d) {
     return true;
 }
 
+// The registers the symbolic register descriptions describe: they show the
+// information mark that opens their bit-field window. Found again with
+// every rebuild of a list (the configuration may name another file).
+std::vector<char> vHasInfo;
+
+void FindRegistersWithInfo() {
+    vHasInfo.assign((size_t)std::max(RegCount(), 0), 0);
+    if (!qpksymreg_open_symbolic_register_file())
+        return;
+    for (int r = 0; r < RegCount(); r++) {
+        const char *name = RegName(r);
+        symreg_register_t *copies = *name ? symreg_get_register_info_copy(name) : nullptr;
+        vHasInfo[(size_t)r] = copies != nullptr;
+        while (copies) {
+            symreg_register_t *next = copies->next;
+            free(copies);
+            copies = next;
+        }
+    }
+    symreg_close_register_file();
+}
+
+bool HasInfo(const RegWinEntry *e) {
+    return e->reg != REGWIN_STATUS && e->reg >= 0 && (size_t)e->reg < vHasInfo.size() && vHasInfo[(size_t)e->reg];
+}
+
 void Build(WINDOW win, RegWinData *d) {
+    FindRegistersWithInfo();
     DestroyEditField();
     FreeEntries(d);
     if (!BuildEntries(d)) {
@@ -566,6 +595,11 @@ void DrawEntry(WINDOW win, RegWinData *d, RegWinEntry *e) {
         t.back_color = t.brush.color;
         xvt_dwin_set_draw_ctools(win, &t);
     }
+    if (HasInfo(e)) {
+        Fill(win, e->leadRct);
+        int w = xvt_dwin_get_text_width(win, "i", 1);
+        xvt_dwin_draw_text(win, (e->leadRct.left + e->leadRct.right - w) / 2, e->leadRct.bottom - d->descent, "i", 1);
+    }
     Fill(win, e->valueRct);
     Text(win, d, e->valueRct, e->value);
     if (e->changed)
@@ -768,6 +802,22 @@ void Popup(WINDOW win, RegWinData *d, PNT where) {
     popup_delete(popup);
 }
 
+// The bit-field window of the entry's register, with the value it shows.
+void OpenInfo(RegWinData *d, RegWinEntry *e) {
+    std::string text = e->value ? e->value : "";
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    text.erase(std::min(text.find_first_of(' '), text.size()));
+    bool dec = ModeOf(d) == REGWIN_DEC;
+    bool digits = !text.empty() && text.find_first_not_of(dec ? "0123456789" : "0123456789abcdefABCDEF") == std::string::npos;
+    reginfo_request_t req{};
+    std::string name = RegName(e->reg);
+    req.name = name.c_str();
+    if (digits)
+        req.value = dec ? NhtFSbDec(text.data()) : NhtFSbHex(text.c_str());
+    req.value.ucSize = 64;
+    invoke(REGINFO_RID, &req);
+}
+
 void MouseDown(WINDOW win, RegWinData *d, const EVENT *ev) {
     if (ev->v.mouse.button == XVT_BUTTON_RIGHT) {
         Popup(win, d, ev->v.mouse.where);
@@ -779,6 +829,11 @@ void MouseDown(WINDOW win, RegWinData *d, const EVENT *ev) {
     }
     RegWinEntry *e = Pick(d, ev->v.mouse.where);
     PNT p = ev->v.mouse.where;
+    if (e && HasInfo(e) && p.h >= e->leadRct.left && p.h < e->leadRct.right && p.v >= e->leadRct.top &&
+        p.v <= e->leadRct.bottom) {
+        OpenInfo(d, e);
+        return;
+    }
     if (!e || p.h < e->valueRct.left || p.h > e->valueRct.right || p.v < e->valueRct.top || p.v > e->valueRct.bottom)
         return;
     if (OpenEditField(win, e, 0)) {
