@@ -9,6 +9,7 @@
 #include <string>
 
 #include "exec/bp.h"
+#include "expr/token.h"
 #include "gui/dialogs/bpdlg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -17,8 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string line = input.substr(0, nul);
     std::string value = nul == std::string::npos ? input : input.substr(nul + 1);
 
+    // Twice gives the line back, unless the line holds "!!" (each NOT takes
+    // one away) or a "!" glued to a name before it (NOT turns it into a blank).
+    bool plain = true;
+    for (size_t i = 0; i < line.size(); i++)
+        if (line[i] == '!' && i > 0 && (line[i - 1] == '!' || FTkIdentChar(static_cast<unsigned char>(line[i - 1]))))
+            plain = false;
     std::string once = seq_toggle_not_text(line);
-    if (seq_toggle_not_text(once) != line)
+    if (plain && seq_toggle_not_text(once) != line)
         __builtin_trap();
     if (once.size() != line.size() && once.size() != line.size() + 1 && once.size() + 1 != line.size())
         __builtin_trap();

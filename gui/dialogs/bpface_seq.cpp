@@ -117,7 +117,9 @@ std::string seq_toggle_not_text(const std::string &line) {
     if (begin == end)
         return line;
     std::string out = line;
-    if (begin > 0 && line[begin - 1] == '!')
+    if (begin > 1 && line[begin - 1] == '!' && NameChar(line[begin - 2]))
+        out[begin - 1] = ' ';  // "a AND!b": dropping the "!" would make one name of two
+    else if (begin > 0 && line[begin - 1] == '!')
         out.erase(begin - 1, 1);
     else
         out.insert(begin, 1, '!');

@@ -165,6 +165,11 @@ TEST(BpSeqText, NotTogglesTheLastWordAndStaysInsideTheLine) {
     }
 }
 
+TEST(BpSeqText, NotRightAfterANameKeepsTheTwoNamesApart) {
+    EXPECT_EQ(seq_toggle_not_text("(a AND!b)"), "(a AND b)");
+    EXPECT_EQ(seq_toggle_not_text("(a AND b)"), "(a AND !b)");
+}
+
 TEST(BpSeqText, CombineJoinAndSplit) {
     EXPECT_EQ(seq_combine_text("(a)", " AND ", "b"), "(a AND b)");
     EXPECT_EQ(seq_combine_text("a", " OR ", "b"), "(a OR b)");
