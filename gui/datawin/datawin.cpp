@@ -586,30 +586,11 @@ void Size(WINDOW win, ShowWinData *d) {
 WINDOW ShowEditorField(void) { return ShowEditField && xvt_win_is_valid(ShowEditField) ? ShowEditField : nullptr; }
 
 long invoke_W_DATA(void *data, long flags) {
-    WINDOW task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));
-    RCT stored{};
-    bool saved = GetRctRes("window_data", &stored) == 0;
-    WIN_DEF *def = xvt_res_get_win_def(kRid);
-    WINDOW win;
-    if (def) {
-        if (saved) {
-            def->flags |= WSF_INVISIBLE;
-            def->flags &= ~static_cast<long>(WSF_ICONIZED);
-        }
-        win = xvt_win_create_def(def, task, static_cast<EVENT_MASK>(flags), W_DATA_eh, reinterpret_cast<long>(data));
-        xvt_res_free_win_def(def);
-    } else {
-        RCT r{260, 80, 560, 620};
-        long wflags = WSF_SIZE | WSF_CLOSE | WSF_HSCROLL | WSF_VSCROLL | WSF_ICONIZABLE;
-        win = xvt_win_create(W_DOC, &r, "Data", 0, task, wflags | (saved ? static_cast<long>(WSF_INVISIBLE) : 0L),
-                             static_cast<EVENT_MASK>(flags), W_DATA_eh, reinterpret_cast<long>(data));
-    }
-    if (win && saved) {
-        PositionWindow(win, &stored);
-        if (flags)
-            xvt_vobj_set_visible(win, true);
-    }
-    return reinterpret_cast<long>(win);
+    RCT r{260, 80, 560, 620};
+    long wflags = WSF_SIZE | WSF_CLOSE | WSF_HSCROLL | WSF_VSCROLL | WSF_ICONIZABLE;
+    return reinterpret_cast<long>(CreateWindowAtStoredPlace("window_data", kRid, &r, "Data", wflags,
+                                                            static_cast<EVENT_MASK>(flags), W_DATA_eh,
+                                                            reinterpret_cast<long>(data), flags != 0));
 }
 
 long W_DATA_eh(WINDOW win, EVENT *ev) {

@@ -140,3 +140,28 @@ void update_scrollbar_def(WINDOW win, int bar, int inView, int total, int *first
         xvt_sbar_set_proportion(win, bar, 10);
     }
 }
+
+WINDOW CreateWindowAtStoredPlace(const char *base, int rid, const RCT *fallback, const char *title, long fallbackFlags,
+                                 EVENT_MASK mask, EVENT_HANDLER handler, long data, bool show) {
+    WINDOW task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));
+    RCT stored{};
+    bool saved = GetRctRes(base, &stored) == 0;
+    WINDOW win;
+    if (WIN_DEF *def = xvt_res_get_win_def(rid)) {
+        if (saved) {
+            def->flags |= WSF_INVISIBLE;
+            def->flags &= ~static_cast<long>(WSF_ICONIZED);
+        }
+        win = xvt_win_create_def(def, task, mask, handler, data);
+        xvt_res_free_win_def(def);
+    } else {
+        win = xvt_win_create(W_DOC, fallback, title, 0, task, fallbackFlags | (saved ? static_cast<long>(WSF_INVISIBLE) : 0L),
+                             mask, handler, data);
+    }
+    if (win && saved) {
+        PositionWindow(win, &stored);
+        if (show)
+            xvt_vobj_set_visible(win, true);
+    }
+    return win;
+}

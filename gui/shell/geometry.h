@@ -30,3 +30,9 @@ WINDOW PositionDlg(WINDOW parent, WIN_DEF *def);
 // total (*first is pulled back so the last page is full, and the window
 // redrawn); a full thumb with *first 1 when all lines fit.
 void update_scrollbar_def(WINDOW win, int bar, int inView, int total, int *first);
+// A document window of the resource's definition (without the resource
+// file: of the fallback rectangle, title and flags) on the task window. When
+// the setting base holds a rectangle the window is made hidden, moved and
+// sized there, then shown when show is set.
+WINDOW CreateWindowAtStoredPlace(const char *base, int rid, const RCT *fallback, const char *title, long fallbackFlags,
+                                 EVENT_MASK mask, EVENT_HANDLER handler, long data, bool show);

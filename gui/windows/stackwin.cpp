@@ -417,31 +417,12 @@ void Create(WINDOW win) {
 void (*stackwin_listing)(void) = DefaultListing;
 
 long invoke_win510(void *data, long flags) {
-    WINDOW task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));
-    RCT stored{};
-    bool saved = GetRctRes("window_stack", &stored) == 0;
-    WIN_DEF *def = xvt_res_get_win_def(STACKWIN_RID);
-    WINDOW win;
+    // Without the resource file: its rectangle and flags.
+    RCT r{204, 60, 564, 620};
     long wflags = WSF_SIZE | WSF_CLOSE | WSF_HSCROLL | WSF_VSCROLL | WSF_ICONIZABLE;
-    if (def) {
-        if (saved) {
-            def->flags |= WSF_INVISIBLE;
-            def->flags &= ~static_cast<long>(WSF_ICONIZED);
-        }
-        win = xvt_win_create_def(def, task, static_cast<EVENT_MASK>(flags), W_STACK_eh, reinterpret_cast<long>(data));
-        xvt_res_free_win_def(def);
-    } else {
-        // Without the resource file: its rectangle and flags.
-        RCT r{204, 60, 564, 620};
-        win = xvt_win_create(W_DOC, &r, "Stack", 0, task, wflags | (saved ? static_cast<long>(WSF_INVISIBLE) : 0L),
-                             static_cast<EVENT_MASK>(flags), W_STACK_eh, reinterpret_cast<long>(data));
-    }
-    if (win && saved) {
-        PositionWindow(win, &stored);
-        if (flags)
-            xvt_vobj_set_visible(win, true);
-    }
-    return reinterpret_cast<long>(win);
+    return reinterpret_cast<long>(CreateWindowAtStoredPlace("window_stack", STACKWIN_RID, &r, "Stack", wflags,
+                                                            static_cast<EVENT_MASK>(flags), W_STACK_eh,
+                                                            reinterpret_cast<long>(data), flags != 0));
 }
 
 long W_STACK_eh(WINDOW win, EVENT *ev) {

@@ -536,31 +536,11 @@ int TraceParseCodeAddress(const char *text, ADRT *address) {
 }
 
 long invoke_win509(void *data, long show) {
-    WINDOW task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));
-    RCT stored{};
-    bool saved = GetRctRes("window_trace", &stored) == 0;
-    WIN_DEF *def = xvt_res_get_win_def(TRACEWIN_RID);
-    WINDOW win;
-    if (def) {
-        if (saved) {
-            def->flags |= WSF_INVISIBLE;
-            def->flags &= ~static_cast<long>(WSF_ICONIZED);
-        }
-        win = xvt_win_create_def(def, task, EM_ALL, W_TRACE_eh, reinterpret_cast<long>(data));
-        xvt_res_free_win_def(def);
-    } else {
-        // Without the resource file: its rectangle and flags.
-        RCT r{180, 276, 540, 836};
-        long flags = WSF_SIZE | WSF_CLOSE | WSF_HSCROLL | WSF_VSCROLL | WSF_ICONIZABLE;
-        win = xvt_win_create(W_DOC, &r, "Trace", 0, task, flags | (saved ? static_cast<long>(WSF_INVISIBLE) : 0L),
-                             EM_ALL, W_TRACE_eh, reinterpret_cast<long>(data));
-    }
-    if (win && saved) {
-        PositionWindow(win, &stored);
-        if (show)
-            xvt_vobj_set_visible(win, true);
-    }
-    return reinterpret_cast<long>(win);
+    // Without the resource file: its rectangle and flags.
+    RCT r{180, 276, 540, 836};
+    long flags = WSF_SIZE | WSF_CLOSE | WSF_HSCROLL | WSF_VSCROLL | WSF_ICONIZABLE;
+    return reinterpret_cast<long>(CreateWindowAtStoredPlace("window_trace", TRACEWIN_RID, &r, "Trace", flags, EM_ALL,
+                                                            W_TRACE_eh, reinterpret_cast<long>(data), show != 0));
 }
 
 long W_TRACE_eh(WINDOW win, EVENT *ev) {

@@ -395,31 +395,11 @@ long invoke_win503(void *data, long show) {
         src.window = src.toolbar = src.statbar = nullptr;
         ResetSrcViewState();
     }
-    WINDOW task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));
-    WIN_DEF *def = xvt_res_get_win_def(SRCWIN_RID);
-    RCT stored{};
-    bool saved = GetRctRes("window_source", &stored) == 0;
-    WINDOW win = nullptr;
-    if (def) {
-        if (saved) {
-            def->flags |= WSF_INVISIBLE;
-            def->flags &= ~static_cast<long>(WSF_ICONIZED);
-        }
-        win = xvt_win_create_def(def, task, EM_ALL, win_503_eh, reinterpret_cast<long>(data));
-        xvt_res_free_win_def(def);
-    } else {
-        RCT r{};
-        xvt_rect_set(&r, 132, 204, 692, 564);
-        win = xvt_win_create(W_DOC, &r, "Source", 0, task,
-                             WSF_SIZE | WSF_CLOSE | WSF_HSCROLL | WSF_VSCROLL | (saved ? static_cast<long>(WSF_INVISIBLE) : 0L), EM_ALL,
-                             win_503_eh, reinterpret_cast<long>(data));
-    }
-    if (win && saved) {
-        PositionWindow(win, &stored);
-        if (show)
-            xvt_vobj_set_visible(win, true);
-    }
-    return reinterpret_cast<long>(win);
+    RCT r{};
+    xvt_rect_set(&r, 132, 204, 692, 564);
+    return reinterpret_cast<long>(CreateWindowAtStoredPlace("window_source", SRCWIN_RID, &r, "Source",
+                                                            WSF_SIZE | WSF_CLOSE | WSF_HSCROLL | WSF_VSCROLL, EM_ALL,
+                                                            win_503_eh, reinterpret_cast<long>(data), show != 0));
 }
 
 int SrcLineHasCode(long n) {
