@@ -29,6 +29,12 @@ int32_t LongFExpr(SER *result, int token);
 // Parses and evaluates an expression text of its own (re-entrantly, errors
 // caught; silent: no message) into *result; 1 when a value was produced.
 int ParseExpr(const char *text, SER *result, int silent);
+// The tokenizer's and parser's state of the command or parse in progress,
+// saved so that another text can be parsed in between (an error when it
+// cannot be saved); Restore puts it back and frees it.
+struct TokenizerState;
+TokenizerState *SaveTokenizerState(void);
+void RestoreTokenizerState(TokenizerState *state);
 // Rewrites assembler notation (x:$1F, $FF) into the expression syntax
 // (_x:0x1F, 0xFF); a heap text the caller frees.
 char *PreParseExpr(const char *text);

@@ -10,25 +10,26 @@
 #include "expr/token.h"
 #include "support/error.h"
 
-int ParseExpr(const char *text, SER *result, int silent)
+// Everything of the interrupted command or parse that a parse touches.
+struct TokenizerState {
+    int tkLast;
+    TkCode tk;
+    const char *cmd;
+    int silent;
+    char tok[sizeof vsbTok];
+    int16_t cbTok;
+    ptrdiff_t lexCur;
+    int lexUsed;
+    char lex[CB_LEX_STORE];
+    int16_t inFalse;
+    int32_t args;
+    SER ase;
+    CgramyParseState state;
+};
+
+TokenizerState *SaveTokenizerState(void)
 {
-    // Everything of the interrupted command or parse that this one touches.
-    struct Saved {
-        int tkLast;
-        TkCode tk;
-        const char *cmd;
-        int silent;
-        char tok[sizeof vsbTok];
-        int16_t cbTok;
-        ptrdiff_t lexCur;
-        int lexUsed;
-        char lex[CB_LEX_STORE];
-        int16_t inFalse;
-        int32_t args;
-        SER ase;
-        CgramyParseState state;
-    };
-    Saved *s = (Saved *)malloc(sizeof(Saved));
+    TokenizerState *s = (TokenizerState *)malloc(sizeof(TokenizerState));
     if (!s || cgramysave_parse_state(&s->state, (int)sizeof s->state) != 0) {
         free(s);
         UError("Recursion failed while parsing an expression");
@@ -45,6 +46,32 @@ int ParseExpr(const char *text, SER *result, int silent)
     s->inFalse = vfInFalse;
     s->args = vseArgs;
     s->ase = vase;
+    return s;
+}
+
+void RestoreTokenizerState(TokenizerState *s)
+{
+    if (!s)
+        return;
+    cgramyrestore_parse_state(&s->state, (int)sizeof s->state);
+    memcpy(vsbTok, s->tok, sizeof vsbTok);
+    vcbTok = s->cbTok;
+    gfSilentParsing = s->silent;
+    vsbCmd = s->cmd;
+    vtkLast = s->tkLast;
+    vtk = s->tk;
+    memcpy(vsbLex, s->lex, sizeof vsbLex);
+    vsbLexCur = vsbLex + s->lexCur;
+    vcbLexUsed = s->lexUsed;
+    vfInFalse = s->inFalse;
+    vseArgs = s->args;
+    vase = s->ase;
+    free(s);
+}
+
+int ParseExpr(const char *text, SER *result, int silent)
+{
+    TokenizerState *s = SaveTokenizerState();
 
     const char *p = text ? text : "";
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
@@ -68,20 +95,7 @@ int ParseExpr(const char *text, SER *result, int silent)
         }
     }
 
-    cgramyrestore_parse_state(&s->state, (int)sizeof s->state);
-    memcpy(vsbTok, s->tok, sizeof vsbTok);
-    vcbTok = s->cbTok;
-    gfSilentParsing = s->silent;
-    vsbCmd = s->cmd;
-    vtkLast = s->tkLast;
-    vtk = s->tk;
-    memcpy(vsbLex, s->lex, sizeof vsbLex);
-    vsbLexCur = vsbLex + s->lexCur;
-    vcbLexUsed = s->lexUsed;
-    vfInFalse = s->inFalse;
-    vseArgs = s->args;
-    vase = s->ase;
-    free(s);
+    RestoreTokenizerState(s);
     // A Ctrl-C is not the parse's error: it abandons the caller too.
     if (code == UNWIND_INTERRUPT && venv)
         UnwindTo(UNWIND_INTERRUPT);

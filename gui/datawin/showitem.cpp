@@ -496,63 +496,6 @@ void Detach(ShowWinData *wd, ShowItem *item) {
 
 }  // namespace
 
-// --- Tokenizer state ---------------------------------------------------------------
-
-struct TokenizerState {
-    int tkLast;
-    TkCode tk;
-    const char *cmd;
-    int silent;
-    char tok[sizeof vsbTok];
-    int16_t cbTok;
-    ptrdiff_t lexCur;
-    int lexUsed;
-    char lex[CB_LEX_STORE];
-    int16_t inFalse;
-    int32_t args;
-    SER ase;
-    CgramyParseState parse;
-};
-
-TokenizerState *SaveTokenizerState(void) {
-    auto *s = static_cast<TokenizerState *>(malloc(sizeof(TokenizerState)));
-    if (!s)
-        UError("Recursion failed while parsing an expression");
-    cgramysave_parse_state(&s->parse, (int)sizeof s->parse);
-    s->tkLast = vtkLast;
-    s->tk = vtk;
-    s->cmd = vsbCmd;
-    s->silent = gfSilentParsing;
-    memcpy(s->tok, vsbTok, sizeof vsbTok);
-    s->cbTok = vcbTok;
-    s->lexCur = vsbLexCur - vsbLex;
-    s->lexUsed = vcbLexUsed;
-    memcpy(s->lex, vsbLex, sizeof vsbLex);
-    s->inFalse = vfInFalse;
-    s->args = vseArgs;
-    s->ase = vase;
-    return s;
-}
-
-void RestoreTokenizerState(TokenizerState *s) {
-    if (!s)
-        return;
-    cgramyrestore_parse_state(&s->parse, (int)sizeof s->parse);
-    memcpy(vsbTok, s->tok, sizeof vsbTok);
-    vcbTok = s->cbTok;
-    gfSilentParsing = s->silent;
-    vsbCmd = s->cmd;
-    vtkLast = s->tkLast;
-    vtk = s->tk;
-    memcpy(vsbLex, s->lex, sizeof vsbLex);
-    vsbLexCur = vsbLex + s->lexCur;
-    vcbLexUsed = s->lexUsed;
-    vfInFalse = s->inFalse;
-    vseArgs = s->args;
-    vase = s->ase;
-    free(s);
-}
-
 // --- Redraw and lookup -------------------------------------------------------------
 
 ShowSuspend::ShowSuspend(ShowWinData *w) : wd(w), saved(w ? w->suspended : 0) {

@@ -134,11 +134,6 @@ void ShowSetTag(ShowWinData *wd, ShowItem *item, const char *tag);
 // line break. 0 and the reason in a box otherwise.
 int ShowOneExpression(const char *text);
 
-// The tokenizer's state around an evaluation inside a running command.
-struct TokenizerState;
-TokenizerState *SaveTokenizerState(void);
-void RestoreTokenizerState(TokenizerState *state);
-
 // The chain of data windows: a window's record joins at the end (its index
 // the number before it) and leaves renumbering the later ones.
 void ShowAttach(ShowWinData *wd);
