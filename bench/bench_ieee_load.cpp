@@ -24,42 +24,12 @@
 #include "record/process.h"
 #include "support/error.h"
 #include "support/output.h"
-#include "tools/ieee695/i3w.h"
+#include "common/bench_bigprog.h"
 
 namespace {
 
 constexpr size_t kWanted = 29u * 1000u * 1000u;
-enum { FUNCTIONS = 25, LINES = 20 };  // per module; one local per function
-
-I3wBytes Write(int modules)
-{
-    I3wProgram p;
-    p.sections = {{1, ".code", "AS", 1, 0x100, 0x1000000 - 0x100}, {2, ".data", "AS", 2, 0x10, 0x100}};
-    uint32_t at = 0x100;
-    for (int m = 0; m < modules; m++) {
-        I3wModule mod;
-        mod.name = "module" + std::to_string(m) + ".c";
-        mod.types = {i3w_type_function(0x101, 0x10, 1)};
-        I3wLines lines{mod.name, {}, {}};
-        for (int f = 0; f < FUNCTIONS; f++) {
-            I3wFunction fn;
-            fn.name = "function" + std::to_string(m) + "_" + std::to_string(f);
-            fn.type = 0x101;
-            fn.start = at;
-            fn.last = at + LINES - 1;
-            fn.vars = {{I3W_LOCAL, "value", 0x10, 0, 0xFF000001u, 0, true}};
-            for (int l = 0; l < LINES; l++)
-                lines.lines.push_back({10 * f + l + 1, 0, at + (uint32_t)l});
-            mod.functions.push_back(fn);
-            at += LINES;
-        }
-        mod.lines = {lines};
-        p.modules.push_back(std::move(mod));
-    }
-    p.loads = {{1, 0x100, {0, 0, 0, 0, 0, 0}}};
-    p.entry = 0x100;
-    return i3w_write(p);
-}
+I3wBytes Write(int modules) { return bench_big_program(modules, "module", "function", "value"); }
 
 // The file of at least 29 MB (its path; "" when it cannot be written),
 // made once for both arguments.
@@ -70,14 +40,14 @@ const std::string &File(size_t *bytes)
 {
     if (path.empty()) {
         // A small file gives the size of one module; the code space holds
-        // at most 0x1000000 / (FUNCTIONS * LINES) modules.
+        // at most 0x1000000 / (BENCH_BIGPROG_FUNCTIONS * BENCH_BIGPROG_LINES) modules.
         size_t one = Write(100).size() / 100 + 1;
         int modules = (int)(kWanted / one + 1);
         I3wBytes b = Write(modules);
         // Names grow with the count: one correction from the real size.
         modules = (int)((double)modules * (double)kWanted / (double)b.size()) + 1;
         b = Write(modules);
-        while (b.size() < kWanted && modules < 0xFFFF00 / (FUNCTIONS * LINES)) {
+        while (b.size() < kWanted && modules < 0xFFFF00 / (BENCH_BIGPROG_FUNCTIONS * BENCH_BIGPROG_LINES)) {
             modules += modules / 50 + 1;
             b = Write(modules);
         }

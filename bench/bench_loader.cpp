@@ -16,40 +16,15 @@
 #include "loader/ieee.h"
 #include "support/error.h"
 #include "support/output.h"
-#include "tools/ieee695/i3w.h"
+#include "common/bench_bigprog.h"
 
 namespace {
 
-enum { MODULES = 2000, FUNCTIONS = 25, LINES = 20 };  // one local per function
+enum { MODULES = 2000 };
 
 std::string WriteLargeFile(size_t *bytes)
 {
-    I3wProgram p;
-    p.sections = {{1, ".code", "AS", 1, 0x100, 0x1000000 - 0x100}, {2, ".data", "AS", 2, 0x10, 0x100}};
-    uint32_t at = 0x100;
-    for (int m = 0; m < MODULES; m++) {
-        I3wModule mod;
-        mod.name = "m" + std::to_string(m) + ".c";
-        mod.types = {i3w_type_function(0x101, 0x10, 1)};
-        I3wLines lines{mod.name, {}, {}};
-        for (int f = 0; f < FUNCTIONS; f++) {
-            I3wFunction fn;
-            fn.name = "f" + std::to_string(m) + "_" + std::to_string(f);
-            fn.type = 0x101;
-            fn.start = at;
-            fn.last = at + LINES - 1;
-            fn.vars = {{I3W_LOCAL, "v", 0x10, 0, 0xFF000001u, 0, true}};
-            for (int l = 0; l < LINES; l++)
-                lines.lines.push_back({10 * f + l + 1, 0, at + (uint32_t)l});
-            mod.functions.push_back(fn);
-            at += LINES;
-        }
-        mod.lines = {lines};
-        p.modules.push_back(std::move(mod));
-    }
-    p.loads = {{1, 0x100, {0, 0, 0, 0, 0, 0}}};
-    p.entry = 0x100;
-    I3wBytes b = i3w_write(p);
+    I3wBytes b = bench_big_program(MODULES, "m", "f", "v");
     *bytes = b.size();
     std::string path = "/tmp/qpk_bench_loader_" + std::to_string(getpid()) + ".abs";
     if (!i3w_save(path, b))
@@ -72,7 +47,7 @@ void BM_LoadLargeFile(benchmark::State &state)
     print_hook_data = &quiet;
     int64_t records = 0, lines = 0;
     // Named symbols: every function and its local.
-    const int64_t symbols = 2 * MODULES * FUNCTIONS;
+    const int64_t symbols = 2 * MODULES * BENCH_BIGPROG_FUNCTIONS;
     for (auto _ : state) {
         PRR *prr = new PRR;
         InitProcessRecord(prr);
