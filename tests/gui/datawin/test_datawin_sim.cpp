@@ -625,8 +625,8 @@ TEST_F(DataWin, LocalsOfAFrameAndTheAutomaticLocals) {
 }
 
 // With "data_print_address" on, every value line carries its location: an
-// address for memory, the register's name for a register variable, "? " for
-// a value that has none.
+// address for a variable in memory, the register's name for one in a
+// register, "? " for a value computed in data memory.
 TEST_F(DataWin, AddressDisplayPrefixesValuesWithTheirLocation) {
     SetBoolRes("data_print_address", true);
     InvalidateShowWindow();
@@ -635,16 +635,22 @@ TEST_F(DataWin, AddressDisplayPrefixesValuesWithTheirLocation) {
         const char *text;
         std::vector<std::string> lines;
     } cases[] = {
-        {"g_pt.x", {"        <X:0x000010> g_pt.x : 1"}},
-        {"g_pt", {"-       <X:0x000010> g_pt : struct point {", "            <X:0x000010> x = 1;",
-                  "            <X:0x000011> y = 2;", "        } g_pt"}},
-        {"g_pt.x + 1", {"        ? g_pt.x + 1 : 2"}},
+        {"g_pt.x", {"        <_X:0x10> g_pt.x : 1"}},
+        {"g_pt", {"-       <_X:0x10> g_pt : struct point {", "            <_X:0x10> x = 1;",
+                  "            <_X:0x11> y = 2;", "        } g_pt"}},
     };
     for (const Case &c : cases) {
         ShowDeleteAllLines(wd);
         ASSERT_TRUE(Add(wd, c.text)) << c.text;
         EXPECT_EQ(Lines(), c.lines) << c.text;
     }
+    // An element is a value computed from its index expression: "? ".
+    ShowDeleteAllLines(wd);
+    ASSERT_TRUE(Add(wd, "g_table", 0, 1));
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[2], "            ? [1] = 0");
+    EXPECT_EQ(lines[8], "            ? [7] = 0");
     // square's parameter lives in a register at its entry.
     SymProcedure *square = sym_search_function_by_name(v, "square");
     ASSERT_TRUE(square);
@@ -652,8 +658,8 @@ TEST_F(DataWin, AddressDisplayPrefixesValuesWithTheirLocation) {
     if (HasFatalFailure())
         return;
     ShowDeleteAllLines(wd);
-    ASSERT_TRUE(Add(wd, "v"));
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"        <A1> v : 0"}));
+    ShowLocals(0, 0, 0);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"        <A1> v/n : 0"}));
     // Switched off, a refresh writes the watched lines without it.
     ShowDeleteAllLines(wd);
     Add(wd, "g_pt.x", 1);
@@ -802,6 +808,8 @@ protected:
             xvt_vobj_destroy(ShowFirstWin->win);
         SetBoolRes("data_print_address", false);
         SetBoolRes("data_toolbar_hidden", false);
+        Set("g_pt.x = 1");
+        Set("g_pt.y = 2");
         ShowAddDataItemByCmd("g_pt.x");
         d = ShowCurData;
         ASSERT_TRUE(d && d->win);
@@ -959,7 +967,7 @@ TEST_F(DataWindowActions, EachPopupEntryIssuesItsCommand) {
         {1269, {"  WATCH g_pt.x/n : 3", "        g_pt.y/n : 4"}, {}, false, false},
         {1272, {"  OLD   g_pt.y : 2"}, {}, false, false},
         {1273, {}, {}, false, false},
-        {5011, {"  WATCH <X:0x000010> g_pt.x/n : 3", "  OLD   g_pt.y : 2"}, {}, true, false},
+        {5011, {"  WATCH <_X:0x10> g_pt.x/n : 3", "  OLD   g_pt.y : 2"}, {}, true, false},
         {3053, unchanged, {}, false, true},
         {1213, unchanged, {"158"}, false, false},
         {0, unchanged, {}, false, false},

@@ -143,7 +143,7 @@ TEST_F(DataWinE2e, TheRightButtonsPopupMenuShowsTheAddresses) {
     // Nine commands and two separators.
     ASSERT_EQ(menu.size(), 11u) << "no popup menu";
     ASSERT_TRUE(Click(run, menu[8]));  // "Display Addresses"
-    ASSERT_TRUE(Listed(" 0   WATCH <X:0x000010> g_pt.x/n : 1"));
+    ASSERT_TRUE(Listed(" 0   WATCH <_X:0x10> g_pt.x/n : 1"));
 }
 
 }  // namespace
