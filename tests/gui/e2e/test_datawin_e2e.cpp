@@ -140,9 +140,9 @@ TEST_F(DataWinE2e, TheRightButtonsPopupMenuShowsTheAddresses) {
         ASSERT_TRUE(Click(run, Box{at.x + 100 + 5 * tries, at.y + kFirstLine, 1, 1}, 3));
         menu = WaitNewMenu(run, {}, &shell, kMapMs / 2);
     }
-    // Nine commands and two separators.
-    ASSERT_EQ(menu.size(), 11u) << "no popup menu";
-    ASSERT_TRUE(Click(run, menu[8]));  // "Display Addresses"
+    // Ten commands and two separators.
+    ASSERT_EQ(menu.size(), 12u) << "no popup menu";
+    ASSERT_TRUE(Click(run, menu[9]));  // "Display Addresses"
     ASSERT_TRUE(Listed(" 0   WATCH <_X:0x10> g_pt.x/n : 1"));
 }
 
