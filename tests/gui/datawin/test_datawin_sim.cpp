@@ -2,7 +2,9 @@
 // simulator's memory: the exact line texts of watched, plain, structure and
 // array items, OLD marks and re-evaluation after a refresh, the full
 // expressions of member lines, failures that keep or drop an item, pointer
-// dereference items, and the data monitor commands on data window #1.
+// dereference items, location prefixes, and the data monitor commands on
+// data window #1; the locals of a recursion's outer frames (nest.asm); the
+// window's toolbar buttons, popup menu and copy on the recording back end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
