@@ -112,11 +112,12 @@ TEST_F(RealInputE2e, AStreamAddedInTheDialogIsReadByIosRead)
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find(" = 66\n") != std::string::npos; })) << Stdout(run);
 }
 
-// The browser's tree by real clicks (the places of its rows from the top):
-// a double click opens the "Global Variables" folder and a double click on
-// its first variable issues that variable's display command; a search for
-// square selects the function, and OK issues its source command.
-constexpr At kVariablesFolder{90, 96}, kFirstVariable{110, 114}, kFindText{14, 20}, kFind{72, 20},
+// The browser's tree by real clicks (the places of its rows from the top;
+// the search button is the picture left of the check boxes): a double
+// click opens the "Global Variables" folder and a double click on its first
+// variable issues that variable's display command; a search for square
+// selects the function, and OK issues its source command.
+constexpr At kVariablesFolder{90, 96}, kFirstVariable{110, 114}, kFindText{14, 24}, kFind{144, 24},
     kBrowserOk{290, 343};
 
 TEST_F(RealInputE2e, TheBrowsersTreeTakesRealDoubleClicks)
