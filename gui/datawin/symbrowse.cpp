@@ -71,7 +71,7 @@ struct State {
     std::string pattern;
     int serials[SB_KINDS] = {};
     // Per node kind the tree's image index of a closed and of an open node
-    // (-1 none; an open node without one keeps its closed image).
+    // (-1 none).
     int closedImage[SB_KINDS] = {}, openImage[SB_KINDS] = {};
     // The buttons' images (their pixmaps live as long as the list).
     rgui_imagelist_t *buttonImages = nullptr;
@@ -890,12 +890,13 @@ void Layout(Widget dialog, int w, int h)
     // The pattern field: the composite, its edit field and its arrow.
     Widget combo = rgui_window_get_child(dialog, kPattern);
     int comboWidth = x - 8;
-    Place(combo, 8, top, comboWidth, HeightOf(combo));
+    // Its parts first: the row-column keeps a width its children need.
     if (rgui_combo_t *c = rgui_combo_attach(combo); c && c->text && c->arrow && comboWidth > WidthOf(c->arrow)) {
         int arrow = WidthOf(c->arrow);
         XtVaSetValues(c->text, XmNwidth, (Dimension)(comboWidth - arrow), nullptr);
         XtVaSetValues(c->arrow, XmNx, (Position)(comboWidth - arrow), nullptr);
     }
+    Place(combo, 8, top, comboWidth, HeightOf(combo));
     if (s.tree) {
         // The tree sits in the clip window of its scrolled window.
         Widget clip = XtParent(s.tree);
@@ -934,8 +935,8 @@ void AddTips(Widget dialog)
             rgui_tooltip_add(s.tips, c, t.text);
 }
 
-// The resource images of each node kind: closed and open (0: none); each
-// image's mask is at the next id.
+// The resource images of each node kind: closed and open (0: the closed
+// one in both states); each image's mask is at the next id.
 const struct {
     int kind;
     long closed, open;
@@ -977,7 +978,7 @@ void LoadImages(Widget dialog)
     std::vector<std::pair<long, int>> added;
     for (const auto &n : kNodeImages) {
         s.closedImage[n.kind] = TreeImage(dialog, n.closed, &added);
-        s.openImage[n.kind] = TreeImage(dialog, n.open, &added);
+        s.openImage[n.kind] = n.open ? TreeImage(dialog, n.open, &added) : s.closedImage[n.kind];
     }
     s.buttonImages = rgui_imagelist_create(dialog, 16, 16);
     for (const auto &b : kButtonImages) {
@@ -1041,8 +1042,18 @@ void Destroy()
     s.request = nullptr;
 }
 
+// A check box draws its own face when its state changes, over its picture:
+// an exposure puts the picture back.
+void RedrawPicture(Widget toggle)
+{
+    if (toggle && XtIsRealized(toggle))
+        XClearArea(XtDisplay(toggle), XtWindow(toggle), 0, 0, 0, 0, True);
+}
+
 void Control(Widget dialog, rgui_event_t *ev)
 {
+    if (ev->id >= kShowFunctions && ev->id <= kSort)
+        RedrawPicture(rgui_window_get_child(dialog, ev->id));
     switch (ev->id) {
     case kOk: Choose(dialog, rgui_tree_get_sel(s.tree)); break;
     case kCancel: rgui_dialog_destroy(dialog); break;

@@ -8,6 +8,7 @@
 #include "testing/xvfb_fixture.h"
 
 #include <X11/Shell.h>
+#include <X11/extensions/XTest.h>
 #include <Xm/Xm.h>
 #include <fnmatch.h>
 
@@ -494,6 +495,22 @@ TEST_F(SymBrowse, ResizingLaysTheTreeAndButtonsOut)
 // screen, so that a part scrolled out of sight is simply not shown.
 class SymBrowseImages : public SymBrowse {
 protected:
+    // The toolkit reads images from the resource file the program finds
+    // through UIDPATH.
+    void SetUp() override
+    {
+        SymBrowse::SetUp();
+        setenv("UIDPATH", QPK_UID_DIR "/%U", 1);
+        xvt_res_register_base_name("qpk");
+        // The pointer away from the dialog: no item tip covers the pictures.
+        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 0, 0, CurrentTime);
+        XSync(dpy, False);
+    }
+    void TearDown() override
+    {
+        SymBrowse::TearDown();
+        unsetenv("UIDPATH");
+    }
     bool Shows(Widget w, int x, int y, long id)
     {
         XImage *image = qpk_image_get_res(dialog, id), *mask = qpk_image_get_res(dialog, id + 1);
@@ -523,7 +540,8 @@ protected:
         if (!it)
             return false;
         rgui_tree_set_visible(sb_tree(), it);
-        return Until([&] { return Shows(sb_tree(), it->x - 2 - 16, it->y + it->height / 2 - 8, id); });
+        bool ok = Until([&] { return Shows(sb_tree(), it->x - 2 - 16, it->y + it->height / 2 - 8, id); });
+        return ok;
     }
     // No image on the item and its picture nowhere left of its text.
     bool ItemBare(ListTreeItem *it, long id)
@@ -550,8 +568,18 @@ protected:
         }
         return true;
     }
+    // Up and laid out (a modeless dialog gets no size events from the
+    // layer): the row of controls above the tree, nothing over it.
     bool Up()
     {
+        Dimension w = 0, h = 0;
+        XtVaGetValues(dialog, XmNwidth, &w, XmNheight, &h, nullptr);
+        rgui_event_t ev{};
+        ev.type = M_SIZE;
+        ev.width = (uint16_t)w;
+        ev.id = (int16_t)h;
+        ev.context = &request;
+        symbol_browser_eh(dialog, &ev);
         return Until([&] {
             XWindowAttributes a;
             return sb_tree() && XtWindow(sb_tree()) && XGetWindowAttributes(dpy, XtWindow(sb_tree()), &a) &&
@@ -631,6 +659,9 @@ TEST_F(SymBrowseImages, ButtonsCarryTheirImages)
     BuildTwoModules();
     Open(-1);
     ASSERT_TRUE(Up());
+    // A pattern: the search button is enabled (a disabled one greys it).
+    rgui_combo_set_text(rgui_window_get_child(dialog, 6), "m*");
+    Control(6);
     struct {
         int control;
         long image;
