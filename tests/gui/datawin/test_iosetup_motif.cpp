@@ -32,6 +32,7 @@
 #include "support/path.h"
 #include "support/res.h"
 #include "support/winres.h"
+#include "symbols/symbld.h"
 #include "testing/demo.h"
 
 namespace {
@@ -408,6 +409,15 @@ TEST_F(IoSetupMotif, TheBreakpointDialogMakesTheNewProbePointOfTheFileIoPage)
     if (!vrgPr)
         InitProcessTable(1);
     v = vrgPr[0];
+    // The demo's tables and breakpoints go with the process records, on
+    // every way out.
+    struct Unload {
+        ~Unload()
+        {
+            ClearProcesses();
+            sym_InitLabelFAdrHashtable(v);
+        }
+    } unload;
     std::string why;
     if (!LoadDemo(why))
         GTEST_SKIP() << why;
@@ -561,9 +571,10 @@ TEST_F(IoSetupMotif, TheBreakpointDialogMakesTheNewProbePointOfTheFileIoPage)
     ASSERT_EQ(after184.size(), 2u) << ::testing::PrintToString(after184);
     EXPECT_NE(after184[1].find("main"), std::string::npos) << after184[1];
     ASSERT_EQ(rows.size(), 2u) << ::testing::PrintToString(rows);
-    EXPECT_NE(rows[0].find(oldTransfer), std::string::npos) << rows[0];
-    EXPECT_NE(rows[1].find("main"), std::string::npos) << rows[1];
-    EXPECT_NE(rows[1].find("ios_read " + std::to_string(fio) + ",g_table,2"), std::string::npos) << rows[1];
+    // (A row has the transfer's text with a blank more after the direction.)
+    std::string stream = "ios_read  " + std::to_string(fio);
+    EXPECT_NE(rows[0].find("square " + stream + ",g_table,1"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find("main " + stream + ",g_table,2"), std::string::npos) << rows[1];
 
     // The set-up dialog's OK: the new probe point got its transfer, the old
     // one kept its own.
@@ -574,7 +585,6 @@ TEST_F(IoSetupMotif, TheBreakpointDialogMakesTheNewProbePointOfTheFileIoPage)
     EXPECT_EQ(BreakpointOption(old, "fio"), oldTransfer);
     bp_breakpoint_t *added = after.all[1];
     EXPECT_EQ(BreakpointOption(added, "fio"), "ios_read " + std::to_string(fio) + ",g_table,2");
-    bp_admin_remove_all_breakpoints(v->bpAdmin);
     remove(file.c_str());
     rmdir(dir);
 }
