@@ -364,20 +364,14 @@ bp_breakpoint_t *bp_admin_get_breakpoint_by_number(bp_admin_t *admin, uint32_t n
 {
     if (!bp_admin_is_valid(admin))
         return nullptr;
-    for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)
-        if (bp->number == number)
-            return bp;
-    return nullptr;
+    return bp_index_by_number(admin, number);
 }
 
 bp_breakpoint_t *bp_admin_get_breakpoint_by_name(bp_admin_t *admin, const char *name)
 {
     if (!bp_admin_is_valid(admin) || !name)
         return nullptr;
-    for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)
-        if (bp->name && strcasecmp(bp->name, name) == 0)
-            return bp;
-    return nullptr;
+    return bp_index_by_name(admin, name);
 }
 
 bp_breakpoint_t *bp_admin_get_breakpoint_by_address(bp_admin_t *admin, address_t address)
