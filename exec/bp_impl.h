@@ -68,3 +68,7 @@ bp_breakpoint_t *bp_index_by_number(const bp_admin_t *admin, uint32_t number);
 bp_breakpoint_t *bp_index_by_name(const bp_admin_t *admin, const char *name);
 // The sequences in list order; none when the index gave up (walk the list).
 const std::vector<bp_breakpoint_t *> *bp_index_sequences(const bp_admin_t *admin);
+// For the first breakpoint of the list whose name another one shares, the
+// first such other one; none when no two share a name. *answered is 0 when
+// the index gave up (the caller walks).
+bp_breakpoint_t *bp_index_first_namesake(const bp_admin_t *admin, int *answered);

@@ -249,3 +249,18 @@ const std::vector<bp_breakpoint_t *> *bp_index_sequences(const bp_admin_t *admin
     bp_index_t *index = usable(admin);
     return index ? &index->sequences : nullptr;
 }
+
+bp_breakpoint_t *bp_index_first_namesake(const bp_admin_t *admin, int *answered)
+{
+    bp_index_t *index = usable(admin);
+    *answered = index != nullptr;
+    if (!index)
+        return nullptr;
+    // The first breakpoint of the list that shares its name is the first
+    // of its key; the namesake the walk meets first is the next of that key.
+    const Slot *earliest = nullptr;
+    for (const auto &[key, slot] : index->by_name)
+        if (!slot.more.empty() && (!earliest || index->order_of(slot.first) < index->order_of(earliest->first)))
+            earliest = &slot;
+    return earliest ? earliest->more.front() : nullptr;
+}

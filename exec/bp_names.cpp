@@ -3,6 +3,7 @@
 // units), options strings, the `specified` pairs and the callback lists.
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,8 +84,10 @@ namespace {
 int match_name(const char *text, const char *const *names, int count)
 {
     size_t n = strlen(text);
+    // Most names differ in the first letter already; that test is cheap.
+    int first = n ? tolower((unsigned char)text[0]) : 0;
     for (int i = 0; i < count; i++)
-        if (strncasecmp(text, names[i], n) == 0)
+        if ((!n || tolower((unsigned char)names[i][0]) == first) && strncasecmp(text, names[i], n) == 0)
             return i + 1;
     return 0;
 }

@@ -374,6 +374,16 @@ bp_breakpoint_t *WalkByName(bp_admin_t *a, const char *name)
     return nullptr;
 }
 
+// For the first breakpoint that shares its name, the first other one.
+bp_breakpoint_t *WalkFirstNamesake(bp_admin_t *a)
+{
+    for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next)
+        for (bp_breakpoint_t *o = a->breakpoints; b->name && o; o = o->next)
+            if (o != b && o->name && strcasecmp(o->name, b->name) == 0)
+                return o;
+    return nullptr;
+}
+
 bool InList(bp_admin_t *a, const bp_breakpoint_t *bp)
 {
     for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next)
@@ -387,8 +397,9 @@ bool InList(bp_admin_t *a, const bp_breakpoint_t *bp)
 const char *const kNames[] = {"a", "A", "ab", "AB", "b", "x1", "X1", "zz", ""};
 
 // Every number up to past the highest and every name of the table, looked
-// up through the admin and by the walk; and the sequences' states name
-// only breakpoints of their own admin's list.
+// up through the admin and by the walk, the same for the check for alike
+// names; and the sequences' states name only breakpoints of their own
+// admin's list.
 void ExpectLookupsAgree(bp_admin_t *a, const std::string &step)
 {
     SCOPED_TRACE(step);
@@ -399,6 +410,7 @@ void ExpectLookupsAgree(bp_admin_t *a, const std::string &step)
         ASSERT_EQ(bp_admin_get_breakpoint_by_number(a, n), WalkByNumber(a, n)) << "number " << n;
     for (const char *name : kNames)
         ASSERT_EQ(bp_admin_get_breakpoint_by_name(a, name), WalkByName(a, name)) << "name '" << name << "'";
+    ASSERT_EQ(bp_admin_breakpoint_with_duplicate_name(a), WalkFirstNamesake(a));
     for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next) {
         if (b->type != BP_TYPE_SEQUENCE)
             continue;
