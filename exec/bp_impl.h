@@ -15,6 +15,12 @@ extern std::unordered_set<const bp_breakpoint_t *> bp_live;
 char *bp_strdup(const char *text);
 // Heap text made with a printf format; none without memory.
 char *bp_sprintf(const char *fmt, ...) QPK_PRINTF(1, 2);
+// The case folding strcasecmp does in the C locale, which the program
+// never leaves: inline, for the lookups that test the first letter first.
+inline char bp_fold_char(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
 // Case-insensitive equality of two texts; none equals only none.
 int bp_text_eq(const char *a, const char *b);
 // Splits a heap copy of "name=value" at its first "="; *value is none

@@ -6,7 +6,6 @@
 // new name. Each breakpoint's entry remembers the keys it is filed under, so
 // it leaves the index whole whatever its fields hold by then. Without memory
 // an index gives up for good and every lookup walks the list again.
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
@@ -37,7 +36,7 @@ std::string fold(const char *name)
 {
     std::string key(name);
     for (char &c : key)
-        c = (char)tolower((unsigned char)c);
+        c = bp_fold_char(c);
     return key;
 }
 

@@ -3,7 +3,6 @@
 // units), options strings, the `specified` pairs and the callback lists.
 #include <strings.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,9 +84,9 @@ int match_name(const char *text, const char *const *names, int count)
 {
     size_t n = strlen(text);
     // Most names differ in the first letter already; that test is cheap.
-    int first = n ? tolower((unsigned char)text[0]) : 0;
+    char first = n ? bp_fold_char(text[0]) : 0;
     for (int i = 0; i < count; i++)
-        if ((!n || tolower((unsigned char)names[i][0]) == first) && strncasecmp(text, names[i], n) == 0)
+        if ((!n || bp_fold_char(names[i][0]) == first) && strncasecmp(text, names[i], n) == 0)
             return i + 1;
     return 0;
 }
