@@ -528,7 +528,18 @@ int bp_breakpoint_address_in_range(bp_breakpoint_t *bp, const address_t *range)
 int bp_optionslist_add_string(bp_optionslist_t *list, int32_t *count, const char *name,
                               const char *value)
 {
-    return list_append(list, count, bp_sprintf("%s=%s", name ? name : "", value ? value : ""));
+    if (!name)
+        name = "";
+    if (!value)
+        value = "";
+    size_t n = strlen(name), m = strlen(value);
+    char *text = (char *)malloc(n + m + 2);
+    if (text) {
+        memcpy(text, name, n);
+        text[n] = '=';
+        memcpy(text + n + 1, value, m + 1);
+    }
+    return list_append(list, count, text);
 }
 
 int bp_optionslist_add_option(bp_optionslist_t *list, int32_t *count, const char *text)
