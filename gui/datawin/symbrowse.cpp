@@ -23,6 +23,7 @@
 #include "gui/shell/history.h"
 #include "gui/shell/notify.h"
 #include "gui/shell/winadm.h"
+#include "gui/shell/ximage.h"
 #include "platform/widgets/listtree.h"
 #include "platform/xvt/xvt.h"
 
@@ -69,6 +70,11 @@ struct State {
     int typeInfo = 0, images = 0, sort = 0;
     std::string pattern;
     int serials[SB_KINDS] = {};
+    // Per node kind the tree's image index of a closed and of an open node
+    // (-1 none).
+    int closedImage[SB_KINDS] = {}, openImage[SB_KINDS] = {};
+    // The buttons' images (their pixmaps live as long as the list).
+    rgui_imagelist_t *buttonImages = nullptr;
     // Every node context made and not yet freed: the tree control may be
     // gone before the dialog's M_DESTROY arrives.
     std::unordered_set<SbNodeContext *> contexts;
@@ -247,7 +253,10 @@ ListTreeItem *AddNode(ListTreeItem *parent, int kind, SymModule *m, SymProcedure
         return nullptr;
     }
     c->serial = ++s.serials[kind];
-    ListTreeItem *item = rgui_tree_add(s.tree, text.c_str(), -1, -1, -1, -1, c, parent);
+    // The widget draws an image only with both pixmaps: the highlighted
+    // state shows the same picture (the highlight is on the text).
+    int closed = s.closedImage[kind], open = s.openImage[kind];
+    ListTreeItem *item = rgui_tree_add(s.tree, text.c_str(), closed, closed, open, open, c, parent);
     if (!item) {
         delete c;
         return nullptr;
@@ -881,12 +890,13 @@ void Layout(Widget dialog, int w, int h)
     // The pattern field: the composite, its edit field and its arrow.
     Widget combo = rgui_window_get_child(dialog, kPattern);
     int comboWidth = x - 8;
-    Place(combo, 8, top, comboWidth, HeightOf(combo));
+    // Its parts first: the row-column keeps a width its children need.
     if (rgui_combo_t *c = rgui_combo_attach(combo); c && c->text && c->arrow && comboWidth > WidthOf(c->arrow)) {
         int arrow = WidthOf(c->arrow);
         XtVaSetValues(c->text, XmNwidth, (Dimension)(comboWidth - arrow), nullptr);
         XtVaSetValues(c->arrow, XmNx, (Position)(comboWidth - arrow), nullptr);
     }
+    Place(combo, 8, top, comboWidth, HeightOf(combo));
     if (s.tree) {
         // The tree sits in the clip window of its scrolled window.
         Widget clip = XtParent(s.tree);
@@ -925,6 +935,61 @@ void AddTips(Widget dialog)
             rgui_tooltip_add(s.tips, c, t.text);
 }
 
+// The resource images of each node kind: closed and open (0: the closed
+// one in both states); each image's mask is at the next id.
+const struct {
+    int kind;
+    long closed, open;
+} kNodeImages[] = {
+    {SB_PROGRAM, 2124, 0},          {SB_MODULE, 2126, 2128},          {SB_GLOBAL_FUNCTIONS, 2138, 0},
+    {SB_GLOBAL_FUNCTION, 2130, 2132}, {SB_STATIC_FUNCTIONS, 2140, 0}, {SB_STATIC_FUNCTION, 2130, 2132},
+    {SB_GLOBAL_VARIABLES, 2142, 0}, {SB_GLOBAL_VARIABLE, 2134, 0},    {SB_STATIC_VARIABLES, 2144, 0},
+    {SB_STATIC_VARIABLE, 2134, 0},  {SB_PARAMETER, 2148, 0},          {SB_LOCAL, 2146, 0},
+    {SB_GLOBAL_LABELS, 2150, 0},    {SB_GLOBAL_LABEL, 2136, 0},       {SB_LOCAL_LABELS, 2152, 0},
+    {SB_LOCAL_LABEL, 2136, 0},      {17, 2154, 2156},                 {19, 2158, 2160},
+};
+
+// The buttons' images.
+const struct {
+    int control;
+    long image;
+} kButtonImages[] = {{kSearch, 2162},   {kShowFunctions, 2130}, {kShowVariables, 2134}, {kShowLabels, 2136},
+                     {kTypeInfo, 2164}, {kImages, 2166},        {kSort, 2168},          {kCollapse, 2170}};
+
+// The tree's image index of a resource image with its mask, adding it on
+// first use; -1 when the resource file has no such image.
+int TreeImage(Widget dialog, long id, std::vector<std::pair<long, int>> *added)
+{
+    if (id <= 0)
+        return -1;
+    for (const auto &a : *added)
+        if (a.first == id)
+            return a.second;
+    XImage *image = qpk_image_get_res(dialog, id), *mask = qpk_image_get_res(dialog, id + 1);
+    int index = image && mask ? rgui_tree_add_image(s.tree, image, mask) : -1;
+    added->push_back({id, index});
+    return index;
+}
+
+void LoadImages(Widget dialog)
+{
+    for (int k = 0; k < SB_KINDS; k++)
+        s.closedImage[k] = s.openImage[k] = -1;
+    std::vector<std::pair<long, int>> added;
+    for (const auto &n : kNodeImages) {
+        s.closedImage[n.kind] = TreeImage(dialog, n.closed, &added);
+        s.openImage[n.kind] = n.open ? TreeImage(dialog, n.open, &added) : s.closedImage[n.kind];
+    }
+    s.buttonImages = rgui_imagelist_create(dialog, 16, 16);
+    for (const auto &b : kButtonImages) {
+        XImage *image = qpk_image_get_res(dialog, b.image), *mask = qpk_image_get_res(dialog, b.image + 1);
+        int index = image ? rgui_imagelist_add(s.buttonImages, image, mask) : -1;
+        if (index >= 0)
+            rgui_button_set_icon(rgui_window_get_child(dialog, b.control),
+                                 rgui_imagelist_get_icon(s.buttonImages, index));
+    }
+}
+
 void Create(Widget dialog, SymbolBrowserRequest *request)
 {
     for (SbNodeContext *c : s.contexts)
@@ -954,6 +1019,7 @@ void Create(Widget dialog, SymbolBrowserRequest *request)
     rgui_checkbox_set_checked(rgui_window_get_child(dialog, kImages), s.images);
     rgui_checkbox_set_checked(rgui_window_get_child(dialog, kSort), s.sort);
     s.tree = rgui_tree_create(dialog, kTree, 8, 46, 392, 280);
+    LoadImages(dialog);
     BuildTree();
     history_win_ctl_add(rgui_window_get_child(dialog, kPattern), kRid, kPattern);
     rgui_dialog_set_minimum_width_and_height(dialog, 440, 300);
@@ -967,14 +1033,27 @@ void Destroy()
     for (SbNodeContext *c : s.contexts)
         delete c;
     s.contexts.clear();
+    if (s.buttonImages)
+        rgui_imagelist_destroy(s.buttonImages);
+    s.buttonImages = nullptr;
     s.tree = nullptr;
     s.tips = nullptr;
     s.dialog = nullptr;
     s.request = nullptr;
 }
 
+// A check box draws its own face when its state changes, over its picture:
+// an exposure puts the picture back.
+void RedrawPicture(Widget toggle)
+{
+    if (toggle && XtIsRealized(toggle))
+        XClearArea(XtDisplay(toggle), XtWindow(toggle), 0, 0, 0, 0, True);
+}
+
 void Control(Widget dialog, rgui_event_t *ev)
 {
+    if (ev->id >= kShowFunctions && ev->id <= kSort)
+        RedrawPicture(rgui_window_get_child(dialog, ev->id));
     switch (ev->id) {
     case kOk: Choose(dialog, rgui_tree_get_sel(s.tree)); break;
     case kCancel: rgui_dialog_destroy(dialog); break;

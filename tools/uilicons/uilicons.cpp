@@ -15,10 +15,13 @@
 //   2100-2104                         breakpoint markers, 6, 8, 12, 16, 20 square
 //   2110-2114                         code-line markers, the same sizes
 //   2115                              covered-line mark, 8 x 8
-//   2124-2170 (even)                  symbol-tree images, 16 x 16; the mask of
-//                                     each is the next (odd) id, '#' opaque
+//   2124-2170 (even)                  symbol-tree and symbol-browser images,
+//                                     16 x 16: folders, functions, variables,
+//                                     labels and the browser's buttons; the
+//                                     mask of each is the next (odd) id
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -107,20 +110,238 @@ Picture Covered() {
     return p;
 }
 
-// Symbol-tree image: a small coloured tile with the id's last two digits.
-Picture Tile(int id) {
+// --- Symbol-tree and symbol-browser images, 16 x 16 -------------------------
+
+// 5 x 7 letters (narrower ones padded), '#' set.
+struct Glyph {
+    char ch;
+    const char *rows[7];
+};
+const Glyph kLetters[] = {
+    {'f', {"  ## ", " #   ", "#### ", " #   ", " #   ", " #   ", " #   "}},
+    {'v', {"     ", "     ", "#   #", "#   #", " # # ", " # # ", "  #  "}},
+    {'l', {" ##  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+    {'p', {"     ", "     ", "#### ", "#   #", "#### ", "#    ", "#    "}},
+    {'C', {" ####", "#    ", "#    ", "#    ", "#    ", "#    ", " ####"}},
+    {'m', {"     ", "     ", "## # ", "# # #", "# # #", "# # #", "# # #"}},
+    {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
+};
+
+void Letter(Picture &p, int x, int y, char ch, char ink) {
+    for (const Glyph &g : kLetters)
+        if (g.ch == ch)
+            for (int row = 0; row < 7; row++)
+                for (int col = 0; g.rows[row][col]; col++)
+                    if (g.rows[row][col] == '#')
+                        p[y + row][x + col] = ink;
+}
+
+void Put(Picture &p, int x, int y, char c) {
+    if (y >= 0 && y < (int)p.size() && x >= 0 && x < (int)p[y].size())
+        p[y][x] = c;
+}
+
+// A square of side n at (x, y): rim and fill (' ' leaves the inside alone).
+void Square(Picture &p, int x, int y, int n, char rim, char fill) {
+    for (int row = 0; row < n; row++)
+        for (int col = 0; col < n; col++) {
+            bool edge = row == 0 || col == 0 || row == n - 1 || col == n - 1;
+            if (edge || fill != ' ')
+                Put(p, x + col, y + row, edge ? rim : fill);
+        }
+}
+
+// A disc of diameter n at (x, y) with a one-pixel rim.
+void Round(Picture &p, int x, int y, int n, char rim, char fill) {
+    double c = (n - 1) / 2.0, r = n / 2.0;
+    for (int row = 0; row < n; row++)
+        for (int col = 0; col < n; col++) {
+            double dx = col - c, dy = row - c, d = dx * dx + dy * dy;
+            if (d <= (r - 1.2) * (r - 1.2)) {
+                if (fill != ' ')
+                    Put(p, x + col, y + row, fill);
+            } else if (d <= r * r) {
+                Put(p, x + col, y + row, rim);
+            }
+        }
+}
+
+// A pennant on a pole, h pixels high from (x, y).
+void Flag(Picture &p, int x, int y, int h, char rim, char fill) {
+    for (int row = 0; row < h; row++)
+        Put(p, x, y + row, '#');
+    int w = h - 3, fh = (h * 3) / 5;
+    for (int row = 0; row < fh; row++) {
+        int len = w - std::abs(2 * row - (fh - 1)) * w / fh;
+        for (int col = 1; col <= len; col++) {
+            bool edge = col == len || row == 0 || row == fh - 1;
+            if (edge || fill != ' ')
+                Put(p, x + col, y + row, edge ? rim : fill);
+        }
+    }
+}
+
+Picture Rows(std::initializer_list<const char *> rows) {
     Picture p = Blank(16, 16);
-    static const char kColours[] = "rgbyn";
-    char fill = kColours[(id / 2) % 5];
-    for (int y = 1; y < 15; y++)
-        for (int x = 1; x < 15; x++)
-            p[y][x] = fill;
-    Frame(p, '#');
-    std::string digits = std::to_string(id % 100);
-    if (digits.size() < 2)
-        digits = "0" + digits;
-    Number(p, 4, 5, digits, 'w');
+    int y = 0;
+    for (const char *r : rows) {
+        for (int x = 0; r[x] && x < 16; x++)
+            p[y][x] = r[x];
+        y++;
+    }
     return p;
+}
+
+Picture ClosedFolder() {
+    return Rows({"", "", " #####", "#yyyyy#", "#yyyyyy#######", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#",
+                 "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#",
+                 "#yyyyyyyyyyyyy#", "###############"});
+}
+
+Picture OpenFolder() {
+    return Rows({"", "", " #####", "#yyyyy#", "#yyyyyy######", "#yyyyyyyyyyyy#", "#yyy############",
+                 "#yy#kkkkkkkkkkk#", "#yy#kkkkkkkkkk#", "#y#kkkkkkkkkkk#", "#y#kkkkkkkkkk#", "##kkkkkkkkkkk#",
+                 "##kkkkkkkkkk#", "#############"});
+}
+
+Picture Chip() {
+    Picture p = Blank(16, 16);
+    Square(p, 3, 3, 10, '#', 'n');
+    for (int i = 4; i < 12; i += 2) {
+        for (int k : {0, 1}) {
+            Put(p, i + 1, k + 1, '-');
+            Put(p, i + 1, 13 + k, '-');
+            Put(p, k + 1, i + 1, '-');
+            Put(p, 13 + k, i + 1, '-');
+        }
+    }
+    Put(p, 5, 5, 'w');
+    return p;
+}
+
+// A folder with the mark of what it holds in its lower right corner.
+enum Mark { kFunctionMark, kVariableMark, kLabelMark };
+Picture MarkedFolder(Mark mark, bool global) {
+    Picture p = ClosedFolder();
+    switch (mark) {
+    case kFunctionMark: Square(p, 8, 7, 7, '#', global ? 'b' : 'w'); break;
+    case kVariableMark: Round(p, 8, 7, 7, '#', global ? 'g' : 'w'); break;
+    case kLabelMark: Flag(p, 8, 6, 8, '#', global ? 'r' : 'w'); break;
+    }
+    return p;
+}
+
+// A function's or class's square with its letter; open, the colours change
+// places.
+Picture LetterSquare(char letter, char colour, bool open) {
+    Picture p = Blank(16, 16);
+    Square(p, 1, 1, 14, open ? colour : '#', open ? 'w' : colour);
+    Letter(p, 6, 4, letter, open ? colour : 'w');
+    return p;
+}
+
+Picture LetterDisc(char letter, char colour, bool open = false) {
+    Picture p = Blank(16, 16);
+    Round(p, 1, 1, 14, open ? colour : '#', open ? 'w' : colour);
+    Letter(p, 5, 4, letter, open ? colour : 'w');
+    return p;
+}
+
+Picture Label() {
+    Picture p = Blank(16, 16);
+    Flag(p, 3, 1, 14, '#', 'r');
+    return p;
+}
+
+Picture Magnifier() {
+    Picture p = Blank(16, 16);
+    Round(p, 1, 1, 10, '#', 'c');
+    for (int i = 0; i < 5; i++)
+        for (int k : {0, 1})
+            Put(p, 9 + i + k, 9 + i, '#');
+    return p;
+}
+
+Picture TypePage() {
+    Picture p = Rows({"", " ########", " #wwwwww##", " #wwwwww#w#", " #wwwwww####", " #wwwwwwwwww#",
+                      " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#",
+                      " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#", " ############"});
+    Letter(p, 4, 5, 'T', 'n');
+    return p;
+}
+
+Picture Picture16() {
+    Picture p = Blank(16, 16);
+    Square(p, 1, 1, 14, '#', 'c');
+    Round(p, 9, 3, 4, 'y', 'y');
+    for (int row = 0; row < 6; row++)
+        for (int col = 5 - row; col <= 5 + row; col++)
+            Put(p, col + 2, 7 + row, 'g');
+    return p;
+}
+
+Picture SortMark() {
+    Picture p = Blank(16, 16);
+    static const char *a[] = {" # ", "# #", "###", "# #", "# #"};
+    static const char *z[] = {"###", "  #", " # ", "#  ", "###"};
+    for (int row = 0; row < 5; row++)
+        for (int col = 0; col < 3; col++) {
+            if (a[row][col] == '#')
+                Put(p, 2 + col, 1 + row, '#');
+            if (z[row][col] == '#')
+                Put(p, 2 + col, 9 + row, '#');
+        }
+    for (int row = 1; row < 14; row++)
+        Put(p, 11, row, 'b');
+    for (int k = 1; k < 4; k++) {
+        Put(p, 11 - k, 13 - k, 'b');
+        Put(p, 11 + k, 13 - k, 'b');
+    }
+    return p;
+}
+
+Picture CollapseMark() {
+    Picture p = Blank(16, 16);
+    Square(p, 1, 1, 9, '#', 'w');
+    for (int col = 3; col < 8; col++)
+        Put(p, col, 5, '#');
+    for (int row = 10; row < 15; row++)
+        Put(p, 5, row, '-');
+    for (int col = 6; col < 15; col++)
+        Put(p, col, 14, '-');
+    return p;
+}
+
+// The picture of each symbol-tree or browser image id (the even ids from
+// 2124 to 2170; the odd ones are their masks).
+Picture TreeImage(int id) {
+    switch (id) {
+    case 2124: return Chip();                         // the program
+    case 2126: return ClosedFolder();                 // a module
+    case 2128: return OpenFolder();                   // a module, open
+    case 2130: return LetterSquare('f', 'b', false);  // a function
+    case 2132: return LetterSquare('f', 'b', true);   // a function, open
+    case 2134: return LetterDisc('v', 'g');           // a variable
+    case 2136: return Label();                        // a label
+    case 2138: return MarkedFolder(kFunctionMark, true);
+    case 2140: return MarkedFolder(kFunctionMark, false);
+    case 2142: return MarkedFolder(kVariableMark, true);
+    case 2144: return MarkedFolder(kVariableMark, false);
+    case 2146: return LetterDisc('l', 'g');           // a local variable
+    case 2148: return LetterDisc('p', 'g');           // a parameter
+    case 2150: return MarkedFolder(kLabelMark, true);
+    case 2152: return MarkedFolder(kLabelMark, false);
+    case 2154: return LetterSquare('C', 'p', false);  // a class
+    case 2156: return LetterSquare('C', 'p', true);
+    case 2158: return LetterDisc('m', 'p');           // a class member
+    case 2160: return LetterDisc('m', 'p', true);
+    case 2162: return Magnifier();                    // search
+    case 2164: return TypePage();                     // type information
+    case 2166: return Picture16();                    // images on or off
+    case 2168: return SortMark();                     // sort by name
+    case 2170: return CollapseMark();                 // collapse
+    default: return Blank(16, 16);
+    }
 }
 
 Picture Mask(const Picture &image) {
@@ -154,7 +375,8 @@ int main(int argc, char **argv) {
                  "value uilicons_colours : color_table(background color = ' ',\n"
                  "    color('black') = '#', color('white') = 'w', color('gray50') = '-',\n"
                  "    color('red') = 'r', color('dark green') = 'g', color('blue') = 'b',\n"
-                 "    color('gold') = 'y', color('navy') = 'n');\n"
+                 "    color('gold') = 'y', color('navy') = 'n', color('light goldenrod') = 'k',\n"
+                 "    color('light sky blue') = 'c', color('purple') = 'p');\n"
                  "value uilicons_mask : color_table(background color = ' ', foreground color = '#');\n");
     for (int id = 301; id <= 403; id++)
         Write(out, "uilicons_colours", id, Face(id, 'b'));
@@ -170,7 +392,7 @@ int main(int argc, char **argv) {
     }
     Write(out, "uilicons_colours", 2115, Covered());
     for (int id = 2124; id <= 2170; id += 2) {
-        Picture p = Tile(id);
+        Picture p = TreeImage(id);
         Write(out, "uilicons_colours", id, p);
         Write(out, "uilicons_mask", id + 1, Mask(p));
     }

@@ -6,7 +6,10 @@
 
 #include "testing/xvfb_fixture.h"
 
+#include <X11/IntrinsicP.h>
+#include <X11/CompositeP.h>
 #include <X11/Shell.h>
+#include <X11/extensions/XTest.h>
 #include <Xm/Xm.h>
 
 #include <unistd.h>
@@ -16,17 +19,21 @@
 #include <string>
 
 #include "exec/bp.h"
+#include "exec/bp_qpk.h"
 #include "exec/ios.h"
 #include "exec/process.h"
 #include "gui/datawin/iofio.h"
 #include "gui/datawin/iosetup.h"
 #include "gui/framework/rgui.h"
+#include "gui/shell/cmdqueue.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "support/path.h"
 #include "support/res.h"
 #include "support/winres.h"
+#include "symbols/symbld.h"
+#include "testing/demo.h"
 
 namespace {
 
@@ -351,6 +358,235 @@ TEST_F(IoSetupMotif, ANewProbePointBecomesCurrentAndTheOthersKeepTheirEdits)
     ios_fio_new_probe_point = savedNew;
     bp_admin_destroy(vAdmin);
     v->bpAdmin = saved;
+}
+
+
+// The dialog of resource id rid among the widgets and popups under w.
+Widget FindDialog(Widget w, int rid)
+{
+    if (!w || w->core.being_destroyed)
+        return nullptr;
+    if (rgui_dialog_find(w) && rgui_dialog_get_resource_id(w) == rid)
+        return w;
+    for (Cardinal i = 0; i < w->core.num_popups; i++)
+        if (Widget d = FindDialog(w->core.popup_list[i], rid))
+            return d;
+    if (XtIsComposite(w)) {
+        auto *c = reinterpret_cast<CompositeWidget>(w);
+        for (Cardinal i = 0; i < c->composite.num_children; i++)
+            if (Widget d = FindDialog(c->composite.children[i], rid))
+                return d;
+    }
+    return nullptr;
+}
+
+std::string BreakpointOption(bp_breakpoint_t *bp, const char *name)
+{
+    char *t = bp_breakpoint_get_option(bp, name);
+    std::string s = t ? t : "";
+    free(t);
+    return s;
+}
+
+struct Found {
+    std::vector<bp_breakpoint_t *> all;
+};
+int32_t CollectBreakpoint(bp_breakpoint_t *bp, void *data)
+{
+    if (bp_breakpoint_get_bool_option(bp, "probe_point") > 0)
+        static_cast<Found *>(data)->all.push_back(bp);
+    return 0;
+}
+
+// New probe point on the File I/O page's dialog with everything real: the
+// breakpoint dialog comes up from its button with the probe-point template,
+// an address and its OK make the breakpoint through the interpreter, the
+// point appears in the dialog and, with a transfer, on the page; the set-up
+// dialog's OK gives the breakpoint the transfer, and the point the page
+// listed before keeps its own. Buttons are pressed by real clicks.
+TEST_F(IoSetupMotif, TheBreakpointDialogMakesTheNewProbePointOfTheFileIoPage)
+{
+    if (!vrgPr)
+        InitProcessTable(1);
+    v = vrgPr[0];
+    // The demo's tables and breakpoints go with the process records, on
+    // every way out.
+    struct Unload {
+        ~Unload()
+        {
+            ClearProcesses();
+            sym_InitLabelFAdrHashtable(v);
+        }
+    } unload;
+    std::string why;
+    if (!LoadDemo(why))
+        GTEST_SKIP() << why;
+    if (!v->bpAdmin)
+        bp_qpk_init_admin(v);
+    bp_admin_remove_all_breakpoints(v->bpAdmin);
+    char dir[] = "/tmp/qpk_probeXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string file = std::string(dir) + "/in.dat";
+    FILE *f = fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("1\n2\n", f);
+    fclose(f);
+    int fio = ios_open(IOS_FIO, file.c_str(), 0, nullptr, nullptr);
+    ASSERT_GE(fio, 0);
+    HandleWinCmdInput(nullptr, "break CODE square, probe_point");
+    Found before;
+    bp_admin_enumerate_breakpoints(v->bpAdmin, CollectBreakpoint, &before);
+    ASSERT_EQ(before.all.size(), 1u) << "the interpreter made no probe point";
+    bp_breakpoint_t *old = before.all[0];
+    std::string oldTransfer = "ios_read " + std::to_string(fio) + ",g_table,1";
+    bp_breakpoint_set_option(old, "fio", oldTransfer.c_str());
+
+    auto up = [&](Widget w) {
+        XWindowAttributes a;
+        return w && XtWindow(w) && XGetWindowAttributes(dpy, XtWindow(w), &a) && a.map_state == IsViewable;
+    };
+    auto click = [&](Widget w) {
+        rgui_rect_t r;
+        rgui_window_get_screen_rect(w, &r);
+        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), (r.left + r.right) / 2, (r.top + r.bottom) / 2, CurrentTime);
+        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+        XSync(dpy, False);
+    };
+    auto lines = [](Widget list) {
+        std::vector<std::string> out;
+        for (int i = 0; i < rgui_lbox_get_count(list); i++) {
+            char *t = rgui_lbox_get_text(list, i);
+            out.push_back(t ? t : "");
+            XtFree(t);
+        }
+        return out;
+    };
+    enum { kToPage, kEdit, kNew, kAddress, kWaitPoint, kOkPoint, kPage, kDone } step = kToPage;
+    Widget setup = nullptr, page = nullptr, points = nullptr, bpdlg = nullptr;
+    std::vector<std::string> before184, after184, rows;
+    long clicked = 0;
+    long deadline = xvfb_testing::Ms() + 20000;
+    // A click waits until the click before it was taken (its dialog is up
+    // or gone), so one is never lost in a modal loop starting.
+    vIoStep = [&]() {
+        if (xvfb_testing::Ms() > deadline) {
+            ADD_FAILURE() << "stuck at step " << step;
+            for (int rid : {185, 184, 12000})
+                if (Widget d = FindDialog(owner, rid))
+                    rgui_dialog_destroy(d);
+            return true;
+        }
+        ios_setup_context_t *c = ios_setup_context();
+        switch (step) {
+        case kToPage:
+            if (!c || !c->notebook || !up(c->notebook))
+                return false;
+            for (Widget w = c->notebook; w; w = XtParent(w))
+                if (rgui_dialog_find(w) && rgui_dialog_get_resource_id(w) == 12000)
+                    setup = w;
+            rgui_tab_set_sel(c->notebook, 1);
+            page = rgui_tab_get_handle(c->notebook, 1);
+            step = kEdit;
+            return false;
+        case kEdit:
+            if (!up(rgui_window_get_child(page, 6)))
+                return false;
+            click(rgui_window_get_child(page, 6));
+            step = kNew;
+            return false;
+        case kNew: {
+            points = FindDialog(owner, 184);
+            Widget button = points ? rgui_window_get_child(points, 7) : nullptr;
+            if (!up(button))
+                return false;
+            before184.clear();
+            for (int i = 0; char *t = rgui_combo_get_lb_text(rgui_window_get_child(points, 6), i); i++) {
+                before184.push_back(t);
+                free(t);
+            }
+            click(button);
+            step = kAddress;
+            return false;
+        }
+        case kAddress: {
+            bpdlg = FindDialog(owner, 185);
+            Widget ok = bpdlg ? rgui_window_get_child(bpdlg, 1) : nullptr;
+            // The Code face (resource 186) and its address field.
+            Widget code = bpdlg ? FindDialog(bpdlg, 186) : nullptr;
+            Widget address = code ? rgui_window_get_child(code, 4) : nullptr;
+            if (!up(ok) || !address)
+                return false;
+            rgui_edit_set_text(address, "main");
+            clicked = xvfb_testing::Ms();
+            click(ok);
+            step = kWaitPoint;
+            return false;
+        }
+        case kWaitPoint: {
+            if (FindDialog(owner, 185)) {
+                // OK may be refused while its change is not in yet.
+                if (xvfb_testing::Ms() - clicked > 1000) {
+                    clicked = xvfb_testing::Ms();
+                    click(rgui_window_get_child(FindDialog(owner, 185), 1));
+                }
+                return false;
+            }
+            after184.clear();
+            for (int i = 0; char *t = rgui_combo_get_lb_text(rgui_window_get_child(points, 6), i); i++) {
+                after184.push_back(t);
+                free(t);
+            }
+            // The new point is current: give it the stream and a transfer.
+            Widget streams = rgui_window_get_child(points, 9);
+            rgui_combo_set_sel(streams, 1);
+            rgui_event_t ev{};
+            ev.type = M_CONTROL;
+            ev.id = 9;
+            ios_fio_point_dialog_event_handler(points, &ev);
+            rgui_combo_set_text(rgui_window_get_child(points, 12), "g_table");
+            rgui_combo_set_text(rgui_window_get_child(points, 14), "2");
+            click(rgui_window_get_child(points, 1));
+            step = kOkPoint;
+            return false;
+        }
+        case kOkPoint:
+            if (FindDialog(owner, 184))
+                return false;
+            rows = lines(rgui_window_get_child(page, 4));
+            step = kPage;
+            return false;
+        case kPage:
+            click(rgui_window_get_child(setup, 1));
+            step = kDone;
+            return true;
+        default: return true;
+        }
+    };
+    XtAppAddTimeOut(app, 20, IoTick, app);
+    rgui_tab_create_dialog(owner, "I/O Simulation Setup", 100, 100, -3, ios_setup_dialog_event_handler, nullptr);
+    ASSERT_EQ(step, kDone);
+    // One point before, two after: the breakpoint dialog's own.
+    EXPECT_EQ(before184.size(), 1u);
+    ASSERT_EQ(after184.size(), 2u) << ::testing::PrintToString(after184);
+    EXPECT_NE(after184[1].find("main"), std::string::npos) << after184[1];
+    ASSERT_EQ(rows.size(), 2u) << ::testing::PrintToString(rows);
+    // (A row has the transfer's text with a blank more after the direction.)
+    std::string stream = "ios_read  " + std::to_string(fio);
+    EXPECT_NE(rows[0].find("square " + stream + ",g_table,1"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find("main " + stream + ",g_table,2"), std::string::npos) << rows[1];
+
+    // The set-up dialog's OK: the new probe point got its transfer, the old
+    // one kept its own.
+    Found after;
+    bp_admin_enumerate_breakpoints(v->bpAdmin, CollectBreakpoint, &after);
+    ASSERT_EQ(after.all.size(), 2u);
+    EXPECT_EQ(after.all[0], old);
+    EXPECT_EQ(BreakpointOption(old, "fio"), oldTransfer);
+    bp_breakpoint_t *added = after.all[1];
+    EXPECT_EQ(BreakpointOption(added, "fio"), "ios_read " + std::to_string(fio) + ",g_table,2");
+    remove(file.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "testing/xvfb_fixture.h"
 
 #include <X11/Shell.h>
+#include <X11/extensions/XTest.h>
 #include <Xm/Xm.h>
 #include <fnmatch.h>
 
@@ -21,6 +22,7 @@
 #include "gui/datawin/datawin.h"
 #include "gui/datawin/symbrowse.h"
 #include "gui/framework/rgui.h"
+#include "gui/shell/ximage.h"
 #include "gui/testing/fake_interp.h"
 #include "platform/widgets/listtree.h"
 #include "platform/xvt/xvt.h"
@@ -486,6 +488,198 @@ TEST_F(SymBrowse, ResizingLaysTheTreeAndButtonsOut)
     EXPECT_EQ(collapse[0] + collapse[2], w - 8);
     EXPECT_EQ(sort[0] + sort[2], collapse[0] - 8);
     EXPECT_EQ(images[0] + images[2], sort[0] - 1);
+}
+
+// Images as the screen shows them: the 16 x 16 block at (x, y) of a widget
+// holds the resource image id wherever its mask is opaque. Read from the
+// screen, so that a part scrolled out of sight is simply not shown.
+class SymBrowseImages : public SymBrowse {
+protected:
+    // The toolkit reads images from the resource file the program finds
+    // through UIDPATH.
+    void SetUp() override
+    {
+        SymBrowse::SetUp();
+        setenv("UIDPATH", QPK_UID_DIR "/%U", 1);
+        xvt_res_register_base_name("qpk");
+        // The pointer away from the dialog: no item tip covers the pictures.
+        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 0, 0, CurrentTime);
+        XSync(dpy, False);
+    }
+    void TearDown() override
+    {
+        SymBrowse::TearDown();
+        unsetenv("UIDPATH");
+    }
+    bool Shows(Widget w, int x, int y, long id)
+    {
+        XImage *image = qpk_image_get_res(dialog, id), *mask = qpk_image_get_res(dialog, id + 1);
+        Window root = DefaultRootWindow(dpy), child = 0;
+        int rx = 0, ry = 0;
+        if (!image || !mask || !XtWindow(w) || !XTranslateCoordinates(dpy, XtWindow(w), root, x, y, &rx, &ry, &child))
+            return false;
+        if (rx < 0 || ry < 0 || rx + 16 > DisplayWidth(dpy, DefaultScreen(dpy)) ||
+            ry + 16 > DisplayHeight(dpy, DefaultScreen(dpy)))
+            return false;
+        XImage *shot = XGetImage(dpy, root, rx, ry, 16, 16, AllPlanes, ZPixmap);
+        if (!shot)
+            return false;
+        int opaque = 0, same = 0;
+        for (int row = 0; row < 16; row++)
+            for (int col = 0; col < 16; col++)
+                if (XGetPixel(mask, col, row) == 0) {
+                    opaque++;
+                    same += (XGetPixel(shot, col, row) & 0xffffff) == (XGetPixel(image, col, row) & 0xffffff);
+                }
+        XDestroyImage(shot);
+        return opaque > 0 && same == opaque;
+    }
+    // The item's image once the tree has drawn it (left of its text).
+    bool ItemShows(ListTreeItem *it, long id)
+    {
+        if (!it)
+            return false;
+        rgui_tree_set_visible(sb_tree(), it);
+        bool ok = Until([&] { return Shows(sb_tree(), it->x - 2 - 16, it->y + it->height / 2 - 8, id); });
+        return ok;
+    }
+    // No image on the item and its picture nowhere left of its text.
+    bool ItemBare(ListTreeItem *it, long id)
+    {
+        if (!it)
+            return false;
+        rgui_tree_set_visible(sb_tree(), it);
+        return Until([&] {
+            if (it->pixmap != XmUNSPECIFIED_PIXMAP || it->highlightPixmap != XmUNSPECIFIED_PIXMAP)
+                return false;
+            for (int x = 0; x + 16 <= it->x; x++)
+                if (Shows(sb_tree(), x, it->y + it->height / 2 - 8, id))
+                    return false;
+            return true;
+        });
+    }
+    bool Until(const std::function<bool()> &done)
+    {
+        long until = xvfb_testing::Ms() + 3000;
+        while (!done()) {
+            if (xvfb_testing::Ms() > until)
+                return false;
+            xvt_test_run_for(5);
+        }
+        return true;
+    }
+    // Up and laid out (a modeless dialog gets no size events from the
+    // layer): the row of controls above the tree, nothing over it.
+    bool Up()
+    {
+        Dimension w = 0, h = 0;
+        XtVaGetValues(dialog, XmNwidth, &w, XmNheight, &h, nullptr);
+        rgui_event_t ev{};
+        ev.type = M_SIZE;
+        ev.width = (uint16_t)w;
+        ev.id = (int16_t)h;
+        ev.context = &request;
+        symbol_browser_eh(dialog, &ev);
+        return Until([&] {
+            XWindowAttributes a;
+            return sb_tree() && XtWindow(sb_tree()) && XGetWindowAttributes(dpy, XtWindow(sb_tree()), &a) &&
+                   a.map_state == IsViewable;
+        });
+    }
+};
+
+// Each node kind draws its own picture while icons are on and none while
+// they are off; a module's and a function's picture change when they open
+// and back when they close, a folder's stays.
+TEST_F(SymBrowseImages, NodesShowTheirKindsImageWhileIconsAreOn)
+{
+    BuildTwoModules();
+    SetBoolRes("sb_icons", 0);
+    Open(-1);
+    ASSERT_TRUE(Up());
+    ListTreeItem *alpha = Find({"alpha"});
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_TRUE(ItemBare(alpha, 2126));
+    EXPECT_TRUE(ItemBare(Find({"Global Variables"}), 2142));
+
+    Toggle(13, true);
+    struct {
+        std::vector<std::string> path;
+        long image;
+    } cases[] = {
+        {{}, 2124},
+        {{"alpha"}, 2126},
+        {{"alpha", "Global Functions"}, 2138},
+        {{"alpha", "Static Functions"}, 2140},
+        {{"alpha", "Static Variables"}, 2144},
+        {{"alpha", "Local Labels"}, 2152},
+        {{"Global Variables"}, 2142},
+        {{"Global Labels"}, 2150},
+    };
+    rgui_tree_set_expanded(sb_tree(), alpha, 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.image);
+        ListTreeItem *it = c.path.empty() ? rgui_tree_get_root(sb_tree()) : Find(c.path);
+        ASSERT_NE(it, nullptr);
+        // The root and alpha are open: their open pictures where they have one.
+        EXPECT_TRUE(ItemShows(it, c.image == 2126 ? 2128 : c.image));
+    }
+    rgui_tree_set_expanded(sb_tree(), alpha, 0);
+    EXPECT_TRUE(ItemShows(alpha, 2126));
+    rgui_tree_set_expanded(sb_tree(), alpha, 1);
+    EXPECT_TRUE(ItemShows(alpha, 2128));
+
+    // Nodes made later take the setting as it is: functions, parameters,
+    // locals, variables and labels.
+    Expand(Find({"alpha", "Global Functions"}));
+    Expand(Find({"Global Variables"}));
+    Expand(Find({"alpha", "Local Labels"}));
+    ListTreeItem *main = Find({"alpha", "Global Functions", "main"});
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(ItemShows(main, 2130));
+    rgui_tree_set_expanded(sb_tree(), main, 1);
+    EXPECT_TRUE(ItemShows(main, 2132));
+    EXPECT_TRUE(ItemShows(Find({"alpha", "Global Functions", "main", "argc"}), 2148));
+    EXPECT_TRUE(ItemShows(Find({"alpha", "Global Functions", "main", "count"}), 2146));
+    EXPECT_TRUE(ItemShows(Find({"alpha", "Local Labels", "L_alpha"}), 2136));
+    ListTreeItem *folder = Find({"Global Variables"});
+    EXPECT_TRUE(ItemShows(Find({"Global Variables", "g_abc"}), 2134));
+    EXPECT_TRUE(ItemShows(folder, 2142));
+
+    Toggle(13, false);
+    EXPECT_TRUE(ItemBare(alpha, 2128));
+    EXPECT_TRUE(ItemBare(main, 2132));
+    EXPECT_TRUE(ItemBare(folder, 2142));
+}
+
+// The search and collapse buttons and the check boxes show their pictures,
+// and keep them when a check box changes state.
+TEST_F(SymBrowseImages, ButtonsCarryTheirImages)
+{
+    BuildTwoModules();
+    Open(-1);
+    ASSERT_TRUE(Up());
+    // A pattern: the search button is enabled (a disabled one greys it).
+    rgui_combo_set_text(rgui_window_get_child(dialog, 6), "m*");
+    Control(6);
+    struct {
+        int control;
+        long image;
+    } cases[] = {{7, 2162}, {8, 2130}, {9, 2134}, {10, 2136}, {12, 2164}, {13, 2166}, {14, 2168}, {15, 2170}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        Widget button = rgui_window_get_child(dialog, c.control);
+        ASSERT_NE(button, nullptr);
+        Dimension w = 0, h = 0;
+        XtVaGetValues(button, XmNwidth, &w, XmNheight, &h, nullptr);
+        EXPECT_TRUE(Until([&] { return Shows(button, w / 2 - 8, h / 2 - 8, c.image); }));
+    }
+    Widget sort = rgui_window_get_child(dialog, 14);
+    for (bool on : {true, false}) {
+        rgui_checkbox_set_checked(sort, on);
+        Control(14);
+        EXPECT_TRUE(Until([&] { return Shows(sort, 8, 8, 2168); })) << on;
+    }
 }
 
 TEST(Wildcard, AgreesWithFnmatch)

@@ -116,8 +116,11 @@ TEST_F(RealInputE2e, AStreamAddedInTheDialogIsReadByIosRead)
 // a double click opens the "Global Variables" folder and a double click on
 // its first variable issues that variable's display command; a search for
 // square selects the function, and OK issues its source command.
-constexpr At kVariablesFolder{90, 96}, kFirstVariable{110, 114}, kFindText{14, 20}, kFind{72, 20},
-    kBrowserOk{290, 343};
+constexpr At kVariablesFolder{90, 96}, kFirstVariable{110, 114}, kFindText{14, 24}, kBrowserOk{290, 343};
+
+// The search button: the picture left of the check boxes, in the row the
+// browser lays out from the dialog's right edge.
+At FindButton(Session &run, Window browser) { return At{WindowBox(run, browser).width - 272, 24}; }
 
 TEST_F(RealInputE2e, TheBrowsersTreeTakesRealDoubleClicks)
 {
@@ -150,7 +153,7 @@ TEST_F(RealInputE2e, TheBrowsersSearchFindsSquareAndOkIssuesItsLine)
     Window browser = Dialog("Find Symbol");
     ASSERT_NE(browser, 0u) << "no symbol browser";
     TypeInto(browser, kFindText, "square");
-    Press(browser, kFind);
+    Press(browser, FindButton(run, browser));
     Press(browser, kBrowserOk);
     EXPECT_TRUE(WaitGone(run, "Find Symbol"));
     std::vector<std::string> lines = WaitLine("e square");
@@ -167,7 +170,7 @@ TEST_F(RealInputE2e, ADoubleClickOnTheFoundSquareIssuesItsLine)
     Box b = WindowBox(run, browser);
     std::vector<unsigned long> before = Pixels(browser);
     TypeInto(browser, kFindText, "square");
-    Press(browser, kFind);
+    Press(browser, FindButton(run, browser));
     // The tree's scan line with the most black pixels, once the search has
     // drawn the tree again; the label is at its left end.
     int row = -1, left = 0;
