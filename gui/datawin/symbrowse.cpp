@@ -1042,18 +1042,8 @@ void Destroy()
     s.request = nullptr;
 }
 
-// A check box draws its own face when its state changes, over its picture:
-// an exposure puts the picture back.
-void RedrawPicture(Widget toggle)
-{
-    if (toggle && XtIsRealized(toggle))
-        XClearArea(XtDisplay(toggle), XtWindow(toggle), 0, 0, 0, 0, True);
-}
-
 void Control(Widget dialog, rgui_event_t *ev)
 {
-    if (ev->id >= kShowFunctions && ev->id <= kSort)
-        RedrawPicture(rgui_window_get_child(dialog, ev->id));
     switch (ev->id) {
     case kOk: Choose(dialog, rgui_tree_get_sel(s.tree)); break;
     case kCancel: rgui_dialog_destroy(dialog); break;

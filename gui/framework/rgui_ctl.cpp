@@ -24,10 +24,15 @@
 char *rgui_button_get_text(Widget w) { return rgui_window_get_text(w); }
 int rgui_button_set_text(Widget w, const char *text) { return rgui_window_set_text(w, text); }
 
+namespace {
+void RedrawIcon(Widget toggle);
+}  // namespace
+
 int rgui_checkbox_set_checked(Widget toggle, int state) {
     if (!toggle)
         return 0;
     XmToggleButtonSetState(toggle, state ? True : False, False);
+    RedrawIcon(toggle);
     return 1;
 }
 
@@ -85,6 +90,15 @@ void IconExpose(Widget w, XtPointer client, XEvent *ev, Boolean *dispatch) {
     XCopyArea(XtDisplay(w), e->pixmap, XtWindow(w), e->gc, 0, 0, 16, 16, 8, 8);
 }
 
+// A toggle draws its own face over its picture whenever its state changes;
+// the picture is drawn on exposure only, so an exposure puts it back.
+void RedrawIcon(Widget toggle) {
+    if (toggle && XtIsRealized(toggle) && icons.count((uintptr_t)toggle))
+        XClearArea(XtDisplay(toggle), XtWindow(toggle), 0, 0, 0, 0, True);
+}
+
+void IconToggled(Widget w, XtPointer, XtPointer) { RedrawIcon(w); }
+
 void IconDestroy(Widget w, XtPointer client, XtPointer) {
     auto *e = static_cast<rgui_button_icon_t *>(client);
     icons.erase((uintptr_t)w);
@@ -115,6 +129,7 @@ int rgui_button_set_icon(Widget button, Pixmap pixmap) {
         e->pixmap = XmUNSPECIFIED_PIXMAP;
         XtAddCallback(button, XtNdestroyCallback, IconDestroy, e);
         XtAddEventHandler(button, ExposureMask, True, IconExpose, e);
+        XtAddCallback(button, XmNvalueChangedCallback, IconToggled, nullptr);
         Pixel fg = 0, bg = 0;
         XtVaGetValues(button, XtNforeground, &fg, XtNbackground, &bg, nullptr);
         XGCValues v;
