@@ -681,6 +681,13 @@ long sgw_draw_area_callback(WINDOW ctl, EVENT *ev, void *data) {
     auto *r = static_cast<graph_win_data *>(data);
     if (!ev || !r || std::find(vWindows.begin(), vWindows.end(), r) == vWindows.end())
         return 1;
+    // The area takes no keys of its own: a key typed over the picture is
+    // the window's (its help keys).
+    if (ev->type == E_CHAR) {
+        if (r->window)
+            xvt_win_dispatch_event(r->window, ev);
+        return 0;
+    }
     if (ev->type == E_MOUSE_DOWN && ev->v.mouse.button == XVT_BUTTON_RIGHT && draw_window_popup_allowed(ctl)) {
         RCT o = Outer(ctl);
         PNT p{xvt_coord((long)ev->v.mouse.where.v + o.top), xvt_coord((long)ev->v.mouse.where.h + o.left)};

@@ -9,8 +9,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,18 +58,26 @@ int Xdo(const std::string &args) {
 class GraphE2e : public ::testing::Test {
 protected:
     Session run;
+    std::string scratch;  // a directory of the test's, removed after the run
     void TearDown() override {
         if (HasFailure() && !run.dir.empty())
             std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
                          Stdout(run).c_str());
         Stop(run);
+        if (!scratch.empty())
+            std::filesystem::remove_all(scratch);
     }
     // qpk on the demo run to its end; the table read, its points computed
-    // and drawn in window "w", which is then up and drawn.
-    void OpenGraph(Window *command, Window *graph) {
+    // and drawn in window "w", which is then up and drawn. A program other
+    // than the build's qpk is given the command record at recordFile.
+    void OpenGraph(Window *command, Window *graph, const std::string &recordFile = "") {
         std::string why;
-        ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
-            << why;
+        std::vector<std::string> args{BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"};
+        if (!recordFile.empty())
+            args.insert(args.begin() + 1, {"-r", recordFile});
+        ASSERT_TRUE(Start(run, args, &why)) << why;
+        if (!recordFile.empty())
+            run.recordFile = recordFile;
         *command = WaitWindow(run, "Command");
         ASSERT_NE(*command, 0u) << "no command window";
         ASSERT_TRUE(WaitDrawn(run, *command));
@@ -257,6 +271,58 @@ TEST_F(GraphE2e, SetUpAsksFirstAboutAWindowTheDialogsDidNotMake) {
     ASSERT_NE(question, 0u) << "no question";
     ASSERT_TRUE(PressReturnIn(run, question));
     EXPECT_NE(WaitWindow(run, "Data Analysis Window Configuration"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// F1 typed over the picture: qpk runs from a program directory of the
+// test's own (links to the build's files) with a stand-in help browser that
+// logs its arguments, and F1 starts it with the graph window's topic
+// (resource 529 has no row of its own: the default topic, where the command
+// window would give 1).
+TEST_F(GraphE2e, F1OverThePictureAsksForTheGraphWindowsTopic) {
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/qpk_graph_help_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl, log = dir + "/browser.log";
+    scratch = dir;
+    for (const fs::directory_entry &e : fs::directory_iterator(BuildDir())) {
+        std::string name = e.path().filename().string();
+        if (name != "dezazozo")
+            fs::create_symlink(e.path(), dir + "/" + name);
+    }
+    std::ofstream out(dir + "/dezazozo");
+    out << "#!/bin/sh\n"
+        << "echo \"argv $*\" >> " << log << "\n"
+        << "fd=$(expr \"${1#-ifd=}\" + 0)\n"
+        << "while kill -0 $PPID 2>/dev/null; do\n"
+        << "  cat <&$fd >> " << log << " 2>/dev/null\n"
+        << "  sleep 0.01\n"
+        << "done\n";
+    out.close();
+    chmod((dir + "/dezazozo").c_str(), 0755);
+    run.program = dir + "/qpk";
+
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph, dir + "/record.txt");
+    if (HasFatalFailure())
+        return;
+    Box at = WindowBox(run, graph);
+    char args[200];
+    std::snprintf(args, sizeof args, "mousemove --sync %d %d key F1", at.x + at.width / 2,
+                  at.y + 45 + (at.height - 45) / 2);
+    ASSERT_EQ(Xdo(args), 0);
+    EXPECT_TRUE(WaitFor(run, [&] { return ReadFile(log).find("mfkhelp.hlp 11111\n") != std::string::npos; }))
+        << ReadFile(log);
 }
 
 }  // namespace
