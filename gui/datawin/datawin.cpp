@@ -30,6 +30,7 @@
 #include "gui/windows/windows.h"
 #include "platform/xvt/xvt_statbar.h"
 #include "platform/xvt/xvt_toolbar.h"
+#include "platform/xvt/xvtcm.h"
 #include "support/error.h"
 #include "support/res.h"
 
@@ -160,9 +161,10 @@ void Title(ShowWinData *d) {
 
 void AddButtons(ShowWinData *d) {
     for (int id : kButtons) {
-        if (id)
-            toolbar_add_control(d->toolbar, TOOLBAR_PICTURE, id, id, "", DescriptionFButtonID(id));
-        else
+        if (id) {
+            if (WINDOW ctl = toolbar_add_control(d->toolbar, TOOLBAR_PICTURE, id, id, "", DescriptionFButtonID(id)))
+                xvtcm_set_handler(ctl, my_picbutton_eh);  // draws the button's picture
+        } else
             toolbar_add_control(d->toolbar, TOOLBAR_SPACER, 0, 0, "", "");
     }
 }

@@ -34,6 +34,7 @@
 #include "gui/windows/windows.h"
 #include "platform/xvt/xvt_statbar.h"
 #include "platform/xvt/xvt_toolbar.h"
+#include "platform/xvt/xvtcm.h"
 #include "record/process.h"
 #include "support/output.h"
 #include "support/res.h"
@@ -196,7 +197,8 @@ void StackDraw(WINDOW win, StackWinData *d, const RCT &update) {
 
 void AddButtons(StackWinData *d) {
     for (int id : kButtons)
-        toolbar_add_control(d->toolbar, TOOLBAR_PICTURE, id, id, "", DescriptionFButtonID(id));
+        if (WINDOW ctl = toolbar_add_control(d->toolbar, TOOLBAR_PICTURE, id, id, "", DescriptionFButtonID(id)))
+            xvtcm_set_handler(ctl, my_picbutton_eh);  // draws the button's picture
 }
 
 void ShowToolbar(StackWinData *d) {

@@ -19,6 +19,7 @@
 #include "gui/shell/cell/editfld.h"
 #include "gui/shell/clipboard.h"
 #include "gui/shell/invoke.h"
+#include "gui/shell/pictbutton.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
 #include "platform/xvt/xvt_toolbar.h"
@@ -908,6 +909,26 @@ TEST_F(DataWindowActions, ToolbarButtonsActOnTheSelectedLineOrTheOldOnes) {
     Button(379);
     EXPECT_EQ(ShowEditorField(), nullptr);
     EXPECT_EQ(d->total, 1);
+}
+
+// Each button of the toolbar draws its picture (a button without the
+// picture buttons' handler draws a blank face).
+TEST_F(DataWindowActions, EveryToolbarButtonDrawsItsPicture) {
+    const int ids[] = {313, 377, 378, 379, 380, 381, 382};
+    for (int id : ids)
+        pictbutton_register_image(xvt_image_create(XVT_IMAGE_RGB, 20, 20, 0), id);
+    xvt_test_reset(true);
+    Start();
+    for (int id : ids) {
+        WINDOW button = toolbar_get_ctl_window(d->toolbar, id);
+        ASSERT_NE(button, nullptr) << id;
+        xvt_test_log_take();
+        xvt_dwin_invalidate_rect(button, nullptr);
+        xvt_dwin_update(button);
+        std::vector<std::string> log = xvt_test_log_take();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string &l) { return l.rfind("image ", 0) == 0; }))
+            << "button " << id << " drew no picture";
+    }
 }
 
 TEST_F(DataWindowActions, PopupMenuEntriesFollowTheInterpreterAndTheSettings) {
