@@ -5,10 +5,12 @@
 //     uilicons <output file>
 //
 // The output is a UIL fragment (values only) that resources/qpk.uil
-// includes. Faces are plain marks: a frame with a coloured band for the
-// button family and the button id in small digits, readable enough to tell
-// buttons apart until somebody draws better ones. The space character is the
-// widget's background everywhere, so images sit on any window colour.
+// includes. Each toolbar face is a picture of what its button does (a green
+// triangle runs, a red square stops, a red disc is a breakpoint, a grid of
+// cells is memory), with a small badge in a corner where buttons share a
+// subject (a wrench sets up, a magnifier finds, a pencil edits). The space
+// character is the widget's background everywhere, so images sit on any
+// window colour and a pressed or checked button still shows its state.
 //
 // Images written (each "xvt_image_N"):
 //   301-403, 601-605, 800-866, 900   toolbar button faces, 24 x 24
@@ -1551,6 +1553,21 @@ Picture Mask(const Picture &image) {
     return m;
 }
 
+// The characters of the colour table written below.
+const char kInks[] = " #w-rgbynkcp";
+
+// A picture is written only if it has its size and uses the table's colours:
+// an unknown character would end the resource compiler's run far from here.
+bool Valid(int id, const Picture &p, int size) {
+    bool ok = (int)p.size() == size;
+    for (const std::string &row : p)
+        ok = ok && (int)row.size() == size && row.find_first_not_of(kInks) == std::string::npos;
+    if (!ok)
+        std::fprintf(stderr, "uilicons: image %d is not a %d x %d picture in the table's colours\n",
+                     id, size, size);
+    return ok;
+}
+
 void Write(FILE *out, const char *table, int id, const Picture &p) {
     std::fprintf(out, "value xvt_image_%d : exported icon(color_table = %s,\n", id, table);
     for (size_t i = 0; i < p.size(); i++)
@@ -1578,13 +1595,20 @@ int main(int argc, char **argv) {
         "    color('gold') = 'y', color('navy') = 'n', color('light goldenrod') = 'k',\n"
         "    color('light sky blue') = 'c', color('purple') = 'p');\n"
         "value uilicons_mask : color_table(background color = ' ', foreground color = '#');\n");
+    std::vector<int> faces;
     for (int id = 301; id <= 403; id++)
-        Write(out, "uilicons_colours", id, Face(id));
+        faces.push_back(id);
     for (int id = 601; id <= 605; id++)
-        Write(out, "uilicons_colours", id, Face(id));
+        faces.push_back(id);
     for (int id = 800; id <= 866; id++)
-        Write(out, "uilicons_colours", id, Face(id));
-    Write(out, "uilicons_colours", 900, Face(900));
+        faces.push_back(id);
+    faces.push_back(900);
+    bool ok = true;
+    for (int id : faces) {
+        Picture p = Face(id);
+        ok = Valid(id, p, 24) && ok;
+        Write(out, "uilicons_colours", id, p);
+    }
     static const int kSizes[] = {6, 8, 12, 16, 20};
     for (int i = 0; i < 5; i++) {
         Write(out, "uilicons_colours", 2100 + i, Disc(kSizes[i]));
@@ -1596,8 +1620,11 @@ int main(int argc, char **argv) {
         Write(out, "uilicons_colours", id, p);
         Write(out, "uilicons_mask", id + 1, Mask(p));
     }
-    if (std::fclose(out) != 0) {
-        std::perror(argv[1]);
+    if (std::fclose(out) != 0 || !ok) {
+        if (!ok)
+            std::remove(argv[1]);
+        else
+            std::perror(argv[1]);
         return 1;
     }
     return 0;
