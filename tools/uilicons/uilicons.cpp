@@ -681,17 +681,21 @@ Picture BackgroundFace() {
     TriangleRight(p, 9, 7, 15, 'g');
     return p;
 }
-Picture ChipFace() {
+// A processor: a navy square of side n at (x, y) with its pins.
+Picture ChipFace(int x = 5, int y = 5, int n = 14) {
     Picture p = Blank24();
-    Box(p, 5, 5, 14, 14, '#', 'n');
-    for (int i = 7; i < 17; i += 3)
+    Box(p, x, y, n, n, '#', 'n');
+    for (int i = x + 2; i < x + n - 2; i += 3)
         for (int k : {1, 2, 3}) {
-            Put(p, i, 5 - k, '-');
-            Put(p, i, 18 + k, '-');
-            Put(p, 5 - k, i, '-');
-            Put(p, 18 + k, i, '-');
+            Put(p, i, y - k, '-');
+            Put(p, i, y + n - 1 + k, '-');
         }
-    Put(p, 7, 7, 'w');
+    for (int i = y + 2; i < y + n - 2; i += 3)
+        for (int k : {1, 2, 3}) {
+            Put(p, x - k, i, '-');
+            Put(p, x + n - 1 + k, i, '-');
+        }
+    Put(p, x + 2, y + 2, 'w');
     return p;
 }
 Picture FunctionFace() {
@@ -1204,7 +1208,7 @@ Picture Face(int id) {
         return ResetFace('b');
     case 303:
         p = ResetFace('b');
-        TriangleRight(p, 8, 6, 11, 'g');
+        TriangleRight(p, 9, 7, 9, 'g');
         return p;
     case 304:
         return PlayFace();
@@ -1374,7 +1378,7 @@ Picture Face(int id) {
     case 352:
         return ListFace();
     case 366:
-        p = Corner(ChipFace(), 11);
+        p = Corner(ChipFace(4, 4, 11), 12);
         BadgePlay(p, 13, 12);
         return p;
     case 367:
@@ -1502,7 +1506,7 @@ Picture Face(int id) {
     case 393:
         return BackgroundFace();
     case 394:
-        p = Corner(ChipFace(), 11);
+        p = Corner(ChipFace(4, 4, 11), 12);
         BadgeRefresh(p, 12, 12);
         return p;
     case 395:
