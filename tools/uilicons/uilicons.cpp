@@ -1558,7 +1558,7 @@ Picture Mask(const Picture &image) {
 }
 
 // The characters of the colour table written below.
-const char kInks[] = " #w-rgbynkcp";
+const char kInks[] = " #w-rRgbynkcp";
 
 // A picture is written only if it has its size and uses the table's colours:
 // an unknown character would end the resource compiler's run far from here.
@@ -1595,7 +1595,7 @@ int main(int argc, char **argv) {
         "! The images of the resource file, written by tools/uilicons; do not edit.\n"
         "value uilicons_colours : color_table(background color = ' ',\n"
         "    color('black') = '#', color('white') = 'w', color('gray50') = '-',\n"
-        "    color('red') = 'r', color('dark green') = 'g', color('blue') = 'b',\n"
+        "    color('red') = 'r', color('red3') = 'R', color('dark green') = 'g', color('blue') = 'b',\n"
         "    color('gold') = 'y', color('navy') = 'n', color('light goldenrod') = 'k',\n"
         "    color('light sky blue') = 'c', color('purple') = 'p');\n"
         "value uilicons_mask : color_table(background color = ' ', foreground color = '#');\n");
@@ -1609,7 +1609,13 @@ int main(int argc, char **argv) {
     faces.push_back(900);
     bool ok = true;
     for (int id : faces) {
+        // The faces' red is a shade deeper than the breakpoint marker's, so
+        // that the marker's colour on screen means a breakpoint and nothing
+        // else.
         Picture p = Face(id);
+        for (std::string &row : p)
+            for (char &c : row)
+                c = c == 'r' ? 'R' : c;
         ok = Valid(id, p, 24) && ok;
         Write(out, "uilicons_colours", id, p);
     }
