@@ -105,11 +105,13 @@ void Letter(Picture &p, int x, int y, char ch, char ink) {
         if (g.ch == ch)
             for (int row = 0; row < 7; row++)
                 for (int col = 0; g.rows[row][col]; col++)
-                    if (g.rows[row][col] == '#') p[y + row][x + col] = ink;
+                    if (g.rows[row][col] == '#')
+                        p[y + row][x + col] = ink;
 }
 
 void Put(Picture &p, int x, int y, char c) {
-    if (y >= 0 && y < (int)p.size() && x >= 0 && x < (int)p[y].size()) p[y][x] = c;
+    if (y >= 0 && y < (int)p.size() && x >= 0 && x < (int)p[y].size())
+        p[y][x] = c;
 }
 
 // A square of side n at (x, y): rim and fill (' ' leaves the inside alone).
@@ -117,7 +119,8 @@ void Square(Picture &p, int x, int y, int n, char rim, char fill) {
     for (int row = 0; row < n; row++)
         for (int col = 0; col < n; col++) {
             bool edge = row == 0 || col == 0 || row == n - 1 || col == n - 1;
-            if (edge || fill != ' ') Put(p, x + col, y + row, edge ? rim : fill);
+            if (edge || fill != ' ')
+                Put(p, x + col, y + row, edge ? rim : fill);
         }
 }
 
@@ -128,7 +131,8 @@ void Round(Picture &p, int x, int y, int n, char rim, char fill) {
         for (int col = 0; col < n; col++) {
             double dx = col - c, dy = row - c, d = dx * dx + dy * dy;
             if (d <= (r - 1.2) * (r - 1.2)) {
-                if (fill != ' ') Put(p, x + col, y + row, fill);
+                if (fill != ' ')
+                    Put(p, x + col, y + row, fill);
             } else if (d <= r * r) {
                 Put(p, x + col, y + row, rim);
             }
@@ -144,7 +148,8 @@ void Flag(Picture &p, int x, int y, int h, char rim, char fill) {
         int len = w - std::abs(2 * row - (fh - 1)) * w / fh;
         for (int col = 1; col <= len; col++) {
             bool edge = col == len || row == 0 || row == fh - 1;
-            if (edge || fill != ' ') Put(p, x + col, y + row, edge ? rim : fill);
+            if (edge || fill != ' ')
+                Put(p, x + col, y + row, edge ? rim : fill);
         }
     }
 }
@@ -161,15 +166,15 @@ Picture Rows(std::initializer_list<const char *> rows) {
 }
 
 Picture ClosedFolder() {
-    return Rows({"", "", " #####", "#yyyyy#", "#yyyyyy#######", "#yyyyyyyyyyyyy#",
-                 "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#",
-                 "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#", "###############"});
+    return Rows({"", "", " #####", "#yyyyy#", "#yyyyyy#######", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#",
+                 "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#", "#yyyyyyyyyyyyy#",
+                 "#yyyyyyyyyyyyy#", "###############"});
 }
 
 Picture OpenFolder() {
     return Rows({"", "", " #####", "#yyyyy#", "#yyyyyy######", "#yyyyyyyyyyyy#", "#yyy############",
-                 "#yy#kkkkkkkkkkk#", "#yy#kkkkkkkkkk#", "#y#kkkkkkkkkkk#", "#y#kkkkkkkkkk#",
-                 "##kkkkkkkkkkk#", "##kkkkkkkkkk#", "#############"});
+                 "#yy#kkkkkkkkkkk#", "#yy#kkkkkkkkkk#", "#y#kkkkkkkkkkk#", "#y#kkkkkkkkkk#", "##kkkkkkkkkkk#",
+                 "##kkkkkkkkkk#", "#############"});
 }
 
 Picture Chip() {
@@ -192,15 +197,9 @@ enum Mark { kFunctionMark, kVariableMark, kLabelMark };
 Picture MarkedFolder(Mark mark, bool global) {
     Picture p = ClosedFolder();
     switch (mark) {
-    case kFunctionMark:
-        Square(p, 8, 7, 7, '#', global ? 'b' : 'w');
-        break;
-    case kVariableMark:
-        Round(p, 8, 7, 7, '#', global ? 'g' : 'w');
-        break;
-    case kLabelMark:
-        Flag(p, 8, 6, 8, '#', global ? 'r' : 'w');
-        break;
+    case kFunctionMark: Square(p, 8, 7, 7, '#', global ? 'b' : 'w'); break;
+    case kVariableMark: Round(p, 8, 7, 7, '#', global ? 'g' : 'w'); break;
+    case kLabelMark: Flag(p, 8, 6, 8, '#', global ? 'r' : 'w'); break;
     }
     return p;
 }
@@ -237,10 +236,9 @@ Picture Magnifier() {
 }
 
 Picture TypePage() {
-    Picture p =
-        Rows({"", " ########", " #wwwwww##", " #wwwwww#w#", " #wwwwww####", " #wwwwwwwwww#",
-              " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#",
-              " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#", " ############"});
+    Picture p = Rows({"", " ########", " #wwwwww##", " #wwwwww#w#", " #wwwwww####", " #wwwwwwwwww#",
+                      " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#",
+                      " #wwwwwwwwww#", " #wwwwwwwwww#", " #wwwwwwwwww#", " ############"});
     Letter(p, 4, 5, 'T', 'n');
     return p;
 }
@@ -261,8 +259,10 @@ Picture SortMark() {
     static const char *z[] = {"###", "  #", " # ", "#  ", "###"};
     for (int row = 0; row < 5; row++)
         for (int col = 0; col < 3; col++) {
-            if (a[row][col] == '#') Put(p, 2 + col, 1 + row, '#');
-            if (z[row][col] == '#') Put(p, 2 + col, 9 + row, '#');
+            if (a[row][col] == '#')
+                Put(p, 2 + col, 1 + row, '#');
+            if (z[row][col] == '#')
+                Put(p, 2 + col, 9 + row, '#');
         }
     for (int row = 1; row < 14; row++)
         Put(p, 11, row, 'b');
@@ -289,56 +289,31 @@ Picture CollapseMark() {
 // 2124 to 2170; the odd ones are their masks).
 Picture TreeImage(int id) {
     switch (id) {
-    case 2124:
-        return Chip(); // the program
-    case 2126:
-        return ClosedFolder(); // a module
-    case 2128:
-        return OpenFolder(); // a module, open
-    case 2130:
-        return LetterSquare('f', 'b', false); // a function
-    case 2132:
-        return LetterSquare('f', 'b', true); // a function, open
-    case 2134:
-        return LetterDisc('v', 'g'); // a variable
-    case 2136:
-        return Label(); // a label
-    case 2138:
-        return MarkedFolder(kFunctionMark, true);
-    case 2140:
-        return MarkedFolder(kFunctionMark, false);
-    case 2142:
-        return MarkedFolder(kVariableMark, true);
-    case 2144:
-        return MarkedFolder(kVariableMark, false);
-    case 2146:
-        return LetterDisc('l', 'g'); // a local variable
-    case 2148:
-        return LetterDisc('p', 'g'); // a parameter
-    case 2150:
-        return MarkedFolder(kLabelMark, true);
-    case 2152:
-        return MarkedFolder(kLabelMark, false);
-    case 2154:
-        return LetterSquare('C', 'p', false); // a class
-    case 2156:
-        return LetterSquare('C', 'p', true);
-    case 2158:
-        return LetterDisc('m', 'p'); // a class member
-    case 2160:
-        return LetterDisc('m', 'p', true);
-    case 2162:
-        return Magnifier(); // search
-    case 2164:
-        return TypePage(); // type information
-    case 2166:
-        return Picture16(); // images on or off
-    case 2168:
-        return SortMark(); // sort by name
-    case 2170:
-        return CollapseMark(); // collapse
-    default:
-        return Blank(16, 16);
+    case 2124: return Chip();                         // the program
+    case 2126: return ClosedFolder();                 // a module
+    case 2128: return OpenFolder();                   // a module, open
+    case 2130: return LetterSquare('f', 'b', false);  // a function
+    case 2132: return LetterSquare('f', 'b', true);   // a function, open
+    case 2134: return LetterDisc('v', 'g');           // a variable
+    case 2136: return Label();                        // a label
+    case 2138: return MarkedFolder(kFunctionMark, true);
+    case 2140: return MarkedFolder(kFunctionMark, false);
+    case 2142: return MarkedFolder(kVariableMark, true);
+    case 2144: return MarkedFolder(kVariableMark, false);
+    case 2146: return LetterDisc('l', 'g');           // a local variable
+    case 2148: return LetterDisc('p', 'g');           // a parameter
+    case 2150: return MarkedFolder(kLabelMark, true);
+    case 2152: return MarkedFolder(kLabelMark, false);
+    case 2154: return LetterSquare('C', 'p', false);  // a class
+    case 2156: return LetterSquare('C', 'p', true);
+    case 2158: return LetterDisc('m', 'p');           // a class member
+    case 2160: return LetterDisc('m', 'p', true);
+    case 2162: return Magnifier();                    // search
+    case 2164: return TypePage();                     // type information
+    case 2166: return Picture16();                    // images on or off
+    case 2168: return SortMark();                     // sort by name
+    case 2170: return CollapseMark();                 // collapse
+    default: return Blank(16, 16);
     }
 }
 
@@ -1578,7 +1553,7 @@ void Write(FILE *out, const char *table, int id, const Picture &p) {
         std::fprintf(out, "    '%s'%s\n", p[i].c_str(), i + 1 < p.size() ? "," : ");");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2) {
@@ -1590,15 +1565,14 @@ int main(int argc, char **argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(
-        out,
-        "! The images of the resource file, written by tools/uilicons; do not edit.\n"
-        "value uilicons_colours : color_table(background color = ' ',\n"
-        "    color('black') = '#', color('white') = 'w', color('gray50') = '-',\n"
-        "    color('red') = 'r', color('red3') = 'R', color('dark green') = 'g', color('blue') = 'b',\n"
-        "    color('gold') = 'y', color('navy') = 'n', color('light goldenrod') = 'k',\n"
-        "    color('light sky blue') = 'c', color('purple') = 'p');\n"
-        "value uilicons_mask : color_table(background color = ' ', foreground color = '#');\n");
+    std::fprintf(out,
+                 "! The images of the resource file, written by tools/uilicons; do not edit.\n"
+                 "value uilicons_colours : color_table(background color = ' ',\n"
+                 "    color('black') = '#', color('white') = 'w', color('gray50') = '-',\n"
+                 "    color('red') = 'r', color('red3') = 'R', color('dark green') = 'g', color('blue') = 'b',\n"
+                 "    color('gold') = 'y', color('navy') = 'n', color('light goldenrod') = 'k',\n"
+                 "    color('light sky blue') = 'c', color('purple') = 'p');\n"
+                 "value uilicons_mask : color_table(background color = ' ', foreground color = '#');\n");
     std::vector<int> faces;
     for (int id = 301; id <= 403; id++)
         faces.push_back(id);
