@@ -26,6 +26,7 @@
 #include "platform/xvt/xvtcm.h"
 #include "record/process.h"
 #include "support/res.h"
+#include "target/target.h"
 
 namespace {
 
@@ -76,6 +77,17 @@ void AddSrcToolbarButtons(WINDOW tb) {
     }
 }
 
+// The address text of the most characters: the highest address of each
+// space as the user's address format writes it.
+size_t WidestAddressLength() {
+    size_t widest = 0;
+    int spaces = std::max(get_RMEM_max(), 1);
+    for (int s = 1; s <= spaces; s++)
+        if (const char *t = SbFAdr(AdrtFMemSpaceOffset(s, AdrtMaskFMemSpace(s))))
+            widest = std::max(widest, strlen(t));
+    return widest;
+}
+
 void CreateSrcPositionBar(WINDOW win) {
     RCT r{};
     xvt_rect_set(&r, 0, src.toolbar_visible ? 46 : 0, 724, (src.toolbar_visible ? 46 : 0) + src.toolbar_height);
@@ -93,8 +105,7 @@ void CreateSrcPositionBar(WINDOW win) {
                                  0);
     if (!src.statbar)
         return;
-    char widest[64] = "P:FFFFFF";
-    int addrWidth = 11 * static_cast<int>(strlen(widest)) + 44;
+    int addrWidth = SrcAddressFieldWidth();
     struct Ctl {
         int id, type, width;
     } const ctls[] = {{POSBAR_LINE, WC_LISTEDIT, 64},
@@ -401,6 +412,8 @@ long invoke_win503(void *data, long show) {
                                                             WSF_SIZE | WSF_CLOSE | WSF_HSCROLL | WSF_VSCROLL, EM_ALL,
                                                             win_503_eh, reinterpret_cast<long>(data), show != 0));
 }
+
+int SrcAddressFieldWidth(void) { return 11 * static_cast<int>(WidestAddressLength()) + 44; }
 
 int SrcLineHasCode(long n) {
     if (src.window_type == 0)
