@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,106 @@ class SrcWinE2e : public ::testing::Test {
         for (int i = x; i < a.width && found < 0; i++)
             if ((XGetPixel(img, i, 0) & 0xffffff) != rgb)
                 found = i;
+        XDestroyImage(img);
+        return found;
+    }
+    // The mapped override-redirect windows at the top.
+    std::vector<Window> PopupWindows() {
+        std::vector<Window> out;
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(run.display, DefaultRootWindow(run.display), &root, &parent, &kids, &n))
+            return out;
+        for (unsigned i = 0; i < n; i++) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(run.display, kids[i], &a) && a.map_state == IsViewable && a.override_redirect)
+                out.push_back(kids[i]);
+        }
+        if (kids)
+            XFree(kids);
+        return out;
+    }
+    // The text a tip shows, read back from its pixels: each character cell
+    // of its black ink matched against the glyphs of the fixed font the
+    // tip's label draws with. Empty when the ink reads as no text.
+    std::string ReadTip(Window tip) {
+        Display *d = run.display;
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, tip, &a) || a.width <= 0 || a.height <= 0)
+            return "";
+        XImage *img = XGetImage(d, tip, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                                AllPlanes, ZPixmap);
+        XFontStruct *font = XLoadQueryFont(d, "fixed");
+        if (!img || !font) {
+            if (img)
+                XDestroyImage(img);
+            return "";
+        }
+        int cw = font->max_bounds.width, ch = font->ascent + font->descent;
+        // The glyphs' ink, one cell each, drawn as the label draws them.
+        Pixmap pm = XCreatePixmap(d, tip, static_cast<unsigned>(cw), static_cast<unsigned>(ch),
+                                  static_cast<unsigned>(a.depth));
+        GC gc = XCreateGC(d, pm, 0, nullptr);
+        XSetFont(d, gc, font->fid);
+        std::vector<std::pair<char, std::vector<bool>>> glyphs;
+        for (int c = 33; c < 127; c++) {
+            XSetForeground(d, gc, WhitePixel(d, DefaultScreen(d)));
+            XFillRectangle(d, pm, gc, 0, 0, static_cast<unsigned>(cw), static_cast<unsigned>(ch));
+            XSetForeground(d, gc, BlackPixel(d, DefaultScreen(d)));
+            char text = static_cast<char>(c);
+            XDrawString(d, pm, gc, 0, font->ascent, &text, 1);
+            XImage *g = XGetImage(d, pm, 0, 0, static_cast<unsigned>(cw), static_cast<unsigned>(ch), AllPlanes,
+                                  ZPixmap);
+            std::vector<bool> ink(static_cast<size_t>(cw * ch));
+            for (int y = 0; g && y < ch; y++)
+                for (int x = 0; x < cw; x++)
+                    ink[static_cast<size_t>(y * cw + x)] = (XGetPixel(g, x, y) & 0xffffff) == 0;
+            if (g)
+                XDestroyImage(g);
+            glyphs.push_back({text, ink});
+        }
+        XFreeGC(d, gc);
+        XFreePixmap(d, pm);
+        XFreeFont(d, font);
+        auto inked = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < a.width && y < a.height && (XGetPixel(img, x, y) & 0xffffff) == 0;
+        };
+        int left = a.width, top = a.height, right = -1, bottom = -1;
+        for (int y = 0; y < a.height; y++)
+            for (int x = 0; x < a.width; x++)
+                if (inked(x, y))
+                    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x),
+                    bottom = std::max(bottom, y);
+        std::string found;
+        // The text's cell grid: every origin that puts the ink's corner in
+        // the first cell, until one reads every cell as a glyph or a blank.
+        for (int y0 = top - ch + 1; right >= 0 && y0 <= top && found.empty(); y0++)
+            for (int x0 = left - cw + 1; x0 <= left && found.empty(); x0++) {
+                std::string text;
+                bool ok = true;
+                for (int cx = x0; ok && cx <= right; cx += cw) {
+                    std::vector<bool> cell(static_cast<size_t>(cw * ch));
+                    bool any = false;
+                    for (int y = 0; y < ch; y++)
+                        for (int x = 0; x < cw; x++)
+                            any |= cell[static_cast<size_t>(y * cw + x)] = inked(cx + x, y0 + y);
+                    if (!any) {
+                        text += ' ';
+                        continue;
+                    }
+                    auto g = std::find_if(glyphs.begin(), glyphs.end(), [&](const auto &e) { return e.second == cell; });
+                    if (g == glyphs.end())
+                        ok = false;
+                    else
+                        text += g->first;
+                }
+                // Ink below the grid's row is no text of one line.
+                for (int y = y0 + ch; ok && y <= bottom; y++)
+                    for (int x = left; x <= right; x++)
+                        ok = ok && !inked(x, y);
+                if (ok)
+                    found = text;
+            }
         XDestroyImage(img);
         return found;
     }
@@ -255,7 +356,30 @@ TEST_F(SrcWinE2e, RestingOnAVariableShowsItsValueTip) {
             break;
         }
     }
-    EXPECT_TRUE(shown) << "no value tip";
+    ASSERT_TRUE(shown) << "no value tip";
+    // The tip reads "<where> = <value>", the value the interpreter prints.
+    std::string tip;
+    for (Window w : PopupWindows())
+        if (tip.empty())
+            tip = ReadTip(w);
+    size_t eq = tip.find(" = ");
+    ASSERT_NE(eq, std::string::npos) << "the tip reads [" << tip << "]";
+    while (!tip.empty() && tip.back() == ' ')
+        tip.pop_back();
+    ASSERT_TRUE(TypeLine(command, "total"));
+    std::string printed;
+    // Its answer ends a line "total = <value>" (the stop's source line
+    // "int total = 0;" is no answer).
+    ASSERT_TRUE(WaitFor(run, [&] {
+        std::istringstream out(Stdout(run));
+        for (std::string l; std::getline(out, l);) {
+            size_t at = l.rfind("total = ");
+            if (at != std::string::npos && (at == 0 || l[at - 1] != ' ') && l.find(';', at) == std::string::npos)
+                printed = l.substr(at + 8);
+        }
+        return !printed.empty();
+    })) << Stdout(run);
+    EXPECT_EQ(tip.substr(eq + 3), printed) << "the tip reads [" << tip << "]";
 }
 
 TEST_F(SrcWinE2e, APreferencesBackgroundColourRepaintsTheStopRow) {
