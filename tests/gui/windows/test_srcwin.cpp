@@ -32,7 +32,9 @@
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
 #include "gui/shell/gui_up.h"
+#include "support/avl.h"
 #include "support/res.h"
+#include "target/target.h"
 
 #include "src_testing.h"
 
@@ -466,6 +468,47 @@ TEST_F(SrcWin, ToolbarSettingPlacesThePositionBar) {
         xvt_vobj_destroy(win);
         win = nullptr;
     }
+}
+
+uint32_t WideThirdSpace(int space) { return space == 3 ? 0x3FFFFFF : 0xFFFF; }
+
+// The address field holds the highest address of every space as the user's
+// format writes it, and the lists after it begin beyond it.
+TEST_F(SrcWin, TheAddressFieldFitsTheWidestAddress) {
+    struct Case {
+        const char *what;
+        bool wideBus;
+        const char *format;
+    } const cases[] = {{"the target's spaces", false, ""},
+                       {"one space with a wider bus", true, ""},
+                       {"a longer address format", false, "0x%012lX"}};
+    char savedFmt[sizeof vsbFmt];
+    memcpy(savedFmt, vsbFmt, sizeof vsbFmt);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AVT *root = nullptr;
+        if (c.wideBus) {
+            auto entry = [](TdpSetImportFn set, TdpTableContext *imp, TdpGetExportFn, TdpTableContext *) -> int {
+                return set("get_ADDRESS_BUS_MASK", reinterpret_cast<TdpFn>(&WideThirdSpace), imp);
+            };
+            ASSERT_EQ(do_ini_call(entry, &root), 1);
+        }
+        snprintf(vsbFmt, sizeof vsbFmt, "%s", c.format);
+        size_t widest = 0;
+        for (int space = 1; space <= get_RMEM_max(); space++)
+            widest = std::max(widest, strlen(SbFAdr(AdrtFMemSpaceOffset(space, AdrtMaskFMemSpace(space)))));
+        Open(0);
+        RCT field{}, next{};
+        xvt_vobj_get_outer_rect(xvt_win_get_ctl(src.statbar, POSBAR_ADDRESS), &field);
+        xvt_vobj_get_outer_rect(xvt_win_get_ctl(src.statbar, POSBAR_SYMBOLS), &next);
+        EXPECT_EQ(field.right - field.left, 11 * static_cast<int>(widest) + 44);
+        EXPECT_GT(next.left, field.right);
+        xvt_vobj_destroy(win);
+        win = nullptr;
+        if (c.wideBus)
+            do_fini_call(nullptr, &root);
+    }
+    memcpy(vsbFmt, savedFmt, sizeof vsbFmt);
 }
 
 TEST_F(SrcWin, StoredColumnsStartCollectionOnce) {
