@@ -73,6 +73,9 @@ struct SrcProfile : RegWin {
             bp_admin_destroy(v->bpAdmin);
             v->bpAdmin = nullptr;
         }
+        // The record outlives the fixture: the next tests find no instrument's features.
+        if (v)
+            v->features = DiFeaturesT{};
         DeleteRes("profiling_is_on");
         ResetSrcSearchPath();
         RegWin::TearDown();
