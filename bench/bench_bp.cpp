@@ -2,11 +2,15 @@
 // program's symbols: the reload after every load (1,000 internal breakpoints
 // thrown away, 500 user breakpoints brought back from the settings), saving
 // and loading 500 breakpoints as settings, and placing 500 code breakpoints
-// in our simulator (and taking them out again).
+// in our simulator (and taking them out again); and, at growing sizes,
+// every breakpoint looked up by number and by name and the admin copied and
+// thrown away as the breakpoint dialog does at each apply: the cost per
+// breakpoint stays near flat as the admin grows (no walk per lookup).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/bench_demo.h"
 #include "exec/bp.h"
@@ -142,6 +146,30 @@ void BM_Install500(benchmark::State &state)
     Fresh();
 }
 BENCHMARK(BM_Install500)->Unit(benchmark::kMillisecond);
+
+void BM_LookupsAndCopyPerBreakpoint(benchmark::State &state)
+{
+    const int count = (int)state.range(0);
+    bp_admin_t *admin = bp_admin_create();
+    std::vector<std::string> names;
+    for (int i = 0; i < count; i++) {
+        names.push_back("Stop" + std::to_string(i));
+        std::string name = "name=" + names.back(), value = "value=" + std::to_string(i + 1);
+        bp_admin_va_add_breakpoint(admin, "cycles", name.c_str(), value.c_str(), nullptr);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < count; i++) {
+            benchmark::DoNotOptimize(bp_admin_get_breakpoint_by_number(admin, (uint32_t)i));
+            benchmark::DoNotOptimize(bp_admin_get_breakpoint_by_name(admin, names[(size_t)i].c_str()));
+        }
+        bp_admin_t *copy = bp_admin_duplicate(admin, 2);
+        benchmark::DoNotOptimize(bp_admin_breakpoint_with_duplicate_name(copy));
+        bp_admin_destroy(copy);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    bp_admin_destroy(admin);
+}
+BENCHMARK(BM_LookupsAndCopyPerBreakpoint)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

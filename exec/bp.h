@@ -23,6 +23,7 @@ struct str_t;
 struct vct_t;
 struct bp_admin_t;
 struct bp_breakpoint_t;
+struct bp_index_t;
 
 // ---- codes ------------------------------------------------------------------
 
@@ -222,9 +223,9 @@ struct bp_breakpoint_t {
     int32_t curr_count;
     int32_t reset_count;
     int32_t hit_count;
-    uint32_t number;
+    uint32_t number; // fixed at creation
     uint32_t target_id;
-    char *name;
+    char *name; // changed only through the options (the admin files it)
     char *commands;
     char *expanded_commands;
     char *description;
@@ -260,6 +261,8 @@ struct bp_admin_t {
     // them to end: the admin is freed only when nothing works on it any more.
     int32_t busy;
     int32_t destroy_pending;
+    // The list by number and by name, kept with it (the library's own).
+    bp_index_t *index;
 };
 
 struct bp_number_mapping_t {

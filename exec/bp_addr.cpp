@@ -238,6 +238,12 @@ int32_t has_namesake(bp_breakpoint_t *bp, void *data)
 
 bp_breakpoint_t *bp_admin_breakpoint_with_duplicate_name(bp_admin_t *admin)
 {
+    if (!bp_admin_is_valid(admin))
+        return nullptr;
+    int answered = 0;
+    bp_breakpoint_t *twin = bp_index_first_namesake(admin, &answered);
+    if (answered)
+        return twin;
     NameSearch s = {nullptr, nullptr};
     bp_admin_enumerate_breakpoints(admin, has_namesake, &s);
     return s.found;

@@ -25,6 +25,8 @@ void finish_destroy(bp_admin_t *admin)
         bp_live.erase(bp);
         bp_breakpoint_free(bp);
     }
+    bp_index_free(admin->index);
+    admin->index = nullptr;
     bp_callback_lists_free(admin->callbacks);
     admin->callbacks = nullptr;
     for (bp_admin_t **p = &bp_registry; *p; p = &(*p)->next) {
@@ -59,8 +61,10 @@ bp_breakpoint_t *first_not_removing(bp_admin_t *admin)
 
 void unlink_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
 {
-    for (bp_breakpoint_t **p = &admin->breakpoints; *p; p = &(*p)->next) {
+    bp_breakpoint_t *before = nullptr;
+    for (bp_breakpoint_t **p = &admin->breakpoints; *p; before = *p, p = &(*p)->next) {
         if (*p == bp) {
+            bp_index_erase(admin, bp, before);
             *p = bp->next;
             bp->next = nullptr;
             bp_live.erase(bp);
@@ -71,42 +75,57 @@ void unlink_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
 
 void append_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
 {
-    bp_breakpoint_t **tail = &admin->breakpoints;
-    while (*tail)
-        tail = &(*tail)->next;
+    bp_breakpoint_t *last = bp_index_tail(admin);
     bp->next = nullptr;
-    *tail = bp;
+    (last ? last->next : admin->breakpoints) = bp;
     bp_live.insert(bp);
+    bp_index_insert(admin, bp);
 }
 
-// A sequence state names breakpoints without owning them: one that goes
-// leaves every state of the admin's sequences, so that no state ever
-// points at freed memory. The state texts stay as given.
-void drop_from_sequences(bp_admin_t *admin, bp_breakpoint_t *gone)
+void drop_from_sequence(bp_breakpoint_t *s, bp_breakpoint_t *gone)
 {
-    for (bp_breakpoint_t *s = admin->breakpoints; s; s = s->next) {
-        if (s->type != BP_TYPE_SEQUENCE || s == gone)
-            continue;
-        bp_sequence_t *seq = &s->type_data.seq;
-        for (uint32_t i = 0; i < seq->state_count; i++) {
-            bp_sequence_states_t *st = seq->states[i];
-            int32_t k = 0;
-            for (int32_t j = 0; j < st->count; j++) {
-                if (st->breakpoints[j] == gone)
-                    continue;
-                st->breakpoints[k] = st->breakpoints[j];
-                st->flags[k] = st->flags[j];
-                k++;
-            }
-            st->count = k;
-            if (k == 0) {
-                free(st->breakpoints);
-                free(st->flags);
-                st->breakpoints = nullptr;
-                st->flags = nullptr;
-            }
+    bp_sequence_t *seq = &s->type_data.seq;
+    for (uint32_t i = 0; i < seq->state_count; i++) {
+        bp_sequence_states_t *st = seq->states[i];
+        int32_t k = 0;
+        for (int32_t j = 0; j < st->count; j++) {
+            if (st->breakpoints[j] == gone)
+                continue;
+            st->breakpoints[k] = st->breakpoints[j];
+            st->flags[k] = st->flags[j];
+            k++;
+        }
+        st->count = k;
+        if (k == 0) {
+            free(st->breakpoints);
+            free(st->flags);
+            st->breakpoints = nullptr;
+            st->flags = nullptr;
         }
     }
+}
+
+// Breakpoints taken out of their admin's list while the others are removed
+// (the one kept by the all-but-one removals): still the admin's.
+std::vector<bp_breakpoint_t *> held_aside;
+
+// A sequence state names breakpoints without owning them: one that goes
+// leaves every state of the admin's sequences, also of one held aside, so
+// that no state ever points at freed memory. The state texts stay as given.
+void drop_from_sequences(bp_admin_t *admin, bp_breakpoint_t *gone)
+{
+    for (bp_breakpoint_t *s : held_aside)
+        if (s->admin == admin && s->type == BP_TYPE_SEQUENCE && s != gone)
+            drop_from_sequence(s, gone);
+    if (const std::vector<bp_breakpoint_t *> *seqs = bp_index_sequences(admin)) {
+        for (bp_breakpoint_t *s : *seqs)
+            if (s != gone)
+                drop_from_sequence(s, gone);
+        return;
+    }
+    for (bp_breakpoint_t *s = admin->breakpoints; s; s = s->next)
+        if (s->type == BP_TYPE_SEQUENCE && s != gone)
+            drop_from_sequence(s, gone);
 }
 
 void report_withdraw_failure(bp_breakpoint_t *bp)
@@ -365,10 +384,12 @@ bp_admin_t *bp_admin_create(void)
         return nullptr;
     }
     admin->default_bp_type = BP_METHOD_NONE;
-    if (bp_callback_list_create(&admin->callbacks, CBL_BP_ADD) != BP_OK ||
+    admin->index = bp_index_create();
+    if (!admin->index || bp_callback_list_create(&admin->callbacks, CBL_BP_ADD) != BP_OK ||
         bp_callback_list_create(&admin->callbacks, CBL_BP_REMOVE) != BP_OK ||
         bp_callback_list_create(&admin->callbacks, CBL_BP_STATE_CHANGE) != BP_OK) {
         bp_callback_lists_free(admin->callbacks);
+        bp_index_free(admin->index);
         free(admin);
         bp_error_set("out of memory");
         return nullptr;
@@ -410,7 +431,7 @@ bp_admin_t *bp_admin_duplicate(bp_admin_t *admin, int mode)
         return nullptr;
     }
     for (bp_breakpoint_t *b = copy->breakpoints; b; b = b->next)
-        if (bp_breakpoint_has_matching_options(b, "type=SEQUENCE"))
+        if (b->type == BP_TYPE_SEQUENCE)
             repoint_sequence(copy, b);
     return copy;
 }
@@ -756,8 +777,10 @@ int bp_admin_remove_all_but_one_breakpoint(bp_admin_t *admin, bp_breakpoint_t *k
         return BP_ERR_BREAKPOINT;
     enter(admin);
     unlink_breakpoint(admin, keep);
+    held_aside.push_back(keep);
     while (bp_breakpoint_t *bp = first_not_removing(admin))
         bp_remove(admin, bp);
+    held_aside.pop_back();
     append_breakpoint(admin, keep);
     int gone = admin->destroy_pending;
     leave(admin);
@@ -772,6 +795,7 @@ int bp_admin_remove_all_but_one_and_internal_breakpoints(bp_admin_t *admin, bp_b
         return BP_ERR_BREAKPOINT;
     enter(admin);
     unlink_breakpoint(admin, keep);
+    held_aside.push_back(keep);
     for (int removed = 1; removed && !admin->destroy_pending;) {
         removed = 0;
         for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next) {
@@ -782,6 +806,7 @@ int bp_admin_remove_all_but_one_and_internal_breakpoints(bp_admin_t *admin, bp_b
             }
         }
     }
+    held_aside.pop_back();
     append_breakpoint(admin, keep);
     int gone = admin->destroy_pending;
     leave(admin);
@@ -804,9 +829,7 @@ int bp_admin_remove_matching_breakpoints(bp_admin_t *admin, const char *options)
     for (uint32_t n : numbers) {
         if (admin->destroy_pending)
             break;
-        bp_breakpoint_t *bp = admin->breakpoints;
-        while (bp && bp->number != n)
-            bp = bp->next;
+        bp_breakpoint_t *bp = bp_index_by_number(admin, n);
         if (!bp || bp->removing || !bp_breakpoint_has_matching_options(bp, options))
             continue;
         bp_remove(admin, bp);

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <unordered_set>
+#include <vector>
 
 #include "exec/bp.h"
 
@@ -14,6 +15,12 @@ extern std::unordered_set<const bp_breakpoint_t *> bp_live;
 char *bp_strdup(const char *text);
 // Heap text made with a printf format; none without memory.
 char *bp_sprintf(const char *fmt, ...) QPK_PRINTF(1, 2);
+// The case folding strcasecmp does in the C locale, which the program
+// never leaves: inline, for the lookups that test the first letter first.
+inline char bp_fold_char(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
 // Case-insensitive equality of two texts; none equals only none.
 int bp_text_eq(const char *a, const char *b);
 // Splits a heap copy of "name=value" at its first "="; *value is none
@@ -50,3 +57,24 @@ void bp_remove(bp_admin_t *admin, bp_breakpoint_t *bp);
 int bp_withdraw_placed(bp_breakpoint_t *bp);
 // Frees the states of a sequence and zeroes its fields.
 void bp_sequence_free_states(bp_sequence_t *seq);
+
+// The admin's index of its list (bp_index.cpp): by number, by name
+// (case-insensitive), the tail and the sequences. bp_index_insert files a
+// breakpoint just appended, bp_index_erase one being unlinked (`before` is
+// the breakpoint ahead of it in the list, none at the head) and
+// bp_index_rename one whose name just changed. The lookups answer what a
+// walk of the list from its head would.
+bp_index_t *bp_index_create(void);
+void bp_index_free(bp_index_t *index);
+void bp_index_insert(bp_admin_t *admin, bp_breakpoint_t *bp);
+void bp_index_erase(bp_admin_t *admin, const bp_breakpoint_t *bp, bp_breakpoint_t *before);
+void bp_index_rename(bp_breakpoint_t *bp);
+bp_breakpoint_t *bp_index_tail(const bp_admin_t *admin);
+bp_breakpoint_t *bp_index_by_number(const bp_admin_t *admin, uint32_t number);
+bp_breakpoint_t *bp_index_by_name(const bp_admin_t *admin, const char *name);
+// The sequences in list order; none when the index gave up (walk the list).
+const std::vector<bp_breakpoint_t *> *bp_index_sequences(const bp_admin_t *admin);
+// For the first breakpoint of the list whose name another one shares, the
+// first such other one; none when no two share a name. *answered is 0 when
+// the index gave up (the caller walks).
+bp_breakpoint_t *bp_index_first_namesake(const bp_admin_t *admin, int *answered);

@@ -254,14 +254,13 @@ int bp_need_to_set_option(const char *name, const char *new_text, const char *ol
 
 int bp_get_specified_changes(bp_breakpoint_t *from, bp_breakpoint_t *to, bp_optionslist_t *list)
 {
-    bp_optionslist_t texts = nullptr, changes = nullptr;
-    int32_t n = bp_breakpoint_get_specified_options(from, &texts, nullptr), count = 0;
-    for (int32_t i = 0; i < n; i++) {
-        char *name = bp_strdup(texts[i]);
-        if (!name)
-            continue;
-        if (char *eq = strchr(name, '='))
-            *eq = '\0';
+    bp_optionslist_t changes = nullptr;
+    int32_t count = 0;
+    // The names of the specified pairs, in order (reading options changes
+    // no pair).
+    bp_option_pair_t *pairs = bp_breakpoint_is_valid(nullptr, from) ? from->specified : nullptr;
+    for (bp_option_pair_t *p = pairs; p; p = p->next) {
+        const char *name = p->name;
         char *new_text = bp_breakpoint_get_option(from, name);
         char *old_text = bp_breakpoint_get_option(to, name);
         if (bp_need_to_set_option(name, new_text, old_text)) {
@@ -280,9 +279,7 @@ int bp_get_specified_changes(bp_breakpoint_t *from, bp_breakpoint_t *to, bp_opti
         }
         free(new_text);
         free(old_text);
-        free(name);
     }
-    bp_optionslist_free(&texts, &n);
     if (list)
         *list = count ? changes : nullptr;
     else

@@ -26,10 +26,24 @@ char *bp_strdup(const char *text)
 
 char *bp_sprintf(const char *fmt, ...)
 {
+    // Most texts are short: formatted once on the stack and copied, which
+    // costs far less than letting the C library grow a buffer.
+    char small[128];
     va_list ap;
     va_start(ap, fmt);
+    int n = vsnprintf(small, sizeof small, fmt, ap);
+    va_end(ap);
+    if (n < 0)
+        return nullptr;
+    if ((size_t)n < sizeof small) {
+        char *text = (char *)malloc((size_t)n + 1);
+        if (text)
+            memcpy(text, small, (size_t)n + 1);
+        return text;
+    }
     char *text = nullptr;
-    int n = vasprintf(&text, fmt, ap);
+    va_start(ap, fmt);
+    n = vasprintf(&text, fmt, ap);
     va_end(ap);
     return n < 0 ? nullptr : text;
 }
@@ -83,8 +97,10 @@ namespace {
 int match_name(const char *text, const char *const *names, int count)
 {
     size_t n = strlen(text);
+    // Most names differ in the first letter already; that test is cheap.
+    char first = n ? bp_fold_char(text[0]) : 0;
     for (int i = 0; i < count; i++)
-        if (strncasecmp(text, names[i], n) == 0)
+        if ((!n || bp_fold_char(names[i][0]) == first) && strncasecmp(text, names[i], n) == 0)
             return i + 1;
     return 0;
 }

@@ -364,20 +364,14 @@ bp_breakpoint_t *bp_admin_get_breakpoint_by_number(bp_admin_t *admin, uint32_t n
 {
     if (!bp_admin_is_valid(admin))
         return nullptr;
-    for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)
-        if (bp->number == number)
-            return bp;
-    return nullptr;
+    return bp_index_by_number(admin, number);
 }
 
 bp_breakpoint_t *bp_admin_get_breakpoint_by_name(bp_admin_t *admin, const char *name)
 {
     if (!bp_admin_is_valid(admin) || !name)
         return nullptr;
-    for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)
-        if (bp->name && strcasecmp(bp->name, name) == 0)
-            return bp;
-    return nullptr;
+    return bp_index_by_name(admin, name);
 }
 
 bp_breakpoint_t *bp_admin_get_breakpoint_by_address(bp_admin_t *admin, address_t address)
@@ -534,7 +528,18 @@ int bp_breakpoint_address_in_range(bp_breakpoint_t *bp, const address_t *range)
 int bp_optionslist_add_string(bp_optionslist_t *list, int32_t *count, const char *name,
                               const char *value)
 {
-    return list_append(list, count, bp_sprintf("%s=%s", name ? name : "", value ? value : ""));
+    if (!name)
+        name = "";
+    if (!value)
+        value = "";
+    size_t n = strlen(name), m = strlen(value);
+    char *text = (char *)malloc(n + m + 2);
+    if (text) {
+        memcpy(text, name, n);
+        text[n] = '=';
+        memcpy(text + n + 1, value, m + 1);
+    }
+    return list_append(list, count, text);
 }
 
 int bp_optionslist_add_option(bp_optionslist_t *list, int32_t *count, const char *text)

@@ -186,7 +186,9 @@ int bp_admin_withdraw_breakpoints(bp_admin_t *admin)
         if (bp->type == BP_TYPE_TIME || bp->type == BP_TYPE_CYCLES ||
             bp->type == BP_TYPE_INSTRUCTIONS)
             continue;
-        if (bp_breakpoint_withdraw(bp) == BP_ERR_NOT_SUPPORTED)
+        // Walking the admin's own list: each one is valid, and only a
+        // placed one has anything to take out.
+        if (bp->installed && bp_withdraw_placed(bp) != 0)
             result = BP_ERR_NOT_SUPPORTED;
     }
     return result;

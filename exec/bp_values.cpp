@@ -261,6 +261,7 @@ int bp_set_general_option(bp_breakpoint_t *bp, const char *text)
     switch (option) {
     case BP_OPT_NAME:
         set_text(&bp->name, value);
+        bp_index_rename(bp);
         break;
     case BP_OPT_DESCRIPTION:
         set_text(&bp->description, value);

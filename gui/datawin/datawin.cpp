@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "cmd/cmd.h"
 #include "gui/datawin/datawin.h"
@@ -467,17 +469,22 @@ void Mouse(WINDOW win, ShowWinData *d, const EVENT *ev) {
     OpenEditor(win, d);
 }
 
+// Every line of the window on the clipboard, one clipboard line each. The
+// lines are collected in one array (a string list appends by walking to its
+// end: quadratic for a large expansion); when they cannot all be collected
+// the clipboard is left as it was.
 void CopyLines(ShowWinData *d) {
-    SLIST list = xvt_slist_create();
-    if (!list) {
+    std::vector<const char *> all;
+    try {
+        for (ShowItem *i = d->first; i; i = i->next)
+            for (const std::string &l : i->lines)
+                all.push_back(l.c_str());
+        all.push_back(nullptr);
+    } catch (const std::bad_alloc &) {
         notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK, "out of memory");
         return;
     }
-    for (ShowItem *i = d->first; i; i = i->next)
-        for (const std::string &l : i->lines)
-            xvt_slist_add_at_elt(list, nullptr, l.c_str(), 0);
-    clipboard_put_slist(list, 1, 0);
-    xvt_slist_destroy(list);
+    clipboard_put_text(all.data(), 1, 0);
 }
 
 void Key(WINDOW win, ShowWinData *d, int key) {
@@ -544,10 +551,12 @@ void Key(WINDOW win, ShowWinData *d, int key) {
     }
 }
 
-void PopupMenu(WINDOW win, PNT where) {
+}  // namespace
+
+popup_t *ShowPopupItems(void) {
     popup_t *popup = popup_new("Data");
     if (!popup)
-        return;
+        return nullptr;
     int idle = !CmdInterpreterBusy();
     popup_add_item(popup, 1261, "New Expression...", idle, 0, 0);
     popup_add_separator(popup);
@@ -561,6 +570,15 @@ void PopupMenu(WINDOW win, PNT where) {
     popup_add_item(popup, 5011, "Display Addresses", 1, 1, GetBoolRes("data_print_address"));
     popup_add_item(popup, 3053, "Tool&bar", 1, 1, !GetBoolRes(kHidden));
     popup_add_item(popup, 1213, "&Setup...", idle, 0, 0);
+    return popup;
+}
+
+namespace {
+
+void PopupMenu(WINDOW win, PNT where) {
+    popup_t *popup = ShowPopupItems();
+    if (!popup)
+        return;
     MENU_ITEM *tree = popup_make_menu(popup);
     if (tree) {
         xvt_menu_popup(tree, win, where, 1, 0);

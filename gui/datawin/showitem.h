@@ -181,3 +181,7 @@ extern long (*show_invoke)(int rid, void *arg);
 void ShowNewExpr(WINDOW win, WINDOW from);
 // The in-place value editor of the data windows while it is open, else null.
 WINDOW ShowEditorField(void);
+struct popup_t;
+// The data windows' popup menu "Data" as the interpreter's state and the
+// settings make it now (the caller deletes it with popup_delete).
+popup_t *ShowPopupItems(void);

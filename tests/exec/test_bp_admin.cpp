@@ -2,6 +2,10 @@
 // copies, the removals, and what unregistered admins and breakpoints get.
 #include "tests/exec/test_bp.h"
 
+#include <functional>
+#include <random>
+#include <strings.h>
+
 namespace {
 
 using BpAdmin = BpTest;
@@ -320,6 +324,215 @@ TEST_F(BpAdmin, ARemovedBreakpointLeavesTheSequencesThatNameIt)
     EXPECT_EQ(cseq->type_data.seq.states[0]->breakpoints[0], bp_admin_get_breakpoint_by_number(copy, 1));
     EXPECT_EQ(Line(cseq), "* 3 SEQ value=(1 && 2), 2 ");
     EXPECT_EQ(bp_admin_destroy(copy), BP_OK);
+}
+
+// The breakpoint kept by the all-but-one removals is out of the list while
+// the others go: as a sequence it still lets go of the ones it names, so a
+// copy of the admin (which reads each named breakpoint's number) reads no
+// freed memory.
+TEST_F(BpAdmin, ASequenceKeptByAnAllButOneRemovalLetsGoOfTheOthers)
+{
+    for (bool internal_too : {false, true}) {
+        SCOPED_TRACE(internal_too);
+        bp_admin_remove_all_breakpoints(admin);
+        Add("code");
+        Add("code");
+        bp_breakpoint_t *inside = Add("code", {"internal"});
+        bp_breakpoint_t *seq = Add("sequence", {"value=(1 && 2), 1"});
+        ASSERT_EQ(seq->type_data.seq.states[0]->count, 2);
+        int result = internal_too ? bp_admin_remove_all_but_one_and_internal_breakpoints(admin, seq)
+                                  : bp_admin_remove_all_but_one_breakpoint(admin, seq);
+        EXPECT_EQ(result, BP_OK);
+        bp_sequence_states_t *first = seq->type_data.seq.states[0];
+        ASSERT_EQ(first->count, internal_too ? 1 : 0);
+        if (internal_too) {
+            EXPECT_EQ(first->breakpoints[0], inside);
+        }
+        EXPECT_EQ(seq->type_data.seq.states[1]->count, 0);
+        bp_admin_t *copy = bp_admin_duplicate(admin, 2);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(bp_admin_destroy(copy), BP_OK);
+    }
+}
+
+// ---- lookups by number and by name ---------------------------------------------------
+
+// The reference: what a walk of the list from its head finds.
+bp_breakpoint_t *WalkByNumber(bp_admin_t *a, uint32_t number)
+{
+    for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next)
+        if (b->number == number)
+            return b;
+    return nullptr;
+}
+
+bp_breakpoint_t *WalkByName(bp_admin_t *a, const char *name)
+{
+    for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next)
+        if (b->name && strcasecmp(b->name, name) == 0)
+            return b;
+    return nullptr;
+}
+
+// For the first breakpoint that shares its name, the first other one.
+bp_breakpoint_t *WalkFirstNamesake(bp_admin_t *a)
+{
+    for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next)
+        for (bp_breakpoint_t *o = a->breakpoints; b->name && o; o = o->next)
+            if (o != b && o->name && strcasecmp(o->name, b->name) == 0)
+                return o;
+    return nullptr;
+}
+
+bool InList(bp_admin_t *a, const bp_breakpoint_t *bp)
+{
+    for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next)
+        if (b == bp)
+            return true;
+    return false;
+}
+
+// Alike names in other cases, a name that is the start of another, and
+// names no breakpoint gets.
+const char *const kNames[] = {"a", "A", "ab", "AB", "b", "x1", "X1", "zz", ""};
+
+// Every number up to past the highest and every name of the table, looked
+// up through the admin and by the walk, the same for the check for alike
+// names; and the sequences' states name only breakpoints of their own
+// admin's list.
+void ExpectLookupsAgree(bp_admin_t *a, const std::string &step)
+{
+    SCOPED_TRACE(step);
+    uint32_t highest = 0;
+    for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next)
+        highest = std::max(highest, b->number);
+    for (uint32_t n = 0; n <= highest + 2; n++)
+        ASSERT_EQ(bp_admin_get_breakpoint_by_number(a, n), WalkByNumber(a, n)) << "number " << n;
+    for (const char *name : kNames)
+        ASSERT_EQ(bp_admin_get_breakpoint_by_name(a, name), WalkByName(a, name)) << "name '" << name << "'";
+    ASSERT_EQ(bp_admin_breakpoint_with_duplicate_name(a), WalkFirstNamesake(a));
+    for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next) {
+        if (b->type != BP_TYPE_SEQUENCE)
+            continue;
+        for (uint32_t i = 0; i < b->type_data.seq.state_count; i++) {
+            bp_sequence_states_t *st = b->type_data.seq.states[i];
+            for (int32_t j = 0; j < st->count; j++)
+                ASSERT_TRUE(InList(a, st->breakpoints[j])) << "sequence " << b->number << " state " << i;
+        }
+    }
+}
+
+// Two alike names: the lookup gives the first in list order, whichever was
+// named first, and the other once the first goes or is renamed; a kept
+// breakpoint moved behind the internal ones comes after them.
+TEST_F(BpAdmin, ByNameGivesTheFirstInListOrderWhateverTheOrderOfNaming)
+{
+    bp_breakpoint_t *first = Add("code"), *second = Add("code", {"name=Stop"}), *third = Add("cycles");
+    struct Step {
+        std::function<void()> act;
+        const char *name;
+        bp_breakpoint_t *expected;
+    } steps[] = {
+        {[] {}, "stop", second},
+        {[&] { Set(first, {"name=STOP"}); }, "Stop", first},
+        {[&] { Set(first, {"name=other"}); }, "stop", second},
+        {[&] { Set(first, {"name=sTOP"}); }, "STOP", first},
+        {[&] { Set(first, {"name="}); }, "stop", second},
+        {[&] { Set(third, {"name=stop", "internal"}); Set(first, {"name=stop"}); }, "stop", first},
+        {[&] { bp_admin_remove_all_but_one_and_internal_breakpoints(admin, first); }, "stop", third},
+        {[&] { bp_admin_remove_breakpoint(admin, third); }, "stop", first},
+        {[&] { bp_breakpoint_set_option(first, "number", "9"); }, "stop", first},
+    };
+    for (const Step &s : steps) {
+        s.act();
+        EXPECT_EQ(bp_admin_get_breakpoint_by_name(admin, s.name), s.expected) << s.name;
+        ExpectLookupsAgree(admin, s.name);
+    }
+    EXPECT_EQ(bp_admin_get_breakpoint_by_number(admin, 0), first);
+    EXPECT_EQ(bp_admin_get_breakpoint_by_number(admin, 9), nullptr);
+    EXPECT_EQ(bp_admin_get_breakpoint_by_name(admin, nullptr), nullptr);
+}
+
+// Random adds (named alike, internal, sequences naming others by number and
+// by name), renames, removals of every kind and copies of the admin: after
+// each step the lookups of the admin in use agree with the walk.
+TEST_F(BpAdmin, LookupsAgreeWithAWalkOfTheListThroughRandomChanges)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        bp_admin_t *a = bp_admin_create();
+        ASSERT_NE(a, nullptr);
+        auto pick = [&](size_t n) { return (size_t)(rng() % n); };
+        auto any = [&]() -> bp_breakpoint_t * {
+            std::vector<bp_breakpoint_t *> all;
+            for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next)
+                all.push_back(b);
+            return all.empty() ? nullptr : all[pick(all.size())];
+        };
+        auto name_option = [&] { return std::string("name=") + kNames[pick(std::size(kNames))]; };
+        struct Op {
+            const char *what;
+            int weight;
+            std::function<void()> act;
+        };
+        const Op ops[] = {
+            {"add", 8, [&] {
+                 std::string name = name_option();
+                 const char *options[] = {name.c_str(), "internal"};
+                 bp_admin_add_breakpoint(a, pick(2) ? "code" : "cycles", options, pick(4) ? 1 : 2);
+             }},
+            {"add sequence", 3, [&] {
+                 std::string value = "value=" + std::to_string(pick(12)) + " && " + kNames[pick(6)] + ", " +
+                                     std::to_string(pick(12));
+                 std::string name = name_option();
+                 const char *options[] = {value.c_str(), name.c_str()};
+                 bp_admin_add_breakpoint(a, "sequence", options, 2);
+             }},
+            {"rename", 6, [&] {
+                 if (bp_breakpoint_t *b = any())
+                     bp_breakpoint_set_option(b, "name", kNames[pick(std::size(kNames))]);
+             }},
+            {"renumber", 1, [&] {
+                 if (bp_breakpoint_t *b = any())
+                     bp_breakpoint_set_option(b, "number", "3");
+             }},
+            {"remove", 4, [&] {
+                 if (bp_breakpoint_t *b = any())
+                     bp_admin_remove_breakpoint(a, b);
+             }},
+            {"remove matching", 1, [&] { bp_admin_remove_matching_breakpoints(a, pick(2) ? "type=CYCLES" : "name=a"); }},
+            {"all but one", 1, [&] {
+                 if (bp_breakpoint_t *b = any())
+                     bp_admin_remove_all_but_one_breakpoint(a, b);
+             }},
+            {"all but one and internal", 1, [&] {
+                 if (bp_breakpoint_t *b = any())
+                     bp_admin_remove_all_but_one_and_internal_breakpoints(a, b);
+             }},
+            {"duplicate", 2, [&] {
+                 bp_admin_t *copy = bp_admin_duplicate(a, pick(2) ? 2 : 0);
+                 ASSERT_NE(copy, nullptr);
+                 ExpectLookupsAgree(a, "the source");
+                 bp_admin_destroy(a);
+                 a = copy;
+             }},
+        };
+        int total = 0;
+        for (const Op &op : ops)
+            total += op.weight;
+        for (int step = 0; step < 400; step++) {
+            int r = (int)pick((size_t)total);
+            const Op *op = ops;
+            while (r >= op->weight)
+                r -= op++->weight;
+            op->act();
+            ExpectLookupsAgree(a, std::to_string(step) + " " + op->what);
+            if (HasFatalFailure())
+                return;
+        }
+        bp_admin_destroy(a);
+    }
 }
 
 }  // namespace

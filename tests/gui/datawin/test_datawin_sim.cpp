@@ -13,17 +13,25 @@
 #include "cmd/cmd.h"
 #include "expr/parser.h"
 #include "gui/dialogs/cmd_dlgs.h"
+#include "gui/framework/popup.h"
 #include "gui/shell/cell/editfld.h"
+#include "gui/shell/clipboard.h"
 #include "gui/shell/invoke.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
+#include "platform/xvt/xvt_toolbar.h"
 #include "support/res.h"
+#include "support/str.h"
+#include "support/vct.h"
 #include "tests/gui/testing/fake_interp.h"
 #include "gui/datawin/datawin.h"
 #include "gui/datawin/showitem.h"
+#include "exec/process.h"
+#include "instrument/session.h"
 #include "record/process.h"
 #include "support/error.h"
 #include "tests/gui/datawin/memsim.h"
+#include "tests/testing/demo.h"
 #include "tests/testing/demo_run.h"
 #include "value/se.h"
 #include "symbols/symbols.h"
@@ -616,6 +624,125 @@ TEST_F(DataWin, LocalsOfAFrameAndTheAutomaticLocals) {
     EXPECT_EQ(ShowAutoLocals, 0);
 }
 
+// With "data_print_address" on, every value line carries its location: an
+// address for a variable in memory, the register's name for one in a
+// register, "? " for a value computed in data memory.
+TEST_F(DataWin, AddressDisplayPrefixesValuesWithTheirLocation) {
+    SetBoolRes("data_print_address", true);
+    InvalidateShowWindow();
+    ASSERT_EQ(ShowAddressFlag, 1);
+    struct Case {
+        const char *text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"g_pt.x", {"        <_X:0x10> g_pt.x : 1"}},
+        {"g_pt", {"-       <_X:0x10> g_pt : struct point {", "            <_X:0x10> x = 1;",
+                  "            <_X:0x11> y = 2;", "        } g_pt"}},
+    };
+    for (const Case &c : cases) {
+        ShowDeleteAllLines(wd);
+        ASSERT_TRUE(Add(wd, c.text)) << c.text;
+        EXPECT_EQ(Lines(), c.lines) << c.text;
+    }
+    // An element is a value computed from its index expression: "? ".
+    ShowDeleteAllLines(wd);
+    ASSERT_TRUE(Add(wd, "g_table", 0, 1));
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[2], "            ? [1] = 0");
+    EXPECT_EQ(lines[8], "            ? [7] = 0");
+    // square's parameter lives in a register at its entry.
+    SymProcedure *square = sym_search_function_by_name(v, "square");
+    ASSERT_TRUE(square);
+    RunDemoTo(square->adr);
+    if (HasFatalFailure())
+        return;
+    ShowDeleteAllLines(wd);
+    ShowLocals(0, 0, 0);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"        <A1> v/n : 0"}));
+    // Switched off, a refresh writes the watched lines without it.
+    ShowDeleteAllLines(wd);
+    Add(wd, "g_pt.x", 1);
+    SetBoolRes("data_print_address", false);
+    InvalidateShowWindow();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"  WATCH g_pt.x/n : 1"}));
+}
+
+// The locals of outer frames of a recursive function (nest.asm: depth(2)
+// calls depth(1), depth(0) and then leaf; each depth keeps n and k = n + 100).
+// A frame's items are named after its level when its function is the one
+// at the PC or occurs at a lower level, else after its function, and each
+// reads its own frame's values.
+class DataWinNest : public DataWin {
+protected:
+    void SetUp() override {
+        DataWin::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        PrFreeSymbolTables(v);
+        std::string why;
+        if (!LoadAbsSymbols(NEST_ABS, why))
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(PutAbsImage(NEST_ABS, why)) << why;
+        mem_invalidate_cache();
+        Output();
+    }
+    std::vector<std::string> LocalsAt(int level, int watch = 0) {
+        ShowDeleteAllLines(wd);
+        ShowLocals(level, watch, 0);
+        return Lines();
+    }
+};
+
+TEST_F(DataWinNest, OuterFramesOfARecursionAreNamedByLevelAndReadTheirOwnValues) {
+    SymProcedure *leaf = sym_search_function_by_name(v, "leaf");
+    SymProcedure *depth = sym_search_function_by_name(v, "depth");
+    SymProcedure *main = sym_search_function_by_name(v, "main");
+    ASSERT_TRUE(leaf && depth && main);
+    struct Case {
+        int level;
+        std::vector<std::string> lines;
+    };
+    // In leaf: level 1 is depth's innermost frame, named after depth; the
+    // next ones repeat depth and get their levels.
+    const Case inLeaf[] = {
+        {0, {}},
+        {1, {"        depth#n/n : 0", "        depth#k/n : 100"}},
+        {2, {"        2#n/n : 1", "        2#k/n : 101"}},
+        {3, {"        3#n/n : 2", "        3#k/n : 102"}},
+        {4, {"        main#r/n : 5"}},
+    };
+    // In depth(0) itself: its caller is the PC's function again.
+    const Case inDepth[] = {
+        {0, {"        n/n : 0", "        k/n : 100"}},
+        {1, {"        1#n/n : 1", "        1#k/n : 101"}},
+        {2, {"        2#n/n : 2", "        2#k/n : 102"}},
+        {3, {"        main#r/n : 5"}},
+    };
+    RunDemoTo(leaf->adr);
+    if (HasFatalFailure())
+        return;
+    for (const Case &c : inLeaf)
+        EXPECT_EQ(LocalsAt(c.level), c.lines) << "in leaf, level " << c.level;
+    ContinueDemoTo(sym_get_start_address_of_last_HLL_line(v, depth));
+    if (HasFatalFailure())
+        return;
+    for (const Case &c : inDepth)
+        EXPECT_EQ(LocalsAt(c.level), c.lines) << "in depth(0), level " << c.level;
+    // Watched items of function#variable: once the recursion has returned
+    // to main, depth has no frame and its item says so; main's is read again.
+    ShowDeleteAllLines(wd);
+    ShowCreateItem(wd, "depth#k", nullptr, nullptr, nullptr, 1, 0, 0);
+    ShowCreateItem(wd, "main#r", nullptr, nullptr, nullptr, 1, 0, 0);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"  WATCH depth#k : 100", "  WATCH main#r : 5"}));
+    ContinueDemoTo(sym_get_start_address_of_last_HLL_line(v, main));
+    if (HasFatalFailure())
+        return;
+    InvalidateShowWindow();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"  WATCH depth#k/n : variable unavailable",
+                                                 "  WATCH main#r/n : 102"}));
+}
+
 // A character typed into the window starts the new value of the selected
 // line's variable, with the caret after it.
 TEST_F(DataWindows, ATypedCharacterStartsTheValue) {
@@ -632,6 +759,261 @@ TEST_F(DataWindows, ATypedCharacterStartsTheValue) {
     EXPECT_EQ(vAsked[0].name, "g_pt.x");
     EXPECT_EQ(vAsked[0].value, "7");
     EXPECT_EQ(vAsked[0].accepted, 1);
+}
+
+// The window the popup and toolbar cases start from: g_pt.x watched and
+// g_pt.y shown, refreshed once after both changed (so y is OLD), then both
+// changed again without a refresh.
+class DataWindowActions : public DataWindows {
+protected:
+    ShowWinData *d = nullptr;
+    InvokeRow saved143{}, saved158{};
+    static std::vector<std::string> *vOpened;
+    std::vector<std::string> opened;
+
+    void SetUp() override {
+        DataWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        vAsked.clear();
+        vAnswer = ModVarRequest{};
+        show_invoke = FakeInvoke;
+        vOpened = &opened;
+        // The evaluation dialog and the default-formats dialog as invoke
+        // opens them for the shared menu commands.
+        saved143 = *invoke_row(143);
+        saved158 = *invoke_row(158);
+        *invoke_row(143) = InvokeRow{143,
+                                     [](void *arg) -> long {
+                                         auto *r = static_cast<ExprEvalRequest *>(arg);
+                                         vOpened->push_back("143 " + std::to_string(r->mode) + " " + r->expr);
+                                         return 0;
+                                     },
+                                     nullptr, nullptr, 0, 0};
+        *invoke_row(158) = InvokeRow{158,
+                                     [](void *) -> long {
+                                         vOpened->push_back("158");
+                                         return 0;
+                                     },
+                                     nullptr, nullptr, 0, 0};
+    }
+    void TearDown() override {
+        *invoke_row(143) = saved143;
+        *invoke_row(158) = saved158;
+        show_invoke = invoke;
+        DataWindows::TearDown();
+    }
+    void Start() {
+        while (ShowFirstWin && ShowFirstWin->win)
+            xvt_vobj_destroy(ShowFirstWin->win);
+        SetBoolRes("data_print_address", false);
+        SetBoolRes("data_toolbar_hidden", false);
+        Set("g_pt.x = 1");
+        Set("g_pt.y = 2");
+        ShowAddDataItemByCmd("g_pt.x");
+        d = ShowCurData;
+        ASSERT_TRUE(d && d->win);
+        ASSERT_TRUE(ShowCreateItem(d, "g_pt.y", nullptr, nullptr, nullptr, 0, 0, 0));
+        Set("g_pt.x = 9");
+        Set("g_pt.y = 8");
+        InvalidateShowWindow();
+        Set("g_pt.x = 3");
+        Set("g_pt.y = 4");
+        ASSERT_EQ(Lines(), (std::vector<std::string>{"  WATCH g_pt.x/n : 9", "  OLD   g_pt.y : 2"}));
+        vAsked.clear();
+        opened.clear();
+        xvt_test_log_take();
+    }
+    static void Set(const char *text) {
+        SER se{};
+        ASSERT_EQ(ParseExpr(text, &se, 0), 1) << text;
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> all;
+        for (ShowItem *i = d->first; i; i = i->next)
+            all.insert(all.end(), i->lines.begin(), i->lines.end());
+        return all;
+    }
+    // What was asked of the dialogs: the evaluation dialog's mode and text.
+    std::vector<std::string> Asked() {
+        std::vector<std::string> all = opened;
+        for (const ModVarRequest &r : vAsked)
+            all.push_back("143 " + r.value + " " + r.name);
+        return all;
+    }
+    void Button(int id) {
+        TOOLBAR_EVENT tb{id, nullptr, 0};
+        EVENT ev{};
+        ev.type = E_USER;
+        ev.v.user.id = 900;
+        ev.v.user.ptr = &tb;
+        Send(d->win, ev);
+    }
+    void RightClick(long chosen) {
+        xvt_test_script_popup(chosen);
+        EVENT ev = Mouse(d, E_MOUSE_DOWN, 1, 20);
+        ev.v.mouse.button = XVT_BUTTON_RIGHT;
+        Send(d->win, ev);
+    }
+    static int Beeps() {
+        std::vector<std::string> log = xvt_test_log_take();
+        return (int)std::count(log.begin(), log.end(), "beep");
+    }
+};
+std::vector<std::string> *DataWindowActions::vOpened;
+
+TEST_F(DataWindowActions, ToolbarButtonsActOnTheSelectedLineOrTheOldOnes) {
+    struct Case {
+        int button, line;
+        std::vector<std::string> lines, asked;
+    } cases[] = {
+        {313, 2, {"  WATCH g_pt.x/n : 9", "  OLD   g_pt.y : 2"}, {"143 11 g_pt.y"}},
+        {377, 2, {"  WATCH g_pt.x/n : 9", "  WATCH g_pt.y/n : 4"}, {}},
+        {377, 1, {"        g_pt.x/n : 9", "  OLD   g_pt.y : 2"}, {}},
+        {378, 1, {"  WATCH g_pt.x/n : 3", "  OLD   g_pt.y : 2"}, {}},
+        {379, 1, {"  OLD   g_pt.y : 2"}, {}},
+        {380, 1, {"  WATCH g_pt.x/n : 9", "  OLD   g_pt.y : 2"}, {"143 10 g_pt.x/n"}},
+        {381, 1, {"  WATCH g_pt.x/n : 9", "        g_pt.y/n : 4"}, {}},
+        {382, 1, {"  WATCH g_pt.x/n : 9"}, {}},
+    };
+    for (const Case &c : cases) {
+        Start();
+        if (HasFatalFailure())
+            return;
+        d->selected = c.line;
+        Button(c.button);
+        EXPECT_EQ(Lines(), c.lines) << c.button << " on line " << c.line;
+        EXPECT_EQ(Asked(), c.asked) << c.button;
+        EXPECT_FALSE(CmdInterpreterBusy()) << c.button;
+        // While the interpreter is busy every button only beeps (with the
+        // core up, as the buttons' states need it).
+        Start();
+        d->selected = c.line;
+        int core = vfGdiKdiSymTabOk;
+        vfGdiKdiSymTabOk = 1;
+        SetCmdInterpreterBusy();
+        Button(c.button);
+        SetCmdInterpreterRdy();
+        vfGdiKdiSymTabOk = core;
+        EXPECT_EQ(Lines(), (std::vector<std::string>{"  WATCH g_pt.x/n : 9", "  OLD   g_pt.y : 2"})) << c.button;
+        EXPECT_TRUE(Asked().empty()) << c.button;
+        EXPECT_EQ(Beeps(), 1) << c.button;
+    }
+    // Delete closes the in-place editor first.
+    Start();
+    Send(d->win, Mouse(d, E_MOUSE_DBL, 1, 20));
+    ASSERT_TRUE(ShowEditorField());
+    Button(379);
+    EXPECT_EQ(ShowEditorField(), nullptr);
+    EXPECT_EQ(d->total, 1);
+}
+
+TEST_F(DataWindowActions, PopupMenuEntriesFollowTheInterpreterAndTheSettings) {
+    struct Entry {
+        int id;
+        const char *title;
+        bool check;
+    } const entries[] = {
+        {1261, "New Expression...", false}, {0, nullptr, false}, {1264, "Toggle Watch/Show", false},
+        {1265, "Reformat...", false}, {1268, "Update", false}, {1269, "Update All", false},
+        {1272, "Delete", false}, {1273, "Delete All", false}, {0, nullptr, false},
+        {5011, "Display Addresses", true}, {3053, "Tool&bar", true}, {1213, "&Setup...", false},
+    };
+    struct State {
+        bool busy, address, hidden;
+    } const states[] = {{false, false, false}, {true, true, false}, {false, true, true}, {true, false, true}};
+    for (const State &st : states) {
+        SetBoolRes("data_print_address", st.address);
+        SetBoolRes("data_toolbar_hidden", st.hidden);
+        if (st.busy)
+            SetCmdInterpreterBusy();
+        popup_t *p = ShowPopupItems();
+        if (st.busy)
+            SetCmdInterpreterRdy();
+        ASSERT_TRUE(p);
+        EXPECT_STREQ(str(p->title), "Data");
+        ASSERT_EQ(vct_size(p->items), (int)(sizeof entries / sizeof entries[0]));
+        for (int i = 0; i < vct_size(p->items); i++) {
+            auto *it = static_cast<popup_item_t *>(vct_get(p->items, (unsigned)i));
+            const Entry &e = entries[i];
+            if (!e.title) {
+                EXPECT_EQ(it->kind, POPUP_SEPARATOR) << i;
+                continue;
+            }
+            ASSERT_EQ(it->kind, POPUP_COMMAND) << e.title;
+            EXPECT_EQ(it->id, e.id);
+            EXPECT_STREQ(str(it->title), e.title);
+            // The check items stay enabled while the interpreter is busy.
+            EXPECT_EQ((it->flags & POPUP_ENABLED) != 0, e.check || !st.busy) << e.title << " busy " << st.busy;
+            EXPECT_EQ((it->flags & POPUP_CHECKABLE) != 0, e.check) << e.title;
+            bool checked = e.id == 5011 ? st.address : e.id == 3053 ? !st.hidden : false;
+            EXPECT_EQ((it->flags & POPUP_CHECKED) != 0, checked) << e.title;
+        }
+        popup_delete(p);
+    }
+}
+
+TEST_F(DataWindowActions, EachPopupEntryIssuesItsCommand) {
+    const std::vector<std::string> unchanged = {"  WATCH g_pt.x/n : 9", "  OLD   g_pt.y : 2"};
+    struct Case {
+        long tag;
+        std::vector<std::string> lines, asked;
+        bool address, hidden;
+    } cases[] = {
+        {1261, unchanged, {"143 11 "}, false, false},
+        {1264, {"        g_pt.x/n : 9", "  OLD   g_pt.y : 2"}, {}, false, false},
+        {1265, unchanged, {"143 10 g_pt.x/n"}, false, false},
+        {1268, {"  WATCH g_pt.x/n : 3", "  OLD   g_pt.y : 2"}, {}, false, false},
+        {1269, {"  WATCH g_pt.x/n : 3", "        g_pt.y/n : 4"}, {}, false, false},
+        {1272, {"  OLD   g_pt.y : 2"}, {}, false, false},
+        {1273, {}, {}, false, false},
+        {5011, {"  WATCH <_X:0x10> g_pt.x/n : 3", "  OLD   g_pt.y : 2"}, {}, true, false},
+        {3053, unchanged, {}, false, true},
+        {1213, unchanged, {"158"}, false, false},
+        {0, unchanged, {}, false, false},
+    };
+    for (const Case &c : cases) {
+        Start();
+        if (HasFatalFailure())
+            return;
+        d->selected = 1;
+        RightClick(c.tag);
+        EXPECT_EQ(Lines(), c.lines) << c.tag;
+        EXPECT_EQ(Asked(), c.asked) << c.tag;
+        EXPECT_EQ(GetBoolRes("data_print_address"), c.address) << c.tag;
+        EXPECT_EQ(GetBoolRes("data_toolbar_hidden"), c.hidden) << c.tag;
+        EXPECT_EQ(d->topOffset == 0, c.hidden) << c.tag;
+        EXPECT_EQ(vfBypassDlg, 1) << c.tag;
+        EXPECT_FALSE(CmdInterpreterBusy()) << c.tag;
+    }
+}
+
+// Ctrl-C and the copy key put every line of the window on the clipboard,
+// member lines as they are kept; while the interpreter is busy they beep.
+TEST_F(DataWindowActions, CopyPutsEveryLineOnTheClipboard) {
+    for (int key : {3, (int)K_COPY}) {
+        Start();
+        if (HasFatalFailure())
+            return;
+        ShowCreateItem(d, "g_pt", nullptr, nullptr, nullptr, 0, 0, 0);
+        clipboard_put_text(nullptr, 0, 0);
+        Key(d->win, key);
+        char *text = clipboard_get_text_data(0);
+        EXPECT_STREQ(text, "  WATCH g_pt.x/n : 9\n  OLD   g_pt.y : 2\n-       g_pt : struct point {\n"
+                           "            x = 3;\n            y = 4;\n        } g_pt\n")
+            << key;
+        clipboard_free_gotten_data(text);
+        const char *before[] = {"before", nullptr};
+        clipboard_put_text(before, 0, 0);
+        xvt_test_log_take();
+        SetCmdInterpreterBusy();
+        Key(d->win, key);
+        SetCmdInterpreterRdy();
+        text = clipboard_get_text_data(0);
+        EXPECT_STREQ(text, "before");
+        clipboard_free_gotten_data(text);
+        EXPECT_EQ(Beeps(), 1);
+    }
 }
 
 TEST_F(DataWindows, ScrollingStaysWithinTheLinesAndTheToolbarSetsTheTop) {

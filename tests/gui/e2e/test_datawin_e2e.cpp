@@ -3,7 +3,8 @@
 // expanded; a double click on its mark collapses it and another expands x
 // and y again; a double click on x's value opens the in-place editor, and 5
 // with Return issues g_pt.x=5, after which the window's item (listed by
-// "M") shows 5.
+// "M") shows 5. A real right click brings up the window's popup menu, whose
+// "Display Addresses" puts each value's location before it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -119,6 +120,30 @@ TEST_F(DataWinE2e, AStructureExpandsAndTakesAValueTypedIntoItsLine) {
         return false;
     })) << "no assignment issued";
     ASSERT_TRUE(Listed("            x = 5;"));
+}
+
+TEST_F(DataWinE2e, TheRightButtonsPopupMenuShowsTheAddresses) {
+    ASSERT_TRUE(Line("break sum_squares"));
+    ASSERT_TRUE(Line("C"));
+    ASSERT_TRUE(Line("m g_pt.x"));
+    data = WaitWindow(run, "Data", kMapMs);
+    ASSERT_NE(data, 0u) << "no data window";
+    ASSERT_TRUE(MoveWindow(run, data, 560, 300));
+    ASSERT_TRUE(WaitDrawn(run, data));
+    ASSERT_TRUE(Listed(" 0   WATCH g_pt.x : 1"));
+    Box at = WindowBox(run, data);
+    Window shell = 0;
+    std::vector<Box> menu;
+    // A right click before the window takes input can go unanswered: it is
+    // given again, a little apart, while no menu has come.
+    for (int tries = 0; tries < 4 && menu.empty(); tries++) {
+        ASSERT_TRUE(Click(run, Box{at.x + 100 + 5 * tries, at.y + kFirstLine, 1, 1}, 3));
+        menu = WaitNewMenu(run, {}, &shell, kMapMs / 2);
+    }
+    // Ten commands and two separators.
+    ASSERT_EQ(menu.size(), 12u) << "no popup menu";
+    ASSERT_TRUE(Click(run, menu[9]));  // "Display Addresses"
+    ASSERT_TRUE(Listed(" 0   WATCH <_X:0x10> g_pt.x/n : 1"));
 }
 
 }  // namespace

@@ -200,4 +200,92 @@ TEST_P(PopupMotif, ARightClickOpensTheControlsMenuAndAClickedItemSetsItsVariable
 INSTANTIATE_TEST_SUITE_P(Gestures, PopupMotif, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "Click" : "Drag"; });
 
+// The window below posts its menu on every right press and counts the
+// presses that came as double clicks and the choices.
+int posts, doubles, choices;
+const int kItem = 5003;
+
+long PostingHandler(WINDOW win, EVENT *ev) {
+    switch (ev->type) {
+    case E_MOUSE_DOWN:
+        if (ev->v.mouse.button == XVT_BUTTON_RIGHT) {
+            posts++;
+            popup_t *menu = popup_new("Quick");
+            popup_add_item(menu, kItem, "Zoom in", 1, 0, 0);
+            popup_add_item(menu, kItem + 1, "Zoom out", 1, 0, 0);
+            if (MENU_ITEM *tree = popup_make_menu(menu)) {
+                xvt_menu_popup(tree, win, ev->v.mouse.where, 1, 0);
+                xvt_res_free_menu_tree(tree);
+            }
+            popup_delete(menu);
+        }
+        break;
+    case E_MOUSE_DBL:
+        doubles++;
+        break;
+    case E_TIMER:
+        if (Widget item = ShownItem(win, kItem)) {
+            // Clicks the item once the menu shows it.
+            Display *d = XtDisplay(item);
+            Window child;
+            int rx = 0, ry = 0;
+            XTranslateCoordinates(d, XtWindow(item), DefaultRootWindow(d), 5, 5, &rx, &ry, &child);
+            XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+            XTestFakeButtonEvent(d, 1, True, CurrentTime);
+            XTestFakeButtonEvent(d, 1, False, CurrentTime);
+            XSync(d, False);
+        }
+        break;
+    case E_COMMAND:
+        if (ev->v.cmd.tag == kItem)
+            choices++;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// A quick right click right after a choice from the menu is a click of its
+// own, not the second half of a double click with the click that posted the
+// menu: it posts the menu again, which stays up for its item to be clicked.
+TEST(PopupMotifAgain, ARightClickSoonAfterAChoicePostsTheMenuAgain) {
+    posts = doubles = choices = 0;
+    ASSERT_TRUE(xvfb_testing::UseXvfbDisplay());
+    ASSERT_TRUE(xvt_test_open_motif());
+    xvt_test_set_watchdog(8000);
+    RCT r;
+    xvt_rect_set(&r, 60, 60, 300, 220);
+    WINDOW w = xvt_win_create(W_DOC, &r, "Popup Again", 0, nullptr, 0, EM_ALL, PostingHandler, 0);
+    ASSERT_NE(w, nullptr);
+    long until = Ms() + 3000;
+    while (!xvt_test_x_is_mapped(w) && Ms() < until)
+        xvt_test_run_for(10);
+    ASSERT_TRUE(xvt_test_x_is_mapped(w));
+    xvt_test_run_for(50);
+    long timer = xvt_timer_create(w, 20);
+    Display *d = (Display *)xvt_motif_display();
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(d, (Window)xvt_vobj_get_attr(w, ATTR_NATIVE_WINDOW), DefaultRootWindow(d), 80, 60, &rx, &ry,
+                          &child);
+    for (int round = 1; round <= 2; round++) {
+        XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+        XTestFakeButtonEvent(d, 3, True, CurrentTime);
+        XTestFakeButtonEvent(d, 3, False, CurrentTime);
+        XSync(d, False);
+        until = Ms() + 4000;
+        while (choices < round && Ms() < until)
+            xvt_test_run_for(10);
+        ASSERT_EQ(choices, round) << "round " << round << ": " << posts << " menus posted, " << doubles
+                                  << " double clicks";
+    }
+    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(doubles, 0);
+    xvt_timer_destroy(timer);
+    xvt_test_set_watchdog(0);
+    xvt_vobj_destroy(w);
+    xvt_test_run_for(10);
+}
+
 } // namespace
