@@ -286,7 +286,12 @@ void PositionBarChoice(WINDOW win, const EVENT *ctl) {
 
 long Handle(WINDOW win, EVENT *ev) {
     switch (ev->type) {
-    case E_CREATE: CreateEvent(win); break;
+    case E_CREATE:
+        // A window made hidden gets its creation event again when it is
+        // brought into shape; it is built once.
+        if (!(src.is_open && src.window == win))
+            CreateEvent(win);
+        break;
     case E_DESTROY: DestroyEvent(win); break;
     case E_FOCUS:
         if (ev->v.active)

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,9 @@
 #include "expr/special.h"
 #include "gui/windows/source/srclook.h"
 #include "gui/windows/source/srcwin.h"
+#include "gui/shell/invoke.h"
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "gui/shell/gui_up.h"
 #include "support/avl.h"
@@ -467,6 +470,39 @@ TEST_F(SrcWin, ToolbarSettingPlacesThePositionBar) {
         EXPECT_EQ(r.top, c.barTop);
         xvt_vobj_destroy(win);
         win = nullptr;
+    }
+}
+
+// The window's own children: its toolbar and its position bar.
+std::vector<WINDOW> ChildWindows(WINDOW win) {
+    std::vector<WINDOW> out;
+    for (WINDOW w : xvt_be_windows())
+        if (xvt_vobj_get_parent(w) == win)
+            out.push_back(w);
+    return out;
+}
+
+// Opened as the start-up and the menus open it (made hidden, then given its
+// creation, size and update events again), the window holds one toolbar
+// and one position bar, and hiding and showing the toolbar adds none.
+TEST_F(SrcWin, OneToolbarAndOnePositionBarHoweverTheWindowIsBuilt) {
+    src.view_mode = 0;
+    win = reinterpret_cast<WINDOW>(invoke(SRCWIN_RID, nullptr));
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(src.toolbar, nullptr);
+    ASSERT_NE(src.statbar, nullptr);
+    std::vector<WINDOW> both{src.toolbar, src.statbar};
+    std::sort(both.begin(), both.end());
+    std::vector<WINDOW> kids = ChildWindows(win);
+    std::sort(kids.begin(), kids.end());
+    EXPECT_EQ(kids, both);
+    for (const char *hidden : {"TRUE", "FALSE"}) {
+        SCOPED_TRACE(hidden);
+        SetRes("source_toolbar_hidden", hidden);
+        ToggleSrcToolbar(win);
+        kids = ChildWindows(win);
+        std::sort(kids.begin(), kids.end());
+        EXPECT_EQ(kids, both);
     }
 }
 
