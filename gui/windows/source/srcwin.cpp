@@ -152,6 +152,13 @@ void SizeEvent(WINDOW win) {
     src.cols_in_view = client.right / src.char_width;
     SetSrcMarkerSize(src.line_height);
     src.coverage_x = static_cast<int16_t>(src.marker_x + src.marker_width + 3);
+    // The toolbar spans the window as the task toolbar spans its own, so
+    // that no button lies beyond the bar's first 300 pixels unseen.
+    if (src.toolbar) {
+        RCT r{};
+        xvt_rect_set(&r, 0, 0, std::max<int>(client.right, 300), 43);
+        xvt_vobj_move(src.toolbar, &r);
+    }
     if (src.statbar) {
         RCT r{};
         int top = src.toolbar_visible ? 46 : 0;

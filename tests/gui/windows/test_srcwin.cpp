@@ -468,6 +468,20 @@ TEST_F(SrcWin, ToolbarSettingPlacesThePositionBar) {
         // The bar is a child: its outer rectangle is in the window's client
         // coordinates (the recording back end has no frame for it).
         EXPECT_EQ(r.top, c.barTop);
+        // The toolbar spans the window, also after the window grows.
+        for (int grow : {0, 300}) {
+            if (grow) {
+                RCT outer{};
+                xvt_vobj_get_outer_rect(win, &outer);
+                outer.right = static_cast<short>(outer.right + grow);
+                xvt_vobj_move(win, &outer);
+                xvt_vobj_get_client_rect(win, &client);
+            }
+            RCT tb{};
+            xvt_vobj_get_outer_rect(src.toolbar, &tb);
+            EXPECT_EQ(tb.left, 0) << grow;
+            EXPECT_EQ(tb.right, std::max<int>(client.right, 300)) << grow;
+        }
         xvt_vobj_destroy(win);
         win = nullptr;
     }
