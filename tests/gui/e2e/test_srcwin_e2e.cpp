@@ -255,6 +255,94 @@ TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassemblyByTheMenu
     EXPECT_NE(Ini(run).find("srcwin_viewmode"), std::string::npos);
 }
 
+// The first window below top of the size (depth first), or 0.
+Window FindSized(Display *d, Window top, int width, int height) {
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, top, &root, &parent, &kids, &n))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; i++) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, kids[i], &a) && a.width == width && a.height == height &&
+            a.map_state == IsViewable)
+            found = kids[i];
+        else
+            found = FindSized(d, kids[i], width, height);
+    }
+    if (kids)
+        XFree(kids);
+    return found;
+}
+
+// The bands of rows of w holding dark pixels (text, or a selected entry's
+// background) away from its borders: one per entry of a pulled-down list.
+std::vector<std::pair<int, int>> DarkBands(Display *d, Window w) {
+    std::vector<std::pair<int, int>> bands;  // top, bottom (exclusive)
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a) || a.width < 16 || a.height < 16)
+        return bands;
+    XImage *img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                            ZPixmap);
+    if (!img)
+        return bands;
+    for (int y = 6; y < a.height - 6; y++) {
+        bool dark = false;
+        for (int x = 6; x < a.width - 6 && !dark; x++) {
+            unsigned long p = XGetPixel(img, x, y);
+            dark = ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 0x120;
+        }
+        if (dark && !bands.empty() && bands.back().second == y)
+            bands.back().second = y + 1;
+        else if (dark)
+            bands.emplace_back(y, y + 1);
+    }
+    XDestroyImage(img);
+    // Border lines are thinner than any text.
+    bands.erase(std::remove_if(bands.begin(), bands.end(), [](auto &b) { return b.second - b.first < 5; }),
+                bands.end());
+    return bands;
+}
+
+// The position bar's view list, clicked by the user: its arrow pulls the
+// list down and "Disassembly" switches the window to the disassembly view.
+TEST_F(SrcWinE2e, ThePositionBarsViewListSwitchesToTheDisassembly) {
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u) << "no source window";
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
+    ASSERT_TRUE(WaitRecorded("break sum_squares"));
+    ASSERT_TRUE(TypeLine(command, "C"));
+    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Source : demo.c"; })) << WindowName(run, source);
+    // The view list is the bar's only control 170 pixels wide.
+    Window list = 0;
+    ASSERT_TRUE(WaitFor(run, [&] { return (list = FindSized(run.display, source, 170, 25)) != 0; }))
+        << "no view list";
+    Box at = WindowBox(run, list);
+    std::vector<Window> before = PopupWindows();
+    ASSERT_TRUE(Click(run, Box{at.x + at.width - 10, at.y + at.height / 2, 2, 2}));
+    Window shell = 0;
+    ASSERT_TRUE(WaitFor(run, [&] {
+        for (Window w : PopupWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end() && WindowBox(run, w).height > 30)
+                shell = w;
+        return shell != 0;
+    })) << "the list never opened";
+    // Its three entries: "Disassembly" is the third.
+    Box pulled = WindowBox(run, shell);
+    ASSERT_TRUE(WaitDrawn(run, shell));
+    std::vector<std::pair<int, int>> bands;
+    ASSERT_TRUE(WaitFor(run, [&] { return (bands = DarkBands(run.display, shell)).size() >= 3; }))
+        << bands.size() << " entries seen";
+    ASSERT_TRUE(Click(run, Box{pulled.x + 20, pulled.y + (bands[2].first + bands[2].second) / 2, 2, 2}));
+    EXPECT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Disassembly"; })) << WindowName(run, source);
+    EXPECT_NE(Ini(run).find("srcwin_viewmode"), std::string::npos);
+}
+
 TEST_F(SrcWinE2e, AMarkerClickTogglesTheBreakpointAndThePopupRunsToTheCursor) {
     Window command = StartOnDemo();
     ASSERT_NE(command, 0u) << "no command window";
