@@ -3,7 +3,9 @@
 // disassembly calls: the update after a step (the execution mark moves one
 // line: two rows repainted) against a full repaint, a page down in a file of
 // 100,000 lines, and scrolling the disassembly view line by line over
-// 10,000 lines (the cache extended and trimmed, never refilled).
+// 10,000 lines (the cache extended and trimmed, never refilled), a
+// one-line scroll, a drag selection, and the quick watch of a member access
+// evaluated over the demo in our simulator.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "common/bench_demo.h"
 #include "gui/windows/source/srcact.h"
 #include "gui/windows/source/srcwin.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
+#include "instrument/memcache.h"
+#include "expr/parser.h"
 #include "support/res.h"
 
 namespace {
@@ -202,6 +207,40 @@ void BM_DragSelect50(benchmark::State &state) {
     Close(win);
 }
 BENCHMARK(BM_DragSelect50)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The quick watch of a member access: the pointer rests on the member of
+// "g_pt.x" in a line of the window; the expression under it is found,
+// parsed, read from the simulator's memory (the block cache emptied first,
+// as after a step) and its value formatted (the benchmark discards the
+// output, so no tip pops up).
+void BM_QuickWatchMember(benchmark::State &state) {
+    std::string why;
+    if (!BenchOpenDemo(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    WINDOW win = Open(0, 2000);
+    const std::string text = "    g_pt.x = *g_ptr;";
+    lines[9] = text;
+    SrcActServicesReset();
+    // The column as the window shows the line (a line number may lead it).
+    char shown[SRCWIN_LINE_MAX + 1];
+    SrcSelLineText(10, shown, sizeof shown);
+    int column = static_cast<int>(std::string(shown).find(".x")) + 2;
+    const char *e = SrcExpressionAt(win, column, 10, 0, 0);
+    SER se{};
+    if (!e || std::string(e) != "g_pt.x" || ParseExpr(e, &se, 1) != 1) {
+        state.SkipWithError("g_pt.x is not the expression under the pointer or does not parse");
+        Close(win);
+        return;
+    }
+    for (auto _ : state) {
+        mem_invalidate_cache();
+        SrcQuickWatch(win, column, 10);
+    }
+    Close(win);
+}
+BENCHMARK(BM_QuickWatchMember)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -465,11 +465,19 @@ void CtlList(Widget w, XtPointer client, XtPointer call) {
     xvt_be_ctl_list_selection(c, sel);
 }
 
-void CtlCombo(Widget, XtPointer client, XtPointer call) {
+// The entry chosen is found by its text: the callback's position counts
+// from 0 on this Motif, where its documentation says 1, and text typed into
+// an editable one that is no entry reports nothing.
+void CtlCombo(Widget combo, XtPointer client, XtPointer call) {
     WINDOW c = CtlOf(client);
     auto *cbs = static_cast<XmComboBoxCallbackStruct *>(call);
-    if (c && cbs && cbs->item_position > 0)
-        xvt_be_ctl_list_clicked(c, cbs->item_position - 1, false);
+    Widget list = nullptr;
+    XtVaGetValues(combo, XmNlist, &list, nullptr);
+    if (!c || !cbs || !cbs->item_or_text || !list)
+        return;
+    int pos = XmListItemPos(list, cbs->item_or_text);
+    if (pos > 0)
+        xvt_be_ctl_list_clicked(c, pos - 1, false);
 }
 
 void MotifCtlSbar(WINDOW w) {
@@ -515,6 +523,26 @@ void CtlScroll(Widget, XtPointer client, XtPointer call) {
     }
 }
 
+Widget ComboField(Widget combo) {
+    Widget field = nullptr;
+    if (combo)
+        XtVaGetValues(combo, XmNtextField, &field, nullptr);
+    return field;
+}
+
+// A combo box lays its text field and arrow out only when its own size
+// changes: after it is made, managed or given a font it is resized to its
+// rectangle again (by way of another width), so its children lie inside it.
+void FitCombo(WINDOW w) {
+    MWin *m = M(w);
+    if (!m || !m->ctl || (w->type != WC_LISTBUTTON && w->type != WC_LISTEDIT))
+        return;
+    Dimension width = (Dimension)std::max(1, w->rect.right - w->rect.left);
+    Dimension height = (Dimension)std::max(1, w->rect.bottom - w->rect.top);
+    XtVaSetValues(m->ctl, XmNwidth, (Dimension)(width + 1), XmNheight, height, nullptr);
+    XtVaSetValues(m->ctl, XmNwidth, width, XmNheight, height, nullptr);
+}
+
 void MotifCtlCreate(WINDOW w) {
     MWin *m = M(w);
     MWin *pm = M(w->parent);
@@ -526,7 +554,7 @@ void MotifCtlCreate(WINDOW w) {
     snprintf(name, sizeof name, "ctl_%d", w->ctl.id);
     XmString label = XmStringCreateLocalized(const_cast<char *>(w->title.c_str()));
     XtPointer data = (XtPointer)w;
-    Arg args[8];
+    Arg args[12];
     int n = 0;
     switch (w->type) {
     case WC_PUSHBUTTON:
@@ -567,9 +595,20 @@ void MotifCtlCreate(WINDOW w) {
     case WC_LISTBUTTON:
     case WC_LISTEDIT:
         XtSetArg(args[n], XmNuserData, data), n++;
+        // Made at the size it is given, with thin borders so that a text
+        // field of the usual fonts fits a row of 25 pixels.
+        XtSetArg(args[n], XmNwidth, width), n++;
+        XtSetArg(args[n], XmNheight, height), n++;
+        XtSetArg(args[n], XmNmarginWidth, 0), n++;
+        XtSetArg(args[n], XmNmarginHeight, 0), n++;
+        XtSetArg(args[n], XmNhighlightThickness, 1), n++;
+        XtSetArg(args[n], XmNshadowThickness, 1), n++;
         m->ctl = w->type == WC_LISTBUTTON ? XmCreateDropDownList(parent, name, args, (Cardinal)n)
                                           : XmCreateDropDownComboBox(parent, name, args, (Cardinal)n);
         XtAddCallback(m->ctl, XmNselectionCallback, CtlCombo, data);
+        if (Widget field = ComboField(m->ctl))
+            XtVaSetValues(field, XmNmarginHeight, 1, XmNmarginWidth, 2, XmNhighlightThickness, 0, XmNshadowThickness,
+                          0, nullptr);
         if (w->type == WC_LISTEDIT) {
             XtVaGetValues(m->ctl, XmNtextField, &m->text, nullptr);
             if (m->text)
@@ -603,6 +642,7 @@ void MotifCtlCreate(WINDOW w) {
     }
     m->area = w->type == WC_LBOX ? XtParent(m->ctl) : m->ctl;
     XtVaSetValues(m->area, XmNx, x, XmNy, y, XmNwidth, width, XmNheight, height, nullptr);
+    FitCombo(w);
     if (w->type == WC_HSCROLL || w->type == WC_VSCROLL)
         MotifCtlSbar(w);
 }
@@ -716,6 +756,7 @@ void MotifCtlChanged(WINDOW w, int what) {
             XmFontList fl = XmFontListCreate(fs, const_cast<char *>(XmFONTLIST_DEFAULT_TAG));
             XtVaSetValues(m->ctl, XmNfontList, fl, nullptr);
             XmFontListFree(fl);
+            FitCombo(w);
         }
         break;
     case XVT_CHG_FIRST_VISIBLE:
@@ -940,6 +981,8 @@ void MotifShow(WINDOW w, bool visible) {
             XtManageChild(m->area);
         else
             XtUnmanageChild(m->area);
+        if (visible)
+            FitCombo(w);
         if (!m->ctl)
             MakeGc(w);
     }

@@ -15,6 +15,7 @@
 #include "gui/windows/source/srclook.h"
 #include "gui/windows/source/srcwin.h"
 #include "record/process.h"
+#include "support/error.h"
 #include "support/res.h"
 #include "support/util.h"
 #include "symbols/symbols.h"
@@ -38,6 +39,36 @@ COLOR ColorRes(const char *name, COLOR dflt) {
     if (!text || sscanf(text, "%ld", &value) != 1)
         return dflt;
     return static_cast<COLOR>(value);
+}
+
+// Instrument reads made while drawing: a failed one leaves its cell empty
+// instead of unwinding through the toolkit's event dispatch, and puts up no
+// box (a box would expose the window again and fail once more).
+template <typename F> bool QuietRead(F read) {
+    int silent = gfSilentParsing;
+    gfSilentParsing = 1;
+    bool ok = true;
+    try {
+        RecoveryPoint rp;
+        read();
+    } catch (const QpkUnwind &) {
+        ok = false;
+    }
+    gfSilentParsing = silent;
+    return ok;
+}
+
+double TotalTime() {
+    double total = 0;
+    if (v)
+        QuietRead([&] { total = GetTotalExecTime(); });
+    return total;
+}
+
+bool Covered(ADRT adr) {
+    uint32_t word = 0;
+    QuietRead([&] { word = src_services.coverage_word(adr); });
+    return (word & 1) != 0;
 }
 
 void Line(WINDOW w, int x1, int y1, int x2, int y2, COLOR c) { DrawColoredLine(w, x1, y1, x2, y2, c); }
@@ -111,10 +142,7 @@ void DrawCoverageCell(WINDOW w, int top, bool covered) {
     Line(w, r.right, r.top, r.right, r.bottom, highlight);
 }
 
-void ProfileText(char *buf, size_t size, const SrcRowLook &look) {
-    buf[0] = '\0';
-    if (!v)
-        return;
+void ProfileTextOf(char *buf, size_t size, const SrcRowLook &look) {
     ADRT adr = look.address;
     if (src.profile_mode == 3) {
         long count = src.window_type == 0
@@ -153,6 +181,12 @@ void ProfileText(char *buf, size_t size, const SrcRowLook &look) {
     else
         GetProfilePercentageString(t, src.total_time, tmp);
     safe_strncpy(buf, tmp, size);
+}
+
+void ProfileText(char *buf, size_t size, const SrcRowLook &look) {
+    buf[0] = '\0';
+    if (v && !QuietRead([&] { ProfileTextOf(buf, size, look); }))
+        buf[0] = '\0';
 }
 
 // Draws one row from its look (cell: the text cell of the row).
@@ -335,7 +369,7 @@ SrcRowLook SrcSourceRowLook(long line, char *buf, size_t size) {
     }
     look.address = src_services.line_address(src.view_file, src.view_source, static_cast<int32_t>(line));
     if (look.has_marker && src.coverage_display && look.address != ADRT_NONE)
-        look.covered = (src_services.coverage_word(look.address) & 1) != 0;
+        look.covered = Covered(look.address);
     look.cursor = line == src.view_line;
     look.exec = SameSource(src.exec_source, src.view_source) && line == src.exec_line && line > 0;
     look.grey = false;
@@ -360,7 +394,7 @@ SrcRowLook SrcAsmRowLook(int i, int execIndex, char *buf, size_t size) {
         look.marker_kind = src_services.bp_at_address(node->address);
         look.has_marker = true;
         if (src.coverage_display)
-            look.covered = (src_services.coverage_word(node->address) & 1) != 0;
+            look.covered = Covered(node->address);
     } else {
         look.bold = src.window_type == 1;
         // The profile text of a source line takes the next instruction's.
@@ -456,7 +490,7 @@ void PaintSourceWindow(WINDOW win, const RCT *update) {
     if (u.top < u.bottom && src.line_height > 0 && src.char_width > 0) {
         if (src.profiling_display) {
             src.cached_function = src.cached_module = nullptr;
-            src.total_time = v ? GetTotalExecTime() : 0;
+            src.total_time = TotalTime();
         }
         if (u.left < src.text_left)
             u.left = src.text_left;
@@ -519,12 +553,12 @@ void UpdateCoverageInfo(void) {
             if (!src_services.line_has_code(src.view_file, src.view_source, static_cast<int32_t>(line)))
                 continue;
             ADRT a = src_services.line_address(src.view_file, src.view_source, static_cast<int32_t>(line));
-            DrawCoverageCell(w, top, a != ADRT_NONE && (src_services.coverage_word(a) & 1));
+            DrawCoverageCell(w, top, a != ADRT_NONE && Covered(a));
         } else {
             AsmCacheNode *n = AsmNodeAtIndex(src.asm_first_visible + k);
             if (!n || n->address == ADRT_NONE)
                 continue;
-            DrawCoverageCell(w, top, (src_services.coverage_word(n->address) & 1) != 0);
+            DrawCoverageCell(w, top, Covered(n->address));
         }
     }
 }
@@ -539,7 +573,7 @@ void UpdateProfileInfo(void) {
     xvt_rect_set(&r, src.profile_x, src.text_top, src.text_left - 3, client.bottom);
     Fill(w, r, face);
     src.cached_function = src.cached_module = nullptr;
-    src.total_time = v ? GetTotalExecTime() : 0;
+    src.total_time = TotalTime();
     char buf[SRCWIN_LINE_MAX + 1], text[64];
     for (int k = 0; k < src.lines_in_view; k++) {
         int y = src.text_top + (k + 1) * src.line_height - 1 - src.font_descent;

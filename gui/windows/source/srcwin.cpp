@@ -26,6 +26,7 @@
 #include "platform/xvt/xvtcm.h"
 #include "record/process.h"
 #include "support/res.h"
+#include "target/target.h"
 
 namespace {
 
@@ -76,6 +77,17 @@ void AddSrcToolbarButtons(WINDOW tb) {
     }
 }
 
+// The address text of the most characters: the highest address of each
+// space as the user's address format writes it.
+size_t WidestAddressLength() {
+    size_t widest = 0;
+    int spaces = std::max(get_RMEM_max(), 1);
+    for (int s = 1; s <= spaces; s++)
+        if (const char *t = SbFAdr(AdrtFMemSpaceOffset(s, AdrtMaskFMemSpace(s))))
+            widest = std::max(widest, strlen(t));
+    return widest;
+}
+
 void CreateSrcPositionBar(WINDOW win) {
     RCT r{};
     xvt_rect_set(&r, 0, src.toolbar_visible ? 46 : 0, 724, (src.toolbar_visible ? 46 : 0) + src.toolbar_height);
@@ -93,8 +105,7 @@ void CreateSrcPositionBar(WINDOW win) {
                                  0);
     if (!src.statbar)
         return;
-    char widest[64] = "P:FFFFFF";
-    int addrWidth = 11 * static_cast<int>(strlen(widest)) + 44;
+    int addrWidth = SrcAddressFieldWidth();
     struct Ctl {
         int id, type, width;
     } const ctls[] = {{POSBAR_LINE, WC_LISTEDIT, 64},
@@ -141,6 +152,13 @@ void SizeEvent(WINDOW win) {
     src.cols_in_view = client.right / src.char_width;
     SetSrcMarkerSize(src.line_height);
     src.coverage_x = static_cast<int16_t>(src.marker_x + src.marker_width + 3);
+    // The toolbar spans the window as the task toolbar spans its own, so
+    // that no button lies beyond the bar's first 300 pixels unseen.
+    if (src.toolbar) {
+        RCT r{};
+        xvt_rect_set(&r, 0, 0, std::max<int>(client.right, 300), 43);
+        xvt_vobj_move(src.toolbar, &r);
+    }
     if (src.statbar) {
         RCT r{};
         int top = src.toolbar_visible ? 46 : 0;
@@ -275,7 +293,12 @@ void PositionBarChoice(WINDOW win, const EVENT *ctl) {
 
 long Handle(WINDOW win, EVENT *ev) {
     switch (ev->type) {
-    case E_CREATE: CreateEvent(win); break;
+    case E_CREATE:
+        // A window made hidden gets its creation event again when it is
+        // brought into shape; it is built once.
+        if (!(src.is_open && src.window == win))
+            CreateEvent(win);
+        break;
     case E_DESTROY: DestroyEvent(win); break;
     case E_FOCUS:
         if (ev->v.active)
@@ -401,6 +424,8 @@ long invoke_win503(void *data, long show) {
                                                             WSF_SIZE | WSF_CLOSE | WSF_HSCROLL | WSF_VSCROLL, EM_ALL,
                                                             win_503_eh, reinterpret_cast<long>(data), show != 0));
 }
+
+int SrcAddressFieldWidth(void) { return 11 * static_cast<int>(WidestAddressLength()) + 44; }
 
 int SrcLineHasCode(long n) {
     if (src.window_type == 0)

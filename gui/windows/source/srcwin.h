@@ -225,6 +225,9 @@ long invoke_win503(void *data, long show);
 long win_503_eh(WINDOW win, EVENT *ev);
 void CreateSrcToolbar(WINDOW win);
 long do_src_user_event(WINDOW win, EVENT *ev);
+// The position bar's address field: wide enough for the highest address of
+// every space (11 pixels a character, 44 for the field's button and frame).
+int SrcAddressFieldWidth(void);
 int SrcLineHasCode(long n);
 int SrcCursorSet(void);
 

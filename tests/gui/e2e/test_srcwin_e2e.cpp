@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,106 @@ class SrcWinE2e : public ::testing::Test {
         XDestroyImage(img);
         return found;
     }
+    // The mapped override-redirect windows at the top.
+    std::vector<Window> PopupWindows() {
+        std::vector<Window> out;
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(run.display, DefaultRootWindow(run.display), &root, &parent, &kids, &n))
+            return out;
+        for (unsigned i = 0; i < n; i++) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(run.display, kids[i], &a) && a.map_state == IsViewable && a.override_redirect)
+                out.push_back(kids[i]);
+        }
+        if (kids)
+            XFree(kids);
+        return out;
+    }
+    // The text a tip shows, read back from its pixels: each character cell
+    // of its black ink matched against the glyphs of the fixed font the
+    // tip's label draws with. Empty when the ink reads as no text.
+    std::string ReadTip(Window tip) {
+        Display *d = run.display;
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, tip, &a) || a.width <= 0 || a.height <= 0)
+            return "";
+        XImage *img = XGetImage(d, tip, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                                AllPlanes, ZPixmap);
+        XFontStruct *font = XLoadQueryFont(d, "fixed");
+        if (!img || !font) {
+            if (img)
+                XDestroyImage(img);
+            return "";
+        }
+        int cw = font->max_bounds.width, ch = font->ascent + font->descent;
+        // The glyphs' ink, one cell each, drawn as the label draws them.
+        Pixmap pm = XCreatePixmap(d, tip, static_cast<unsigned>(cw), static_cast<unsigned>(ch),
+                                  static_cast<unsigned>(a.depth));
+        GC gc = XCreateGC(d, pm, 0, nullptr);
+        XSetFont(d, gc, font->fid);
+        std::vector<std::pair<char, std::vector<bool>>> glyphs;
+        for (int c = 33; c < 127; c++) {
+            XSetForeground(d, gc, WhitePixel(d, DefaultScreen(d)));
+            XFillRectangle(d, pm, gc, 0, 0, static_cast<unsigned>(cw), static_cast<unsigned>(ch));
+            XSetForeground(d, gc, BlackPixel(d, DefaultScreen(d)));
+            char text = static_cast<char>(c);
+            XDrawString(d, pm, gc, 0, font->ascent, &text, 1);
+            XImage *g = XGetImage(d, pm, 0, 0, static_cast<unsigned>(cw), static_cast<unsigned>(ch), AllPlanes,
+                                  ZPixmap);
+            std::vector<bool> ink(static_cast<size_t>(cw * ch));
+            for (int y = 0; g && y < ch; y++)
+                for (int x = 0; x < cw; x++)
+                    ink[static_cast<size_t>(y * cw + x)] = (XGetPixel(g, x, y) & 0xffffff) == 0;
+            if (g)
+                XDestroyImage(g);
+            glyphs.push_back({text, ink});
+        }
+        XFreeGC(d, gc);
+        XFreePixmap(d, pm);
+        XFreeFont(d, font);
+        auto inked = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < a.width && y < a.height && (XGetPixel(img, x, y) & 0xffffff) == 0;
+        };
+        int left = a.width, top = a.height, right = -1, bottom = -1;
+        for (int y = 0; y < a.height; y++)
+            for (int x = 0; x < a.width; x++)
+                if (inked(x, y))
+                    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x),
+                    bottom = std::max(bottom, y);
+        std::string found;
+        // The text's cell grid: every origin that puts the ink's corner in
+        // the first cell, until one reads every cell as a glyph or a blank.
+        for (int y0 = top - ch + 1; right >= 0 && y0 <= top && found.empty(); y0++)
+            for (int x0 = left - cw + 1; x0 <= left && found.empty(); x0++) {
+                std::string text;
+                bool ok = true;
+                for (int cx = x0; ok && cx <= right; cx += cw) {
+                    std::vector<bool> cell(static_cast<size_t>(cw * ch));
+                    bool any = false;
+                    for (int y = 0; y < ch; y++)
+                        for (int x = 0; x < cw; x++)
+                            any |= cell[static_cast<size_t>(y * cw + x)] = inked(cx + x, y0 + y);
+                    if (!any) {
+                        text += ' ';
+                        continue;
+                    }
+                    auto g = std::find_if(glyphs.begin(), glyphs.end(), [&](const auto &e) { return e.second == cell; });
+                    if (g == glyphs.end())
+                        ok = false;
+                    else
+                        text += g->first;
+                }
+                // Ink below the grid's row is no text of one line.
+                for (int y = y0 + ch; ok && y <= bottom; y++)
+                    for (int x = left; x <= right; x++)
+                        ok = ok && !inked(x, y);
+                if (ok)
+                    found = text;
+            }
+        XDestroyImage(img);
+        return found;
+    }
     bool RecordedStartingWith(const std::string &prefix) {
         return WaitFor(run, [&] {
             std::vector<std::string> lines = Record(run);
@@ -150,6 +251,94 @@ TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassemblyByTheMenu
     EXPECT_GT(PixelsOf(source, 0xff0000), 4);
     // View > Source > Disassembly, chosen in the command window.
     ASSERT_TRUE(ChooseMenuPath(run, command, {2, 2, 2}));
+    EXPECT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Disassembly"; })) << WindowName(run, source);
+    EXPECT_NE(Ini(run).find("srcwin_viewmode"), std::string::npos);
+}
+
+// The first window below top of the size (depth first), or 0.
+Window FindSized(Display *d, Window top, int width, int height) {
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, top, &root, &parent, &kids, &n))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; i++) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, kids[i], &a) && a.width == width && a.height == height &&
+            a.map_state == IsViewable)
+            found = kids[i];
+        else
+            found = FindSized(d, kids[i], width, height);
+    }
+    if (kids)
+        XFree(kids);
+    return found;
+}
+
+// The bands of rows of w holding dark pixels (text, or a selected entry's
+// background) away from its borders: one per entry of a pulled-down list.
+std::vector<std::pair<int, int>> DarkBands(Display *d, Window w) {
+    std::vector<std::pair<int, int>> bands;  // top, bottom (exclusive)
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a) || a.width < 16 || a.height < 16)
+        return bands;
+    XImage *img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                            ZPixmap);
+    if (!img)
+        return bands;
+    for (int y = 6; y < a.height - 6; y++) {
+        bool dark = false;
+        for (int x = 6; x < a.width - 6 && !dark; x++) {
+            unsigned long p = XGetPixel(img, x, y);
+            dark = ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 0x120;
+        }
+        if (dark && !bands.empty() && bands.back().second == y)
+            bands.back().second = y + 1;
+        else if (dark)
+            bands.emplace_back(y, y + 1);
+    }
+    XDestroyImage(img);
+    // Border lines are thinner than any text.
+    bands.erase(std::remove_if(bands.begin(), bands.end(), [](auto &b) { return b.second - b.first < 5; }),
+                bands.end());
+    return bands;
+}
+
+// The position bar's view list, clicked by the user: its arrow pulls the
+// list down and "Disassembly" switches the window to the disassembly view.
+TEST_F(SrcWinE2e, ThePositionBarsViewListSwitchesToTheDisassembly) {
+    Window command = StartOnDemo();
+    ASSERT_NE(command, 0u) << "no command window";
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u) << "no source window";
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
+    ASSERT_TRUE(WaitRecorded("break sum_squares"));
+    ASSERT_TRUE(TypeLine(command, "C"));
+    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Source : demo.c"; })) << WindowName(run, source);
+    // The view list is the bar's only control 170 pixels wide.
+    Window list = 0;
+    ASSERT_TRUE(WaitFor(run, [&] { return (list = FindSized(run.display, source, 170, 25)) != 0; }))
+        << "no view list";
+    Box at = WindowBox(run, list);
+    std::vector<Window> before = PopupWindows();
+    ASSERT_TRUE(Click(run, Box{at.x + at.width - 10, at.y + at.height / 2, 2, 2}));
+    Window shell = 0;
+    ASSERT_TRUE(WaitFor(run, [&] {
+        for (Window w : PopupWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end() && WindowBox(run, w).height > 30)
+                shell = w;
+        return shell != 0;
+    })) << "the list never opened";
+    // Its three entries: "Disassembly" is the third.
+    Box pulled = WindowBox(run, shell);
+    ASSERT_TRUE(WaitDrawn(run, shell));
+    std::vector<std::pair<int, int>> bands;
+    ASSERT_TRUE(WaitFor(run, [&] { return (bands = DarkBands(run.display, shell)).size() >= 3; }))
+        << bands.size() << " entries seen";
+    ASSERT_TRUE(Click(run, Box{pulled.x + 20, pulled.y + (bands[2].first + bands[2].second) / 2, 2, 2}));
     EXPECT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Disassembly"; })) << WindowName(run, source);
     EXPECT_NE(Ini(run).find("srcwin_viewmode"), std::string::npos);
 }
@@ -255,7 +444,30 @@ TEST_F(SrcWinE2e, RestingOnAVariableShowsItsValueTip) {
             break;
         }
     }
-    EXPECT_TRUE(shown) << "no value tip";
+    ASSERT_TRUE(shown) << "no value tip";
+    // The tip reads "<where> = <value>", the value the interpreter prints.
+    std::string tip;
+    for (Window w : PopupWindows())
+        if (tip.empty())
+            tip = ReadTip(w);
+    size_t eq = tip.find(" = ");
+    ASSERT_NE(eq, std::string::npos) << "the tip reads [" << tip << "]";
+    while (!tip.empty() && tip.back() == ' ')
+        tip.pop_back();
+    ASSERT_TRUE(TypeLine(command, "total"));
+    std::string printed;
+    // Its answer ends a line "total = <value>" (the stop's source line
+    // "int total = 0;" is no answer).
+    ASSERT_TRUE(WaitFor(run, [&] {
+        std::istringstream out(Stdout(run));
+        for (std::string l; std::getline(out, l);) {
+            size_t at = l.rfind("total = ");
+            if (at != std::string::npos && (at == 0 || l[at - 1] != ' ') && l.find(';', at) == std::string::npos)
+                printed = l.substr(at + 8);
+        }
+        return !printed.empty();
+    })) << Stdout(run);
+    EXPECT_EQ(tip.substr(eq + 3), printed) << "the tip reads [" << tip << "]";
 }
 
 TEST_F(SrcWinE2e, APreferencesBackgroundColourRepaintsTheStopRow) {

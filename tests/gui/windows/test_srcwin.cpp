@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +30,14 @@
 #include "expr/special.h"
 #include "gui/windows/source/srclook.h"
 #include "gui/windows/source/srcwin.h"
+#include "gui/shell/invoke.h"
 #include "platform/xvt/xvt.h"
+#include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_test.h"
 #include "gui/shell/gui_up.h"
+#include "support/avl.h"
 #include "support/res.h"
+#include "target/target.h"
 
 #include "src_testing.h"
 
@@ -463,9 +468,97 @@ TEST_F(SrcWin, ToolbarSettingPlacesThePositionBar) {
         // The bar is a child: its outer rectangle is in the window's client
         // coordinates (the recording back end has no frame for it).
         EXPECT_EQ(r.top, c.barTop);
+        // The toolbar spans the window, also after the window grows.
+        for (int grow : {0, 300}) {
+            if (grow) {
+                RCT outer{};
+                xvt_vobj_get_outer_rect(win, &outer);
+                outer.right = static_cast<short>(outer.right + grow);
+                xvt_vobj_move(win, &outer);
+                xvt_vobj_get_client_rect(win, &client);
+            }
+            RCT tb{};
+            xvt_vobj_get_outer_rect(src.toolbar, &tb);
+            EXPECT_EQ(tb.left, 0) << grow;
+            EXPECT_EQ(tb.right, std::max<int>(client.right, 300)) << grow;
+        }
         xvt_vobj_destroy(win);
         win = nullptr;
     }
+}
+
+// The window's own children: its toolbar and its position bar.
+std::vector<WINDOW> ChildWindows(WINDOW win) {
+    std::vector<WINDOW> out;
+    for (WINDOW w : xvt_be_windows())
+        if (xvt_vobj_get_parent(w) == win)
+            out.push_back(w);
+    return out;
+}
+
+// Opened as the start-up and the menus open it (made hidden, then given its
+// creation, size and update events again), the window holds one toolbar
+// and one position bar, and hiding and showing the toolbar adds none.
+TEST_F(SrcWin, OneToolbarAndOnePositionBarHoweverTheWindowIsBuilt) {
+    src.view_mode = 0;
+    win = reinterpret_cast<WINDOW>(invoke(SRCWIN_RID, nullptr));
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(src.toolbar, nullptr);
+    ASSERT_NE(src.statbar, nullptr);
+    std::vector<WINDOW> both{src.toolbar, src.statbar};
+    std::sort(both.begin(), both.end());
+    std::vector<WINDOW> kids = ChildWindows(win);
+    std::sort(kids.begin(), kids.end());
+    EXPECT_EQ(kids, both);
+    for (const char *hidden : {"TRUE", "FALSE"}) {
+        SCOPED_TRACE(hidden);
+        SetRes("source_toolbar_hidden", hidden);
+        ToggleSrcToolbar(win);
+        kids = ChildWindows(win);
+        std::sort(kids.begin(), kids.end());
+        EXPECT_EQ(kids, both);
+    }
+}
+
+uint32_t WideThirdSpace(int space) { return space == 3 ? 0x3FFFFFF : 0xFFFF; }
+
+// The address field holds the highest address of every space as the user's
+// format writes it, and the lists after it begin beyond it.
+TEST_F(SrcWin, TheAddressFieldFitsTheWidestAddress) {
+    struct Case {
+        const char *what;
+        bool wideBus;
+        const char *format;
+    } const cases[] = {{"the target's spaces", false, ""},
+                       {"one space with a wider bus", true, ""},
+                       {"a longer address format", false, "0x%012lX"}};
+    char savedFmt[sizeof vsbFmt];
+    memcpy(savedFmt, vsbFmt, sizeof vsbFmt);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AVT *root = nullptr;
+        if (c.wideBus) {
+            auto entry = [](TdpSetImportFn set, TdpTableContext *imp, TdpGetExportFn, TdpTableContext *) -> int {
+                return set("get_ADDRESS_BUS_MASK", reinterpret_cast<TdpFn>(&WideThirdSpace), imp);
+            };
+            ASSERT_EQ(do_ini_call(entry, &root), 1);
+        }
+        snprintf(vsbFmt, sizeof vsbFmt, "%s", c.format);
+        size_t widest = 0;
+        for (int space = 1; space <= get_RMEM_max(); space++)
+            widest = std::max(widest, strlen(SbFAdr(AdrtFMemSpaceOffset(space, AdrtMaskFMemSpace(space)))));
+        Open(0);
+        RCT field{}, next{};
+        xvt_vobj_get_outer_rect(xvt_win_get_ctl(src.statbar, POSBAR_ADDRESS), &field);
+        xvt_vobj_get_outer_rect(xvt_win_get_ctl(src.statbar, POSBAR_SYMBOLS), &next);
+        EXPECT_EQ(field.right - field.left, 11 * static_cast<int>(widest) + 44);
+        EXPECT_GT(next.left, field.right);
+        xvt_vobj_destroy(win);
+        win = nullptr;
+        if (c.wideBus)
+            do_fini_call(nullptr, &root);
+    }
+    memcpy(vsbFmt, savedFmt, sizeof vsbFmt);
 }
 
 TEST_F(SrcWin, StoredColumnsStartCollectionOnce) {

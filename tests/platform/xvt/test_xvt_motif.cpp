@@ -738,6 +738,119 @@ TEST_F(XvtMotifRes, ControlsShowTheApplicationsStateAndReportTheUsers) {
     EXPECT_FALSE(xvt_test_x_is_mapped(check));
 }
 
+// The X window of the only one of the size below top (depth first).
+Window FindSized(Display *d, Window top, unsigned width, unsigned height) {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, top, &root, &parent, &kids, &n))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, kids[i], &a) && (unsigned)a.width == width && (unsigned)a.height == height)
+            found = kids[i];
+        else
+            found = FindSized(d, kids[i], width, height);
+    }
+    if (kids)
+        XFree(kids);
+    return found;
+}
+
+// True when every child of w lies inside w.
+bool ChildrenInside(Display *d, Window w) {
+    XWindowAttributes outer;
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XGetWindowAttributes(d, w, &outer) || !XQueryTree(d, w, &root, &parent, &kids, &n))
+        return false;
+    bool inside = n > 0;
+    for (unsigned i = 0; i < n; i++) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, kids[i], &a) || a.x < 0 || a.y < 0 || a.x + a.width > outer.width ||
+            a.y + a.height > outer.height) {
+            ADD_FAILURE() << "child " << a.width << "x" << a.height << "+" << a.x << "+" << a.y << " in "
+                          << outer.width << "x" << outer.height;
+            inside = false;
+        }
+    }
+    if (kids)
+        XFree(kids);
+    return inside;
+}
+
+// The mapped override-redirect window (a pulled-down list's shell), or 0.
+Window MappedPopup(Display *d) {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n))
+        return 0;
+    for (unsigned i = 0; i < n; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, kids[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+            a.width > 10 && a.height > 10)
+            found = kids[i];
+    }
+    if (kids)
+        XFree(kids);
+    return found;
+}
+
+// A list button made in code at a row's height: its text and arrow lie
+// inside it (also after a larger font), a real click on the arrow pulls the
+// list down and a click on an entry reports that entry.
+TEST_F(XvtMotifRes, ListButtonMadeInCodeFitsItsRectangleAndItsListOpens) {
+    WINDOW w = Open("Combo Test", 40, 40, 400, 300);
+    RCT r;
+    xvt_rect_set(&r, 20, 30, 190, 55);
+    WINDOW ctl = xvt_ctl_create(WC_LISTBUTTON, &r, "", w, 0, 0, 7);
+    ASSERT_NE(ctl, nullptr);
+    for (const char *t : {"Source lines", "Source and Disassembly", "Disassembly"})
+        xvt_list_add(ctl, -1, t);
+    xvt_list_set_sel(ctl, 2, true);
+    ASSERT_TRUE(WaitMapped(ctl));
+    Display *d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    struct Closer {
+        Display *d;
+        ~Closer() { XCloseDisplay(d); }
+    } closer{d};
+    Window combo = FindSized(d, DefaultRootWindow(d), 170, 25);
+    ASSERT_NE(combo, 0u) << "no 170x25 window";
+    EXPECT_TRUE(ChildrenInside(d, combo));
+    XVT_FNTID f = xvt_font_create();
+    xvt_font_set_family(f, "courier");
+    xvt_font_set_size(f, 14);
+    xvt_ctl_set_font(ctl, f);
+    xvt_font_destroy(f);
+    xvt_test_run_for(50);
+    EXPECT_EQ(FindSized(d, DefaultRootWindow(d), 170, 25), combo) << "the font changed the size";
+    EXPECT_TRUE(ChildrenInside(d, combo));
+
+    // The arrow at the right end.
+    xvt_test_x_click(ctl, PNT{12, 162}, XVT_BUTTON_LEFT, false);
+    Window popup = 0;
+    for (long until = Ms() + 3000; !(popup = MappedPopup(d)) && Ms() < until;)
+        xvt_test_run_for(10);
+    ASSERT_NE(popup, 0u) << "the list never opened";
+    // The first entry, near the top of the list, in the control's terms.
+    int cx = 0, cy = 0, px = 0, py = 0;
+    Window child;
+    XTranslateCoordinates(d, combo, DefaultRootWindow(d), 0, 0, &cx, &cy, &child);
+    XTranslateCoordinates(d, popup, DefaultRootWindow(d), 0, 0, &px, &py, &child);
+    got.clear();
+    xvt_test_x_click(ctl, PNT{(short)(py - cy + 9), (short)(px - cx + 30)}, XVT_BUTTON_LEFT, false);
+    bool reported = false;
+    for (long until = Ms() + 3000; !reported && Ms() < until;) {
+        xvt_test_run_for(10);
+        for (const EVENT &e : got)
+            reported = reported || (e.type == E_CONTROL && e.v.ctl.id == 7);
+    }
+    EXPECT_TRUE(reported) << "no control event";
+    EXPECT_EQ(xvt_list_get_sel_index(ctl), 0);
+}
+
 long PressOk(WINDOW dlg, EVENT *ev) {
     got.push_back(*ev);
     if (ev->type == E_CREATE)
