@@ -1224,6 +1224,10 @@ void MotifMenuChanged(WINDOW w) {
         return;
     }
     if (m->menubar) {
+        // Out of the form's layout at once: destroyed only at the end of the
+        // event's dispatch, it would still hold the top of the form while the
+        // new bar is laid out, and the client area would go below both.
+        XtUnmanageChild(m->menubar);
         XtDestroyWidget(m->menubar);
         m->menubar = nullptr;
     }

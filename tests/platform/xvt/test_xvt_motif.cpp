@@ -273,6 +273,36 @@ TEST_F(XvtMotif, MenuItemsActivateOnceAndDisabledOnesNever) {
     EXPECT_EQ(Count(E_COMMAND), 0);
 }
 
+// A menu bar made again (another shape) takes the old one's place: the
+// client area stays right below it.
+TEST_F(XvtMotif, AMenuBarMadeAgainKeepsTheClientAreaBelowIt) {
+    WINDOW w = Open("Menu Again", 300, 240, 560, 420);
+    MENU_ITEM sub[2] = {};
+    sub[0] = MENU_ITEM{1210, const_cast<char *>("Open"), 'O', MF_ENABLED, nullptr};
+    MENU_ITEM one[2] = {};
+    one[0] = MENU_ITEM{100, const_cast<char *>("File"), 'F', MF_ENABLED, sub};
+    MENU_ITEM two[3] = {};
+    two[0] = one[0];
+    two[1] = MENU_ITEM{101, const_cast<char *>("Edit"), 'E', MF_ENABLED, sub};
+    Display *d = (Display *)xvt_motif_display();
+    auto areaTop = [&] {
+        xvt_test_run_for(100);
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry(d, (Window)xvt_vobj_get_attr(w, ATTR_NATIVE_WINDOW), &root, &x, &y, &width, &height, &border,
+                     &depth);
+        return y;
+    };
+    xvt_menu_set_tree(w, one);
+    int first = areaTop();
+    EXPECT_GT(first, 0);
+    xvt_menu_set_tree(w, two);
+    EXPECT_EQ(areaTop(), first);
+    xvt_menu_set_tree(w, one);
+    EXPECT_EQ(areaTop(), first);
+}
+
 TEST_F(XvtMotif, KeysClicksAndTheWindowManagerArriveAsEvents) {
     WINDOW w = Open("Input Test", 20, 240, 260, 420);
     got.clear();
