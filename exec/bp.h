@@ -375,6 +375,9 @@ int bp_breakpoint_set_single_option(bp_breakpoint_t *bp, const char *text);
 int bp_breakpoint_apply_options(bp_breakpoint_t *bp, const char *const *texts, int count, int mode);
 // The value as given under that very name, else computed from the fields.
 char *bp_breakpoint_get_option(bp_breakpoint_t *bp, const char *name);
+// What bp_breakpoint_get_option answers for option code `option` when no pair
+// of its name was given: the text of what the record holds (heap copy).
+char *bp_breakpoint_get_held_option(bp_breakpoint_t *bp, int option);
 int bp_breakpoint_get_options(bp_breakpoint_t *bp, const char *const *names, char **values,
                               int count);
 // Pairs of a name and a char ** for its value, ended by a null.
