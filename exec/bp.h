@@ -334,6 +334,11 @@ bp_admin_t *bp_admin_create(void);
 // Copy modes: 0 everything; 2 not installed, no callbacks; other values
 // also without specified options and sequence progress.
 bp_admin_t *bp_admin_duplicate(bp_admin_t *admin, int mode);
+// Makes `copy`, a mode-2 duplicate of `admin` changed since, what
+// bp_admin_duplicate(admin, 2) would make now, keeping the breakpoints that
+// already are such copies; 0 when it cannot (sequences, callbacks, memory):
+// the caller then destroys `copy` and duplicates afresh.
+int bp_admin_refresh_duplicate(bp_admin_t *copy, bp_admin_t *admin);
 int bp_admin_destroy(bp_admin_t *admin);
 
 // Number of texts that were not supported.

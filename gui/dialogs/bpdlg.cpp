@@ -163,12 +163,20 @@ void bp_dialog_context_free(BpDialogContext *ctx) {
 }
 
 void bp_dialog_context_remake(BpDialogContext *ctx, long keep_number) {
-    if (ctx->work)
-        bp_admin_destroy(ctx->work);
-    ctx->work = nullptr;
     ctx->current = ctx->templ = nullptr;
-    if (!MakeWorkingCopy(ctx))
-        return;
+    // Breakpoints the apply left as they were stay in the working copy.
+    if (ctx->work && bp_admin_refresh_duplicate(ctx->work, ctx->live)) {
+        ctx->known = Numbers(ctx->live);
+        ctx->templ = AddTemplate(ctx, "code");
+        if (!ctx->templ)
+            return;
+    } else {
+        if (ctx->work)
+            bp_admin_destroy(ctx->work);
+        ctx->work = nullptr;
+        if (!MakeWorkingCopy(ctx))
+            return;
+    }
     if (keep_number >= 0)
         ctx->current = bp_admin_get_breakpoint_by_number(ctx->work, static_cast<uint32_t>(keep_number));
     if (!ctx->current)
