@@ -334,6 +334,11 @@ bp_admin_t *bp_admin_create(void);
 // Copy modes: 0 everything; 2 not installed, no callbacks; other values
 // also without specified options and sequence progress.
 bp_admin_t *bp_admin_duplicate(bp_admin_t *admin, int mode);
+// Makes `copy`, a mode-2 duplicate of `admin` changed since, what
+// bp_admin_duplicate(admin, 2) would make now, keeping the breakpoints that
+// already are such copies; 0 when it cannot (sequences, callbacks, memory):
+// the caller then destroys `copy` and duplicates afresh.
+int bp_admin_refresh_duplicate(bp_admin_t *copy, bp_admin_t *admin);
 int bp_admin_destroy(bp_admin_t *admin);
 
 // Number of texts that were not supported.
@@ -375,6 +380,9 @@ int bp_breakpoint_set_single_option(bp_breakpoint_t *bp, const char *text);
 int bp_breakpoint_apply_options(bp_breakpoint_t *bp, const char *const *texts, int count, int mode);
 // The value as given under that very name, else computed from the fields.
 char *bp_breakpoint_get_option(bp_breakpoint_t *bp, const char *name);
+// What bp_breakpoint_get_option answers for option code `option` when no pair
+// of its name was given: the text of what the record holds (heap copy).
+char *bp_breakpoint_get_held_option(bp_breakpoint_t *bp, int option);
 int bp_breakpoint_get_options(bp_breakpoint_t *bp, const char *const *names, char **values,
                               int count);
 // Pairs of a name and a char ** for its value, ended by a null.

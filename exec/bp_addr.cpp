@@ -80,6 +80,10 @@ int type_begins(bp_breakpoint_t *bp, const char *word)
 {
     if (!bp)
         return 0;
+    // The record's type unless a "type" text was given (which the option
+    // reader answers first); asked for every breakpoint of an apply.
+    if (bp_breakpoint_is_valid(nullptr, bp) && !bp_pair_find(bp->specified, "type"))
+        return strncasecmp(bp_type_name(bp->type, 0), word, strlen(word)) == 0;
     char *type = bp_breakpoint_get_option(bp, "type");
     int yes = type && strncasecmp(type, word, strlen(word)) == 0;
     free(type);

@@ -436,6 +436,133 @@ bp_admin_t *bp_admin_duplicate(bp_admin_t *admin, int mode)
     return copy;
 }
 
+namespace {
+
+bool same_text(const char *a, const char *b)
+{
+    return a == b || (a && b && strcmp(a, b) == 0);
+}
+
+// Whether `w` is, field for field, what bp_breakpoint_duplicate(bp, 2) makes
+// now, but for the admin it belongs to. Any doubt answers no: the caller
+// then copies afresh.
+bool is_fresh_copy_of(const bp_breakpoint_t *w, const bp_breakpoint_t *bp)
+{
+    // A field added to the record must be compared here too.
+    static_assert(sizeof(bp_breakpoint_t) == 184, "compare every field of a breakpoint");
+    if (w->installed || w->target_id || w->removing || w->hit_count || bp->removing)
+        return false;
+    if (w->enabled != bp->enabled || w->probe_point != bp->probe_point || w->external != bp->external ||
+        w->temporary != bp->temporary || w->internal != bp->internal || w->curr_count != bp->curr_count ||
+        w->reset_count != bp->reset_count || w->number != bp->number || w->type != bp->type)
+        return false;
+    if (!same_text(w->name, bp->name) || !same_text(w->commands, bp->commands) ||
+        !same_text(w->expanded_commands, bp->expanded_commands) || !same_text(w->description, bp->description) ||
+        !same_text(w->fio, bp->fio))
+        return false;
+    const bp_option_pair_t *p = w->specified, *q = bp->specified;
+    for (; p && q; p = p->next, q = q->next)
+        if (!same_text(p->name, q->name) || !same_text(p->value, q->value))
+            return false;
+    if (p || q)
+        return false;
+    bp_type_data_t a = w->type_data, b = bp->type_data;
+    switch (bp->type) {
+    case BP_TYPE_CODE:
+    case BP_TYPE_STACKFRAME: {
+        bp_code_t *ca = bp->type == BP_TYPE_CODE ? &a.code : &a.stack.code;
+        bp_code_t *cb = bp->type == BP_TYPE_CODE ? &b.code : &b.stack.code;
+        if (!same_text(ca->task_id, cb->task_id))
+            return false;
+        ca->task_id = cb->task_id = nullptr;
+        break;
+    }
+    case BP_TYPE_DATA:
+        if (!same_text(a.data.task_id, b.data.task_id))
+            return false;
+        a.data.task_id = b.data.task_id = nullptr;
+        break;
+    case BP_TYPE_TIME:
+    case BP_TYPE_CYCLES:
+    case BP_TYPE_INSTRUCTIONS:
+        break;
+    default: // sequences point into their own admin; other types are not copied alike
+        return false;
+    }
+    // The copy takes the whole group as it is (bytes the type does not use
+    // included), so the bytes must agree.
+    size_t used = bp->type == BP_TYPE_TIME ? sizeof a.time
+                  : bp->type == BP_TYPE_CYCLES || bp->type == BP_TYPE_INSTRUCTIONS ? sizeof a.count
+                                                                                      : sizeof a;
+    if (memcmp(&a, &b, used) != 0)
+        return false;
+    // Its callbacks as a copy gets them: one empty state-change list.
+    const bp_callback_list_t *c = w->callbacks;
+    return c && !c->next && !c->cells && same_text(c->event, CBL_BP_STATE_CHANGE);
+}
+
+bool has_cells(const bp_callback_list_t *lists)
+{
+    for (; lists; lists = lists->next)
+        if (lists->cells)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int bp_admin_refresh_duplicate(bp_admin_t *copy, bp_admin_t *admin)
+{
+    if (!bp_admin_is_valid(admin) || !bp_admin_is_valid(copy) || copy == admin || copy->busy || copy->destroying ||
+        copy->destroy_pending || has_cells(copy->callbacks))
+        return 0;
+    const std::vector<bp_breakpoint_t *> *copy_seqs = bp_index_sequences(copy), *seqs = bp_index_sequences(admin);
+    if (!copy_seqs || !seqs || !copy_seqs->empty() || !seqs->empty())
+        return 0;
+    for (int option = REP_WARNINGS; option <= KEEP_HW_BP_INSTALLED; option++)
+        *admin_field(copy, option) = *admin_field(admin, option);
+    copy->current = nullptr;
+    copy->current_valid = 0;
+    copy->current_target_id = 0;
+    // Breakpoints alike at the head of both lists stay; one gone from the
+    // admin goes; from the first that differs on, the rest is copied again,
+    // so the list keeps the admin's order.
+    bp_breakpoint_t *from = admin->breakpoints;
+    bp_breakpoint_t *w = copy->breakpoints;
+    while (w && from && is_fresh_copy_of(w, from)) {
+        w = w->next;
+        from = from->next;
+    }
+    while (w) {
+        bp_breakpoint_t *next = w->next;
+        if (from && bp_admin_get_breakpoint_by_number(admin, w->number)) {
+            // Still in the admin, but not here any more: copied again below.
+            for (bp_breakpoint_t *rest = w; rest;) {
+                bp_breakpoint_t *after = rest->next;
+                bp_remove(copy, rest);
+                rest = after;
+            }
+            break;
+        }
+        bp_remove(copy, w);
+        w = next;
+        while (w && from && is_fresh_copy_of(w, from)) {
+            w = w->next;
+            from = from->next;
+        }
+    }
+    for (; from; from = from->next) {
+        bp_breakpoint_t *b = bp_breakpoint_duplicate(from, 2);
+        if (!b) {
+            bp_error_set("out of memory");
+            return 0;
+        }
+        b->admin = copy;
+        append_breakpoint(copy, b);
+    }
+    return 1;
+}
+
 int bp_admin_destroy(bp_admin_t *admin)
 {
     if (!bp_admin_is_valid(admin))

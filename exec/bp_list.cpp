@@ -261,7 +261,13 @@ int bp_get_specified_changes(bp_breakpoint_t *from, bp_breakpoint_t *to, bp_opti
     bp_option_pair_t *pairs = bp_breakpoint_is_valid(nullptr, from) ? from->specified : nullptr;
     for (bp_option_pair_t *p = pairs; p; p = p->next) {
         const char *name = p->name;
-        char *new_text = bp_breakpoint_get_option(from, name);
+        if (!name)
+            continue;
+        // The new text as the option reader answers it for `from`: the first
+        // pair of that name, read in place.
+        const bp_option_pair_t *first = bp_pair_find(pairs, name);
+        const char *new_text = first->value ? first->value
+                                            : (bp_is_bool_option(bp_enumerate_option(name)) ? "true" : nullptr);
         char *old_text = bp_breakpoint_get_option(to, name);
         if (bp_need_to_set_option(name, new_text, old_text)) {
             if (!new_text) {
@@ -277,7 +283,6 @@ int bp_get_specified_changes(bp_breakpoint_t *from, bp_breakpoint_t *to, bp_opti
                 bp_optionslist_add_string(&changes, &count, name, new_text);
             }
         }
-        free(new_text);
         free(old_text);
     }
     if (list)

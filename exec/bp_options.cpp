@@ -207,7 +207,12 @@ char *bp_breakpoint_get_option(bp_breakpoint_t *bp, const char *name)
             return bp_strdup(pair->value);
         return bp_is_bool_option(option) ? bp_strdup("true") : nullptr;
     }
-    if (option <= 0)
+    return bp_breakpoint_get_held_option(bp, option);
+}
+
+char *bp_breakpoint_get_held_option(bp_breakpoint_t *bp, int option)
+{
+    if (!bp || option <= 0)
         return nullptr;
     if (bp_is_general_option(option))
         return bp_get_general_option(bp, option);

@@ -163,12 +163,20 @@ void bp_dialog_context_free(BpDialogContext *ctx) {
 }
 
 void bp_dialog_context_remake(BpDialogContext *ctx, long keep_number) {
-    if (ctx->work)
-        bp_admin_destroy(ctx->work);
-    ctx->work = nullptr;
     ctx->current = ctx->templ = nullptr;
-    if (!MakeWorkingCopy(ctx))
-        return;
+    // Breakpoints the apply left as they were stay in the working copy.
+    if (ctx->work && bp_admin_refresh_duplicate(ctx->work, ctx->live)) {
+        ctx->known = Numbers(ctx->live);
+        ctx->templ = AddTemplate(ctx, "code");
+        if (!ctx->templ)
+            return;
+    } else {
+        if (ctx->work)
+            bp_admin_destroy(ctx->work);
+        ctx->work = nullptr;
+        if (!MakeWorkingCopy(ctx))
+            return;
+    }
     if (keep_number >= 0)
         ctx->current = bp_admin_get_breakpoint_by_number(ctx->work, static_cast<uint32_t>(keep_number));
     if (!ctx->current)
@@ -189,28 +197,105 @@ int bp_page_of_type(const char *type) {
 
 bool bp_type_is_page(const char *type, int page) { return page >= 0 && page < 6 && bp_page_of_type(type) == page; }
 
+namespace {
+// The options a list row shows.
+enum { kRowType, kRowName, kRowAddr, kRowValue, kRowCount, kRowReset, kRowInternal, kRowFields };
+
+// The rows are made again after every change, so they read their options
+// in one walk of the given pairs and take what is not given straight from
+// the record, answering as bp_breakpoint_get_option does for each name.
+struct RowOptions {
+    bp_breakpoint_t *bp;
+    const bp_option_pair_t *given[kRowFields] = {};
+
+    static const int *Codes() {
+        static const int codes[kRowFields] = {
+            bp_enumerate_option("type"),  bp_enumerate_option("name"),        bp_enumerate_option("addr"),
+            bp_enumerate_option("value"), bp_enumerate_option("count"),       bp_enumerate_option("reset_count"),
+            bp_enumerate_option("internal")};
+        return codes;
+    }
+
+    explicit RowOptions(bp_breakpoint_t *b) : bp(b) {
+        static const char *const names[kRowFields] = {"type",  "name",        "addr",    "value",
+                                                      "count", "reset_count", "internal"};
+        for (const bp_option_pair_t *p = bp->specified; p; p = p->next) {
+            if (!p->name)
+                continue;
+            for (int f = 0; f < kRowFields; f++)
+                if (!given[f] && strcasecmp(p->name, names[f]) == 0)
+                    given[f] = p;
+        }
+    }
+
+    // The text of a given pair; false when none of that name was given.
+    bool Given(int f, std::string *out) const {
+        if (!given[f])
+            return false;
+        if (given[f]->value)
+            *out = given[f]->value;
+        else
+            *out = bp_is_bool_option(Codes()[f]) ? "true" : "";
+        return true;
+    }
+
+    std::string Text(int f) const {
+        std::string s;
+        if (Given(f, &s))
+            return s;
+        int code = Codes()[f];
+        if (code == BP_OPT_TYPE)
+            return bp_type_name(bp->type, 0);
+        if (code == BP_OPT_NAME)
+            return bp->name ? bp->name : "";
+        char *held = bp_breakpoint_get_held_option(bp, code);
+        if (held)
+            s = held;
+        free(held);
+        return s;
+    }
+
+    int Number(int f) const {
+        std::string s;
+        if (Given(f, &s))
+            return atoi(s.c_str());
+        int code = Codes()[f];
+        if (code == BP_OPT_COUNT || code == BP_OPT_CURR_COUNT)
+            return bp->curr_count;
+        if (code == BP_OPT_RESET_COUNT)
+            return bp->reset_count;
+        return atoi(Text(f).c_str());
+    }
+};
+}  // namespace
+
 std::string bp_to_string(bp_breakpoint_t *bp, bool is_template) {
     if (is_template)
         return "    ";
-    // The flags straight from the record: the list is rebuilt after every
-    // change, so its lines stay cheap.
+    RowOptions row(bp);
     std::string s = bp->enabled ? "ENA " : "DIS ";
-    std::string type = Opt(bp, "type");
+    std::string type = row.Text(kRowType);
     if (StartsNoCase(type, "seq") || StartsNoCase(type, "cyc"))
         type.resize(3);
     else if (StartsNoCase(type, "instr"))
         type.resize(5);
-    s += type + " ";
-    for (const char *name : {"name", "addr", "value"}) {
-        std::string v = Opt(bp, name);
-        if (!v.empty())
-            s += v + " ";
+    s += type;
+    s += ' ';
+    for (int f : {kRowName, kRowAddr, kRowValue}) {
+        std::string v = row.Text(f);
+        if (!v.empty()) {
+            s += v;
+            s += ' ';
+        }
     }
-    int count = atoi(Opt(bp, "count").c_str()), reset = atoi(Opt(bp, "reset_count").c_str());
-    if (count > 1 || reset > 1)
-        s += std::to_string(count) + "/" + std::to_string(reset);
+    int count = row.Number(kRowCount), reset = row.Number(kRowReset);
+    if (count > 1 || reset > 1) {
+        s += std::to_string(count);
+        s += '/';
+        s += std::to_string(reset);
+    }
     if (bp->internal) {
-        std::string v = Opt(bp, "internal");
+        std::string v = row.Text(kRowInternal);
         s += v.empty() ? "internal " : "internal=" + v + " ";
     }
     if (bp->probe_point)

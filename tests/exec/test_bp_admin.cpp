@@ -536,3 +536,170 @@ TEST_F(BpAdmin, LookupsAgreeWithAWalkOfTheListThroughRandomChanges)
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a reader of a breakpoint can see: every option, the text the
+// list commands print, and the fields only a stop writes.
+std::string Seen(bp_breakpoint_t *bp)
+{
+    static const char *const names[] = {
+        "name",        "number",   "type",       "enabled",  "installed",  "external",
+        "description", "temporary", "internal",  "curr_count", "reset_count", "count",
+        "probe_point", "commands", "expanded_commands", "access_type", "addr", "value",
+        "method",      "size",     "end_addr",   "end_value", "absolute",   "task_id",
+        "on_entry",    "timer_unit", "target_id", "data_aux", "fio"};
+    std::string s;
+    for (const char *n : names) {
+        char *t = bp_breakpoint_get_option(bp, n);
+        s += std::string(n) + "=" + (t ? t : "<none>") + ";";
+        free(t);
+    }
+    char *line = bp_breakpoint_stringify(bp);
+    s += std::string("|") + (line ? line : "") + "|hits=" + std::to_string(bp->hit_count);
+    free(line);
+    for (const bp_option_pair_t *p = bp->specified; p; p = p->next)
+        s += std::string("|") + (p->name ? p->name : "<null>") + ":" + (p->value ? p->value : "<null>");
+    // The type's group as the record holds it, where given texts would hide it.
+    auto Bytes = [&](const void *from, size_t n) {
+        char hex[4];
+        s += "|";
+        for (size_t i = 0; i < n; i++) {
+            snprintf(hex, sizeof hex, "%02x", static_cast<const unsigned char *>(from)[i]);
+            s += hex;
+        }
+    };
+    const bp_type_data_t &t = bp->type_data;
+    switch (bp->type) {
+    case BP_TYPE_TIME: Bytes(&t.time, sizeof t.time); break;
+    case BP_TYPE_CYCLES:
+    case BP_TYPE_INSTRUCTIONS: Bytes(&t.count, sizeof t.count); break;
+    case BP_TYPE_DATA:
+        s += std::to_string(t.data.access) + "," + std::to_string(t.data.flags) + "," + std::to_string(t.data.size) +
+             "," + std::to_string(t.data.data_aux);
+        Bytes(&t.data.value, sizeof t.data.value);
+        Bytes(&t.data.end_value, sizeof t.data.end_value);
+        break;
+    case BP_TYPE_CODE:
+    case BP_TYPE_STACKFRAME: {
+        const bp_code_t &c = bp->type == BP_TYPE_CODE ? t.code : t.stack.code;
+        s += "|" + std::to_string(c.flags) + "," + std::to_string(c.size) + "," + std::to_string(c.method) + "," +
+             std::to_string(c.installed_method);
+        if (bp->type == BP_TYPE_STACKFRAME)
+            s += "," + std::to_string(t.stack.on_entry) + "," + std::to_string(t.stack.frame_value);
+        break;
+    }
+    default: break;
+    }
+    return s;
+}
+
+std::vector<std::string> SeenAll(bp_admin_t *a)
+{
+    std::vector<std::string> all;
+    for (bp_breakpoint_t *bp = a->breakpoints; bp; bp = bp->next)
+        all.push_back(Seen(bp));
+    return all;
+}
+
+}  // namespace
+
+// A working copy refreshed after the admin changed must be what a fresh copy
+// is: one change of any option, or of a field a stop writes, to any breakpoint,
+// and the refreshed copy shows it.
+TEST_F(BpAdmin, ARefreshedCopyIsAFreshCopyWhateverChanged)
+{
+    struct Change {
+        int which;  // the breakpoint changed, in list order
+        std::function<void(bp_breakpoint_t *)> apply;
+        const char *what;
+    };
+    auto Set = [](const char *text) {
+        return [text](bp_breakpoint_t *bp) { bp_breakpoint_set_single_option(bp, text); };
+    };
+    const Change changes[] = {
+        {0, Set("name=other"), "name"},
+        {0, Set("enabled=false"), "enabled"},
+        {0, Set("description=d2"), "description"},
+        {0, Set("temporary"), "temporary"},
+        {0, Set("probe_point=true"), "probe_point"},
+        {0, Set("count=4"), "count"},
+        {0, Set("reset_count=6"), "reset_count"},
+        {0, Set("commands={go}"), "commands"},
+        {0, Set("addr=0x300"), "code addr"},
+        {0, Set("method=software"), "method"},
+        {0, Set("task_id=t2"), "code task_id"},
+        {0, Set("fio=f2"), "fio"},
+        {1, Set("access_type=r"), "access"},
+        {1, Set("value=9"), "data value"},
+        {1, Set("end_addr=0x420"), "end_addr"},
+        {1, Set("task_id=t3"), "data task_id"},
+        {1, Set("data_aux=3"), "data_aux"},
+        {2, Set("value=7"), "time value"},
+        {2, Set("timer_unit=ms"), "timer_unit"},
+        {2, Set("absolute=true"), "time absolute"},
+        {3, Set("value=11"), "cycles value"},
+        {4, Set("absolute=true"), "instructions absolute"},
+        {5, Set("on_entry=false"), "on_entry"},
+        {5, Set("addr=0x120"), "stackframe addr"},
+        {6, Set("internal=step"), "internal"},
+        {0, [](bp_breakpoint_t *bp) { bp->curr_count = 9; }, "curr_count by a stop"},
+        {0, [](bp_breakpoint_t *bp) { bp->hit_count = 2; }, "hit_count by a stop"},
+        {3, [](bp_breakpoint_t *bp) { bp->external = 1; }, "external"},
+        {3, [](bp_breakpoint_t *bp) { bp->enabled = 0; }, "enabled by the library"},
+        {4, [](bp_breakpoint_t *bp) { bp->temporary = 1; }, "temporary by the library"},
+        {4, [](bp_breakpoint_t *bp) { bp->reset_count = 5; }, "reset_count by the library"},
+        {3, [](bp_breakpoint_t *bp) { bp->probe_point = 1; }, "probe_point by the library"},
+        {4, [](bp_breakpoint_t *bp) { bp->type_data.count.value = 77; }, "count group"},
+        {1, [](bp_breakpoint_t *bp) { bp->type_data.data.value.b[7] ^= 0x5a; }, "data group"},
+        {2, [](bp_breakpoint_t *bp) { bp->type_data.time.seconds ^= 1; }, "time group"},
+        {5, [](bp_breakpoint_t *bp) { bp->type_data.stack.frame_value = 3; }, "stackframe group"},
+        {0, [](bp_breakpoint_t *bp) { bp->type_data.code.installed_method = 1; }, "code group"},
+        {6, [](bp_breakpoint_t *bp) { bp_admin_remove_breakpoint(bp->admin, bp); }, "removal"},
+        {2, [](bp_breakpoint_t *bp) { bp_admin_remove_breakpoint(bp->admin, bp); }, "removal in the middle"},
+        {0, [](bp_breakpoint_t *bp) { bp_admin_add_breakpoint(bp->admin, "cycles", nullptr, 0); }, "addition"},
+    };
+    for (const Change &c : changes) {
+        bp_admin_remove_all_breakpoints(admin);
+        Add("code", {"addr=0x100", "name=c", "description=d", "commands={x}", "task_id=t", "fio=f"});
+        Add("data", {"addr=0x400", "access_type=rw", "value=5", "name=dd"});
+        Add("time", {"value=100", "timer_unit=us"});
+        Add("cycles", {"value=20"});
+        Add("instructions", {"value=10"});
+        Add("stackframe", {"addr=0x110", "on_entry=true"});
+        Add("code", {"addr=0x101", "internal=stop"});
+        bp_admin_t *copy = bp_admin_duplicate(admin, 2);
+        ASSERT_NE(copy, nullptr);
+        bp_admin_add_breakpoint(copy, "code", nullptr, 0);  // what a dialog's template would be
+        bp_breakpoint_t *bp = admin->breakpoints;
+        for (int i = 0; i < c.which; i++)
+            bp = bp->next;
+        c.apply(bp);
+        bp_admin_t *fresh = bp_admin_duplicate(admin, 2);
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_EQ(bp_admin_refresh_duplicate(copy, admin), 1) << c.what;
+        EXPECT_EQ(SeenAll(copy), SeenAll(fresh)) << c.what;
+        for (bp_breakpoint_t *b = copy->breakpoints; b; b = b->next)
+            EXPECT_EQ(b->admin, copy) << c.what;
+        bp_admin_destroy(fresh);
+        bp_admin_destroy(copy);
+    }
+}
+
+// What the refresh leaves to a fresh copy: sequences, which point into their
+// own admin, and a copy someone listens to.
+TEST_F(BpAdmin, ARefreshLeavesSequencesAndListenedCopiesToAFreshCopy)
+{
+    Add("code", {"addr=0x100"});
+    bp_admin_t *copy = bp_admin_duplicate(admin, 2);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(bp_admin_refresh_duplicate(copy, admin), 1);
+    EXPECT_EQ(bp_admin_refresh_duplicate(copy, copy), 0);
+    ASSERT_EQ(bp_admin_add_callback(copy, CBL_BP_REMOVE, bptest::AdminRecorder, nullptr), BP_OK);
+    EXPECT_EQ(bp_admin_refresh_duplicate(copy, admin), 0);
+    ASSERT_EQ(bp_admin_remove_callback(copy, CBL_BP_REMOVE, bptest::AdminRecorder, nullptr), BP_OK);
+    EXPECT_EQ(bp_admin_refresh_duplicate(copy, admin), 1);
+    Add("sequence", {"value=(0)"});
+    EXPECT_EQ(bp_admin_refresh_duplicate(copy, admin), 0);
+    bp_admin_destroy(copy);
+}

@@ -566,3 +566,66 @@ TEST_F(BpCmdSim, AssertionCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a reader of a breakpoint sees: every option, the listing's text and
+// the hit count a stop writes.
+std::string Seen(bp_breakpoint_t *bp) {
+    static const char *const names[] = {"name",      "number",     "type",        "enabled",     "installed",
+                                        "external",  "description", "temporary",  "internal",    "curr_count",
+                                        "reset_count", "count",    "probe_point", "commands",    "access_type",
+                                        "addr",      "value",      "method",      "size",        "end_addr",
+                                        "end_value", "absolute",   "task_id",     "on_entry",    "timer_unit",
+                                        "data_aux",  "fio"};
+    std::string s;
+    for (const char *n : names) {
+        char *t = bp_breakpoint_get_option(bp, n);
+        s += std::string(n) + "=" + (t ? t : "<none>") + ";";
+        free(t);
+    }
+    char *line = bp_breakpoint_stringify(bp);
+    s += std::string("|") + (line ? line : "") + "|hits=" + std::to_string(bp->hit_count);
+    free(line);
+    return s;
+}
+
+std::vector<std::string> SeenAll(bp_admin_t *admin) {
+    std::vector<std::string> all;
+    for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)
+        all.push_back(Seen(bp));
+    return all;
+}
+
+}  // namespace
+
+// A working copy kept across commands and refreshed after each must show what
+// a fresh copy shows: every line below changes some breakpoint, or runs into
+// one so that the stop writes its counts.
+TEST_F(BpCmdSim, ACopyRefreshedAfterEveryCommandIsAFreshCopy) {
+    for (const char *l : {"break main, name=m", "break code square, count=2", "break d g_pt", "break cy 1000",
+                          "break i 50", "5 btim"})
+        ASSERT_EQ(Line(l), "") << l;
+    bp_admin_t *copy = bp_admin_duplicate(v->bpAdmin, 2);
+    ASSERT_NE(copy, nullptr);
+    const char *lines[] = {
+        "break set 0, enabled=false",       "break set 0, name=mm",        "break set 1, count=3, reset_count=4",
+        "break set 1, temporary",           "break set 2, access_type=w",  "break set 2, value=7",
+        "break set 3, value=2000",          "break set 4, absolute=true",  "break set 5, value=9",
+        "break set 1, commands={ print 1 }", "break set 0, enabled=true",  "break set 0, description=here",
+        "break delete 3",                   "break cy 10",                 "rst; C",
+        "break set 1, probe_point=true",    "break delete 0",
+    };
+    for (const char *l : lines) {
+        SCOPED_TRACE(l);
+        HandleCmdInputWoLockingGdi(l);
+        Output();
+        simfake::boxes.clear();
+        bp_admin_t *fresh = bp_admin_duplicate(v->bpAdmin, 2);
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_EQ(bp_admin_refresh_duplicate(copy, v->bpAdmin), 1);
+        EXPECT_EQ(SeenAll(copy), SeenAll(fresh));
+        bp_admin_destroy(fresh);
+    }
+    bp_admin_destroy(copy);
+}

@@ -40,6 +40,66 @@ TEST_F(BpDlg, ListLinesShowStateTypeValuesCountsAndFlags) {
     EXPECT_EQ(bp_to_string(own, true), "    ");
 }
 
+// The row as the generic option reader gives each of its texts: the list
+// reads the record directly and must say the same for every type and for
+// options given, computed, changed by hand or given in another case.
+TEST_F(BpDlg, ListLinesSayWhatTheOptionReaderSays) {
+    auto Reference = [&](bp_breakpoint_t *bp) {
+        std::string s = bp->enabled ? "ENA " : "DIS ";
+        std::string type = Opt(bp, "type");
+        if (strncasecmp(type.c_str(), "seq", 3) == 0 || strncasecmp(type.c_str(), "cyc", 3) == 0)
+            type.resize(3);
+        else if (strncasecmp(type.c_str(), "instr", 5) == 0)
+            type.resize(5);
+        s += type + " ";
+        for (const char *name : {"name", "addr", "value"})
+            if (!Opt(bp, name).empty())
+                s += Opt(bp, name) + " ";
+        int count = atoi(Opt(bp, "count").c_str()), reset = atoi(Opt(bp, "reset_count").c_str());
+        if (count > 1 || reset > 1)
+            s += std::to_string(count) + "/" + std::to_string(reset);
+        if (bp->internal)
+            s += Opt(bp, "internal").empty() ? "internal " : "internal=" + Opt(bp, "internal") + " ";
+        if (bp->probe_point)
+            s += "probe_point ";
+        if (bp->temporary)
+            s += "temporary ";
+        return s;
+    };
+    struct Case {
+        const char *type;
+        std::vector<const char *> options;
+        int hits;  // curr_count and reset_count written as a stop would
+    } cases[] = {
+        {"code", {"addr=L0"}, 0},
+        {"code", {"addr=0x205", "NAME=Here", "COUNT=4", "Reset_Count=2"}, 0},
+        {"code", {"addr=L3", "count=3", "reset_count=3"}, 7},
+        {"code", {"addr=L4"}, 5},
+        {"code", {"addr=L5", "internal"}, 0},
+        {"code", {"addr=L6", "internal=step", "probe_point", "temporary=true", "enabled=false"}, 0},
+        {"data", {"addr=L1", "access=rw", "value=5", "name=d"}, 0},
+        {"data", {"addr=L2", "end_addr=L9"}, 2},
+        {"time", {"value=100", "timer_unit=us"}, 0},
+        {"instructions", {"value=10", "absolute=true"}, 0},
+        {"cycles", {"value=20"}, 3},
+        {"sequence", {"value=(1)"}, 0},
+        {"stackframe", {"addr=main", "on_entry=true"}, 0},
+        {"code", {}, 0},
+    };
+    Open();
+    for (const Case &c : cases) {
+        bp_breakpoint_t *bp = Work(c.type, {});
+        ASSERT_NE(bp, nullptr) << c.type;
+        for (const char *o : c.options)
+            bp_breakpoint_set_single_option(bp, o);
+        if (c.hits) {
+            bp->curr_count = c.hits;
+            bp->reset_count = c.hits + 1;
+        }
+        EXPECT_EQ(bp_to_string(bp, false), Reference(bp)) << c.type << " " << (c.options.empty() ? "" : c.options[0]);
+    }
+}
+
 TEST_F(BpDlg, FortyBreakpointsListWholeWithTheTemplateLast) {
     for (int i = 0; i < 40; i++)
         Live("code", {("addr=L" + std::to_string(i)).c_str()});
