@@ -192,9 +192,6 @@ int KeyCode(KeySym ks, const char *text, int n) {
     return -1;
 }
 
-// The time of the press that posted the last popup menu.
-Time lastPopupPress = 0;
-
 int Button(unsigned b) { return b == Button3 ? XVT_BUTTON_RIGHT : b == Button2 ? XVT_BUTTON_THIRD : XVT_BUTTON_LEFT; }
 
 void AreaEvent(Widget, XtPointer client, XEvent *xe, Boolean *) {
@@ -219,11 +216,7 @@ void AreaEvent(Widget, XtPointer client, XEvent *xe, Boolean *) {
         return;
     }
     case ButtonPress: {
-        // A press that posted a popup menu begins no double click: the next
-        // press, however soon after a choice from the menu, is one of its own
-        // (else a quick right click after a choice would post no menu).
-        bool dbl = m->lastButton == xe->xbutton.button && xe->xbutton.time - m->lastPress < 400 &&
-                   m->lastPress > lastPopupPress;
+        bool dbl = m->lastButton == xe->xbutton.button && xe->xbutton.time - m->lastPress < 400;
         m->lastButton = xe->xbutton.button;
         m->lastPress = dbl ? 0 : xe->xbutton.time;
         if (xe->xbutton.button == Button4 || xe->xbutton.button == Button5)
@@ -1283,21 +1276,11 @@ long MotifPopup(const MENU_ITEM *tree, WINDOW w, PNT pos) {
     Window child;
     int rx = 0, ry = 0;
     XTranslateCoordinates(dpy, XtWindow(m->area), RootWindow(dpy, DefaultScreen(dpy)), pos.h, pos.v, &rx, &ry, &child);
-    // Motif keeps a menu posted by a quick click only when it knows when the
-    // press came: the press being dispatched is the last event processed.
-    lastPopupPress = XtLastTimestampProcessed(dpy);
     XButtonPressedEvent be{};
     be.type = ButtonPress;
-    be.display = dpy;
-    be.window = XtWindow(m->area);
-    be.root = RootWindow(dpy, DefaultScreen(dpy));
-    be.time = lastPopupPress;
-    be.x = pos.h;
-    be.y = pos.v;
     be.x_root = rx;
     be.y_root = ry;
     be.button = Button3;
-    be.same_screen = True;
     XmMenuPosition(menu, &be);
     popupChoice = 0;
     popupDone = false;
