@@ -236,6 +236,10 @@ struct bp_breakpoint_t {
     bp_callback_list_t *callbacks;
     bp_admin_t *admin;
     bp_breakpoint_t *next;
+    // Taken afresh whenever the record changes and when it is made: no two
+    // states of any breakpoint share one, so what was derived from a
+    // breakpoint (a list line) holds while its stamp does.
+    uint64_t stamp;
 };
 
 struct bp_admin_t {
@@ -484,6 +488,10 @@ vct_t *bp_breakpoints_to_vector_list(bp_admin_t *admin, bp_breakpoint_t *bp);
 vct_t *bp_seq_to_vector_list(bp_breakpoint_t *bp);
 // Option texts that turn `to` into `from`; *list is none when 0.
 int bp_get_specified_changes(bp_breakpoint_t *from, bp_breakpoint_t *to, bp_optionslist_t *list);
+// The same change set handed out one by one, nothing copied: `fn` gets each
+// option's name and the text to give it ("" clears it). The number of changes.
+typedef void (*bp_change_fn)(const char *name, const char *text, void *data);
+int bp_for_each_specified_change(bp_breakpoint_t *from, bp_breakpoint_t *to, bp_change_fn fn, void *data);
 int bp_need_to_set_option(const char *name, const char *new_text, const char *old_text);
 // The next state of a sequence text; *rest behind it.
 char *duplicate_next_state(const char *text, const char **rest);

@@ -76,18 +76,21 @@ int source_position(const char *text, address_t *address)
     return 1;
 }
 
-int type_begins(bp_breakpoint_t *bp, const char *word)
+// `word` is the whole name of `type` in lower case.
+int type_begins(bp_breakpoint_t *bp, const char *word, bp_type_t type)
 {
     if (!bp)
         return 0;
     // The record's type unless a "type" text was given (which the option
     // reader answers first); asked for every breakpoint of an apply.
-    if (bp_breakpoint_is_valid(nullptr, bp) && !bp_pair_find(bp->specified, "type"))
-        return strncasecmp(bp_type_name(bp->type, 0), word, strlen(word)) == 0;
-    char *type = bp_breakpoint_get_option(bp, "type");
-    int yes = type && strncasecmp(type, word, strlen(word)) == 0;
-    free(type);
-    return yes;
+    if (!bp_breakpoint_is_valid(nullptr, bp))
+        return 0;
+    // The given text is read in place: "type" is no flag, so a pair without
+    // a value answers nothing, as the reader does.
+    const bp_option_pair_t *given = bp_pair_find(bp->specified, "type");
+    if (!given)
+        return bp->type == type;
+    return given->value && strncasecmp(given->value, word, strlen(word)) == 0;
 }
 
 int is_name_char(char c)
@@ -184,12 +187,21 @@ char *bp_get_address_as_string(bp_breakpoint_t *bp, const char *text)
 
 // ---- type tests ----------------------------------------------------------------------
 
-int bp_is_code_breakpoint(bp_breakpoint_t *bp) { return type_begins(bp, "code"); }
-int bp_is_data_breakpoint(bp_breakpoint_t *bp) { return type_begins(bp, "data"); }
-int bp_is_instr_cnt_breakpoint(bp_breakpoint_t *bp) { return type_begins(bp, "instructions"); }
-int bp_is_cycle_cnt_breakpoint(bp_breakpoint_t *bp) { return type_begins(bp, "cycles"); }
-int bp_is_time_breakpoint(bp_breakpoint_t *bp) { return type_begins(bp, "time"); }
-int bp_is_sequence_breakpoint(bp_breakpoint_t *bp) { return type_begins(bp, "sequence"); }
+int bp_is_code_breakpoint(bp_breakpoint_t *bp) { return type_begins(bp, "code", BP_TYPE_CODE); }
+int bp_is_data_breakpoint(bp_breakpoint_t *bp) { return type_begins(bp, "data", BP_TYPE_DATA); }
+int bp_is_instr_cnt_breakpoint(bp_breakpoint_t *bp)
+{
+    return type_begins(bp, "instructions", BP_TYPE_INSTRUCTIONS);
+}
+int bp_is_cycle_cnt_breakpoint(bp_breakpoint_t *bp)
+{
+    return type_begins(bp, "cycles", BP_TYPE_CYCLES);
+}
+int bp_is_time_breakpoint(bp_breakpoint_t *bp) { return type_begins(bp, "time", BP_TYPE_TIME); }
+int bp_is_sequence_breakpoint(bp_breakpoint_t *bp)
+{
+    return type_begins(bp, "sequence", BP_TYPE_SEQUENCE);
+}
 
 // ---- names --------------------------------------------------------------------------------
 

@@ -84,6 +84,7 @@ void append_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
 
 void drop_from_sequence(bp_breakpoint_t *s, bp_breakpoint_t *gone)
 {
+    bp_touch(s);
     bp_sequence_t *seq = &s->type_data.seq;
     for (uint32_t i = 0; i < seq->state_count; i++) {
         bp_sequence_states_t *st = seq->states[i];
@@ -153,6 +154,7 @@ bp_breakpoint_t *new_breakpoint(bp_admin_t *admin, bp_type_t type)
         bp_error_set("bp_admin_add_breakpoint: no memory for new breakpoint");
         return nullptr;
     }
+    bp_touch(bp);
     bp->number = number;
     bp->type = type;
     bp->enabled = 1;
@@ -297,6 +299,7 @@ int copy_callbacks(bp_callback_list_t *dst, bp_callback_list_t *src)
 // admin with the same numbers; one the admin lacks leaves the state.
 void repoint_sequence(bp_admin_t *admin, bp_breakpoint_t *s)
 {
+    bp_touch(s);
     bp_sequence_t *seq = &s->type_data.seq;
     for (uint32_t i = 0; i < seq->state_count; i++) {
         bp_sequence_states_t *st = seq->states[i];
@@ -345,10 +348,12 @@ int bp_withdraw_placed(bp_breakpoint_t *bp)
             }
         }
         bp->installed = 0;
+        bp_touch(bp);
         return 0;
     }
     if (gdi_DiBreakpointClear(bp->target_id) == 0) {
         bp->installed = 0;
+        bp_touch(bp);
         return 0;
     }
     report_withdraw_failure(bp);
@@ -440,7 +445,14 @@ namespace {
 
 bool same_text(const char *a, const char *b)
 {
-    return a == b || (a && b && strcmp(a, b) == 0);
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    // Short texts mostly (option names and values): no call.
+    while (*a && *a == *b)
+        a++, b++;
+    return *a == *b;
 }
 
 // Whether `w` is, field for field, what bp_breakpoint_duplicate(bp, 2) makes
@@ -448,8 +460,9 @@ bool same_text(const char *a, const char *b)
 // then copies afresh.
 bool is_fresh_copy_of(const bp_breakpoint_t *w, const bp_breakpoint_t *bp)
 {
-    // A field added to the record must be compared here too.
-    static_assert(sizeof(bp_breakpoint_t) == 184, "compare every field of a breakpoint");
+    // A field added to the record must be compared here too (not the
+    // stamp: every copy has its own).
+    static_assert(sizeof(bp_breakpoint_t) == 192, "compare every field of a breakpoint");
     if (w->installed || w->target_id || w->removing || w->hit_count || bp->removing)
         return false;
     if (w->enabled != bp->enabled || w->probe_point != bp->probe_point || w->external != bp->external ||
@@ -767,6 +780,7 @@ bp_breakpoint_t *bp_breakpoint_duplicate(bp_breakpoint_t *bp, int mode)
     bp_breakpoint_t *c = (bp_breakpoint_t *)calloc(1, sizeof *c);
     if (!c)
         return nullptr;
+    bp_touch(c);
     if (mode == 0) {
         c->installed = bp->installed;
         c->target_id = bp->target_id;

@@ -37,6 +37,7 @@ bp_breakpoint_t *adjust_breakpoint_count(bp_breakpoint_t *bp)
     if (bp) {
         bp->curr_count--;
         bp->hit_count++;
+        bp_touch(bp);
     }
     return bp;
 }
@@ -144,8 +145,10 @@ int bp_admin_clear_current_breakpoint(bp_admin_t *admin)
     admin->current_valid = 0;
     admin->current = nullptr;
     for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)
-        if (bp->curr_count == 0)
+        if (bp->curr_count == 0) {
             bp->curr_count = bp->reset_count;
+            bp_touch(bp);
+        }
     return BP_OK;
 }
 

@@ -2,14 +2,31 @@
 #pragma once
 
 #include <cstdarg>
-#include <unordered_set>
+#include <cstdint>
 #include <vector>
 
 #include "exec/bp.h"
 
+// A set of breakpoint records, asked by nearly every entry of the library:
+// open addressing on a power-of-two table, so that a question costs a
+// multiplication and a load or two.
+struct bp_record_set {
+    int count(const bp_breakpoint_t *bp) const;
+    void insert(const bp_breakpoint_t *bp);
+    void erase(const bp_breakpoint_t *bp);
+
+    std::vector<const bp_breakpoint_t *> slots; // none: free
+    size_t used = 0;
+    size_t home(const bp_breakpoint_t *bp) const;
+    void grow();
+};
+
 // The breakpoints held in the admins' lists; those lists change only
 // together with this set.
-extern std::unordered_set<const bp_breakpoint_t *> bp_live;
+extern bp_record_set bp_live;
+
+// Gives bp a new stamp: called by everything that changes a record.
+void bp_touch(bp_breakpoint_t *bp);
 
 // Heap copy of a text (none stays none); none also without memory.
 char *bp_strdup(const char *text);
@@ -23,6 +40,15 @@ inline char bp_fold_char(char c)
 }
 // Case-insensitive equality of two texts; none equals only none.
 int bp_text_eq(const char *a, const char *b);
+// strcasecmp(a, b) == 0 for two texts, inline: option names and values are
+// short, and change sets compare several of them per breakpoint.
+inline bool bp_fold_eq(const char *a, const char *b)
+{
+    for (; *a; a++, b++)
+        if (bp_fold_char(*a) != bp_fold_char(*b))
+            return false;
+    return !*b;
+}
 // Splits a heap copy of "name=value" at its first "="; *value is none
 // without one. The caller frees *name (the value lives in the same block).
 int bp_split_option(const char *text, char **name, char **value);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "exec/bp_impl.h"
 #include "support/str.h"
@@ -245,49 +246,129 @@ int bp_need_to_set_option(const char *name, const char *new_text, const char *ol
         return 0;
     if (!new_text || !old_text)
         return 1;
-    if (strcasecmp(new_text, old_text) == 0)
+    if (bp_fold_eq(new_text, old_text))
         return 0;
-    if (!name || strcasecmp(name, "commands") != 0)
+    if (!name || !bp_fold_eq(name, "commands"))
         return 1;
     return wraps(new_text, old_text) || wraps(old_text, new_text) ? 0 : 1;
 }
 
-int bp_get_specified_changes(bp_breakpoint_t *from, bp_breakpoint_t *to, bp_optionslist_t *list)
+namespace {
+
+// A pair's option number, looked up once and only when needed.
+struct option_of {
+    const char *name;
+    int code = 0;
+    bool known = false;
+    int get()
+    {
+        if (!known) {
+            code = bp_enumerate_option(name);
+            known = true;
+        }
+        return code;
+    }
+};
+
+// What the option reader answers for the option of a valid `bp`, read in
+// place when a pair of that name was given; otherwise read from the record
+// into *held, which the caller frees.
+const char *current_text(bp_breakpoint_t *bp, option_of &option, char **held)
 {
-    bp_optionslist_t changes = nullptr;
-    int32_t count = 0;
+    *held = nullptr;
+    if (const bp_option_pair_t *pair = bp_pair_find(bp->specified, option.name))
+        return pair->value ? pair->value : (bp_is_bool_option(option.get()) ? "true" : nullptr);
+    *held = bp_breakpoint_get_held_option(bp, option.get());
+    return *held;
+}
+
+}  // namespace
+
+int bp_for_each_specified_change(bp_breakpoint_t *from, bp_breakpoint_t *to, bp_change_fn fn, void *data)
+{
+    int count = 0;
     // The names of the specified pairs, in order (reading options changes
     // no pair).
     bp_option_pair_t *pairs = bp_breakpoint_is_valid(nullptr, from) ? from->specified : nullptr;
+    int to_valid = pairs && bp_breakpoint_is_valid(nullptr, to);
+    if (pairs && !to_valid)
+        bp_error_set("bp_breakpoint_get_option: invalid breakpoint");
+    std::string braced;
+    // While both lists hold the same names in the same order (a copy and
+    // its original, mostly), `to`'s pair at the same place is the first of
+    // its name there exactly when `p` is in `from`.
+    const bp_option_pair_t *beside = to_valid ? to->specified : nullptr;
+    bool in_step = to_valid;
     for (bp_option_pair_t *p = pairs; p; p = p->next) {
         const char *name = p->name;
-        if (!name)
+        const bp_option_pair_t *across = beside;
+        if (beside)
+            beside = beside->next;
+        if (!name) {
+            in_step = in_step && across && !across->name;
             continue;
+        }
+        option_of option{name};
         // The new text as the option reader answers it for `from`: the first
         // pair of that name, read in place.
-        const bp_option_pair_t *first = bp_pair_find(pairs, name);
-        const char *new_text = first->value ? first->value
-                                            : (bp_is_bool_option(bp_enumerate_option(name)) ? "true" : nullptr);
-        char *old_text = bp_breakpoint_get_option(to, name);
+        const bp_option_pair_t *first = p;
+        for (const bp_option_pair_t *q = pairs; q != p; q = q->next)
+            if (q->name && bp_fold_eq(q->name, name)) {
+                first = q;
+                break;
+            }
+        const char *new_text = first->value ? first->value : (bp_is_bool_option(option.get()) ? "true" : nullptr);
+        char *held = nullptr;
+        const char *old_text = nullptr;
+        in_step = in_step && across && across->name && bp_fold_eq(across->name, name);
+        if (in_step && first == p)
+            old_text = across->value ? across->value : (bp_is_bool_option(option.get()) ? "true" : nullptr);
+        else if (to_valid)
+            old_text = current_text(to, option, &held);
         if (bp_need_to_set_option(name, new_text, old_text)) {
+            count++;
             if (!new_text) {
-                bp_optionslist_add_string(&changes, &count, name, "");
+                fn(name, "", data);
             } else if (strcmp(name, "commands") == 0) {
                 // In braces, so that the setter's unwrapping gives the
                 // commands back as they are, braces of their own included.
-                char *braced = bp_sprintf("{%s}", new_text);
-                if (braced)
-                    bp_optionslist_add_string(&changes, &count, name, braced);
-                free(braced);
+                braced.assign("{").append(new_text).append("}");
+                fn(name, braced.c_str(), data);
             } else {
-                bp_optionslist_add_string(&changes, &count, name, new_text);
+                fn(name, new_text, data);
             }
         }
-        free(old_text);
+        free(held);
+    }
+    return count;
+}
+
+namespace {
+
+struct change_list {
+    bp_optionslist_t list = nullptr;
+    int32_t count = 0;
+};
+
+void add_change(const char *name, const char *text, void *data)
+{
+    auto *c = static_cast<change_list *>(data);
+    bp_optionslist_add_string(&c->list, &c->count, name, text);
+}
+
+}  // namespace
+
+int bp_get_specified_changes(bp_breakpoint_t *from, bp_breakpoint_t *to, bp_optionslist_t *list)
+{
+    change_list changes;
+    bp_for_each_specified_change(from, to, add_change, &changes);
+    int32_t count = changes.count;
+    if (list && count) {
+        *list = changes.list;
+        return count;
     }
     if (list)
-        *list = count ? changes : nullptr;
-    else
-        bp_optionslist_free(&changes, &count);
-    return count;
+        *list = nullptr;
+    bp_optionslist_free(&changes.list, &count);
+    return changes.count;
 }

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
 
 #include "exec/bp_impl.h"
 #include "support/str.h"
@@ -14,7 +13,83 @@
 bp_admin_t *bp_registry;
 // Every breakpoint in an admin's list: the validity test runs on nearly
 // every entry point, so it must not walk the lists.
-std::unordered_set<const bp_breakpoint_t *> bp_live;
+bp_record_set bp_live;
+
+size_t bp_record_set::home(const bp_breakpoint_t *bp) const
+{
+    // Fibonacci hashing of the address (records are at least 8 apart).
+    uint64_t h = ((uint64_t)(uintptr_t)bp >> 3) * 0x9E3779B97F4A7C15ull;
+    return (size_t)(h >> 32) & (slots.size() - 1);
+}
+
+int bp_record_set::count(const bp_breakpoint_t *bp) const
+{
+    if (!bp || slots.empty())
+        return 0;
+    size_t mask = slots.size() - 1;
+    for (size_t i = home(bp);; i = (i + 1) & mask) {
+        if (slots[i] == bp)
+            return 1;
+        if (!slots[i])
+            return 0;
+    }
+}
+
+void bp_record_set::grow()
+{
+    std::vector<const bp_breakpoint_t *> old(slots.empty() ? 64 : slots.size() * 2, nullptr);
+    old.swap(slots);
+    used = 0;
+    for (const bp_breakpoint_t *bp : old)
+        if (bp)
+            insert(bp);
+}
+
+void bp_record_set::insert(const bp_breakpoint_t *bp)
+{
+    if (!bp || count(bp))
+        return;
+    // At most half full, so that the probes stay short.
+    if ((used + 1) * 2 > slots.size())
+        grow();
+    size_t mask = slots.size() - 1, i = home(bp);
+    while (slots[i])
+        i = (i + 1) & mask;
+    slots[i] = bp;
+    used++;
+}
+
+void bp_record_set::erase(const bp_breakpoint_t *bp)
+{
+    if (!bp || slots.empty())
+        return;
+    size_t mask = slots.size() - 1, i = home(bp);
+    while (slots[i] != bp) {
+        if (!slots[i])
+            return;
+        i = (i + 1) & mask;
+    }
+    slots[i] = nullptr;
+    used--;
+    // Moves back the entries of the run behind the hole that would no
+    // longer be found past it.
+    for (size_t j = (i + 1) & mask; slots[j]; j = (j + 1) & mask) {
+        size_t k = home(slots[j]);
+        bool stays = i <= j ? (k > i && k <= j) : (k > i || k <= j);
+        if (stays)
+            continue;
+        slots[i] = slots[j];
+        slots[j] = nullptr;
+        i = j;
+    }
+}
+
+void bp_touch(bp_breakpoint_t *bp)
+{
+    static uint64_t last;
+    if (bp)
+        bp->stamp = ++last;
+}
 str_t *bp_error_text;
 
 // ---- small text helpers -------------------------------------------------------
@@ -351,8 +426,15 @@ bp_option_pair_t *bp_options_parse(const char *text)
 
 bp_option_pair_t *bp_pair_find(bp_option_pair_t *pairs, const char *name)
 {
+    if (!name) {
+        for (; pairs; pairs = pairs->next)
+            if (!pairs->name)
+                return pairs;
+        return nullptr;
+    }
+    // Asked for every option of every breakpoint an apply compares.
     for (; pairs; pairs = pairs->next)
-        if (bp_text_eq(pairs->name, name))
+        if (pairs->name && bp_fold_eq(pairs->name, name))
             return pairs;
     return nullptr;
 }
@@ -373,6 +455,7 @@ int bp_pair_remove(bp_option_pair_t **pairs, const char *name)
 
 int bp_pair_record(bp_breakpoint_t *bp, const char *name, const char *value)
 {
+    bp_touch(bp);
     bp_pair_remove(&bp->specified, name);
     bp_option_pair_t *pair = (bp_option_pair_t *)calloc(1, sizeof *pair);
     if (!pair)

@@ -85,6 +85,9 @@ int bp_breakpoint_apply_options(bp_breakpoint_t *bp, const char *const *texts, i
     if (!bp_breakpoint_is_valid(nullptr, bp))
         return BP_OK;
     bp_admin_t *admin = bp->admin;
+    // Stamped before and after each step: a listener called in between may
+    // derive something from the half-changed record.
+    bp_touch(bp);
     const char **rest = nullptr;
     int nrest = 0;
     if (count > 0 && texts) {
@@ -102,6 +105,7 @@ int bp_breakpoint_apply_options(bp_breakpoint_t *bp, const char *const *texts, i
             free(rest);
             return BP_OK;
         }
+        bp_touch(bp);
     }
     switch (bp->type) {
     case BP_TYPE_CODE:
@@ -140,6 +144,8 @@ int bp_breakpoint_apply_options(bp_breakpoint_t *bp, const char *const *texts, i
         break;
     }
     free(rest);
+    if (bp_breakpoint_is_valid(admin, bp))
+        bp_touch(bp);
     return BP_OK;
 }
 

@@ -18,6 +18,7 @@ void refused_disables(bp_breakpoint_t *bp)
 {
     bp->enabled = 0;
     bp->installed = 0;
+    bp_touch(bp);
     bp_admin_call(bp->admin, CBL_BP_STATE_CHANGE, bp);
 }
 
@@ -25,6 +26,7 @@ int placed(bp_breakpoint_t *bp, uint32_t id)
 {
     bp->target_id = id;
     bp->installed = 1;
+    bp_touch(bp);
     return BP_OK;
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 #include <strings.h>
 
 namespace {
@@ -453,9 +454,24 @@ TEST_F(BpAdmin, ByNameGivesTheFirstInListOrderWhateverTheOrderOfNaming)
     EXPECT_EQ(bp_admin_get_breakpoint_by_name(admin, nullptr), nullptr);
 }
 
+// Every record ever handed out is valid exactly while one of the admins
+// holds it (a freed one may come back at the same address as a new one).
+void ExpectValidityAgrees(std::set<const bp_breakpoint_t *> &ever, std::initializer_list<bp_admin_t *> admins)
+{
+    std::set<const bp_breakpoint_t *> held;
+    for (bp_admin_t *a : admins)
+        for (bp_breakpoint_t *b = a->breakpoints; b; b = b->next) {
+            held.insert(b);
+            ever.insert(b);
+        }
+    for (const bp_breakpoint_t *b : ever)
+        ASSERT_EQ(bp_breakpoint_is_valid(nullptr, b), held.count(b) ? 1 : 0) << b;
+}
+
 // Random adds (named alike, internal, sequences naming others by number and
 // by name), renames, removals of every kind and copies of the admin: after
-// each step the lookups of the admin in use agree with the walk.
+// each step the lookups of the admin in use agree with the walk, and the
+// validity test with the lists.
 TEST_F(BpAdmin, LookupsAgreeWithAWalkOfTheListThroughRandomChanges)
 {
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
@@ -521,6 +537,7 @@ TEST_F(BpAdmin, LookupsAgreeWithAWalkOfTheListThroughRandomChanges)
         int total = 0;
         for (const Op &op : ops)
             total += op.weight;
+        std::set<const bp_breakpoint_t *> ever;
         for (int step = 0; step < 400; step++) {
             int r = (int)pick((size_t)total);
             const Op *op = ops;
@@ -528,6 +545,7 @@ TEST_F(BpAdmin, LookupsAgreeWithAWalkOfTheListThroughRandomChanges)
                 r -= op++->weight;
             op->act();
             ExpectLookupsAgree(a, std::to_string(step) + " " + op->what);
+            ExpectValidityAgrees(ever, {a, admin});
             if (HasFatalFailure())
                 return;
         }
@@ -703,3 +721,63 @@ TEST_F(BpAdmin, ARefreshLeavesSequencesAndListenedCopiesToAFreshCopy)
     EXPECT_EQ(bp_admin_refresh_duplicate(copy, admin), 0);
     bp_admin_destroy(copy);
 }
+
+namespace {
+
+using BpStamps = BpTest;
+
+// Every change of a record takes a new stamp, reading one keeps it, and no
+// two records or states share one: what was made from a stamp (a list line
+// of the breakpoint dialog) is good exactly while the stamp holds.
+TEST_F(BpStamps, EveryChangeTakesANewStampAndReadingKeepsIt)
+{
+    struct Case {
+        const char *what;
+        std::function<void(BpTest &, bp_breakpoint_t *, bp_breakpoint_t *)> act;
+        bool changes_first, changes_second;
+    } cases[] = {
+        {"a general option", [](BpTest &t, bp_breakpoint_t *a, bp_breakpoint_t *) { t.Set(a, {"name=n"}); }, true,
+         false},
+        {"a type option", [](BpTest &t, bp_breakpoint_t *a, bp_breakpoint_t *) { t.Set(a, {"addr=32"}); }, true,
+         false},
+        {"enabling one disables the other at its address",
+         [](BpTest &t, bp_breakpoint_t *, bp_breakpoint_t *b) {
+             t.Set(b, {"addr=16"});
+             t.Set(b, {"enabled=true"});
+         },
+         true, true},
+        {"a hit counts down", [](BpTest &, bp_breakpoint_t *a, bp_breakpoint_t *) { adjust_breakpoint_count(a); },
+         true, false},
+        {"reading options, lines and change sets",
+         [](BpTest &t, bp_breakpoint_t *a, bp_breakpoint_t *b) {
+             t.Opt(a, "addr");
+             t.Line(a);
+             bp_optionslist_t list = nullptr;
+             int32_t n = bp_get_specified_changes(a, b, &list);
+             bp_optionslist_free(&list, &n);
+             bp_is_sequence_breakpoint(a);
+         },
+         false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bp_breakpoint_t *a = Add("code", {"addr=16"}), *b = Add("code", {"addr=48"});
+        uint64_t was_a = a->stamp, was_b = b->stamp;
+        EXPECT_NE(was_a, was_b);
+        c.act(*this, a, b);
+        EXPECT_EQ(a->stamp != was_a, c.changes_first);
+        EXPECT_EQ(b->stamp != was_b, c.changes_second);
+        bp_admin_remove_breakpoint(admin, a);
+        bp_admin_remove_breakpoint(admin, b);
+    }
+    // A copy is a record of its own.
+    bp_breakpoint_t *a = Add("code", {"addr=16"});
+    bp_breakpoint_t *one = bp_breakpoint_duplicate(a, 2), *two = bp_breakpoint_duplicate(a, 2);
+    ASSERT_TRUE(one && two);
+    EXPECT_NE(one->stamp, a->stamp);
+    EXPECT_NE(one->stamp, two->stamp);
+    bp_breakpoint_free(one);
+    bp_breakpoint_free(two);
+}
+
+}  // namespace

@@ -2,6 +2,11 @@
 // prefix, the value parsers, options strings, and breakpoint names.
 #include "tests/exec/test_bp.h"
 
+#include <random>
+#include <set>
+
+#include "exec/bp_impl.h"
+
 namespace {
 
 TEST(BpNames, TypesMatchByPrefixInTableOrder)
@@ -166,3 +171,31 @@ TEST_F(BpNamesInAdmin, TheFirstInvalidNameIsFound)
 }
 
 }  // namespace
+
+// The set of live records against a plain set through random inserts and
+// erases, with the table full enough that its runs wrap around its end and
+// erasing must move entries back.
+TEST(BpRecordSet, AgreesWithAPlainSetThroughRandomInsertsAndErases)
+{
+    std::mt19937 rng(7);
+    bp_record_set set;
+    std::set<const bp_breakpoint_t *> model;
+    auto record = [](size_t i) { return reinterpret_cast<const bp_breakpoint_t *>(0x10000 + 8 * i); };
+    for (int step = 0; step < 60000; step++) {
+        const bp_breakpoint_t *bp = record(rng() % 3000);
+        if (rng() % 3) {
+            set.insert(bp);
+            model.insert(bp);
+        } else {
+            set.erase(bp);
+            model.erase(bp);
+        }
+        ASSERT_EQ(set.count(bp), model.count(bp) ? 1 : 0) << step;
+        if (step % 5000 == 0) {
+            for (size_t i = 0; i < 3000; i++)
+                ASSERT_EQ(set.count(record(i)), model.count(record(i)) ? 1 : 0) << step << " " << i;
+        }
+    }
+    EXPECT_EQ(set.used, model.size());
+    EXPECT_EQ(set.count(nullptr), 0);
+}

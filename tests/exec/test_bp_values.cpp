@@ -1,5 +1,8 @@
 // What each option does to a breakpoint and reads back as, the rules that
 // tie options together, reading options, matching and option lists.
+#include <random>
+#include <cstring>
+#include <iterator>
 #include "cmd/display/display.h"
 #include "target/adr.h"
 #include "target/val.h"
@@ -120,6 +123,78 @@ TEST_F(BpValues, ChangeSetsGiveCommandsBackWithTheirOwnBraces)
     bp_optionslist_free(&list, &count);
     EXPECT_EQ(bp_get_specified_changes(from, to, &list), 0);
     EXPECT_EQ(list, nullptr);
+}
+
+// The change set as the option reader answers both sides, pair by pair.
+std::vector<std::string> ChangesThroughTheReader(bp_breakpoint_t *from, bp_breakpoint_t *to)
+{
+    std::vector<std::string> changes;
+    for (bp_option_pair_t *p = from->specified; p; p = p->next) {
+        if (!p->name)
+            continue;
+        char *now = bp_breakpoint_get_option(from, p->name), *was = bp_breakpoint_get_option(to, p->name);
+        if (bp_need_to_set_option(p->name, now, was)) {
+            std::string text = now ? now : "";
+            if (now && strcmp(p->name, "commands") == 0)
+                text = "{" + text + "}";
+            changes.push_back(std::string(p->name) + "=" + text);
+        }
+        free(now);
+        free(was);
+    }
+    return changes;
+}
+
+// Random option histories on both sides (names in other cases and orders,
+// flags without values, options one side never got): the change set reads
+// what the option reader reads.
+TEST_F(BpValues, ChangeSetsReadBothSidesAsTheOptionReaderDoes)
+{
+    static const char *const pool[] = {"name=a",      "Name=b",          "enabled=false",  "ENABLED=true",
+                                       "temporary",   "temporary=false", "count=2",        "reset_count=3",
+                                       "description=", "description=x",  "commands={ go }", "commands={go}",
+                                       "probe_point", "addr=16",         "addr=32",        "size=2"};
+    std::mt19937 rng(11);
+    auto history = [&](bp_breakpoint_t *bp) {
+        for (int batch = 0, batches = (int)(rng() % 3); batch < batches; batch++) {
+            std::vector<const char *> texts;
+            for (int i = 0, n = (int)(rng() % 4); i < n; i++)
+                texts.push_back(pool[rng() % std::size(pool)]);
+            bp_breakpoint_set_options(bp, texts.data(), (int)texts.size());
+        }
+    };
+    for (int round = 0; round < 400; round++) {
+        SCOPED_TRACE(round);
+        bp_breakpoint_t *from = Add("code"), *to = Add("code");
+        history(from);
+        history(to);
+        if (rng() % 2) {
+            // The same options in the same order, then `from` edited, as
+            // the breakpoint dialog's working copy is.
+            bp_admin_remove_breakpoint(admin, to);
+            to = Add("code");
+            // Read first: setting `to` may change `from` (one enabled at an
+            // address disables the other).
+            std::vector<std::string> given;
+            for (bp_option_pair_t *p = from->specified; p; p = p->next)
+                given.push_back(std::string(p->name) + (p->value ? "=" + std::string(p->value) : ""));
+            for (const std::string &text : given) {
+                const char *texts[] = {text.c_str()};
+                bp_breakpoint_set_options(to, texts, 1);
+            }
+            history(from);
+        }
+        bp_optionslist_t list = nullptr;
+        int n = bp_get_specified_changes(from, to, &list);
+        std::vector<std::string> got;
+        for (int i = 0; i < n; i++)
+            got.emplace_back(list[i]);
+        int32_t count = n;
+        bp_optionslist_free(&list, &count);
+        EXPECT_EQ(got, ChangesThroughTheReader(from, to));
+        bp_admin_remove_breakpoint(admin, from);
+        bp_admin_remove_breakpoint(admin, to);
+    }
 }
 
 TEST_F(BpValues, ChangeSetsSetOptionsButNeverRemoveThem)
