@@ -49,6 +49,15 @@ bool Shell(benchmark::State &state) {
     return true;
 }
 
+// The 200 edits as the dialog makes them: each replaces its list line.
+void Disable200(BpDialogContext *ctx) {
+    for (uint32_t n = 0; n < 200; n++) {
+        bp_breakpoint_t *bp = bp_admin_get_breakpoint_by_number(ctx->work, n);
+        bp_breakpoint_set_option(bp, "enabled", "false");
+        bp_replace_bp_in_breakpoints_list(ctx, bp);
+    }
+}
+
 void BM_OpenWith500Breakpoints(benchmark::State &state) {
     if (!Shell(state))
         return;
@@ -98,8 +107,8 @@ void BM_Apply200Changes(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         BpDialogContext *ctx = bp_dialog_context_create(live, nullptr, nullptr);
-        for (uint32_t n = 0; n < 200; n++)
-            bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(ctx->work, n), "enabled", "false");
+        bp_dialog_refresh_list(ctx);
+        Disable200(ctx);
         state.ResumeTiming();
         bp_dialog_apply(ctx);
         state.PauseTiming();
@@ -199,8 +208,8 @@ void BM_Apply200ChangesRealInterpreter(benchmark::State &state) {
         state.PauseTiming();
         EnableAll(v->bpAdmin);
         BpDialogContext *ctx = bp_dialog_context_create(v->bpAdmin, nullptr, nullptr);
-        for (uint32_t n = 0; n < 200; n++)
-            bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(ctx->work, n), "enabled", "false");
+        bp_dialog_refresh_list(ctx);
+        Disable200(ctx);
         state.ResumeTiming();
         bp_dialog_apply(ctx);
         state.PauseTiming();

@@ -3,13 +3,12 @@
 // lines run like typed commands, so that every change is executed, logged
 // and recorded; and the Preferences face that picks the default kind.
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <strings.h>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "gui/dialogs/bpdlg.h"
@@ -43,20 +42,11 @@ bool Has(const std::vector<uint32_t> &numbers, uint32_t n) {
     return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
 }
 
-int32_t CollectBp(bp_breakpoint_t *bp, void *data) {
-    static_cast<std::vector<bp_breakpoint_t *> *>(data)->push_back(bp);
-    return 0;
-}
-
-std::vector<bp_breakpoint_t *> All(bp_admin_t *admin) {
-    std::vector<bp_breakpoint_t *> all;
-    bp_admin_enumerate_breakpoints(admin, CollectBp, &all);
-    return all;
-}
-
 long MaxNumber(bp_admin_t *admin) {
     long max = -1;
-    for (bp_breakpoint_t *bp : All(admin))
+    if (!bp_admin_is_valid(admin))
+        return max;
+    for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)
         max = std::max(max, static_cast<long>(bp->number));
     return max;
 }
@@ -65,14 +55,6 @@ std::vector<std::string> Texts(bp_optionslist_t list, int32_t count) {
     std::vector<std::string> texts;
     for (int32_t i = 0; i < count; i++)
         texts.emplace_back(list[i] ? list[i] : "");
-    return texts;
-}
-
-std::vector<std::string> Changes(bp_breakpoint_t *work, bp_breakpoint_t *live) {
-    bp_optionslist_t list = nullptr;
-    int32_t count = bp_get_specified_changes(work, live, &list);
-    std::vector<std::string> texts = Texts(list, count);
-    bp_optionslist_free(&list, &count);
     return texts;
 }
 
@@ -109,36 +91,114 @@ void Issue(const std::string &line) { HandleWinCmdInput(NULL_WIN, line.c_str());
 struct Kept {
     bp_breakpoint_t *work;
     uint32_t number;
-    std::vector<std::string> changes;  // what turns the live one into the working one
+    // The "break set" line that turns the live one into the working one,
+    // at `begin` of the plan's text (ended by a NUL); none when alike.
+    size_t begin;
+    bool changed;
 };
 struct Plan {
     std::vector<uint32_t> deleted;
     std::vector<Kept> kept, kept_seq;
+    std::string text;
+    // A sequence's changes also one by one (its values are renumbered at
+    // issue), in the order of kept_seq.
+    std::vector<std::vector<std::string>> seq_texts;
     std::vector<bp_breakpoint_t *> created, created_seq;
+    // The first changed and the first changed sequence breakpoint with an
+    // option text a "break" line cannot carry whole, and those texts.
+    bp_breakpoint_t *unfit = nullptr, *unfit_seq = nullptr;
+    std::string unfit_text, unfit_seq_text;
+};
+
+struct Collecting {
+    std::string *text;
+    std::vector<std::string> *one_by_one;  // none but for a sequence
+    std::string *unfit;                    // the first text that does not fit
+};
+
+void AddChange(const char *name, const char *text, void *data) {
+    auto *c = static_cast<Collecting *>(data);
+    std::string &line = *c->text;
+    line += ", ";
+    size_t start = line.size();
+    line.append(name).append(1, '=').append(text);
+    const char *piece = line.c_str() + start;
+    if (c->unfit->empty() && !bp_option_text_fits_line(piece))
+        c->unfit->assign(piece);
+    if (c->one_by_one)
+        c->one_by_one->emplace_back(piece);
+}
+
+// The live numbers known when the working copy was made. Asked in list
+// order, which is rising order, so a cursor answers most questions.
+struct KnownNumbers {
+    std::vector<uint32_t> sorted;
+    size_t at = 0;
+
+    explicit KnownNumbers(const std::vector<uint32_t> &known) : sorted(known) {
+        if (!std::is_sorted(sorted.begin(), sorted.end()))
+            std::sort(sorted.begin(), sorted.end());
+    }
+    bool Has(uint32_t n) {
+        if (at > 0 && n < sorted[at - 1])
+            return std::binary_search(sorted.begin(), sorted.end(), n);
+        while (at < sorted.size() && sorted[at] < n)
+            at++;
+        return at < sorted.size() && sorted[at] == n;
+    }
 };
 
 Plan MakePlan(BpDialogContext *ctx) {
     Plan plan;
-    std::unordered_set<uint32_t> known(ctx->known.begin(), ctx->known.end());
-    std::unordered_map<uint32_t, bp_breakpoint_t *> work_by_number;
-    std::vector<bp_breakpoint_t *> work_all = All(ctx->work);
-    for (bp_breakpoint_t *work : work_all)
-        work_by_number[work->number] = work;
+    if (!bp_admin_is_valid(ctx->live) || !bp_admin_is_valid(ctx->work))
+        return plan;
+    KnownNumbers known(ctx->known);
+    plan.kept.reserve(known.sorted.size());
+    plan.text.reserve(48 * known.sorted.size());
+    // The working copy keeps the live order: its next breakpoint is almost
+    // always the one to compare.
+    bp_breakpoint_t *next_work = ctx->work->breakpoints;
+    std::string unfit_text;
     // Only breakpoints there when the working copy was made, and not the
     // debugger's own, are deleted or changed.
-    for (bp_breakpoint_t *live : All(ctx->live)) {
-        if (!known.count(live->number) || live->internal)
+    for (bp_breakpoint_t *live = ctx->live->breakpoints; live; live = live->next) {
+        if (live->internal || !known.Has(live->number))
             continue;
-        auto w = work_by_number.find(live->number);
-        bp_breakpoint_t *work = w == work_by_number.end() || w->second == ctx->templ ? nullptr : w->second;
-        if (!work)
+        bp_breakpoint_t *work = next_work && next_work->number == live->number
+                                    ? next_work
+                                    : bp_admin_get_breakpoint_by_number(ctx->work, live->number);
+        if (work)
+            next_work = work->next;
+        if (!work || work == ctx->templ) {
             plan.deleted.push_back(live->number);
+            continue;
+        }
+        bool seq = bp_is_sequence_breakpoint(live);
+        size_t begin = plan.text.size();
+        char number[16];
+        plan.text.append("break set ", 10);
+        plan.text.append(number, std::to_chars(number, number + sizeof number, live->number).ptr);
+        size_t changes = plan.text.size();
+        unfit_text.clear();
+        if (seq)
+            plan.seq_texts.emplace_back();
+        Collecting c{&plan.text, seq ? &plan.seq_texts.back() : nullptr, &unfit_text};
+        bp_for_each_specified_change(work, live, AddChange, &c);
+        bool changed = plan.text.size() > changes;
+        if (changed)
+            plan.text.push_back('\0');
         else
-            (bp_is_sequence_breakpoint(live) ? plan.kept_seq : plan.kept)
-                .push_back(Kept{work, live->number, Changes(work, live)});
+            plan.text.resize(begin);
+        (seq ? plan.kept_seq : plan.kept).push_back(Kept{work, live->number, begin, changed});
+        bp_breakpoint_t *&unfit = seq ? plan.unfit_seq : plan.unfit;
+        if (!unfit && !unfit_text.empty()) {
+            unfit = work;
+            (seq ? plan.unfit_seq_text : plan.unfit_text) = unfit_text;
+        }
     }
-    for (bp_breakpoint_t *work : work_all) {
-        if (work == ctx->templ || known.count(work->number))
+    known.at = 0;
+    for (bp_breakpoint_t *work = ctx->work->breakpoints; work; work = work->next) {
+        if (work == ctx->templ || known.Has(work->number))
             continue;
         (bp_is_sequence_breakpoint(work) ? plan.created_seq : plan.created).push_back(work);
     }
@@ -148,26 +208,21 @@ Plan MakePlan(BpDialogContext *ctx) {
 // The first breakpoint with an option text that a "break" line cannot carry
 // whole; none when every text fits.
 bp_breakpoint_t *Unfit(const Plan &plan, std::string *text) {
-    auto check = [&](bp_breakpoint_t *, const std::vector<std::string> &texts) {
-        for (const std::string &t : texts)
-            if (!bp_option_text_fits_line(t.c_str())) {
-                *text = t;
-                return true;
-            }
-        return false;
-    };
-    for (const auto *list : {&plan.kept, &plan.kept_seq})
-        for (const Kept &k : *list)
-            if (check(k.work, k.changes))
-                return k.work;
+    if (plan.unfit || plan.unfit_seq) {
+        *text = plan.unfit ? plan.unfit_text : plan.unfit_seq_text;
+        return plan.unfit ? plan.unfit : plan.unfit_seq;
+    }
     for (const auto *list : {&plan.created, &plan.created_seq})
         for (bp_breakpoint_t *work : *list) {
             const char *primary = Primary(work);
             std::vector<std::string> texts = Explicit(work, primary);
             if (primary)
                 texts.push_back(GivenPrimary(work, primary));
-            if (check(work, texts))
-                return work;
+            for (const std::string &t : texts)
+                if (!bp_option_text_fits_line(t.c_str())) {
+                    *text = t;
+                    return work;
+                }
         }
     return nullptr;
 }
@@ -190,12 +245,20 @@ void CarryDefaultKind(BpDialogContext *ctx) {
     SetIntRes("breakpoint_method", method);
 }
 
-void IssueChanges(uint32_t number, const std::vector<std::string> &changes, bp_number_mapping_t *mapping) {
-    if (changes.empty())
+// The "break set" line of a changed breakpoint, made in `line`; a
+// sequence's texts (`texts`) renumbered by the mapping.
+void IssueChanges(const Plan &plan, const Kept &k, const std::vector<std::string> *texts,
+                  bp_number_mapping_t *mapping, std::string &line) {
+    if (!k.changed)
         return;
-    std::string line = "break set " + std::to_string(number);
-    for (const std::string &c : changes) {
-        if (mapping && c.size() > 7 && strncasecmp(c.c_str(), "value", 5) == 0 && c[5] == '=') {
+    if (!mapping || !texts) {
+        HandleWinCmdInput(NULL_WIN, plan.text.c_str() + k.begin);
+        return;
+    }
+    line.assign("break set ");
+    line += std::to_string(k.number);
+    for (const std::string &c : *texts) {
+        if (c.size() > 7 && strncasecmp(c.c_str(), "value", 5) == 0 && c[5] == '=') {
             char *rest = bp_correct_sequence(strdup(c.c_str() + 6), mapping);
             line += std::string(", value=") + (rest ? rest : "");
             free(rest);
@@ -242,8 +305,21 @@ void IssueNew(BpDialogContext *ctx, bp_breakpoint_t *bp, bp_number_mapping_t **m
 }  // namespace
 
 bool bp_option_text_fits_line(const char *text) {
+    // Most texts hold none of the characters that matter.
+    static const struct Special {
+        bool of[256] = {};
+        Special() {
+            for (unsigned char c : {',', ';', '{', '}', '\n', '\r'})
+                of[c] = true;
+        }
+    } special;
+    const char *p = text;
+    while (p && *p && !special.of[static_cast<unsigned char>(*p)])
+        p++;
+    if (!p || !*p)
+        return true;
     int depth = 0;
-    for (const char *p = text; p && *p; p++) {
+    for (p = text; *p; p++) {
         if (*p == '\n' || *p == '\r')
             return false;
         if (*p == '{')
@@ -284,8 +360,10 @@ int bp_dialog_apply(BpDialogContext *ctx) {
 
     for (uint32_t n : plan.deleted)
         Issue("break delete " + std::to_string(n));
+    std::string line;
+    line.reserve(128);
     for (const Kept &k : plan.kept)
-        IssueChanges(k.number, k.changes, nullptr);
+        IssueChanges(plan, k, nullptr, nullptr, line);
     bp_number_mapping_t *mapping = nullptr;
     std::map<uint32_t, long> created;
     for (bp_breakpoint_t *bp : plan.created)
@@ -293,9 +371,9 @@ int bp_dialog_apply(BpDialogContext *ctx) {
     for (bp_breakpoint_t *bp : plan.created_seq)
         IssueNew(ctx, bp, &mapping, &created);
     // A live sequence breakpoint may have gone meanwhile: looked up again.
-    for (const Kept &k : plan.kept_seq)
-        if (bp_admin_get_breakpoint_by_number(ctx->live, k.number))
-            IssueChanges(k.number, k.changes, mapping);
+    for (size_t i = 0; i < plan.kept_seq.size(); i++)
+        if (bp_admin_get_breakpoint_by_number(ctx->live, plan.kept_seq[i].number))
+            IssueChanges(plan, plan.kept_seq[i], &plan.seq_texts[i], mapping, line);
     bp_number_mapping_list_free(mapping);
 
     // A second apply works on what the live admin now holds.
@@ -304,20 +382,9 @@ int bp_dialog_apply(BpDialogContext *ctx) {
         auto c = created.find(current_number);
         keep = c != created.end() ? c->second : (Has(ctx->known, current_number) ? current_number : -1);
     }
-    // Breakpoints nothing was issued for keep their list lines: only the
-    // changed rows are made again.
-    // A sequence's value may have changed with what it names, so sequences
-    // are always made again.
-    std::unordered_set<uint32_t> unchanged;
-    for (const Kept &k : plan.kept)
-        if (k.changes.empty())
-            unchanged.insert(k.number);
-    std::unordered_map<uint32_t, std::string> kept;
-    for (size_t i = 0; i < ctx->line_numbers.size() && i < ctx->lines.size(); i++)
-        if (unchanged.count(ctx->line_numbers[i]))
-            kept.emplace(ctx->line_numbers[i], ctx->lines[i]);
+    // Breakpoints the apply left as they were keep their list lines.
     bp_dialog_context_remake(ctx, keep);
-    bp_dialog_refresh_list_keeping(ctx, kept);
+    bp_dialog_refresh_list_keeping(ctx);
     bp_dialog_load_current_breakpoint(ctx);
     return 1;
 }

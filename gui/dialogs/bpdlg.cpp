@@ -5,9 +5,12 @@
 #include <Xm/Xm.h>
 
 #include <cctype>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
 
 #include "expr/token.h"
 #include "gui/datawin/datawin.h"
@@ -54,10 +57,6 @@ std::string Opt(bp_breakpoint_t *bp, const char *name) {
 }
 
 bool BoolOpt(bp_breakpoint_t *bp, const char *name) { return bp_breakpoint_get_bool_option(bp, name) > 0; }
-
-bool StartsNoCase(const std::string &text, const char *prefix) {
-    return strncasecmp(text.c_str(), prefix, strlen(prefix)) == 0;
-}
 
 Widget ListOf(BpDialogContext *ctx) { return ctx->dialog ? rgui_window_get_child(ctx->dialog, kList) : nullptr; }
 
@@ -200,6 +199,7 @@ bool bp_type_is_page(const char *type, int page) { return page >= 0 && page < 6 
 namespace {
 // The options a list row shows.
 enum { kRowType, kRowName, kRowAddr, kRowValue, kRowCount, kRowReset, kRowInternal, kRowFields };
+const char *const kRowNames[kRowFields] = {"type", "name", "addr", "value", "count", "reset_count", "internal"};
 
 // The rows are made again after every change, so they read their options
 // in one walk of the given pairs and take what is not given straight from
@@ -216,57 +216,85 @@ struct RowOptions {
         return codes;
     }
 
+    // The field a pair of that name fills; -1 for none. The row's names
+    // differ in their first letter, so one comparison decides.
+    static int Field(const char *name) {
+        int f;
+        char c = name[0] >= 'A' && name[0] <= 'Z' ? static_cast<char>(name[0] - 'A' + 'a') : name[0];
+        switch (c) {
+        case 't': f = kRowType; break;
+        case 'n': f = kRowName; break;
+        case 'a': f = kRowAddr; break;
+        case 'v': f = kRowValue; break;
+        case 'c': f = kRowCount; break;
+        case 'r': f = kRowReset; break;
+        case 'i': f = kRowInternal; break;
+        default: return -1;
+        }
+        return strcasecmp(name, kRowNames[f]) == 0 ? f : -1;
+    }
+
     explicit RowOptions(bp_breakpoint_t *b) : bp(b) {
-        static const char *const names[kRowFields] = {"type",  "name",        "addr",    "value",
-                                                      "count", "reset_count", "internal"};
         for (const bp_option_pair_t *p = bp->specified; p; p = p->next) {
-            if (!p->name)
-                continue;
-            for (int f = 0; f < kRowFields; f++)
-                if (!given[f] && strcasecmp(p->name, names[f]) == 0)
-                    given[f] = p;
+            int f = p->name ? Field(p->name) : -1;
+            if (f >= 0 && !given[f])
+                given[f] = p;
         }
     }
 
-    // The text of a given pair; false when none of that name was given.
-    bool Given(int f, std::string *out) const {
+    // The text of a given pair; none when none of that name was given.
+    const char *Given(int f) const {
         if (!given[f])
-            return false;
+            return nullptr;
         if (given[f]->value)
-            *out = given[f]->value;
-        else
-            *out = bp_is_bool_option(Codes()[f]) ? "true" : "";
-        return true;
+            return given[f]->value;
+        return bp_is_bool_option(Codes()[f]) ? "true" : "";
     }
 
-    std::string Text(int f) const {
-        std::string s;
-        if (Given(f, &s))
-            return s;
-        int code = Codes()[f];
-        if (code == BP_OPT_TYPE)
-            return bp_type_name(bp->type, 0);
-        if (code == BP_OPT_NAME)
-            return bp->name ? bp->name : "";
-        char *held = bp_breakpoint_get_held_option(bp, code);
-        if (held)
-            s = held;
-        free(held);
-        return s;
+    // Appends the field's text; whether it had one.
+    bool Append(int f, std::string *s) const {
+        size_t before = s->size();
+        if (const char *text = Given(f)) {
+            s->append(text);
+        } else if (f == kRowType) {
+            s->append(bp_type_name(bp->type, 0));
+        } else if (f == kRowName) {
+            if (bp->name)
+                s->append(bp->name);
+        } else if (char *held = bp_breakpoint_get_held_option(bp, Codes()[f])) {
+            s->append(held);
+            free(held);
+        }
+        return s->size() > before;
     }
 
     int Number(int f) const {
-        std::string s;
-        if (Given(f, &s))
-            return atoi(s.c_str());
-        int code = Codes()[f];
-        if (code == BP_OPT_COUNT || code == BP_OPT_CURR_COUNT)
+        if (const char *text = Given(f))
+            return atoi(text);
+        if (f == kRowCount)
             return bp->curr_count;
-        if (code == BP_OPT_RESET_COUNT)
+        if (f == kRowReset)
             return bp->reset_count;
-        return atoi(Text(f).c_str());
+        std::string s;
+        Append(f, &s);
+        return atoi(s.c_str());
     }
 };
+
+// Whether text begins with the lower-case ASCII `prefix`, in any case.
+bool StartsNoCase(const char *text, const char *prefix) {
+    for (; *prefix; text++, prefix++) {
+        char c = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
+        if (c != *prefix)
+            return false;
+    }
+    return true;
+}
+
+void AppendNumber(std::string *s, int n) {
+    char text[16];
+    s->append(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
 }  // namespace
 
 std::string bp_to_string(bp_breakpoint_t *bp, bool is_template) {
@@ -274,29 +302,30 @@ std::string bp_to_string(bp_breakpoint_t *bp, bool is_template) {
         return "    ";
     RowOptions row(bp);
     std::string s = bp->enabled ? "ENA " : "DIS ";
-    std::string type = row.Text(kRowType);
-    if (StartsNoCase(type, "seq") || StartsNoCase(type, "cyc"))
-        type.resize(3);
-    else if (StartsNoCase(type, "instr"))
-        type.resize(5);
-    s += type;
+    size_t type = s.size();
+    row.Append(kRowType, &s);
+    const char *t = s.c_str() + type;
+    if (StartsNoCase(t, "seq") || StartsNoCase(t, "cyc"))
+        s.resize(type + 3);
+    else if (StartsNoCase(t, "instr"))
+        s.resize(type + 5);
     s += ' ';
-    for (int f : {kRowName, kRowAddr, kRowValue}) {
-        std::string v = row.Text(f);
-        if (!v.empty()) {
-            s += v;
+    for (int f : {kRowName, kRowAddr, kRowValue})
+        if (row.Append(f, &s))
             s += ' ';
-        }
-    }
     int count = row.Number(kRowCount), reset = row.Number(kRowReset);
     if (count > 1 || reset > 1) {
-        s += std::to_string(count);
+        AppendNumber(&s, count);
         s += '/';
-        s += std::to_string(reset);
+        AppendNumber(&s, reset);
     }
     if (bp->internal) {
-        std::string v = row.Text(kRowInternal);
-        s += v.empty() ? "internal " : "internal=" + v + " ";
+        s += "internal";
+        size_t mark = s.size();
+        s += '=';
+        if (!row.Append(kRowInternal, &s))
+            s.resize(mark);
+        s += ' ';
     }
     if (bp->probe_point)
         s += "probe_point ";
@@ -327,11 +356,19 @@ void bp_dialog_update_buttons(BpDialogContext *ctx) {
     rgui_window_enable(toggle, ctx->can_toggle);
 }
 
+namespace {
+// The stamp a line of bp keeps (see BpDialogContext::line_stamps).
+uint64_t LineStamp(const BpDialogContext *ctx, const bp_breakpoint_t *bp) {
+    return bp == ctx->templ || bp->type == BP_TYPE_SEQUENCE ? 0 : bp->stamp;
+}
+}  // namespace
+
 void bp_add_bp_to_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp) {
     if (!ctx->current)
         ctx->current = ctx->templ;
     ctx->lines.push_back(bp_to_string(bp, bp == ctx->templ));
     ctx->line_numbers.push_back(bp->number);
+    ctx->line_stamps.push_back(LineStamp(ctx, bp));
     Widget list = ListOf(ctx);
     int index = static_cast<int>(ctx->lines.size()) - 1;
     rgui_lbox_insert_text(list, index, ctx->lines.back().c_str());
@@ -352,34 +389,59 @@ void bp_dialog_refresh_list(BpDialogContext *ctx) {
     bp_dialog_update_buttons(ctx);
     ctx->line_numbers.clear();
     ctx->lines.clear();
+    ctx->line_stamps.clear();
     rgui_lbox_clear(ListOf(ctx));
     bp_admin_enumerate_breakpoints(ctx->work, AddLine, ctx);
 }
 
 namespace {
+// The lines as they were, found by stamp: in list order, so the next old
+// line is almost always the one.
 struct Keeping {
-    const std::unordered_map<uint32_t, std::string> *kept;
+    const BpDialogContext *ctx = nullptr;
+    size_t next = 0;
+    std::unordered_map<uint64_t, size_t> by_stamp;  // made at the first miss
     std::vector<uint32_t> numbers;
     std::vector<std::string> lines;
-    bp_breakpoint_t *templ;
+    std::vector<uint64_t> stamps;
+
+    const std::string *Old(uint64_t stamp) {
+        const std::vector<uint64_t> &old = ctx->line_stamps;
+        if (!stamp || old.size() != ctx->lines.size())
+            return nullptr;
+        if (next < old.size() && old[next] == stamp)
+            return &ctx->lines[next++];
+        if (by_stamp.empty())
+            for (size_t i = 0; i < old.size(); i++)
+                if (old[i])
+                    by_stamp.emplace(old[i], i);
+        auto it = by_stamp.find(stamp);
+        if (it == by_stamp.end())
+            return nullptr;
+        next = it->second + 1;
+        return &ctx->lines[it->second];
+    }
 };
 int32_t AddKeptLine(bp_breakpoint_t *bp, void *data) {
     auto *k = static_cast<Keeping *>(data);
-    auto it = bp == k->templ ? k->kept->end() : k->kept->find(bp->number);
-    // Creating or enabling one breakpoint may disable another at its
-    // address: a kept line must still show the flag the breakpoint has.
-    bool reuse = it != k->kept->end() && it->second.compare(0, 4, bp->enabled ? "ENA " : "DIS ") == 0;
-    k->lines.push_back(reuse ? it->second : bp_to_string(bp, bp == k->templ));
+    uint64_t stamp = LineStamp(k->ctx, bp);
+    const std::string *old = k->Old(stamp);
+    k->lines.push_back(old ? *old : bp_to_string(bp, bp == k->ctx->templ));
     k->numbers.push_back(bp->number);
+    k->stamps.push_back(stamp);
     return 0;
 }
 }  // namespace
 
-void bp_dialog_refresh_list_keeping(BpDialogContext *ctx, const std::unordered_map<uint32_t, std::string> &kept) {
+void bp_dialog_refresh_list_keeping(BpDialogContext *ctx) {
     bp_dialog_update_buttons(ctx);
     if (!ctx->current)
         ctx->current = ctx->templ;
-    Keeping k{&kept, {}, {}, ctx->templ};
+    Keeping k;
+    k.ctx = ctx;
+    k.numbers.reserve(ctx->line_numbers.size() + 1);
+    k.lines.reserve(ctx->lines.size() + 1);
+    k.stamps.reserve(ctx->lines.size() + 1);
     bp_admin_enumerate_breakpoints(ctx->work, AddKeptLine, &k);
     Widget list = ListOf(ctx);
     if (list && k.lines.size() == ctx->lines.size()) {
@@ -396,6 +458,7 @@ void bp_dialog_refresh_list_keeping(BpDialogContext *ctx, const std::unordered_m
     }
     ctx->lines = std::move(k.lines);
     ctx->line_numbers = std::move(k.numbers);
+    ctx->line_stamps = std::move(k.stamps);
     for (size_t i = 0; i < ctx->line_numbers.size(); i++)
         if (ctx->current && ctx->line_numbers[i] == ctx->current->number) {
             rgui_lbox_set_sel(list, static_cast<int>(i), 1);
@@ -410,6 +473,8 @@ void bp_replace_bp_in_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp
         if (ctx->line_numbers[i] != bp->number)
             continue;
         ctx->lines[i] = bp_to_string(bp, bp == ctx->templ);
+        if (i < ctx->line_stamps.size())
+            ctx->line_stamps[i] = LineStamp(ctx, bp);
         Widget list = ListOf(ctx);
         int index = static_cast<int>(i);
         rgui_lbox_delete(list, index);

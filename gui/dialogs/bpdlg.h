@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "exec/bp.h"
@@ -29,6 +28,10 @@ struct BpDialogContext {
     // the line texts, as the list shows them.
     std::vector<uint32_t> line_numbers;
     std::vector<std::string> lines;
+    // The stamp of the breakpoint each line was made from (0: made again
+    // every time, as the template's and a sequence's, whose text shows
+    // other breakpoints).
+    std::vector<uint64_t> line_stamps;
     int32_t loading = 0;                 // above 0 while faces load: control events ignored
     // The live numbers when the working copy was made: only these are
     // deleted or changed by an apply (one added meanwhile is left alone).
@@ -71,10 +74,10 @@ std::string bp_to_string(bp_breakpoint_t *bp, bool is_template);
 void bp_dialog_update_buttons(BpDialogContext *ctx);
 void bp_dialog_refresh_list(BpDialogContext *ctx);
 void bp_add_bp_to_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp);
-// The list rebuilt as bp_dialog_refresh_list does, taking the line texts
-// given by number as they are (breakpoints known not to have changed) and
-// touching only the list rows whose text differs.
-void bp_dialog_refresh_list_keeping(BpDialogContext *ctx, const std::unordered_map<uint32_t, std::string> &kept);
+// The list rebuilt as bp_dialog_refresh_list does, taking the lines of
+// breakpoints unchanged since their line was made as they are and touching
+// only the list rows whose text differs.
+void bp_dialog_refresh_list_keeping(BpDialogContext *ctx);
 void bp_dialog_load_current_breakpoint(BpDialogContext *ctx);
 // Re-creates the template with that type at its list position.
 void bp_retype_new(BpDialogContext *ctx, const char *type);

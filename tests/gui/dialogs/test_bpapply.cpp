@@ -183,7 +183,14 @@ TEST_F(BpApply, AfterAnApplyTheListShowsWhatTheLiveBreakpointsAreNow) {
     });
     During("break set 4, name=four",
            [this] { bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 4), "name", "four"); });
+    // A change the list was not told of: the copy stays the live one's
+    // after the apply, and its old line must not.
+    bp_breakpoint_set_option(WorkBp(2), "name", "two");
+    During("break set 2, name=two",
+           [this] { bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 2), "name", "two"); });
+    bp_breakpoint_t *two = WorkBp(2);
     ASSERT_EQ(bp_dialog_apply(ctx), 1);
+    EXPECT_EQ(WorkBp(2), two) << "the copy of 2 was made again: the line is not put to the test";
     Lines fresh;
     for (uint32_t n : ctx->line_numbers) {
         bp_breakpoint_t *bp = WorkBp(n);
@@ -192,6 +199,7 @@ TEST_F(BpApply, AfterAnApplyTheListShowsWhatTheLiveBreakpointsAreNow) {
     EXPECT_EQ(ctx->lines, fresh);
     ASSERT_EQ(ctx->lines.size(), 7u);
     EXPECT_EQ(ctx->lines[1], "DIS CODE L1 ");
+    EXPECT_EQ(ctx->lines[2], "ENA CODE two L2 ");
     EXPECT_EQ(ctx->lines[3], "DIS CODE L3 ");
     EXPECT_EQ(ctx->lines[4], "ENA CODE four L4 ");
     EXPECT_EQ(ctx->lines[6], "    ");
