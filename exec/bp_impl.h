@@ -11,13 +11,29 @@
 // open addressing on a power-of-two table, so that a question costs a
 // multiplication and a load or two.
 struct bp_record_set {
-    int count(const bp_breakpoint_t *bp) const;
+    int count(const bp_breakpoint_t *bp) const
+    {
+        if (!bp || slots.empty())
+            return 0;
+        const bp_breakpoint_t *const *s = slots.data();
+        size_t mask = slots.size() - 1;
+        for (size_t i = home(bp, mask);; i = (i + 1) & mask) {
+            if (s[i] == bp)
+                return 1;
+            if (!s[i])
+                return 0;
+        }
+    }
     void insert(const bp_breakpoint_t *bp);
     void erase(const bp_breakpoint_t *bp);
 
     std::vector<const bp_breakpoint_t *> slots; // none: free
     size_t used = 0;
-    size_t home(const bp_breakpoint_t *bp) const;
+    // Fibonacci hashing of the address (records are at least 8 apart).
+    static size_t home(const bp_breakpoint_t *bp, size_t mask)
+    {
+        return (size_t)((((uint64_t)(uintptr_t)bp >> 3) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
     void grow();
 };
 

@@ -15,26 +15,6 @@ bp_admin_t *bp_registry;
 // every entry point, so it must not walk the lists.
 bp_record_set bp_live;
 
-size_t bp_record_set::home(const bp_breakpoint_t *bp) const
-{
-    // Fibonacci hashing of the address (records are at least 8 apart).
-    uint64_t h = ((uint64_t)(uintptr_t)bp >> 3) * 0x9E3779B97F4A7C15ull;
-    return (size_t)(h >> 32) & (slots.size() - 1);
-}
-
-int bp_record_set::count(const bp_breakpoint_t *bp) const
-{
-    if (!bp || slots.empty())
-        return 0;
-    size_t mask = slots.size() - 1;
-    for (size_t i = home(bp);; i = (i + 1) & mask) {
-        if (slots[i] == bp)
-            return 1;
-        if (!slots[i])
-            return 0;
-    }
-}
-
 void bp_record_set::grow()
 {
     std::vector<const bp_breakpoint_t *> old(slots.empty() ? 64 : slots.size() * 2, nullptr);
@@ -52,7 +32,7 @@ void bp_record_set::insert(const bp_breakpoint_t *bp)
     // At most half full, so that the probes stay short.
     if ((used + 1) * 2 > slots.size())
         grow();
-    size_t mask = slots.size() - 1, i = home(bp);
+    size_t mask = slots.size() - 1, i = home(bp, mask);
     while (slots[i])
         i = (i + 1) & mask;
     slots[i] = bp;
@@ -63,7 +43,7 @@ void bp_record_set::erase(const bp_breakpoint_t *bp)
 {
     if (!bp || slots.empty())
         return;
-    size_t mask = slots.size() - 1, i = home(bp);
+    size_t mask = slots.size() - 1, i = home(bp, mask);
     while (slots[i] != bp) {
         if (!slots[i])
             return;
@@ -74,7 +54,7 @@ void bp_record_set::erase(const bp_breakpoint_t *bp)
     // Moves back the entries of the run behind the hole that would no
     // longer be found past it.
     for (size_t j = (i + 1) & mask; slots[j]; j = (j + 1) & mask) {
-        size_t k = home(slots[j]);
+        size_t k = home(slots[j], mask);
         bool stays = i <= j ? (k > i && k <= j) : (k > i || k <= j);
         if (stays)
             continue;

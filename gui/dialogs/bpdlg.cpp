@@ -398,35 +398,42 @@ namespace {
 // The lines as they were, found by stamp: in list order, so the next old
 // line is almost always the one.
 struct Keeping {
-    const BpDialogContext *ctx = nullptr;
+    BpDialogContext *ctx = nullptr;
     size_t next = 0;
     std::unordered_map<uint64_t, size_t> by_stamp;  // made at the first miss
     std::vector<uint32_t> numbers;
     std::vector<std::string> lines;
     std::vector<uint64_t> stamps;
+    std::vector<long> from;    // the old line each line was taken from; -1: made
+    std::vector<bool> taken;   // by old line: moved into the new list
 
-    const std::string *Old(uint64_t stamp) {
+    long Old(uint64_t stamp) {
         const std::vector<uint64_t> &old = ctx->line_stamps;
         if (!stamp || old.size() != ctx->lines.size())
-            return nullptr;
+            return -1;
         if (next < old.size() && old[next] == stamp)
-            return &ctx->lines[next++];
+            return static_cast<long>(next++);
         if (by_stamp.empty())
             for (size_t i = 0; i < old.size(); i++)
                 if (old[i])
                     by_stamp.emplace(old[i], i);
         auto it = by_stamp.find(stamp);
         if (it == by_stamp.end())
-            return nullptr;
+            return -1;
         next = it->second + 1;
-        return &ctx->lines[it->second];
+        return static_cast<long>(it->second);
     }
 };
 int32_t AddKeptLine(bp_breakpoint_t *bp, void *data) {
     auto *k = static_cast<Keeping *>(data);
     uint64_t stamp = LineStamp(k->ctx, bp);
-    const std::string *old = k->Old(stamp);
-    k->lines.push_back(old ? *old : bp_to_string(bp, bp == k->ctx->templ));
+    long old = k->Old(stamp);
+    // A stamp is never taken twice, so an old line goes to one new place.
+    if (old >= 0)
+        k->taken[static_cast<size_t>(old)] = true;
+    k->lines.push_back(old >= 0 ? std::move(k->ctx->lines[static_cast<size_t>(old)])
+                                : bp_to_string(bp, bp == k->ctx->templ));
+    k->from.push_back(old);
     k->numbers.push_back(bp->number);
     k->stamps.push_back(stamp);
     return 0;
@@ -439,14 +446,20 @@ void bp_dialog_refresh_list_keeping(BpDialogContext *ctx) {
         ctx->current = ctx->templ;
     Keeping k;
     k.ctx = ctx;
-    k.numbers.reserve(ctx->line_numbers.size() + 1);
-    k.lines.reserve(ctx->lines.size() + 1);
-    k.stamps.reserve(ctx->lines.size() + 1);
+    size_t size = ctx->lines.size() + 1;
+    k.numbers.reserve(size);
+    k.lines.reserve(size);
+    k.stamps.reserve(size);
+    k.from.reserve(size);
+    k.taken.assign(ctx->lines.size(), false);
+    size_t shown = ctx->lines.size();
     bp_admin_enumerate_breakpoints(ctx->work, AddKeptLine, &k);
     Widget list = ListOf(ctx);
-    if (list && k.lines.size() == ctx->lines.size()) {
+    if (list && k.lines.size() == shown) {
         for (size_t i = 0; i < k.lines.size(); i++) {
-            if (k.lines[i] == ctx->lines[i])
+            // Rows that show what they showed stay (an old line still in
+            // place is compared; one taken elsewhere has gone from here).
+            if (k.from[i] == static_cast<long>(i) || (!k.taken[i] && k.lines[i] == ctx->lines[i]))
                 continue;
             rgui_lbox_delete(list, static_cast<int>(i));
             rgui_lbox_insert_text(list, static_cast<int>(i), k.lines[i].c_str());

@@ -117,3 +117,31 @@ TEST_F(BpDlgMotif, AfterAnApplyTheListRowsShowTheLiveBreakpoints) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace bpdlg_testing;
+
+// One breakpoint gone and one new: the rows kept from before move up to
+// their new places and the list shows each row where it now is.
+TEST_F(BpDlgMotif, RowsKeptAfterAnApplyMoveUpBehindADeletedOne) {
+    for (const char *addr : {"addr=L1", "addr=L2", "addr=L3", "addr=L4"})
+        Live("code", {addr});
+    Show(nullptr);
+    fake.interp.during["break delete 1"] = [this] {
+        bp_admin_remove_breakpoint(live, bp_admin_get_breakpoint_by_number(live, 1));
+    };
+    fake.interp.during["break CODE L20"] = [this] { Live("code", {"addr=L20"}); };
+    // The list is not made again in between: its old rows are the ones to
+    // be found again.
+    bp_admin_remove_breakpoint(ctx->work, bp_admin_get_breakpoint_by_number(ctx->work, 1));
+    const char *options[] = {"addr=L20"};
+    ASSERT_NE(bp_admin_add_breakpoint(ctx->work, "code", options, 1), nullptr);
+    ASSERT_EQ(ListLines().size(), 5u);
+    ASSERT_EQ(bp_dialog_apply(ctx), 1);
+    EXPECT_EQ(Issued(), (Lines{"break delete 1", "break CODE L20"}));
+    EXPECT_EQ(ListLines(), (Lines{"ENA CODE L1 ", "ENA CODE L3 ", "ENA CODE L4 ", "ENA CODE L20 ", "    "}));
+    EXPECT_EQ(ListLines(), ctx->lines);
+}
+
+}  // namespace
