@@ -445,14 +445,7 @@ namespace {
 
 bool same_text(const char *a, const char *b)
 {
-    if (a == b)
-        return true;
-    if (!a || !b)
-        return false;
-    // Short texts mostly (option names and values): no call.
-    while (*a && *a == *b)
-        a++, b++;
-    return *a == *b;
+    return a == b || (a && b && strcmp(a, b) == 0);
 }
 
 // Whether `w` is, field for field, what bp_breakpoint_duplicate(bp, 2) makes
@@ -479,35 +472,39 @@ bool is_fresh_copy_of(const bp_breakpoint_t *w, const bp_breakpoint_t *bp)
             return false;
     if (p || q)
         return false;
-    bp_type_data_t a = w->type_data, b = bp->type_data;
+    // The copy takes the whole group as it is (bytes the type does not use
+    // included), so the bytes must agree, but for the task text, which is
+    // a copy of its own. Compared in place: the group is large.
+    const bp_type_data_t &a = w->type_data, &b = bp->type_data;
+    const char *bytes_a = (const char *)&a, *bytes_b = (const char *)&b;
+    size_t used = sizeof a, task = used;
     switch (bp->type) {
     case BP_TYPE_CODE:
     case BP_TYPE_STACKFRAME: {
-        bp_code_t *ca = bp->type == BP_TYPE_CODE ? &a.code : &a.stack.code;
-        bp_code_t *cb = bp->type == BP_TYPE_CODE ? &b.code : &b.stack.code;
-        if (!same_text(ca->task_id, cb->task_id))
+        const bp_code_t &ca = bp->type == BP_TYPE_CODE ? a.code : a.stack.code;
+        const bp_code_t &cb = bp->type == BP_TYPE_CODE ? b.code : b.stack.code;
+        if (!same_text(ca.task_id, cb.task_id))
             return false;
-        ca->task_id = cb->task_id = nullptr;
+        task = (size_t)((const char *)&ca.task_id - bytes_a);
         break;
     }
     case BP_TYPE_DATA:
         if (!same_text(a.data.task_id, b.data.task_id))
             return false;
-        a.data.task_id = b.data.task_id = nullptr;
+        task = (size_t)((const char *)&a.data.task_id - bytes_a);
         break;
     case BP_TYPE_TIME:
+        used = task = sizeof a.time;
+        break;
     case BP_TYPE_CYCLES:
     case BP_TYPE_INSTRUCTIONS:
+        used = task = sizeof a.count;
         break;
     default: // sequences point into their own admin; other types are not copied alike
         return false;
     }
-    // The copy takes the whole group as it is (bytes the type does not use
-    // included), so the bytes must agree.
-    size_t used = bp->type == BP_TYPE_TIME ? sizeof a.time
-                  : bp->type == BP_TYPE_CYCLES || bp->type == BP_TYPE_INSTRUCTIONS ? sizeof a.count
-                                                                                      : sizeof a;
-    if (memcmp(&a, &b, used) != 0)
+    size_t after = task < used ? task + sizeof(char *) : used;
+    if (memcmp(bytes_a, bytes_b, task) != 0 || memcmp(bytes_a + after, bytes_b + after, used - after) != 0)
         return false;
     // Its callbacks as a copy gets them: one empty state-change list.
     const bp_callback_list_t *c = w->callbacks;

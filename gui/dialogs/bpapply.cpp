@@ -162,6 +162,12 @@ Plan MakePlan(BpDialogContext *ctx) {
     // Only breakpoints there when the working copy was made, and not the
     // debugger's own, are deleted or changed.
     for (bp_breakpoint_t *live = ctx->live->breakpoints; live; live = live->next) {
+        // The records lie anywhere in the heap: the next one is asked for
+        // while this one is compared.
+        if (live->next)
+            __builtin_prefetch(live->next);
+        if (next_work && next_work->next)
+            __builtin_prefetch(next_work->next);
         if (live->internal || !known.Has(live->number))
             continue;
         bp_breakpoint_t *work = next_work && next_work->number == live->number
