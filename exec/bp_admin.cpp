@@ -82,7 +82,9 @@ void append_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
     bp_index_insert(admin, bp);
 }
 
-void drop_from_sequence(bp_breakpoint_t *s, bp_breakpoint_t *gone)
+// Rewrites every state of the sequence s: each breakpoint in it becomes
+// what `map` gives for it, and one it gives none for leaves the state.
+template <class Map> void rewrite_states(bp_breakpoint_t *s, Map map)
 {
     bp_touch(s);
     bp_sequence_t *seq = &s->type_data.seq;
@@ -90,9 +92,10 @@ void drop_from_sequence(bp_breakpoint_t *s, bp_breakpoint_t *gone)
         bp_sequence_states_t *st = seq->states[i];
         int32_t k = 0;
         for (int32_t j = 0; j < st->count; j++) {
-            if (st->breakpoints[j] == gone)
+            bp_breakpoint_t *b = map(st->breakpoints[j]);
+            if (!b)
                 continue;
-            st->breakpoints[k] = st->breakpoints[j];
+            st->breakpoints[k] = b;
             st->flags[k] = st->flags[j];
             k++;
         }
@@ -104,6 +107,11 @@ void drop_from_sequence(bp_breakpoint_t *s, bp_breakpoint_t *gone)
             st->flags = nullptr;
         }
     }
+}
+
+void drop_from_sequence(bp_breakpoint_t *s, bp_breakpoint_t *gone)
+{
+    rewrite_states(s, [gone](bp_breakpoint_t *b) { return b == gone ? nullptr : b; });
 }
 
 // Breakpoints taken out of their admin's list while the others are removed
@@ -299,27 +307,9 @@ int copy_callbacks(bp_callback_list_t *dst, bp_callback_list_t *src)
 // admin with the same numbers; one the admin lacks leaves the state.
 void repoint_sequence(bp_admin_t *admin, bp_breakpoint_t *s)
 {
-    bp_touch(s);
-    bp_sequence_t *seq = &s->type_data.seq;
-    for (uint32_t i = 0; i < seq->state_count; i++) {
-        bp_sequence_states_t *st = seq->states[i];
-        int32_t k = 0;
-        for (int32_t j = 0; j < st->count; j++) {
-            bp_breakpoint_t *b = bp_admin_get_breakpoint_by_number(admin, st->breakpoints[j]->number);
-            if (!b)
-                continue;
-            st->breakpoints[k] = b;
-            st->flags[k] = st->flags[j];
-            k++;
-        }
-        st->count = k;
-        if (k == 0) {
-            free(st->breakpoints);
-            free(st->flags);
-            st->breakpoints = nullptr;
-            st->flags = nullptr;
-        }
-    }
+    rewrite_states(s, [admin](bp_breakpoint_t *b) {
+        return bp_admin_get_breakpoint_by_number(admin, b->number);
+    });
 }
 
 }  // namespace
