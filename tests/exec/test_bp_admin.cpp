@@ -1,6 +1,7 @@
 // Admins and the breakpoints in them: numbers, admin options, callbacks,
 // copies, the removals, and what unregistered admins and breakpoints get.
 #include "tests/exec/test_bp.h"
+#include "tests/testing/bp_seen.h"
 
 #include <functional>
 #include <random>
@@ -561,21 +562,13 @@ namespace {
 // list commands print, and the fields only a stop writes.
 std::string Seen(bp_breakpoint_t *bp)
 {
-    static const char *const names[] = {
+    static const std::vector<const char *> names = {
         "name",        "number",   "type",       "enabled",  "installed",  "external",
         "description", "temporary", "internal",  "curr_count", "reset_count", "count",
         "probe_point", "commands", "expanded_commands", "access_type", "addr", "value",
         "method",      "size",     "end_addr",   "end_value", "absolute",   "task_id",
         "on_entry",    "timer_unit", "target_id", "data_aux", "fio"};
-    std::string s;
-    for (const char *n : names) {
-        char *t = bp_breakpoint_get_option(bp, n);
-        s += std::string(n) + "=" + (t ? t : "<none>") + ";";
-        free(t);
-    }
-    char *line = bp_breakpoint_stringify(bp);
-    s += std::string("|") + (line ? line : "") + "|hits=" + std::to_string(bp->hit_count);
-    free(line);
+    std::string s = bp_testing::SeenThrough(bp, names);
     for (const bp_option_pair_t *p = bp->specified; p; p = p->next)
         s += std::string("|") + (p->name ? p->name : "<null>") + ":" + (p->value ? p->value : "<null>");
     // The type's group as the record holds it, where given texts would hide it.
@@ -610,14 +603,6 @@ std::string Seen(bp_breakpoint_t *bp)
     default: break;
     }
     return s;
-}
-
-std::vector<std::string> SeenAll(bp_admin_t *a)
-{
-    std::vector<std::string> all;
-    for (bp_breakpoint_t *bp = a->breakpoints; bp; bp = bp->next)
-        all.push_back(Seen(bp));
-    return all;
 }
 
 }  // namespace
@@ -696,7 +681,7 @@ TEST_F(BpAdmin, ARefreshedCopyIsAFreshCopyWhateverChanged)
         bp_admin_t *fresh = bp_admin_duplicate(admin, 2);
         ASSERT_NE(fresh, nullptr);
         ASSERT_EQ(bp_admin_refresh_duplicate(copy, admin), 1) << c.what;
-        EXPECT_EQ(SeenAll(copy), SeenAll(fresh)) << c.what;
+        EXPECT_EQ(bp_testing::SeenAll(copy, Seen), bp_testing::SeenAll(fresh, Seen)) << c.what;
         for (bp_breakpoint_t *b = copy->breakpoints; b; b = b->next)
             EXPECT_EQ(b->admin, copy) << c.what;
         bp_admin_destroy(fresh);

@@ -17,6 +17,7 @@
 #include "rtos/ks.h"
 #include "support/res.h"
 #include "tests/expr/sim/expr_sim_testing.h"
+#include "tests/testing/bp_seen.h"
 #include "tests/testing/demo.h"
 
 namespace {
@@ -572,29 +573,12 @@ namespace {
 // What a reader of a breakpoint sees: every option, the listing's text and
 // the hit count a stop writes.
 std::string Seen(bp_breakpoint_t *bp) {
-    static const char *const names[] = {"name",      "number",     "type",        "enabled",     "installed",
+    return bp_testing::SeenThrough(bp, {"name",      "number",     "type",        "enabled",     "installed",
                                         "external",  "description", "temporary",  "internal",    "curr_count",
                                         "reset_count", "count",    "probe_point", "commands",    "access_type",
                                         "addr",      "value",      "method",      "size",        "end_addr",
                                         "end_value", "absolute",   "task_id",     "on_entry",    "timer_unit",
-                                        "data_aux",  "fio"};
-    std::string s;
-    for (const char *n : names) {
-        char *t = bp_breakpoint_get_option(bp, n);
-        s += std::string(n) + "=" + (t ? t : "<none>") + ";";
-        free(t);
-    }
-    char *line = bp_breakpoint_stringify(bp);
-    s += std::string("|") + (line ? line : "") + "|hits=" + std::to_string(bp->hit_count);
-    free(line);
-    return s;
-}
-
-std::vector<std::string> SeenAll(bp_admin_t *admin) {
-    std::vector<std::string> all;
-    for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)
-        all.push_back(Seen(bp));
-    return all;
+                                        "data_aux",  "fio"});
 }
 
 }  // namespace
@@ -624,7 +608,7 @@ TEST_F(BpCmdSim, ACopyRefreshedAfterEveryCommandIsAFreshCopy) {
         bp_admin_t *fresh = bp_admin_duplicate(v->bpAdmin, 2);
         ASSERT_NE(fresh, nullptr);
         ASSERT_EQ(bp_admin_refresh_duplicate(copy, v->bpAdmin), 1);
-        EXPECT_EQ(SeenAll(copy), SeenAll(fresh));
+        EXPECT_EQ(bp_testing::SeenAll(copy, Seen), bp_testing::SeenAll(fresh, Seen));
         bp_admin_destroy(fresh);
     }
     bp_admin_destroy(copy);

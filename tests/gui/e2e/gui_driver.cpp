@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,13 +46,6 @@ bool Ended(Session &run) {
         run.status = status;
     }
     return run.ended;
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<Window> Children(Display *d, Window w) {
@@ -108,6 +102,13 @@ int Xdotool(const Session &run, const std::string &args) {
 }
 
 }  // namespace
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 std::string BuildDir() {
     const char *dir = std::getenv("QPK_BUILD_DIR");
@@ -487,6 +488,53 @@ bool WaitGone(Session &run, const std::string &prefix) {
     // A look finds a window at once while it stands, so the deadline is
     // the wait's own, not a count of looks.
     return WaitFor(run, [&] { return WaitWindow(run, prefix, 0) == 0; });
+}
+
+bool MakeHelpBrowserDir(Session &run, const std::string &prefix, HelpBrowserDir *made, std::string *why) {
+    namespace fs = std::filesystem;
+    // The name qpk looks for beside itself.
+    const std::string browser = "dezazozo";
+    std::string tmpl = "/tmp/" + prefix + "XXXXXX";
+    if (!mkdtemp(tmpl.data())) {
+        *why = "no program directory " + tmpl;
+        return false;
+    }
+    made->dir = tmpl;
+    made->log = made->dir + "/browser.log";
+    // The program, the resource file and the libraries it finds beside
+    // itself.
+    std::error_code error;
+    for (const fs::directory_entry &e : fs::directory_iterator(BuildDir(), error)) {
+        std::string name = e.path().filename().string();
+        if (name == browser)
+            continue;
+        fs::create_symlink(e.path(), made->dir + "/" + name, error);
+        if (error) {
+            *why = "cannot link " + e.path().string() + ": " + error.message();
+            return false;
+        }
+    }
+    if (error) {
+        *why = "cannot list " + BuildDir() + ": " + error.message();
+        return false;
+    }
+    // Non-blocking reads of its descriptor (the pipe's read end is so).
+    std::string script = made->dir + "/" + browser;
+    std::ofstream out(script);
+    out << "#!/bin/sh\n"
+        << "echo \"argv $*\" >> " << made->log << "\n"
+        << "fd=$(expr \"${1#-ifd=}\" + 0)\n"
+        << "while kill -0 $PPID 2>/dev/null; do\n"
+        << "  cat <&$fd >> " << made->log << " 2>/dev/null\n"
+        << "  sleep 0.01\n"
+        << "done\n";
+    out.close();
+    if (!out || chmod(script.c_str(), 0755) != 0) {
+        *why = "cannot write " + script;
+        return false;
+    }
+    run.program = made->dir + "/qpk";
+    return true;
 }
 
 }  // namespace gui_e2e

@@ -122,4 +122,21 @@ bool TypeLineAt(Session &run, int x, int y, const std::string &text);
 // Waits until no viewable top-level window's name begins with prefix.
 bool WaitGone(Session &run, const std::string &prefix);
 
+// The file's text; empty when it cannot be read.
+std::string ReadFile(const std::string &path);
+
+// A program directory of the test's own under /tmp, for the help tests:
+// every file of the build directory as a link, but the help browser a
+// stand-in, a script that logs "argv <its arguments>" and then whatever it
+// reads from the descriptor its first argument names, for as long as qpk,
+// its parent, runs.
+struct HelpBrowserDir {
+    std::string dir;  // the caller removes it once the program ended
+    std::string log;  // what the stand-in logged
+};
+// Makes it (its name begins with /tmp/<prefix>) and points run.program at
+// the qpk in it. False with the reason in why; dir is set as soon as the
+// directory exists, also on failure.
+bool MakeHelpBrowserDir(Session &run, const std::string &prefix, HelpBrowserDir *made, std::string *why);
+
 }  // namespace gui_e2e

@@ -9,14 +9,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -274,44 +269,18 @@ TEST_F(GraphE2e, SetUpAsksFirstAboutAWindowTheDialogsDidNotMake) {
     EXPECT_NE(WaitWindow(run, "Data Analysis Window Configuration"), 0u);
 }
 
-}  // namespace
-
-namespace {
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // F1 typed over the picture: qpk runs from a program directory of the
 // test's own (links to the build's files) with a stand-in help browser that
 // logs its arguments, and F1 starts it with the graph window's topic
 // (resource 529 has no row of its own: the default topic, where the command
 // window would give 1).
 TEST_F(GraphE2e, F1OverThePictureAsksForTheGraphWindowsTopic) {
-    namespace fs = std::filesystem;
-    char tmpl[] = "/tmp/qpk_graph_help_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl, log = dir + "/browser.log";
-    scratch = dir;
-    for (const fs::directory_entry &e : fs::directory_iterator(BuildDir())) {
-        std::string name = e.path().filename().string();
-        if (name != "dezazozo")
-            fs::create_symlink(e.path(), dir + "/" + name);
-    }
-    std::ofstream out(dir + "/dezazozo");
-    out << "#!/bin/sh\n"
-        << "echo \"argv $*\" >> " << log << "\n"
-        << "fd=$(expr \"${1#-ifd=}\" + 0)\n"
-        << "while kill -0 $PPID 2>/dev/null; do\n"
-        << "  cat <&$fd >> " << log << " 2>/dev/null\n"
-        << "  sleep 0.01\n"
-        << "done\n";
-    out.close();
-    chmod((dir + "/dezazozo").c_str(), 0755);
-    run.program = dir + "/qpk";
+    HelpBrowserDir made;
+    std::string why;
+    bool ok = MakeHelpBrowserDir(run, "qpk_graph_help_", &made, &why);
+    scratch = made.dir;
+    ASSERT_TRUE(ok) << why;
+    std::string dir = made.dir, log = made.log;
 
     Window command = 0, graph = 0;
     OpenGraph(&command, &graph, dir + "/record.txt");

@@ -7,14 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,42 +27,17 @@ enum { kLoadProgram = 0 };
 // The Help button of dialog 101 in its client area (resource file).
 constexpr int kHelpX = 55, kHelpY = 114;
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class HelpE2e : public ::testing::Test {
 protected:
     Session run;
     std::string progDir, log;
     void SetUp() override {
-        char tmpl[] = "/tmp/qpk_help_prog_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        progDir = tmpl;
-        log = progDir + "/browser.log";
-        // The program, the resource file and the libraries it finds beside
-        // itself, each a link into the build directory.
-        for (const fs::directory_entry &e : fs::directory_iterator(BuildDir())) {
-            std::string name = e.path().filename().string();
-            if (name != "dezazozo")
-                fs::create_symlink(e.path(), progDir + "/" + name);
-        }
-        // Non-blocking reads of its descriptor (the pipe's read end is so)
-        // for as long as qpk, its parent, runs.
-        std::ofstream out(progDir + "/dezazozo");
-        out << "#!/bin/sh\n"
-            << "echo \"argv $*\" >> " << log << "\n"
-            << "fd=$(expr \"${1#-ifd=}\" + 0)\n"
-            << "while kill -0 $PPID 2>/dev/null; do\n"
-            << "  cat <&$fd >> " << log << " 2>/dev/null\n"
-            << "  sleep 0.01\n"
-            << "done\n";
-        out.close();
-        chmod((progDir + "/dezazozo").c_str(), 0755);
-        run.program = progDir + "/qpk";
+        HelpBrowserDir made;
+        std::string why;
+        bool ok = MakeHelpBrowserDir(run, "qpk_help_prog_", &made, &why);
+        progDir = made.dir;
+        log = made.log;
+        ASSERT_TRUE(ok) << why;
     }
     void TearDown() override {
         if (HasFailure() && !run.dir.empty())

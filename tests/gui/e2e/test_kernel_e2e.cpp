@@ -6,8 +6,6 @@
 // producer's saved PC).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -161,10 +159,7 @@ TEST_F(KernelE2e, OnTheSampleKernelAClickOnTheProducersLineSelectsItsContext) {
     // The listing's order is the kernel's: the same as "l k t" prints it.
     // The window may open over the command window's edit line: a user
     // moves it aside to type.
-    ASSERT_EQ(std::system(("DISPLAY=" + DisplayName() + " xdotool windowmove " + std::to_string(tasks) +
-                           " 700 560 >/dev/null 2>&1")
-                              .c_str()),
-              0);
+    ASSERT_TRUE(MoveWindow(run, tasks, 700, 560));
     ASSERT_TRUE(TypeLine(command, "l k t"));
     ASSERT_TRUE(WaitFor(run, [&] { return Output().find(" tasks, tick ") != std::string::npos; })) << Output();
     std::string out = Output();

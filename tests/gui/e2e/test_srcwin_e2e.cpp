@@ -25,6 +25,7 @@ constexpr unsigned long kExecBack = 0x00c01070UL;
 class SrcWinE2e : public ::testing::Test {
   protected:
     Session run;
+    Window command = 0, source = 0;
     void TearDown() override {
         if (HasFailure() && !run.dir.empty()) {
             std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
@@ -45,6 +46,28 @@ class SrcWinE2e : public ::testing::Test {
             return 0;
         }
         return WaitWindow(run, "Command", 5000);
+    }
+    // qpk on the demo with its command and source windows up, the source
+    // window moved out of the way of the command window's edit line, where
+    // the keys go.
+    void StartWithTheSourceAside(const std::string &more = "") {
+        command = StartOnDemo(more);
+        ASSERT_NE(command, 0u) << "no command window";
+        source = WaitWindow(run, "Source");
+        ASSERT_NE(source, 0u) << "no source window";
+        Box cmdBox = WindowBox(run, command);
+        ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    }
+    // Then the demo run to the breakpoint on sum_squares, whose source the
+    // window follows.
+    void StopInSumSquares() {
+        ASSERT_NO_FATAL_FAILURE(StartWithTheSourceAside());
+        ASSERT_TRUE(TypeLine(command, "break sum_squares"));
+        ASSERT_TRUE(WaitRecorded("break sum_squares"));
+        ASSERT_TRUE(TypeLine(command, "C"));
+        ASSERT_TRUE(WaitRecorded("C"));
+        ASSERT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Source : demo.c"; }))
+            << WindowName(run, source);
     }
     bool TypeLine(Window command, const std::string &text) {
         Box box = WindowBox(run, command);
@@ -232,19 +255,7 @@ class SrcWinE2e : public ::testing::Test {
 };
 
 TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassemblyByTheMenu) {
-    Window command = StartOnDemo();
-    ASSERT_NE(command, 0u) << "no command window";
-    Window source = WaitWindow(run, "Source");
-    ASSERT_NE(source, 0u) << "no source window";
-    // Out of the way of the command window's edit line, where the keys go.
-    Box cmdBox = WindowBox(run, command);
-    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
-    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
-    ASSERT_TRUE(WaitRecorded("break sum_squares"));
-    ASSERT_TRUE(TypeLine(command, "C"));
-    ASSERT_TRUE(WaitRecorded("C"));
-    EXPECT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Source : demo.c"; }))
-        << WindowName(run, source);
+    ASSERT_NO_FATAL_FAILURE(StopInSumSquares());
     // The stop line is painted in the execution background.
     EXPECT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100; }));
     // The breakpoint's marker is red.
@@ -307,17 +318,7 @@ std::vector<std::pair<int, int>> DarkBands(Display *d, Window w) {
 // The position bar's view list, clicked by the user: its arrow pulls the
 // list down and "Disassembly" switches the window to the disassembly view.
 TEST_F(SrcWinE2e, ThePositionBarsViewListSwitchesToTheDisassembly) {
-    Window command = StartOnDemo();
-    ASSERT_NE(command, 0u) << "no command window";
-    Window source = WaitWindow(run, "Source");
-    ASSERT_NE(source, 0u) << "no source window";
-    Box cmdBox = WindowBox(run, command);
-    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
-    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
-    ASSERT_TRUE(WaitRecorded("break sum_squares"));
-    ASSERT_TRUE(TypeLine(command, "C"));
-    ASSERT_TRUE(WaitRecorded("C"));
-    ASSERT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Source : demo.c"; })) << WindowName(run, source);
+    ASSERT_NO_FATAL_FAILURE(StopInSumSquares());
     // The view list is the bar's only control 170 pixels wide.
     Window list = 0;
     ASSERT_TRUE(WaitFor(run, [&] { return (list = FindSized(run.display, source, 170, 25)) != 0; }))
@@ -344,16 +345,7 @@ TEST_F(SrcWinE2e, ThePositionBarsViewListSwitchesToTheDisassembly) {
 }
 
 TEST_F(SrcWinE2e, AMarkerClickTogglesTheBreakpointAndThePopupRunsToTheCursor) {
-    Window command = StartOnDemo();
-    ASSERT_NE(command, 0u) << "no command window";
-    Window source = WaitWindow(run, "Source");
-    ASSERT_NE(source, 0u) << "no source window";
-    Box cmdBox = WindowBox(run, command);
-    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
-    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
-    ASSERT_TRUE(WaitRecorded("break sum_squares"));
-    ASSERT_TRUE(TypeLine(command, "C"));
-    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_NO_FATAL_FAILURE(StopInSumSquares());
     ASSERT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100 && PixelsOf(source, 0xff0000) > 4; }));
     // The stop row (its background is one pixel taller than a line) and the
     // breakpoint's marker beside it.
@@ -390,12 +382,7 @@ TEST_F(SrcWinE2e, AMarkerClickTogglesTheBreakpointAndThePopupRunsToTheCursor) {
 }
 
 TEST_F(SrcWinE2e, TheSetupDialogFromThePopupTurnsLineNumbersOff) {
-    Window command = StartOnDemo("srcwin_src_line_nrs: true\n");
-    ASSERT_NE(command, 0u) << "no command window";
-    Window source = WaitWindow(run, "Source");
-    ASSERT_NE(source, 0u) << "no source window";
-    Box cmdBox = WindowBox(run, command);
-    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+    ASSERT_NO_FATAL_FAILURE(StartWithTheSourceAside("srcwin_src_line_nrs: true\n"));
     ASSERT_TRUE(WaitDrawn(run, source));
     Box at = WindowBox(run, source);
     ASSERT_TRUE(Click(run, Box{at.x + 200, at.y + at.height - 40, 2, 2}, 3));
@@ -414,16 +401,7 @@ TEST_F(SrcWinE2e, TheSetupDialogFromThePopupTurnsLineNumbersOff) {
 }
 
 TEST_F(SrcWinE2e, RestingOnAVariableShowsItsValueTip) {
-    Window command = StartOnDemo();
-    ASSERT_NE(command, 0u) << "no command window";
-    Window source = WaitWindow(run, "Source");
-    ASSERT_NE(source, 0u) << "no source window";
-    Box cmdBox = WindowBox(run, command);
-    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
-    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
-    ASSERT_TRUE(WaitRecorded("break sum_squares"));
-    ASSERT_TRUE(TypeLine(command, "C"));
-    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_NO_FATAL_FAILURE(StopInSumSquares());
     ASSERT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100; }));
     // The stop row reads "    int total = 0;": its first glyph, after four
     // blanks, gives the character width.
@@ -471,16 +449,7 @@ TEST_F(SrcWinE2e, RestingOnAVariableShowsItsValueTip) {
 }
 
 TEST_F(SrcWinE2e, APreferencesBackgroundColourRepaintsTheStopRow) {
-    Window command = StartOnDemo();
-    ASSERT_NE(command, 0u) << "no command window";
-    Window source = WaitWindow(run, "Source");
-    ASSERT_NE(source, 0u) << "no source window";
-    Box cmdBox = WindowBox(run, command);
-    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
-    ASSERT_TRUE(TypeLine(command, "break sum_squares"));
-    ASSERT_TRUE(WaitRecorded("break sum_squares"));
-    ASSERT_TRUE(TypeLine(command, "C"));
-    ASSERT_TRUE(WaitRecorded("C"));
+    ASSERT_NO_FATAL_FAILURE(StopInSumSquares());
     ASSERT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100; }));
     EXPECT_EQ(PixelsOf(source, 0xffff00), 0);
     // View > Colors and Fonts...
