@@ -136,7 +136,8 @@ struct bp_callback_list_t {
     bp_callback_list_t *next;
 };
 
-// An option as given: name and value (none for a bare name).
+// An option as given: name and value (none for a bare name). The library
+// makes each pair with its texts in one block (bp_option_pairs_free).
 struct bp_option_pair_t {
     char *name;
     char *value;

@@ -59,18 +59,25 @@ bp_breakpoint_t *first_not_removing(bp_admin_t *admin)
     return nullptr;
 }
 
-void unlink_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
+// `hint` may name the breakpoint before bp, which spares the walk to it.
+void unlink_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp, bp_breakpoint_t *hint = nullptr)
 {
-    bp_breakpoint_t *before = nullptr;
-    for (bp_breakpoint_t **p = &admin->breakpoints; *p; before = *p, p = &(*p)->next) {
-        if (*p == bp) {
-            bp_index_erase(admin, bp, before);
-            *p = bp->next;
-            bp->next = nullptr;
-            bp_live.erase(bp);
-            return;
+    bp_breakpoint_t *before = nullptr, **p = &admin->breakpoints;
+    if (hint && bp_live.count(hint) && hint->admin == admin && hint->next == bp) {
+        before = hint;
+        p = &hint->next;
+    } else {
+        while (*p && *p != bp) {
+            before = *p;
+            p = &(*p)->next;
         }
     }
+    if (!*p)
+        return;
+    bp_index_erase(admin, bp, before);
+    *p = bp->next;
+    bp->next = nullptr;
+    bp_live.erase(bp);
 }
 
 void append_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
@@ -350,7 +357,7 @@ int bp_withdraw_placed(bp_breakpoint_t *bp)
     return 1;
 }
 
-void bp_remove(bp_admin_t *admin, bp_breakpoint_t *bp)
+void bp_remove(bp_admin_t *admin, bp_breakpoint_t *bp, bp_breakpoint_t *before)
 {
     if (bp->removing)
         return;
@@ -359,7 +366,7 @@ void bp_remove(bp_admin_t *admin, bp_breakpoint_t *bp)
     if (bp->enabled && bp->installed)
         bp_withdraw_placed(bp);
     bp_callback_list_call(admin->callbacks, CBL_BP_REMOVE, bp);
-    unlink_breakpoint(admin, bp);
+    unlink_breakpoint(admin, bp, before);
     if (admin->current == bp) {
         admin->current_valid = 0;
         admin->current = nullptr;
@@ -527,9 +534,11 @@ int bp_admin_refresh_duplicate(bp_admin_t *copy, bp_admin_t *admin)
     // Breakpoints alike at the head of both lists stay; one gone from the
     // admin goes; from the first that differs on, the rest is copied again,
     // so the list keeps the admin's order.
+    // `kept` is the last breakpoint that stays: the one before w.
     bp_breakpoint_t *from = admin->breakpoints;
-    bp_breakpoint_t *w = copy->breakpoints;
+    bp_breakpoint_t *w = copy->breakpoints, *kept = nullptr;
     while (w && from && is_fresh_copy_of(w, from)) {
+        kept = w;
         w = w->next;
         from = from->next;
     }
@@ -539,14 +548,15 @@ int bp_admin_refresh_duplicate(bp_admin_t *copy, bp_admin_t *admin)
             // Still in the admin, but not here any more: copied again below.
             for (bp_breakpoint_t *rest = w; rest;) {
                 bp_breakpoint_t *after = rest->next;
-                bp_remove(copy, rest);
+                bp_remove(copy, rest, kept);
                 rest = after;
             }
             break;
         }
-        bp_remove(copy, w);
+        bp_remove(copy, w, kept);
         w = next;
         while (w && from && is_fresh_copy_of(w, from)) {
+            kept = w;
             w = w->next;
             from = from->next;
         }
@@ -793,17 +803,14 @@ bp_breakpoint_t *bp_breakpoint_duplicate(bp_breakpoint_t *bp, int mode)
     if (mode == 0 || mode == 2) {
         bp_option_pair_t **tail = &c->specified;
         for (bp_option_pair_t *p = bp->specified; ok && p; p = p->next) {
-            bp_option_pair_t *q = (bp_option_pair_t *)calloc(1, sizeof *q);
+            bp_option_pair_t *q = bp_pair_new(p->name, p->name ? strlen(p->name) : 0, p->value,
+                                              p->value ? strlen(p->value) : 0);
             if (!q) {
                 ok = 0;
                 break;
             }
             *tail = q;
             tail = &q->next;
-            q->name = bp_strdup(p->name);
-            q->value = bp_strdup(p->value);
-            if ((p->name && !q->name) || (p->value && !q->value))
-                ok = 0;
         }
     }
     switch (bp->type) {

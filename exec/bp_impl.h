@@ -69,6 +69,11 @@ inline bool bp_fold_eq(const char *a, const char *b)
 // without one. The caller frees *name (the value lives in the same block).
 int bp_split_option(const char *text, char **name, char **value);
 
+// A pair with its texts in its own block (none stays none), as every pair
+// is made: a list is walked and compared often, so each pair is one piece
+// of memory, and freeing a pair frees its texts.
+bp_option_pair_t *bp_pair_new(const char *name, size_t name_length, const char *value, size_t value_length);
+
 // The `specified` list: first pair of a name (whole, case-insensitive),
 // dropping it (8 when none), recording name=value as the newest pair.
 bp_option_pair_t *bp_pair_find(bp_option_pair_t *pairs, const char *name);
@@ -93,8 +98,9 @@ int bp_eval_u32(const char *text, uint32_t *out);
 int bp_eval_double(const char *text, double *out);
 
 // The removal routine: withdraws, tells CBL_BP_REMOVE, unlinks and frees.
-// The caller has checked that the breakpoint is in the admin.
-void bp_remove(bp_admin_t *admin, bp_breakpoint_t *bp);
+// The caller has checked that the breakpoint is in the admin; `before`,
+// when given, may be the breakpoint before it (a walk finds it otherwise).
+void bp_remove(bp_admin_t *admin, bp_breakpoint_t *bp, bp_breakpoint_t *before = nullptr);
 // Takes an installed breakpoint out of the target; 0 or 1 (refused).
 int bp_withdraw_placed(bp_breakpoint_t *bp);
 // Frees the states of a sequence and zeroes its fields.

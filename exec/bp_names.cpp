@@ -352,13 +352,32 @@ const char *bp_method_name(int method)
 
 // ---- options strings and pairs ----------------------------------------------------------
 
+bp_option_pair_t *bp_pair_new(const char *name, size_t name_length, const char *value, size_t value_length)
+{
+    size_t size = sizeof(bp_option_pair_t) + (name ? name_length + 1 : 0) + (value ? value_length + 1 : 0);
+    bp_option_pair_t *pair = (bp_option_pair_t *)calloc(1, size);
+    if (!pair)
+        return nullptr;
+    char *text = (char *)(pair + 1);
+    if (name) {
+        memcpy(text, name, name_length);
+        text[name_length] = 0;
+        pair->name = text;
+        text += name_length + 1;
+    }
+    if (value) {
+        memcpy(text, value, value_length);
+        text[value_length] = 0;
+        pair->value = text;
+    }
+    return pair;
+}
+
 void bp_option_pairs_free(bp_option_pair_t *pairs)
 {
     while (pairs) {
         bp_option_pair_t *next = pairs->next;
-        free(pairs->name);
-        free(pairs->value);
-        free(pairs);
+        free(pairs); // its texts with it
         pairs = next;
     }
 }
@@ -377,18 +396,9 @@ bp_option_pair_t *bp_options_parse(const char *text)
         if (eq && comma && eq > comma)
             eq = nullptr;
         const char *name_end = eq ? eq : comma ? comma : item + strlen(item);
-        bp_option_pair_t *pair = (bp_option_pair_t *)calloc(1, sizeof *pair);
-        if (pair) {
-            pair->name = strndup(item, (size_t)(name_end - item));
-            if (eq) {
-                const char *value_end = comma ? comma : eq + strlen(eq);
-                pair->value = strndup(eq + 1, (size_t)(value_end - eq - 1));
-            }
-            if (!pair->name || (eq && !pair->value)) {
-                bp_option_pairs_free(pair);
-                pair = nullptr;
-            }
-        }
+        const char *value_end = eq ? (comma ? comma : eq + strlen(eq)) : nullptr;
+        bp_option_pair_t *pair = bp_pair_new(item, (size_t)(name_end - item), eq ? eq + 1 : nullptr,
+                                             eq ? (size_t)(value_end - eq - 1) : 0);
         if (!pair) {
             // Without memory a part of the string is worse than none: a
             // matching removal would select on fewer conditions.
@@ -437,15 +447,10 @@ int bp_pair_record(bp_breakpoint_t *bp, const char *name, const char *value)
 {
     bp_touch(bp);
     bp_pair_remove(&bp->specified, name);
-    bp_option_pair_t *pair = (bp_option_pair_t *)calloc(1, sizeof *pair);
+    bp_option_pair_t *pair =
+        bp_pair_new(name, name ? strlen(name) : 0, value, value ? strlen(value) : 0);
     if (!pair)
         return BP_ERR_MEMORY;
-    pair->name = bp_strdup(name);
-    pair->value = bp_strdup(value);
-    if (!pair->name || (value && !pair->value)) {
-        bp_option_pairs_free(pair);
-        return BP_ERR_MEMORY;
-    }
     bp_option_pair_t **tail = &bp->specified;
     while (*tail)
         tail = &(*tail)->next;
@@ -467,14 +472,15 @@ bp_callback_list_t *bp_find_callback_list(bp_callback_list_t *lists, const char 
 
 int bp_callback_list_create(bp_callback_list_t **lists, const char *event)
 {
-    bp_callback_list_t *list = (bp_callback_list_t *)calloc(1, sizeof *list);
+    if (!event)
+        return BP_ERR_ARGUMENT;
+    // The event's name in the list's own block, as pairs keep their texts.
+    size_t length = strlen(event);
+    bp_callback_list_t *list = (bp_callback_list_t *)calloc(1, sizeof *list + length + 1);
     if (!list)
         return BP_ERR_MEMORY;
-    list->event = bp_strdup(event);
-    if (!list->event) {
-        free(list);
-        return BP_ERR_MEMORY;
-    }
+    list->event = (char *)(list + 1);
+    memcpy(list->event, event, length + 1);
     while (*lists)
         lists = &(*lists)->next;
     *lists = list;
@@ -490,8 +496,7 @@ void bp_callback_lists_free(bp_callback_list_t *lists)
             free(c);
             c = n;
         }
-        free(lists->event);
-        free(lists);
+        free(lists); // its event name with it
         lists = next;
     }
 }

@@ -165,7 +165,9 @@ void bp_dialog_context_remake(BpDialogContext *ctx, long keep_number) {
     ctx->current = ctx->templ = nullptr;
     // Breakpoints the apply left as they were stay in the working copy.
     if (ctx->work && bp_admin_refresh_duplicate(ctx->work, ctx->live)) {
-        ctx->known = Numbers(ctx->live);
+        // The copy holds the live numbers in the live order now, and its
+        // records were just read.
+        ctx->known = Numbers(ctx->work);
         ctx->templ = AddTemplate(ctx, "code");
         if (!ctx->templ)
             return;
