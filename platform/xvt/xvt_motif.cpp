@@ -61,6 +61,7 @@ struct MWin {
     XFontStruct *font = nullptr;
     Time lastPress = 0;
     unsigned lastButton = 0;
+    unsigned long postsAtPress = 0;  // popupsPosted at lastPress
     // What a scroll-bar control's widget was last given: a window that sets
     // its bar after every line of output would otherwise spend its time in
     // the toolkit's resource handling for values the widget already has.
@@ -192,6 +193,11 @@ int KeyCode(KeySym ks, const char *text, int n) {
     return -1;
 }
 
+// Popup menus posted so far. A menu posted between two presses parts them:
+// the clicks that chose from it went to the menu, so a press soon after a
+// choice is a click of its own, not the second half of a double click.
+unsigned long popupsPosted = 0;
+
 int Button(unsigned b) { return b == Button3 ? XVT_BUTTON_RIGHT : b == Button2 ? XVT_BUTTON_THIRD : XVT_BUTTON_LEFT; }
 
 void AreaEvent(Widget, XtPointer client, XEvent *xe, Boolean *) {
@@ -216,8 +222,10 @@ void AreaEvent(Widget, XtPointer client, XEvent *xe, Boolean *) {
         return;
     }
     case ButtonPress: {
-        bool dbl = m->lastButton == xe->xbutton.button && xe->xbutton.time - m->lastPress < 400;
+        bool dbl = m->lastButton == xe->xbutton.button && xe->xbutton.time - m->lastPress < 400 &&
+                   m->postsAtPress == popupsPosted;
         m->lastButton = xe->xbutton.button;
+        m->postsAtPress = popupsPosted;
         m->lastPress = dbl ? 0 : xe->xbutton.time;
         if (xe->xbutton.button == Button4 || xe->xbutton.button == Button5)
             return;
@@ -1340,6 +1348,7 @@ long MotifPopup(const MENU_ITEM *tree, WINDOW w, PNT pos) {
     bool released = false;
     while (XCheckTypedEvent(dpy, ButtonRelease, &release))
         released = true;
+    popupsPosted++;
     postingClick = PostingClick{!released, XtLastTimestampProcessed(dpy), menu};
     XtManageChild(menu);
     ModalLoop([&] { return popupDone || unmapped; });

@@ -372,4 +372,28 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"HeldPastAClick", false, true, 1, 0}),
     [](const ::testing::TestParamInfo<HeldCase> &i) { return std::string(i.param.name); });
 
+// A quick right click right after a choice from the menu is a click of its
+// own, not the second half of a double click with the click that posted the
+// menu: it posts the menu again, which stays up for its item to be clicked.
+TEST(PopupClickAgain, ARightClickSoonAfterAChoicePostsTheMenuAgain) {
+    PostingWindow pw;
+    ASSERT_TRUE(pw.Open());
+    Display *d = (Display *)xvt_motif_display();
+    int rx = 0, ry = 0;
+    pw.Root(false, 40, 40, &rx, &ry);
+    for (int round = 1; round <= 2; round++) {
+        XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+        XTestFakeButtonEvent(d, 3, True, CurrentTime);
+        XTestFakeButtonEvent(d, 3, False, CurrentTime);
+        XSync(d, False);
+        long until = Ms() + 4000;
+        while (posting.choices < round && Ms() < until)
+            xvt_test_run_for(10);
+        ASSERT_EQ(posting.choices, round) << "round " << round << ": " << posting.posts << " menus posted, "
+                                          << posting.doubles << " double clicks";
+    }
+    EXPECT_EQ(posting.posts, 2);
+    EXPECT_EQ(posting.doubles, 0);
+}
+
 } // namespace
