@@ -61,6 +61,7 @@ struct MWin {
     XFontStruct *font = nullptr;
     Time lastPress = 0;
     unsigned lastButton = 0;
+    unsigned long postsAtPress = 0;  // popupsPosted at lastPress
     // What a scroll-bar control's widget was last given: a window that sets
     // its bar after every line of output would otherwise spend its time in
     // the toolkit's resource handling for values the widget already has.
@@ -192,6 +193,11 @@ int KeyCode(KeySym ks, const char *text, int n) {
     return -1;
 }
 
+// Popup menus posted so far. A menu posted between two presses parts them:
+// the clicks that chose from it went to the menu, so a press soon after a
+// choice is a click of its own, not the second half of a double click.
+unsigned long popupsPosted = 0;
+
 int Button(unsigned b) { return b == Button3 ? XVT_BUTTON_RIGHT : b == Button2 ? XVT_BUTTON_THIRD : XVT_BUTTON_LEFT; }
 
 void AreaEvent(Widget, XtPointer client, XEvent *xe, Boolean *) {
@@ -216,8 +222,10 @@ void AreaEvent(Widget, XtPointer client, XEvent *xe, Boolean *) {
         return;
     }
     case ButtonPress: {
-        bool dbl = m->lastButton == xe->xbutton.button && xe->xbutton.time - m->lastPress < 400;
+        bool dbl = m->lastButton == xe->xbutton.button && xe->xbutton.time - m->lastPress < 400 &&
+                   m->postsAtPress == popupsPosted;
         m->lastButton = xe->xbutton.button;
+        m->postsAtPress = popupsPosted;
         m->lastPress = dbl ? 0 : xe->xbutton.time;
         if (xe->xbutton.button == Button4 || xe->xbutton.button == Button5)
             return;
@@ -280,10 +288,52 @@ void CloseCb(Widget, XtPointer client, XtPointer) {
     xvt_be_deliver(win, &ev);
 }
 
+// The click that posted the popup menu that is up, while its release has
+// not come: the time of its press and the menu.
+struct PostingClick {
+    bool open = false;
+    Time press = 0;
+    Widget menu = nullptr;
+} postingClick;
+
+// Whether w is an item of the menu (or of one of its submenus).
+bool InMenuItem(Widget w, Widget menu) {
+    if (!w || !(XmIsPushButton(w) || XmIsToggleButton(w) || XmIsCascadeButton(w)))
+        return false;
+    for (; w; w = XtParent(w))
+        if (w == menu)
+            return true;
+    return false;
+}
+
+// Whether the event is the release that ends the click that posted the menu,
+// to be kept from Motif. A menu Motif posts from a press it saw itself stays
+// up when the button comes up within the multi-click time; this menu was
+// posted by hand from the application's press, and Motif would take that
+// release for one outside the menu and pop the menu down, so a user's
+// ordinary click (the button down for a tenth of a second) would lose the
+// menu. A release on an item (the button dragged there) still chooses it,
+// and a release later than a click's is left to Motif, which then ends the
+// menu as for a drag let go off its items.
+bool EndsPostingClick(const XEvent *xe) {
+    if (!postingClick.open || (xe->type != ButtonPress && xe->type != ButtonRelease))
+        return false;
+    postingClick.open = false;
+    return xe->type == ButtonRelease &&
+           xe->xbutton.time - postingClick.press < (Time)XtGetMultiClickTime(xe->xany.display) &&
+           !InMenuItem(XtWindowToWidget(xe->xany.display, xe->xany.window), postingClick.menu);
+}
+
 // Every X event passes the hook first; the previous dispatcher does the rest.
 XtEventDispatchProc prevDispatch[LASTEvent];
 
 Boolean Dispatch(XEvent *xe) {
+    if (EndsPostingClick(xe)) {
+        // The menu holds the pointer frozen after each button event until
+        // it has handled it: the pointer goes on as the menu would let it.
+        XAllowEvents(xe->xany.display, SyncPointer, CurrentTime);
+        return True;
+    }
     if (!xvt_be_call_hook(xe))
         return True;
     XtEventDispatchProc prev = xe->type < LASTEvent ? prevDispatch[xe->type] : nullptr;
@@ -1287,16 +1337,22 @@ long MotifPopup(const MENU_ITEM *tree, WINDOW w, PNT pos) {
     bool unmapped = false;
     XtAddCallback(XtParent(menu), XmNpopdownCallback, PopupUnmap, &unmapped);
     // A quick click has its release queued behind the press that posts the
-    // menu, addressed to the window under the pointer before the menu grabs
-    // it: Motif would take it for a release outside the menu and pop the
-    // menu down at once. That release ends the click that posted the menu,
-    // which then stays up for the next click, as for a slower click.
+    // menu, addressed to the window the press came to (which may be a
+    // control inside w, not w itself): Motif would take it for a release
+    // outside the menu and pop the menu down at once. That release ends the
+    // click that posted the menu, which then stays up for the next click.
+    // A release that comes later, once the menu is up, is caught on its way
+    // to Motif (EndsPostingClick).
     XSync(dpy, False);
     XEvent release;
-    while (XCheckTypedWindowEvent(dpy, XtWindow(m->area), ButtonRelease, &release)) {
-    }
+    bool released = false;
+    while (XCheckTypedEvent(dpy, ButtonRelease, &release))
+        released = true;
+    popupsPosted++;
+    postingClick = PostingClick{!released, XtLastTimestampProcessed(dpy), menu};
     XtManageChild(menu);
     ModalLoop([&] { return popupDone || unmapped; });
+    postingClick = PostingClick{};
     // The item's activation may follow the menu's popdown.
     if (!popupDone) {
         XSync(dpy, False);

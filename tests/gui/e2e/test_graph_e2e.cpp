@@ -173,9 +173,8 @@ TEST_F(GraphE2e, ThePopupMenuOfTheRightButtonZoomsAndUnzooms) {
     auto choose = [&](size_t entry) {
         Window shell = 0;
         std::vector<Box> menu;
-        // A right click soon after a choice from the popup, or on a loaded
-        // machine before the area takes input, can go unanswered: it is
-        // given again while no menu has come.
+        // On a loaded machine a right click can come before the area takes
+        // input: it is given again while no menu has come.
         for (int tries = 0; tries < 4 && menu.empty(); tries++) {
             // A little apart each time: the pointer moves to every click.
             if (!Click(run, Box{middle.x + tries * 5, middle.y, 1, 1}, 3))

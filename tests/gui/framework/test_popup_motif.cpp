@@ -11,6 +11,7 @@
 #include <Xm/Xm.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "gui/framework/gs.h"
@@ -199,5 +200,200 @@ TEST_P(PopupMotif, ARightClickOpensTheControlsMenuAndAClickedItemSetsItsVariable
 
 INSTANTIATE_TEST_SUITE_P(Gestures, PopupMotif, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "Click" : "Drag"; });
+
+// A window that posts its own menu on every right press, on itself or on a
+// plain window inside it (the way the graph window posts its menu for its
+// drawing area), and counts what comes of it.
+const int kItem = 5003;
+struct Posting {
+    WINDOW win = nullptr, inner = nullptr;
+    RCT innerRect{};
+    bool held = false;  // the right button is let go only once the menu shows
+    int step = 0;       // 0 menu awaited, 1 button let go, 2 done
+    int posts = 0, doubles = 0, choices = 0, returns = 0;
+} posting;
+
+void ClickAt(Widget w, int x, int y, unsigned button) {
+    Display *d = XtDisplay(w);
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(d, XtWindow(w), DefaultRootWindow(d), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XTestFakeButtonEvent(d, button, False, CurrentTime);
+    XSync(d, False);
+}
+
+long PostingHandler(WINDOW win, EVENT *ev) {
+    switch (ev->type) {
+    case E_MOUSE_DOWN:
+        if (ev->v.mouse.button == XVT_BUTTON_RIGHT) {
+            PNT where = ev->v.mouse.where;
+            if (win == posting.inner) {
+                where.h = xvt_coord((long)where.h + posting.innerRect.left);
+                where.v = xvt_coord((long)where.v + posting.innerRect.top);
+            }
+            posting.posts++;
+            posting.step = 0;
+            popup_t *menu = popup_new("Quick");
+            popup_add_item(menu, kItem, "Zoom in", 1, 0, 0);
+            popup_add_item(menu, kItem + 1, "Zoom out", 1, 0, 0);
+            if (MENU_ITEM *tree = popup_make_menu(menu)) {
+                xvt_menu_popup(tree, posting.win, where, 1, 0);
+                xvt_res_free_menu_tree(tree);
+            }
+            popup_delete(menu);
+            posting.returns++;
+        }
+        break;
+    case E_MOUSE_DBL:
+        posting.doubles++;
+        break;
+    case E_TIMER: {
+        // The menu's modal loop runs the timer. A held click lets the right
+        // button go at the first tick that finds the menu up, where it went
+        // down; the item is clicked at a tick that still finds the menu up,
+        // so after the release has been handled.
+        Widget item = ShownItem(posting.win, kItem);
+        if (posting.step == 0 && item && posting.held) {
+            Display *d = XtDisplay(item);
+            XTestFakeButtonEvent(d, 3, False, CurrentTime);
+            XSync(d, False);
+            posting.step = 1;
+        } else if (posting.step < 2 && item) {
+            ClickAt(item, 5, 5, 1);
+            posting.step = 2;
+        } else if (posting.step == 1) {
+            posting.step = 2;  // the release took the menu down
+        }
+        break;
+    }
+    case E_COMMAND:
+        if (ev->v.cmd.tag == kItem)
+            posting.choices++;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// The posting window up, with the plain window inside it, and its timer.
+class PostingWindow {
+public:
+    long timer = 0;
+    bool Open() {
+        posting = Posting{};
+        if (!xvfb_testing::UseXvfbDisplay() || !xvt_test_open_motif())
+            return false;
+        // A menu that never gets its click ends as dismissed.
+        xvt_test_set_watchdog(8000);
+        RCT r;
+        xvt_rect_set(&r, 60, 60, 360, 280);
+        posting.win = xvt_win_create(W_DOC, &r, "Popup Posting", 0, nullptr, 0, EM_ALL, PostingHandler, 0);
+        if (!posting.win)
+            return false;
+        xvt_rect_set(&posting.innerRect, 120, 60, 280, 180);
+        posting.inner =
+            xvt_win_create(W_PLAIN, &posting.innerRect, "", 0, posting.win, 0, EM_ALL, PostingHandler, 0);
+        long until = Ms() + 3000;
+        while ((!xvt_test_x_is_mapped(posting.win) || !posting.inner || !xvt_test_x_is_mapped(posting.inner)) &&
+               Ms() < until)
+            xvt_test_run_for(10);
+        if (!xvt_test_x_is_mapped(posting.win) || !posting.inner || !xvt_test_x_is_mapped(posting.inner))
+            return false;
+        xvt_test_run_for(50);
+        timer = xvt_timer_create(posting.win, 20);
+        return true;
+    }
+    // The root position of (x, y) in the window, or in the one inside.
+    void Root(bool inner, int x, int y, int *rx, int *ry) {
+        Display *d = (Display *)xvt_motif_display();
+        Window child;
+        XTranslateCoordinates(d, (Window)xvt_vobj_get_attr(inner ? posting.inner : posting.win, ATTR_NATIVE_WINDOW),
+                              DefaultRootWindow(d), x, y, rx, ry, &child);
+    }
+    ~PostingWindow() {
+        if (timer)
+            xvt_timer_destroy(timer);
+        xvt_test_set_watchdog(0);
+        if (posting.win)
+            xvt_vobj_destroy(posting.win);
+        xvt_test_run_for(10);
+        posting = Posting{};
+    }
+};
+
+// A right click on the window, or on the window inside it, whose release
+// comes before the menu is up or after it: a click keeps the menu up for a
+// click on its item. A button held past the multi-click time and let go off
+// the items dismisses the menu, as Motif does with a menu of its own.
+struct HeldCase {
+    const char *name;
+    bool inner;   // pressed on the window inside
+    bool held;    // let go once the menu is up
+    int clickMs;  // the multi-click time
+    int choices;  // 1: the menu stayed up and its item was chosen
+};
+
+void PrintTo(const HeldCase &c, std::ostream *os) { *os << c.name; }
+
+class PopupClickRelease : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(PopupClickRelease, AClickKeepsTheMenuUpAndAButtonHeldPastAClickDismissesIt) {
+    const HeldCase &c = GetParam();
+    PostingWindow pw;
+    ASSERT_TRUE(pw.Open());
+    Display *d = (Display *)xvt_motif_display();
+    int before = XtGetMultiClickTime(d);
+    XtSetMultiClickTime(d, c.clickMs);
+    posting.held = c.held;
+    int rx = 0, ry = 0;
+    pw.Root(c.inner, 40, 40, &rx, &ry);
+    XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+    XTestFakeButtonEvent(d, 3, True, CurrentTime);
+    if (!c.held)
+        XTestFakeButtonEvent(d, 3, False, CurrentTime);
+    XSync(d, False);
+    long until = Ms() + 6000;
+    while (posting.returns < 1 && Ms() < until)
+        xvt_test_run_for(10);
+    XtSetMultiClickTime(d, before);
+    EXPECT_EQ(posting.posts, 1);
+    EXPECT_EQ(posting.returns, 1) << "the menu is still up";
+    EXPECT_EQ(posting.choices, c.choices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, PopupClickRelease,
+    ::testing::Values(HeldCase{"QuickOnTheWindowInside", true, false, 200, 1},
+                      HeldCase{"HeldOnTheWindow", false, true, 10000, 1},
+                      HeldCase{"HeldOnTheWindowInside", true, true, 10000, 1},
+                      HeldCase{"HeldPastAClick", false, true, 1, 0}),
+    [](const ::testing::TestParamInfo<HeldCase> &i) { return std::string(i.param.name); });
+
+// A quick right click right after a choice from the menu is a click of its
+// own, not the second half of a double click with the click that posted the
+// menu: it posts the menu again, which stays up for its item to be clicked.
+TEST(PopupClickAgain, ARightClickSoonAfterAChoicePostsTheMenuAgain) {
+    PostingWindow pw;
+    ASSERT_TRUE(pw.Open());
+    Display *d = (Display *)xvt_motif_display();
+    int rx = 0, ry = 0;
+    pw.Root(false, 40, 40, &rx, &ry);
+    for (int round = 1; round <= 2; round++) {
+        XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+        XTestFakeButtonEvent(d, 3, True, CurrentTime);
+        XTestFakeButtonEvent(d, 3, False, CurrentTime);
+        XSync(d, False);
+        long until = Ms() + 4000;
+        while (posting.choices < round && Ms() < until)
+            xvt_test_run_for(10);
+        ASSERT_EQ(posting.choices, round) << "round " << round << ": " << posting.posts << " menus posted, "
+                                          << posting.doubles << " double clicks";
+    }
+    EXPECT_EQ(posting.posts, 2);
+    EXPECT_EQ(posting.doubles, 0);
+}
 
 } // namespace
