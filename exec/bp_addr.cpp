@@ -79,8 +79,6 @@ int source_position(const char *text, address_t *address)
 // `word` is the whole name of `type` in lower case.
 int type_begins(bp_breakpoint_t *bp, const char *word, bp_type_t type)
 {
-    if (!bp)
-        return 0;
     // The record's type unless a "type" text was given (which the option
     // reader answers first); asked for every breakpoint of an apply.
     if (!bp_breakpoint_is_valid(nullptr, bp))

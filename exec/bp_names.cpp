@@ -107,7 +107,7 @@ int bp_text_eq(const char *a, const char *b)
 {
     if (!a || !b)
         return a == b;
-    return strcasecmp(a, b) == 0;
+    return bp_fold_eq(a, b);
 }
 
 int bp_split_option(const char *text, char **name, char **value)

@@ -199,6 +199,9 @@ int bp_page_of_type(const char *type) {
 bool bp_type_is_page(const char *type, int page) { return page >= 0 && page < 6 && bp_page_of_type(type) == page; }
 
 namespace {
+// strcasecmp's folding in the C locale, for one character.
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The options a list row shows.
 enum { kRowType, kRowName, kRowAddr, kRowValue, kRowCount, kRowReset, kRowInternal, kRowFields };
 const char *const kRowNames[kRowFields] = {"type", "name", "addr", "value", "count", "reset_count", "internal"};
@@ -222,8 +225,7 @@ struct RowOptions {
     // differ in their first letter, so one comparison decides.
     static int Field(const char *name) {
         int f;
-        char c = name[0] >= 'A' && name[0] <= 'Z' ? static_cast<char>(name[0] - 'A' + 'a') : name[0];
-        switch (c) {
+        switch (Fold(name[0])) {
         case 't': f = kRowType; break;
         case 'n': f = kRowName; break;
         case 'a': f = kRowAddr; break;
@@ -285,11 +287,9 @@ struct RowOptions {
 
 // Whether text begins with the lower-case ASCII `prefix`, in any case.
 bool StartsNoCase(const char *text, const char *prefix) {
-    for (; *prefix; text++, prefix++) {
-        char c = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
-        if (c != *prefix)
+    for (; *prefix; text++, prefix++)
+        if (Fold(*text) != *prefix)
             return false;
-    }
     return true;
 }
 

@@ -24,4 +24,24 @@ inline Window ShellWindow(Display *d, WINDOW w) {
     }
 }
 
+// The first viewable window below top of that size (depth first), or 0.
+inline Window FindViewableSized(Display *d, Window top, int width, int height) {
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, top, &root, &parent, &kids, &n))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; i++) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, kids[i], &a) && a.width == width && a.height == height &&
+            a.map_state == IsViewable)
+            found = kids[i];
+        else
+            found = FindViewableSized(d, kids[i], width, height);
+    }
+    if (kids)
+        XFree(kids);
+    return found;
+}
+
 }  // namespace xvfb_testing

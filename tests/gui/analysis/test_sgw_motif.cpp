@@ -23,6 +23,7 @@
 #include "platform/xvt/xvt_test.h"
 #include "support/res.h"
 #include "support/timer.h"
+#include "tests/gui/testing/notes.h"
 
 namespace {
 
@@ -119,23 +120,13 @@ TEST_F(SgwMotif, TheFaceFillsBesideTheShownBarsOnly) {
     })) << "the face stayed after the unzoom";
 }
 
-std::vector<std::string> vNotes;
-
-int RecordNote(int, int, int defaultButton, const char *fmt, ...) {
-    char text[256];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
-    vNotes.push_back(text);
-    return defaultButton;
-}
+std::vector<std::string> &vNotes = notes_testing::Notes();
 
 // Without a browser beside the program, every help request says so: the
 // note counts the requests that reached the help.
 TEST_F(SgwMotif, TheHelpKeysOverThePictureAskForHelp) {
     ShellHooks saved = shell_hooks;
-    shell_hooks.notify = RecordNote;
+    shell_hooks.notify = notes_testing::Record;
     struct Case {
         int key;
         bool help;

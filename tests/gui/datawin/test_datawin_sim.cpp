@@ -27,6 +27,7 @@
 #include "support/str.h"
 #include "support/vct.h"
 #include "tests/gui/testing/fake_interp.h"
+#include "tests/gui/testing/toolbar_pictures.h"
 #include "gui/datawin/datawin.h"
 #include "gui/datawin/showitem.h"
 #include "exec/process.h"
@@ -914,21 +915,10 @@ TEST_F(DataWindowActions, ToolbarButtonsActOnTheSelectedLineOrTheOldOnes) {
 // Each button of the toolbar draws its picture (a button without the
 // picture buttons' handler draws a blank face).
 TEST_F(DataWindowActions, EveryToolbarButtonDrawsItsPicture) {
-    const int ids[] = {313, 377, 378, 379, 380, 381, 382};
-    for (int id : ids)
-        pictbutton_register_image(xvt_image_create(XVT_IMAGE_RGB, 20, 20, 0), id);
+    toolbar_testing::RegisterPictures({313, 377, 378, 379, 380, 381, 382});
     xvt_test_reset(true);
     Start();
-    for (int id : ids) {
-        WINDOW button = toolbar_get_ctl_window(d->toolbar, id);
-        ASSERT_NE(button, nullptr) << id;
-        xvt_test_log_take();
-        xvt_dwin_invalidate_rect(button, nullptr);
-        xvt_dwin_update(button);
-        std::vector<std::string> log = xvt_test_log_take();
-        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string &l) { return l.rfind("image ", 0) == 0; }))
-            << "button " << id << " drew no picture";
-    }
+    toolbar_testing::ExpectButtonsDrawPictures(d->toolbar, {313, 377, 378, 379, 380, 381, 382});
 }
 
 TEST_F(DataWindowActions, PopupMenuEntriesFollowTheInterpreterAndTheSettings) {

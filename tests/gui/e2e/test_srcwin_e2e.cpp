@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui_driver.h"
+#include "testing/xshell.h"
 
 namespace {
 
@@ -266,26 +267,6 @@ TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassemblyByTheMenu
     EXPECT_NE(Ini(run).find("srcwin_viewmode"), std::string::npos);
 }
 
-// The first window below top of the size (depth first), or 0.
-Window FindSized(Display *d, Window top, int width, int height) {
-    Window root = 0, parent = 0, *kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d, top, &root, &parent, &kids, &n))
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < n && !found; i++) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(d, kids[i], &a) && a.width == width && a.height == height &&
-            a.map_state == IsViewable)
-            found = kids[i];
-        else
-            found = FindSized(d, kids[i], width, height);
-    }
-    if (kids)
-        XFree(kids);
-    return found;
-}
-
 // The bands of rows of w holding dark pixels (text, or a selected entry's
 // background) away from its borders: one per entry of a pulled-down list.
 std::vector<std::pair<int, int>> DarkBands(Display *d, Window w) {
@@ -321,8 +302,9 @@ TEST_F(SrcWinE2e, ThePositionBarsViewListSwitchesToTheDisassembly) {
     ASSERT_NO_FATAL_FAILURE(StopInSumSquares());
     // The view list is the bar's only control 170 pixels wide.
     Window list = 0;
-    ASSERT_TRUE(WaitFor(run, [&] { return (list = FindSized(run.display, source, 170, 25)) != 0; }))
-        << "no view list";
+    ASSERT_TRUE(WaitFor(run, [&] {
+        return (list = xvfb_testing::FindViewableSized(run.display, source, 170, 25)) != 0;
+    })) << "no view list";
     Box at = WindowBox(run, list);
     std::vector<Window> before = PopupWindows();
     ASSERT_TRUE(Click(run, Box{at.x + at.width - 10, at.y + at.height / 2, 2, 2}));

@@ -26,20 +26,11 @@
 #include "platform/xvt/xvt_test.h"
 #include "support/path.h"
 #include "support/res.h"
+#include "tests/gui/testing/notes.h"
 
 namespace {
 
-std::vector<std::string> vNotes;
-
-int RecordNote(int, int, int defaultButton, const char *fmt, ...) {
-    char text[512];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
-    vNotes.push_back(text);
-    return defaultButton;
-}
+std::vector<std::string> &vNotes = notes_testing::Notes();
 
 std::string ReadFile(const std::string &path) {
     std::ifstream in(path);
@@ -82,7 +73,7 @@ protected:
         argv[1] = nullptr;
         glob_argv = argv;
         savedNotify = shell_hooks.notify;
-        shell_hooks.notify = RecordNote;
+        shell_hooks.notify = notes_testing::Record;
         vNotes.clear();
         savedEtc = GetRes("qpkstartup_etc_dir") ? GetRes("qpkstartup_etc_dir") : "";
         SetRes("qpkstartup_etc_dir", "/opt/qpk/etc");

@@ -20,6 +20,7 @@
 #include "gui/shell/pictbutton.h"
 #include "gui/shell/winadm.h"
 #include "gui/testing/fake_interp.h"
+#include "gui/testing/toolbar_pictures.h"
 #include "gui/windows/stackwin.h"
 #include "gui/windows/windows.h"
 #include "platform/xvt/xvt.h"
@@ -299,19 +300,9 @@ TEST_F(StackWin, TheToolbarToggleMovesTheTextAndChangesWhatAClickDoes) {
 // picture buttons' handler draws a blank face).
 TEST_F(StackWin, EveryToolbarButtonDrawsItsPicture) {
     xvt_test_reset(true);
-    for (int id : {324, 383, 323, 384, 314})
-        pictbutton_register_image(xvt_image_create(XVT_IMAGE_RGB, 20, 20, 0), id);
+    toolbar_testing::RegisterPictures({324, 383, 323, 384, 314});
     Open();
-    for (int id : {324, 383, 323, 384, 314}) {
-        WINDOW button = toolbar_get_ctl_window(D()->toolbar, id);
-        ASSERT_NE(button, nullptr) << id;
-        xvt_test_log_take();
-        xvt_dwin_invalidate_rect(button, nullptr);
-        xvt_dwin_update(button);
-        std::vector<std::string> log = xvt_test_log_take();
-        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string &l) { return l.rfind("image ", 0) == 0; }))
-            << "button " << id << " drew no picture";
-    }
+    toolbar_testing::ExpectButtonsDrawPictures(D()->toolbar, {324, 383, 323, 384, 314});
 }
 
 }  // namespace

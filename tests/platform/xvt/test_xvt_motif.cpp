@@ -768,25 +768,6 @@ TEST_F(XvtMotifRes, ControlsShowTheApplicationsStateAndReportTheUsers) {
     EXPECT_FALSE(xvt_test_x_is_mapped(check));
 }
 
-// The X window of the only one of the size below top (depth first).
-Window FindSized(Display *d, Window top, unsigned width, unsigned height) {
-    Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d, top, &root, &parent, &kids, &n))
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < n && !found; i++) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(d, kids[i], &a) && (unsigned)a.width == width && (unsigned)a.height == height)
-            found = kids[i];
-        else
-            found = FindSized(d, kids[i], width, height);
-    }
-    if (kids)
-        XFree(kids);
-    return found;
-}
-
 // True when every child of w lies inside w.
 bool ChildrenInside(Display *d, Window w) {
     XWindowAttributes outer;
@@ -846,7 +827,7 @@ TEST_F(XvtMotifRes, ListButtonMadeInCodeFitsItsRectangleAndItsListOpens) {
         Display *d;
         ~Closer() { XCloseDisplay(d); }
     } closer{d};
-    Window combo = FindSized(d, DefaultRootWindow(d), 170, 25);
+    Window combo = xvfb_testing::FindViewableSized(d, DefaultRootWindow(d), 170, 25);
     ASSERT_NE(combo, 0u) << "no 170x25 window";
     EXPECT_TRUE(ChildrenInside(d, combo));
     XVT_FNTID f = xvt_font_create();
@@ -855,7 +836,8 @@ TEST_F(XvtMotifRes, ListButtonMadeInCodeFitsItsRectangleAndItsListOpens) {
     xvt_ctl_set_font(ctl, f);
     xvt_font_destroy(f);
     xvt_test_run_for(50);
-    EXPECT_EQ(FindSized(d, DefaultRootWindow(d), 170, 25), combo) << "the font changed the size";
+    EXPECT_EQ(xvfb_testing::FindViewableSized(d, DefaultRootWindow(d), 170, 25), combo)
+        << "the font changed the size";
     EXPECT_TRUE(ChildrenInside(d, combo));
 
     // The arrow at the right end.
