@@ -11,6 +11,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/jobs.sh"
 "$top/scripts/deps.sh"
 bdir=${QPK_BUILD_DIR:-$top/build}
+# ccache (when the build finds it) shares its results between clones and
+# build directories: paths are taken relative to the tree.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 cmake -S "$top" -B "$bdir" -G Ninja \
     -DCMAKE_BUILD_TYPE=${QPK_BUILD_TYPE:-RelWithDebInfo} \
     -DQPK_SANITIZE=${QPK_SANITIZE:-0} -DQPK_WERROR=${QPK_WERROR:-0} >/dev/null

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Run as root it installs them; otherwise it prints the apt-get line and stops.
 set -e
-PKGS="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libmotif-dev libxt-dev libx11-dev uil xvfb xauth a56 srecord clang libclang-rt-14-dev socat libfftw3-dev"
+PKGS="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libmotif-dev libxt-dev libx11-dev uil xvfb xauth a56 srecord clang libclang-rt-14-dev socat libfftw3-dev ccache"
 # The GUI tests: fonts for Xvfb, XTest, xdotool, and xwd and convert for the
 # toolkit demo's picture; installed without the packages they recommend.
 GUI_PKGS="xfonts-base xfonts-75dpi libxtst-dev xdotool x11-apps imagemagick"
