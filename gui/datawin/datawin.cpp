@@ -53,7 +53,15 @@ int vSizing;
 WINDOW ShowEditField;
 int vEditorBusy;
 
-ShowWinData *Data(WINDOW win) { return win ? reinterpret_cast<ShowWinData *>(xvt_vobj_get_data(win)) : nullptr; }
+// The records this file made. The window's application data is what its
+// opener passed until E_CREATE makes the record (DisplayWindow passes the
+// opening window): only a record made here is taken for one.
+std::vector<ShowWinData *> vMade;
+
+ShowWinData *Data(WINDOW win) {
+    auto *d = win ? reinterpret_cast<ShowWinData *>(xvt_vobj_get_data(win)) : nullptr;
+    return d && std::find(vMade.begin(), vMade.end(), d) != vMade.end() ? d : nullptr;
+}
 
 void ReadColors() {
     vFore = gui_color("data", "text.foreground");
@@ -184,6 +192,7 @@ void Create(WINDOW win) {
     show_view.open = OpenByKind;
     show_view.destroy = DestroyData;
     auto *d = new ShowWinData;
+    vMade.push_back(d);
     d->win = win;
     xvt_vobj_set_data(win, reinterpret_cast<long>(d));
     ShowWinData *previous = ShowCurData;
@@ -231,6 +240,7 @@ void Destroy(WINDOW win, ShowWinData *d) {
         ShowAutoLocals = 0;
     }
     xvt_vobj_set_data(win, 0);
+    vMade.erase(std::remove(vMade.begin(), vMade.end(), d), vMade.end());
     delete d;
     xWinDestroy(win);
 }

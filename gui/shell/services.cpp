@@ -102,8 +102,11 @@ void gui_set_all_ctls_colors(WINDOW win, const char *className, const char *pref
     COLOR back = gui_color(className, (dot + "background").c_str());
     const XVT_COLOR_COMPONENT colors[] = {
         {XVT_COLOR_FORE, fore}, {XVT_COLOR_BLEND, back}, {XVT_COLOR_BACK, back}, {0, 0}};
-    for (WINDOW child : win->children)
-        if (xvt_be_is_control(child))
+    // A copy: setting a control's colours can create or destroy windows
+    // under this one (a redraw that opens a window), which moves the list.
+    const std::vector<WINDOW> children = win->children;
+    for (WINDOW child : children)
+        if (xvt_win_is_valid(child) && xvt_be_is_control(child))
             xvt_ctl_set_colors(child, colors);
 }
 

@@ -879,7 +879,9 @@ void Attach(WINDOW w) {
         if (m->menubar)
             XtVaSetValues(c, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m->menubar, nullptr);
         else
-            XtVaSetValues(c, XmNtopAttachment, XmATTACH_FORM, nullptr);
+            // No bar: forget the old one too, so that the form's layout never
+            // walks an attachment to a bar that has been destroyed.
+            XtVaSetValues(c, XmNtopAttachment, XmATTACH_FORM, XmNtopWidget, (Widget) nullptr, nullptr);
     };
     Widget v = m->sbar[VSCROLL], h = m->sbar[HSCROLL];
     top(m->area);
@@ -1270,9 +1272,14 @@ void MotifMenuChanged(WINDOW w) {
         // Out of the form's layout at once: destroyed only at the end of the
         // event's dispatch, it would still hold the top of the form while the
         // new bar is laid out, and the client area would go below both.
-        XtUnmanageChild(m->menubar);
-        XtDestroyWidget(m->menubar);
+        // Outside a dispatch Xt frees it at once, so nothing may still name
+        // it: the client area and the scroll bar are attached to the form
+        // first.
+        Widget old = m->menubar;
         m->menubar = nullptr;
+        Attach(w);
+        XtUnmanageChild(old);
+        XtDestroyWidget(old);
     }
     if (w->menu) {
         m->menubar = XmCreateMenuBar(m->form, const_cast<char *>("menubar"), nullptr, 0);

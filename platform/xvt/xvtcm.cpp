@@ -244,7 +244,10 @@ WINDOW xvtcm_get_ctl_window(WINDOW parent, int id) {
     // The parent's own children, in creation order: a walk over every
     // custom control of the program for each lookup made a toolbar refresh
     // of a desktop cost milliseconds.
-    for (WINDOW child : parent->children) {
+    // By index: a lookup made while a window is being created under the
+    // parent must not walk a list that grows under it.
+    for (size_t i = 0; i < parent->children.size(); i++) {
+        WINDOW child = parent->children[i];
         Ctl *c = Find(child);
         if (c && c->id == id && xvt_win_is_valid(child))
             return child;
