@@ -38,6 +38,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/xvt/xvt_be.h"
 
@@ -281,8 +283,28 @@ void ShellFocus(Widget, XtPointer client, XEvent *xe, Boolean *) {
     xvt_be_focus_changed(static_cast<WINDOW>(client), xe->type == FocusIn);
 }
 
+// The modal dialogs and message boxes running, innermost last: the dialog
+// (none for a box) and the first serial of the windows made while it runs.
+std::vector<std::pair<WINDOW, unsigned long>> modalRuns;
+
+unsigned long NextSerial() {
+    unsigned long next = 0;
+    for (WINDOW w : xvt_be_windows())
+        next = std::max(next, w->serial + 1);
+    return next;
+}
+
 void CloseCb(Widget, XtPointer client, XtPointer) {
     WINDOW win = static_cast<WINDOW>(client);
+    // The window manager's close box is no user input to Xt, so the modal
+    // grab lets it through: a window that was there before the innermost
+    // modal dialog stays while that dialog runs, since the code waiting
+    // for the dialog goes on with the window afterwards. Windows the
+    // dialog opened close as usual.
+    if (!modalRuns.empty() && win != modalRuns.back().first && win->serial < modalRuns.back().second) {
+        XBell(dpy, 0);
+        return;
+    }
     EVENT ev{};
     ev.type = E_CLOSE;
     xvt_be_deliver(win, &ev);
@@ -1299,6 +1321,10 @@ void WatchdogCb(XtPointer client, XtIntervalId *) { *static_cast<bool *>(client)
 
 template <typename Done>
 void ModalLoop(Done done) {
+    modalRuns.emplace_back(nullptr, NextSerial());
+    struct Pop {
+        ~Pop() { modalRuns.pop_back(); }
+    } pop;
     bool fired = false;
     XtIntervalId wd = 0;
     if (watchdogMs > 0)
@@ -1818,6 +1844,10 @@ bool MotifModal(WINDOW dlg, unsigned long serial) {
     MWin *m = M(dlg);
     if (m && m->shell)
         XtAddGrab(m->shell, True, False);
+    modalRuns.emplace_back(dlg, serial);
+    struct Pop {
+        ~Pop() { modalRuns.pop_back(); }
+    } pop;
     bool fired = false;
     XtIntervalId wd = 0;
     if (watchdogMs > 0)

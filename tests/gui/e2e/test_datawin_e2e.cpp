@@ -146,4 +146,66 @@ TEST_F(DataWinE2e, TheRightButtonsPopupMenuShowsTheAddresses) {
     ASSERT_TRUE(Listed(" 0   WATCH <_X:0x10> g_pt.x/n : 1"));
 }
 
+// View > Data > New... passes the command window to the new window as its
+// opener; the data window once took that for its own record and wrote its
+// font metrics into the command window's, and the command window's next
+// update then walked a broken list of its children.
+TEST_F(DataWinE2e, TheViewMenusNewDataWindowLeavesTheCommandWindowWorking) {
+    ASSERT_TRUE(ChooseMenuPath(run, command, {2, 6, 0}));
+    data = WaitWindow(run, "Data", kMapMs);
+    ASSERT_NE(data, 0u) << "no data window";
+    ASSERT_TRUE(WaitDrawn(run, data));
+    ASSERT_TRUE(Line("break sum_squares"));
+    ASSERT_TRUE(Line("C"));
+    ASSERT_TRUE(Line("m g_pt"));
+    ASSERT_TRUE(Listed(" 0 - WATCH g_pt : struct point {"));
+    ASSERT_FALSE(WaitExit(run, 0)) << "qpk ended";
+}
+
+// A desktop saved with the data and trace windows open comes back with
+// them at start, and the command window takes lines.
+TEST_F(DataWinE2e, ADesktopSavedWithTheDataWindowOpenComesBackWorking) {
+    Stop(run);
+    run = Session{};
+    run.iniText = "window_data: 1\nwindow_trace: 1\n";
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    command = WaitWindow(run, "Command", kMapMs);
+    ASSERT_NE(command, 0u) << "no command window";
+    data = WaitWindow(run, "Data", kMapMs);
+    ASSERT_NE(data, 0u) << "the data window did not come back";
+    ASSERT_TRUE(WaitDrawn(run, command));
+    ASSERT_TRUE(Line("m g_table"));
+    ASSERT_TRUE(Listed("WATCH g_table"));
+    ASSERT_FALSE(WaitExit(run, 0)) << "qpk ended";
+}
+
+// The data window's close box while its Modify Variable dialog is up: the
+// code that waits for the dialog goes on with the window afterwards, so the
+// window stays until the dialog is done, and the session goes on.
+TEST_F(DataWinE2e, ClosingTheWindowUnderItsModifyDialogLeavesTheSessionWorking) {
+    ASSERT_TRUE(Line("m g_table"));
+    data = WaitWindow(run, "Data", kMapMs);
+    ASSERT_NE(data, 0u) << "no data window";
+    ASSERT_TRUE(MoveWindow(run, data, 560, 300));
+    ASSERT_TRUE(WaitDrawn(run, data));
+    Window modify = 0;
+    // A click on the first line selects the item; Return asks to modify it.
+    for (int tries = 0; tries < 4 && !modify; tries++) {
+        Box at = WindowBox(run, data);
+        ASSERT_TRUE(Click(run, Box{at.x + 60, at.y + kFirstLine, 1, 1}));
+        ASSERT_TRUE(Keys("Return"));
+        modify = WaitWindow(run, "Modify Variable", kMapMs / 2);
+    }
+    ASSERT_NE(modify, 0u) << "no Modify Variable dialog";
+    DeleteWindow(run, data);
+    DeleteWindow(run, modify);
+    ASSERT_TRUE(WaitGone(run, "Modify Variable"));
+    EXPECT_EQ(WaitWindow(run, "Data", 0), data) << "the data window went while its dialog ran";
+    // The session goes on: the menu opens a second data window beside it.
+    ASSERT_TRUE(ChooseMenuPath(run, command, {2, 6, 0}));
+    ASSERT_NE(WaitWindow(run, "Data Window #2", kMapMs), 0u) << "no second data window";
+    ASSERT_FALSE(WaitExit(run, 0)) << "qpk ended";
+}
+
 }  // namespace
