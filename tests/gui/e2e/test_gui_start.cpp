@@ -147,7 +147,15 @@ TEST_F(GuiStart, RunShBringsTheGuiUpOnTheDemoWhenADisplayIsSet) {
     std::string why;
     ASSERT_TRUE(Start(run, {}, &why)) << why;
     // Killed once it is up: nothing is stored in the build directory.
-    EXPECT_NE(WaitWindow(run, "Command", 10 * kDeadlineMs), 0u) << "run.sh brought no command window up";
+    Window command = WaitWindow(run, "Command", 10 * kDeadlineMs);
+    ASSERT_NE(command, 0u) << "run.sh brought no command window up";
+    // A user's first lines: a breakpoint on main and Continue stop there.
+    ASSERT_TRUE(WaitDrawn(run, command));
+    Box box = WindowBox(run, command);
+    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "break main"));
+    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "C"));
+    EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("main#") != std::string::npos; }))
+        << "no stop at main:\n" << Stdout(run);
 }
 
 }  // namespace
