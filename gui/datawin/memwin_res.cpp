@@ -153,7 +153,7 @@ int memory_window_setup_apply(MemWinSetupData *s, void *, const char *) {
         return 0;
     std::string type = BaseType(s);
     ADRT address = 0;
-    if (!EvaluateAddress("((int *) (%s))", s->start ? s->start : "", &address)) {
+    if (!EvaluateAddress("((int *) %s)", s->start ? s->start : "", &address)) {
         notify(NOTIFY_ERROR, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
                "Cannot show the memory because the start address \"%s\" cannot be parsed.", s->start ? s->start : "");
         Reopen(s);

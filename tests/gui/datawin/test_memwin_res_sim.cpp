@@ -104,6 +104,14 @@ TEST_F(MemRes, AStartAddressThatDoesNotParseIsRefusedWithItsMessage) {
                            "Cannot show the memory because the start address \"no_such_thing\" cannot be parsed."}));
 }
 
+// The start text follows the cast: "&g_pt + 1" is one int past g_pt (at
+// _X:0x10), not one structure past it.
+TEST_F(MemRes, TheStartTextIsAddedToAsAnIntPointer) {
+    ASSERT_EQ(handle_launch_memory_window_by_command("launch_memory_window start_address=&g_pt + 1;"), 1);
+    ASSERT_EQ(memory_window_count(), 1);
+    EXPECT_EQ(data_window_get_first_address(memory_window_nth(0)), X(0x11));
+}
+
 TEST_F(MemRes, CoverageKeysWithoutCoverageLeaveHighlightingOff) {
     if (CoverageAvailable())
         GTEST_SKIP() << "the instrument records coverage";
