@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -144,9 +146,25 @@ TEST_F(GuiStart, RunShBringsTheGuiUpOnTheDemoWhenADisplayIsSet) {
     setenv("QPK_WERROR", QPK_TEST_WERROR, 1);
     setenv("QPK_BUILD_TYPE", QPK_TEST_BUILD_TYPE, 1);
     run.program = std::string(QPK_SOURCE_DIR) + "/scripts/run.sh";
+    // run.sh runs qpk in the build directory, whose settings file the
+    // session writes (the breakpoint below among them) and every qpk
+    // started elsewhere without one of its own reads: it is put back as it
+    // was, however the test ends.
+    struct Keep {
+        Session &run;
+        std::string path = BuildDir() + "/qpk.ini";
+        bool had = std::filesystem::exists(path);
+        std::string text = had ? ReadFile(path) : "";
+        ~Keep() {
+            Stop(run);
+            if (had)
+                std::ofstream(path, std::ios::trunc) << text;
+            else
+                std::filesystem::remove(path);
+        }
+    } keep{run};
     std::string why;
     ASSERT_TRUE(Start(run, {}, &why)) << why;
-    // Killed once it is up: nothing is stored in the build directory.
     Window command = WaitWindow(run, "Command", 10 * kDeadlineMs);
     ASSERT_NE(command, 0u) << "run.sh brought no command window up";
     // A user's first lines: a breakpoint on main and Continue stop there.
