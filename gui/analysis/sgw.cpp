@@ -901,7 +901,14 @@ long sgw_window_eh(WINDOW win, EVENT *ev) {
             qpk_help(SGW_RID);
         break;
     case E_HELP: qpk_help(SGW_RID); break;
-    case E_COMMAND: do_MB_COMMAND(win, (int)ev->v.cmd.tag, ev->v.cmd.shift, ev->v.cmd.control); break;
+    case E_COMMAND:
+        // The window's own popup commands act on this window; the menu
+        // bar's dispatcher would give them to the newest graph window.
+        if (ev->v.cmd.tag >= 5003 && ev->v.cmd.tag <= 5010)
+            sgw_do_menu_command(win, (int)ev->v.cmd.tag);
+        else
+            do_MB_COMMAND(win, (int)ev->v.cmd.tag, ev->v.cmd.shift, ev->v.cmd.control);
+        break;
     case E_CONTROL:
         if (ev->v.ctl.id == SGW_HBAR_ID || ev->v.ctl.id == SGW_VBAR_ID)
             sgw_scroll(r, ev->v.ctl.id, ev->v.ctl.ci.v.scroll.what, ev->v.ctl.ci.v.scroll.pos);

@@ -102,6 +102,26 @@ protected:
         Box box = WindowBox(run, command);
         return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text);
     }
+    // Chooses an entry (top to bottom, the separator counted) of the popup
+    // menu that a right click at the point brings up.
+    bool ChoosePopupEntry(const Box &middle, size_t entry) {
+        Window shell = 0;
+        std::vector<Box> menu;
+        // On a loaded machine a right click can come before the area takes
+        // input: it is given again while no menu has come.
+        for (int tries = 0; tries < 4 && menu.empty(); tries++) {
+            // A little apart each time: the pointer moves to every click.
+            if (!Click(run, Box{middle.x + tries * 5, middle.y, 1, 1}, 3))
+                return false;
+            menu = WaitNewMenu(run, {}, &shell, kDeadlineMs / 4);
+        }
+        // X in, out, unzoom, Y in, out, unzoom, a separator, "Setup ...".
+        EXPECT_EQ(menu.size(), 8u);
+        return menu.size() > entry && Click(run, menu[entry]) && WaitFor(run, [&] {
+                   XWindowAttributes a{};
+                   return !XGetWindowAttributes(run.display, shell, &a) || a.map_state != IsViewable;
+               });
+    }
 };
 
 TEST_F(GraphE2e, APlottedTableShowsItsLinesAndZoomsByTheToolbar) {
@@ -169,25 +189,7 @@ TEST_F(GraphE2e, ThePopupMenuOfTheRightButtonZoomsAndUnzooms) {
     })) << "no picture";
     Box at = WindowBox(run, graph);
     Box middle{at.x + width / 2, at.y + 45 + (int)(first.size() / (size_t)width) / 2, 1, 1};
-    // Chooses the popup's entry (top to bottom, the separator counted).
-    auto choose = [&](size_t entry) {
-        Window shell = 0;
-        std::vector<Box> menu;
-        // On a loaded machine a right click can come before the area takes
-        // input: it is given again while no menu has come.
-        for (int tries = 0; tries < 4 && menu.empty(); tries++) {
-            // A little apart each time: the pointer moves to every click.
-            if (!Click(run, Box{middle.x + tries * 5, middle.y, 1, 1}, 3))
-                return false;
-            menu = WaitNewMenu(run, {}, &shell, kDeadlineMs / 4);
-        }
-        // X in, out, unzoom, Y in, out, unzoom, a separator, "Setup ...".
-        EXPECT_EQ(menu.size(), 8u);
-        return menu.size() > entry && Click(run, menu[entry]) && WaitFor(run, [&] {
-                   XWindowAttributes a{};
-                   return !XGetWindowAttributes(run.display, shell, &a) || a.map_state != IsViewable;
-               });
-    };
+    auto choose = [&](size_t entry) { return ChoosePopupEntry(middle, entry); };
     ASSERT_TRUE(choose(0)) << "no popup menu";
     std::vector<unsigned long> zoomed;
     EXPECT_TRUE(WaitFor(run, [&] {
@@ -201,6 +203,41 @@ TEST_F(GraphE2e, ThePopupMenuOfTheRightButtonZoomsAndUnzooms) {
         int w = 0;
         return Picture(run, graph, &w) == first;
     })) << "X Unzoom did not bring back the whole picture";
+}
+
+// With a second graph window opened after it, the popup menu of the first
+// zooms the first: a window's popup acts on that window, not the newest.
+TEST_F(GraphE2e, ThePopupMenuActsOnTheWindowClickedNotTheNewest) {
+    Window command = 0, graph = 0;
+    OpenGraph(&command, &graph);
+    if (HasFatalFailure())
+        return;
+    for (const std::string &line : {"graph \"v\", \"x_t.qel\", $t, 0, 1", "graphm \"v\", \"show_x_t.qel\""}) {
+        size_t before = Record(run).size();
+        ASSERT_TRUE(TypeLine(command, line)) << line;
+        ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << line;
+    }
+    Window second = WaitWindow(run, "v");
+    ASSERT_NE(second, 0u) << "no second graph window";
+    ASSERT_TRUE(WaitDrawn(run, second));
+    Box at = WindowBox(run, graph);
+    ASSERT_TRUE(MoveWindow(run, second, at.x + at.width + 20, at.y));
+    ASSERT_TRUE(WaitDrawn(run, graph));
+    ASSERT_TRUE(WaitDrawn(run, second));
+    int width = 0, other = 0;
+    std::vector<unsigned long> first = Picture(run, graph, &width);
+    std::vector<unsigned long> untouched = Picture(run, second, &other);
+    ASSERT_GT(Count(first, 0x000000), 400u) << "no picture";
+    at = WindowBox(run, graph);
+    ASSERT_TRUE(ChoosePopupEntry(Box{at.x + width / 2, at.y + 45 + (int)(first.size() / (size_t)width) / 2, 1, 1}, 0))
+        << "no popup menu";
+    EXPECT_TRUE(WaitFor(run, [&] {
+        int w = 0;
+        std::vector<unsigned long> now = Picture(run, graph, &w);
+        return !now.empty() && now != first && Count(now, 0x000000) > 400;
+    })) << "the window clicked did not zoom";
+    ASSERT_TRUE(WaitDrawn(run, second));
+    EXPECT_EQ(Picture(run, second, &other), untouched) << "the newest window zoomed";
 }
 
 TEST_F(GraphE2e, TheCloseBoxTakesTheWindowAwayWithoutACommand) {
