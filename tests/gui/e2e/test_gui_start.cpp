@@ -2,9 +2,11 @@
 // the menu bar, File's Exit (and the command window's close box) end the
 // program with status 0 and store the desktop, the command window comes
 // back where it was moved, an unattended run's watchdog ends it as failed,
-// without a display it says how to start, and scripts/run.sh brings the
-// GUI up when a display is set.
+// without a display it says how to start, an output log named by -R holds
+// the session, and scripts/run.sh brings the GUI up when a display is set
+// and stops at main as a user's first lines ask.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +91,24 @@ TEST_F(GuiStart, FileExitEndsWithStatusZeroAndStoresTheDesktop) {
     std::string ini = Ini(run);
     EXPECT_EQ(Setting(ini, "ini_version"), "1.3") << ini;
     EXPECT_NE(Setting(ini, "window_command.rectangle"), "") << ini;
+}
+
+// -R with an absolute path logs the session's output there: the start-up's
+// lines and a typed command's answer are in the file after File, Exit.
+TEST_F(GuiStart, AnOutputLogNamedWithAnAbsolutePathHoldsTheSession) {
+    std::string log = std::filesystem::temp_directory_path() / ("qpk_e2e_log_" + std::to_string(getpid()));
+    std::filesystem::remove(log);
+    Window command = StartOnDemo(run, {"-R", log});
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(WaitDrawn(run, command));
+    Box box = WindowBox(run, command);
+    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "l b"));
+    ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() >= 2; }));
+    FileExit(run, command);
+    std::string text = ReadFile(log);
+    std::filesystem::remove(log);
+    EXPECT_NE(text.find("Downloading program image from"), std::string::npos) << text;
+    EXPECT_NE(text.find("l b"), std::string::npos) << text;
 }
 
 TEST_F(GuiStart, TheCommandWindowsCloseBoxQuitsAsExitDoes) {
