@@ -15,7 +15,8 @@
 #endif
 #endif
 #ifdef QPK_HEAP_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count (GCC installs no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 
 namespace heap_testing {
