@@ -79,6 +79,9 @@ struct State {
     // gone before the dialog's M_DESTROY arrives.
     std::unordered_set<SbNodeContext *> contexts;
     int laidWidth = -1, laidHeight = -1;
+    // Closed (hidden) and waiting to be destroyed: controls are ignored.
+    bool closing = false;
+    XtIntervalId closeTimer = 0;
 };
 
 State s;
@@ -632,6 +635,28 @@ void RunAction(const SbNodeContext *c)
     HandleWinCmdInput(nullptr, command.c_str());
 }
 
+// Closing comes from inside a call-back of one of the dialog's widgets (the
+// tree's activation, a button, the close request), and a widget destroyed
+// outside an event dispatch is freed at once, under Xt's feet. So the
+// dialog is hidden now, which ends a modal loop (symbol_browser destroys it
+// then), and destroyed from a time-out when nobody else has.
+void DestroyLater(XtPointer client, XtIntervalId *)
+{
+    s.closeTimer = 0;
+    auto dialog = static_cast<Widget>(client);
+    if (s.dialog == dialog)
+        rgui_dialog_destroy(dialog);
+}
+
+void Close(Widget dialog)
+{
+    if (s.closing)
+        return;
+    s.closing = true;
+    XtUnmanageChild(dialog);
+    s.closeTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(dialog), 0, DestroyLater, dialog);
+}
+
 void Choose(Widget dialog, ListTreeItem *item)
 {
     SbNodeContext *c = Ctx(item);
@@ -647,7 +672,7 @@ void Choose(Widget dialog, ListTreeItem *item)
     SetBoolRes("sb_typeinfo", s.typeInfo);
     SetBoolRes("sb_icons", s.images);
     SetBoolRes("sb_sort", s.sort);
-    rgui_dialog_destroy(dialog);
+    Close(dialog);
 }
 
 // --- Search --------------------------------------------------------------------------
@@ -990,8 +1015,16 @@ void LoadImages(Widget dialog)
     }
 }
 
+void Destroy();
+
 void Create(Widget dialog, SymbolBrowserRequest *request)
 {
+    // A browser closed and still waiting for its time-out goes first.
+    if (s.closing) {
+        Widget closed = s.dialog;
+        Destroy();
+        rgui_dialog_destroy(closed);
+    }
     for (SbNodeContext *c : s.contexts)
         delete c;
     s = State{};
@@ -1030,6 +1063,10 @@ void Create(Widget dialog, SymbolBrowserRequest *request)
 
 void Destroy()
 {
+    if (s.closeTimer)
+        XtRemoveTimeOut(s.closeTimer);
+    s.closeTimer = 0;
+    s.closing = false;
     for (SbNodeContext *c : s.contexts)
         delete c;
     s.contexts.clear();
@@ -1046,7 +1083,7 @@ void Control(Widget dialog, rgui_event_t *ev)
 {
     switch (ev->id) {
     case kOk: Choose(dialog, rgui_tree_get_sel(s.tree)); break;
-    case kCancel: rgui_dialog_destroy(dialog); break;
+    case kCancel: Close(dialog); break;
     case kHelp: qpk_help(kRid); break;
     case kTree:
         if (ev->detail && ev->item)
@@ -1261,7 +1298,10 @@ int symbol_browser_eh(Widget dialog, rgui_event_t *ev)
         return 0;
     switch (ev->type) {
     case M_CREATE: Create(dialog, static_cast<SymbolBrowserRequest *>(ev->context)); break;
-    case M_DESTROY: Destroy(); break;
+    case M_DESTROY:
+        if (s.dialog == dialog)
+            Destroy();
+        break;
     case M_SIZE:
         // Moving the controls makes the layer report the size again: lay
         // out only a size not laid out yet.
@@ -1272,10 +1312,16 @@ int symbol_browser_eh(Widget dialog, rgui_event_t *ev)
         }
         break;
     case M_CONTROL:
-        if (s.dialog == dialog)
+        if (s.dialog == dialog && !s.closing)
             Control(dialog, ev);
         break;
-    case M_CLOSE: rgui_dialog_destroy(dialog); break;
+    case M_CLOSE:
+        // The close request comes to the dialog's shell.
+        if (s.dialog && (dialog == s.dialog || dialog == XtParent(s.dialog)))
+            Close(s.dialog);
+        else
+            rgui_dialog_destroy(dialog);
+        break;
     default: break;
     }
     return 0;
@@ -1291,6 +1337,13 @@ char *symbol_browser(long parent, const char *title, int kind, int action)
         owner = XtWindowToWidget(dpy, static_cast<Window>(parent));
     if (!owner)
         owner = rgui_window_get_topwin();
-    rgui_dialog_create_param(owner, kRid, symbol_browser_eh, 0, &request);
+    Widget dialog = rgui_dialog_create_param(owner, kRid, symbol_browser_eh, 0, &request);
+    // The modal loop ends when the dialog is hidden or destroyed. Inside a
+    // caller's event dispatch Xt destroys it only when that dispatch ends:
+    // the browser's state, which points at request, goes now.
+    if (dialog && s.dialog == dialog)
+        rgui_dialog_destroy(dialog);
+    if (dialog && s.dialog == dialog)
+        Destroy();
     return request.chosen;
 }

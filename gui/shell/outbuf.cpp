@@ -58,8 +58,11 @@ void outbuf_install_hooks(void) {
 void XXClear(XXOutputBuffer *out) {
     if (!out)
         return;
+    // The next finished line starts the new list. None is made empty here:
+    // readers take a missing list for an empty one, and the registration of
+    // the window's GUI window drops the list it finds.
     delete out->lines;
-    out->lines = new XXLineList;
+    out->lines = nullptr;
     out->len = 0;
     out->line[0] = '\0';
 }

@@ -72,6 +72,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,10 @@ struct Reader {
     Widget holder = nullptr; // the trees' parent (a shell would move them to 0, 0)
     MrmHierarchy hier = nullptr;
     std::string file;        // the file the hierarchy was opened on
+    // Font names by rid, each fetched once per file and display: Mrm keeps
+    // the font a literal names for the display, but every fetch of a font
+    // literal loses the literal's own record.
+    std::map<long, std::string> fonts;
 };
 Reader rd;
 
@@ -115,6 +120,7 @@ bool Connect() {
         if (rd.hier)
             MrmCloseHierarchy(rd.hier);
         rd.hier = nullptr;
+        rd.fonts.clear();
         rd.shell = rd.holder = nullptr;  // the old display's widgets stay with it
         rd.dpy = motif;
         rd.app = static_cast<XtAppContext>(xvt_motif_app_context());
@@ -172,6 +178,8 @@ MrmHierarchy Hierarchy() {
         Report(XVT_MSG_RES_FILE, "Cannot open the resource file %s", file.c_str());
         return nullptr;
     }
+    if (rd.file != file)
+        rd.fonts.clear();
     rd.file = file;
     return rd.hier;
 }
@@ -596,28 +604,49 @@ XVT_IMAGE xvt_res_get_image(long rid) {
     return im;
 }
 
-XVT_FNTID xvt_res_get_font(long rid) {
-    ReadScope scope;
-    if (!Hierarchy())
-        return nullptr;
+namespace {
+
+// The font name of literal xvt_font_<rid> ("" when the font gives none);
+// false when the file has no such literal.
+bool FontName(long rid, std::string *xlfd) {
     char name[64];
     snprintf(name, sizeof name, "xvt_font_%ld", rid);
     XtPointer value = nullptr;
     MrmCode type = 0;
     if (MrmFetchLiteral(rd.hier, name, rd.dpy, &value, &type) != MrmSUCCESS || !value)
-        return nullptr;
-    std::string xlfd;
+        return false;
+    xlfd->clear();
     if (type == MrmRtypeFont) {
+        // The font belongs to Mrm, which keeps it for the display.
         XFontStruct *fs = static_cast<XFontStruct *>(value);
         unsigned long atom = 0;
         if (XGetFontProperty(fs, XA_FONT, &atom)) {
             char *n = XGetAtomName(rd.dpy, (Atom)atom);
-            xlfd = n ? n : "";
+            *xlfd = n ? n : "";
             XFree(n);
         }
     } else if (type == MrmRtypeChar8) {
-        xlfd = static_cast<char *>(value);
+        // A string literal is the caller's copy.
+        *xlfd = static_cast<char *>(value);
+        XtFree(static_cast<char *>(value));
     }
+    return true;
+}
+
+}  // namespace
+
+XVT_FNTID xvt_res_get_font(long rid) {
+    ReadScope scope;
+    if (!Hierarchy())
+        return nullptr;
+    auto known = rd.fonts.find(rid);
+    if (known == rd.fonts.end()) {
+        std::string name;
+        if (!FontName(rid, &name))
+            return nullptr;
+        known = rd.fonts.emplace(rid, name).first;
+    }
+    std::string xlfd = known->second;
     if (xlfd.empty())
         return nullptr;
     for (char &ch : xlfd)

@@ -140,6 +140,9 @@ TEST_F(IoSetupMotif, ThePagesComeUpAndOkAppliesThem)
     EXPECT_TRUE(ios_stream_is_created(dio, IOS_DIO));
 }
 
+// A destroy call-back that sets the flag it is given.
+void NoteClosed(Widget, XtPointer flag, XtPointer) { *static_cast<bool *>(flag) = true; }
+
 // An M_CONTROL event of the control to the dialog's handler.
 void Control(Widget dlg, rgui_event_handler_t handler, void *context, int id)
 {
@@ -176,7 +179,12 @@ TEST_F(IoSetupMotif, TheFioStreamDialogAddsAStreamToOpen)
     Control(fio, ios_fio_stream_dialog_event_handler, &sc, 9);
     EXPECT_TRUE(rgui_window_is_enabled(rgui_window_get_child(fio, 1)));
     EXPECT_FALSE(rgui_window_is_enabled(rgui_window_get_child(fio, 11)));  // no wrap-around for writing
+    // OK adds the stream and closes the dialog: outside an event dispatch
+    // the widget is freed at once, so it is not touched again.
+    bool closed = false;
+    XtAddCallback(fio, XtNdestroyCallback, NoteClosed, &closed);
     Control(fio, ios_fio_stream_dialog_event_handler, &sc, 1);
+    EXPECT_TRUE(closed);
     EXPECT_EQ(added, 1);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0]->flags, 0x301);
@@ -185,18 +193,22 @@ TEST_F(IoSetupMotif, TheFioStreamDialogAddsAStreamToOpen)
     for (ios_stream_entry_t *e : streams)
         ios_stream_entry_free(e);
     streams.clear();
-    rgui_dialog_destroy(fio);
+    if (!closed)
+        rgui_dialog_destroy(fio);
     // A plain read of a file that is not there is refused.
     added = 0;
     fio = rgui_dialog_create_modeless_param(owner, 204, ios_fio_stream_dialog_event_handler, 0, &sc);
     ASSERT_NE(fio, nullptr);
+    closed = false;
+    XtAddCallback(fio, XtNdestroyCallback, NoteClosed, &closed);
     rgui_combo_set_text(rgui_window_get_child(fio, 6), file.c_str());
     rgui_combo_set_sel(rgui_window_get_child(fio, 9), 0);
     Control(fio, ios_fio_stream_dialog_event_handler, &sc, 1);
     EXPECT_EQ(added, 0);
     EXPECT_EQ(errors, (std::vector<std::string>{"Cannot find FIO input file\"" + file + "\"."}));
-    EXPECT_NE(rgui_dialog_find(fio), nullptr);
-    rgui_dialog_destroy(fio);
+    EXPECT_FALSE(closed);
+    if (!closed)
+        rgui_dialog_destroy(fio);
     iosetup_error = savedError;
     std::string rm = std::string("rm -rf '") + tmpl + "'";
     EXPECT_EQ(system(rm.c_str()), 0);

@@ -7,6 +7,8 @@
 
 #include "testing/xvfb_fixture.h"
 
+#include <X11/IntrinsicP.h>
+#include <X11/CoreP.h>
 #include <X11/Shell.h>
 #include <X11/extensions/XTest.h>
 #include <Xm/Xm.h>
@@ -68,6 +70,14 @@ protected:
         std::string program = std::string(QPK_UID_DIR) + "/test";
         relpath(program.c_str(), nullptr, nullptr);
         rgui_app_register_name("qpk");
+        // The toolkit reads the browser's pictures from the resource file
+        // that the program finds through UIDPATH: the tests run in another
+        // directory than the one that holds the file.
+        const char *uidPath = getenv("UIDPATH");
+        savedUidPath = uidPath ? uidPath : "";
+        hadUidPath = uidPath != nullptr;
+        setenv("UIDPATH", QPK_UID_DIR "/%U", 1);
+        xvt_res_register_base_name("qpk");
         owner = XtVaAppCreateShell("sbOwner", "QpkSbTest", topLevelShellWidgetClass, dpy, XmNwidth, 600,
                                    XmNheight, 500, XmNmappedWhenManaged, False, nullptr);
         XtRealizeWidget(owner);
@@ -101,6 +111,10 @@ protected:
         sym_InitLabelFAdrHashtable(v);
         DeleteAllRes();
         rgui_app_free_name(0);
+        if (hadUidPath)
+            setenv("UIDPATH", savedUidPath.c_str(), 1);
+        else
+            unsetenv("UIDPATH");
     }
 
     // Two modules: "alpha" with a global main(argc, argv), a static helper
@@ -206,6 +220,20 @@ protected:
 
     bool Enabled(int id) { return rgui_window_is_enabled(rgui_window_get_child(dialog, id)); }
 
+    // The dialog closed: gone, or hidden at once and destroyed once the
+    // event loop runs (a close may come from under a call-back of its own).
+    bool Closed()
+    {
+        if (!rgui_dialog_find(dialog))
+            return true;
+        if (XtIsManaged(dialog))
+            return false;
+        long until = xvfb_testing::Ms() + 3000;
+        while (rgui_dialog_find(dialog) && xvfb_testing::Ms() < until)
+            xvt_test_run_for(2);
+        return !rgui_dialog_find(dialog);
+    }
+
     Display *dpy = nullptr;
     XtAppContext app = nullptr;
     Widget owner = nullptr;
@@ -214,6 +242,8 @@ protected:
     int (*savedQuestion)(const char *) = nullptr;
     void (*savedError)(const char *) = nullptr;
     void (*savedShow)(void) = nullptr;
+    std::string savedUidPath;
+    bool hadUidPath = false;
 };
 
 TEST_F(SymBrowse, NoProgramLoadedGivesAnEmptyTreeAndNothingToChoose)
@@ -357,7 +387,7 @@ TEST_F(SymBrowse, PickerReturnsTheNameOfAnAllowedKindOnly)
     Control(1);
     ASSERT_NE(request.chosen, nullptr);
     EXPECT_STREQ(request.chosen, "sum_squares");
-    EXPECT_EQ(rgui_dialog_find(dialog), nullptr);
+    EXPECT_TRUE(Closed());
     EXPECT_STREQ(GetRes("sb_sort"), "FALSE");
     free(request.chosen);
     EXPECT_TRUE(vErrors.empty());
@@ -390,7 +420,7 @@ TEST_F(SymBrowse, ActionModeIssuesTheCommandOfEachKind)
         EXPECT_EQ(fake.interp.lines, (std::vector<std::string>{c.line}));
         EXPECT_EQ(vShown, 1);
         EXPECT_EQ(request.chosen, nullptr);
-        EXPECT_EQ(rgui_dialog_find(dialog), nullptr);
+        EXPECT_TRUE(Closed());
     }
 }
 
@@ -495,21 +525,12 @@ TEST_F(SymBrowse, ResizingLaysTheTreeAndButtonsOut)
 // screen, so that a part scrolled out of sight is simply not shown.
 class SymBrowseImages : public SymBrowse {
 protected:
-    // The toolkit reads images from the resource file the program finds
-    // through UIDPATH.
     void SetUp() override
     {
         SymBrowse::SetUp();
-        setenv("UIDPATH", QPK_UID_DIR "/%U", 1);
-        xvt_res_register_base_name("qpk");
         // The pointer away from the dialog: no item tip covers the pictures.
         XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 0, 0, CurrentTime);
         XSync(dpy, False);
-    }
-    void TearDown() override
-    {
-        SymBrowse::TearDown();
-        unsetenv("UIDPATH");
     }
     bool Shows(Widget w, int x, int y, long id)
     {
@@ -773,6 +794,80 @@ TEST_F(SymBrowseModal, ActivationsOpenAFolderAndChooseAFunction)
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name, "square");
     free(name);
+}
+
+// OK and Cancel through the buttons' own call-backs (outside an event
+// dispatch, as the activation above) and the window manager's close
+// request (inside one) each end the modal loop, answer as the user meant
+// and leave no dialog or shell behind.
+TEST_F(SymBrowseModal, EveryWayOfClosingEndsTheLoopAndLeavesNoDialog)
+{
+    std::string why;
+    if (!LoadDemo(why))
+        GTEST_SKIP() << why;
+    enum How { kOkButton, kCancelButton, kCloseRequest };
+    struct {
+        How how;
+        const char *chosen;
+    } cases[] = {{kOkButton, "square"}, {kCancelButton, nullptr}, {kCloseRequest, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        Cardinal popups = owner->core.num_popups;
+        bool acted = false;
+        long deadline = xvfb_testing::Ms() + 10000;
+        vStep = [&]() {
+            Widget tree = sb_tree(), dlg = tree;
+            while (dlg && !rgui_dialog_find(dlg))
+                dlg = XtParent(dlg);
+            if (xvfb_testing::Ms() > deadline) {
+                ADD_FAILURE() << "the browser was left open";
+                if (dlg)
+                    rgui_dialog_destroy(dlg);
+                return true;
+            }
+            if (!dlg || !XtIsRealized(tree))
+                return false;
+            ListTreeItem *f = Functions();
+            if (!f)
+                return false;
+            if (!Named(f, "square"))
+                Activate(f);
+            ListTreeItem *sq = Named(f, "square");
+            if (!sq)
+                return false;
+            rgui_tree_set_sel(tree, sq);
+            acted = true;
+            if (c.how == kCloseRequest) {
+                Widget shell = XtParent(dlg);
+                XEvent xe{};
+                xe.xclient.type = ClientMessage;
+                xe.xclient.window = XtWindow(shell);
+                xe.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+                xe.xclient.format = 32;
+                xe.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+                xe.xclient.data.l[1] = CurrentTime;
+                XSendEvent(dpy, XtWindow(shell), False, NoEventMask, &xe);
+                XFlush(dpy);
+            } else {
+                Widget button = rgui_window_get_child(dlg, c.how == kOkButton ? 1 : 2);
+                rgui_window_enable(button, 1);
+                XtCallCallbacks(button, XmNactivateCallback, nullptr);
+            }
+            return true;
+        };
+        XtAppAddTimeOut(app, 20, Tick, app);
+        char *name = symbol_browser((long)XtWindow(owner), "Select Function", 6, 0);
+        vStep = nullptr;
+        EXPECT_TRUE(acted);
+        if (c.chosen)
+            EXPECT_STREQ(name, c.chosen);
+        else
+            EXPECT_EQ(name, nullptr);
+        free(name);
+        EXPECT_EQ(sb_tree(), nullptr);
+        xvt_test_run_for(20);
+        EXPECT_EQ(owner->core.num_popups, popups);
+    }
 }
 
 }  // namespace

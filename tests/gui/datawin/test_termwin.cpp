@@ -186,11 +186,21 @@ TEST_F(TermWin, CreationNamesTitlesDefinesAndBuildsTheScreen)
     openTerminalWindow("T", &found, &failed);
     EXPECT_EQ(found, w);
     EXPECT_EQ(failed, 0);
+    // Once it is closed the opener makes a new window (the allocator may
+    // give it the closed one's address, so the log tells it, not the pointer).
     xvt_vobj_destroy(w);
+    EXPECT_EQ(terminal_find_window("T"), nullptr);
+    xvt_test_log_take();
     openTerminalWindow("T", &found, &failed);
     ASSERT_NE(found, nullptr);
     opened.push_back(found);
-    EXPECT_NE(found, w);
+    EXPECT_EQ(failed, 0);
+    int created = 0;
+    for (const std::string &line : xvt_test_log_take())
+        created += line.rfind("win_create ", 0) == 0 && line.find(" \"Terminal\" ") != std::string::npos;
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(terminal_find_window("T"), found);
+    EXPECT_EQ(Data(found)->name, "T");
     EXPECT_EQ(GetIntRes("terminal.n_windows"), 2);
 }
 

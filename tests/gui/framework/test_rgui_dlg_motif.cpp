@@ -27,10 +27,11 @@ TEST_F(RguiDlg, AModalDialogGetsItsEventsInOrder) {
     Widget dialog = nullptr;
     Watchdog(&dialog);
     int closeRid = 0;
-    Widget closeWidget = nullptr;
+    Widget closeWidget = nullptr, shell = nullptr;
     OnEvent() = [&](Widget w, rgui_event_t *ev) {
         if (ev->type == M_CREATE) {
             dialog = w;
+            shell = XtParent(w);  // the dialog is freed before the test looks at its close
             int step = 0;
             Drive([this, &dialog, step]() mutable {
                 if (step == 0 && IsUp(dialog)) {
@@ -62,7 +63,7 @@ TEST_F(RguiDlg, AModalDialogGetsItsEventsInOrder) {
     ASSERT_GE(Log().size(), 2u);
     EXPECT_EQ(Log()[1].width, 420);  // the first M_SIZE: the dialog's client size
     EXPECT_EQ(Log()[1].id, 320);
-    EXPECT_EQ(closeWidget, XtParent(dialog));  // the shell, not the dialog
+    EXPECT_EQ(closeWidget, shell);  // the shell, not the dialog
     EXPECT_EQ(closeRid, -1);
     EXPECT_EQ(rgui_dialog_find(dialog), nullptr);
 }
