@@ -327,10 +327,10 @@ WINDOW RegisterWin(WINDOW win, int kind, void *listCtrl, int fRegister) {
         out.listCtrl = listCtrl;
     } else {
         out.win = nullptr;
-        delete out.lines;
     }
-    // The list now belongs to the GUI window (or is gone); the next clear
-    // starts a new one.
+    // The window starts from an empty list either way (it reads the lines
+    // through PSlistFDspWin and draws its own): the old one goes.
+    delete out.lines;
     out.lines = nullptr;
     return win;
 }

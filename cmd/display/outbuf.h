@@ -24,7 +24,7 @@ enum { XX_LINE_MAX = 1000 };
 struct XXOutputBuffer {
     char line[XX_LINE_MAX + 1];  // the line being collected
     int len;
-    XXLineList *lines;           // null until the next clear or line
+    XXLineList *lines;           // null until the next line
     WINDOW win;                  // registered GUI window, or null
     void *listCtrl;              // its list control, or null
 };

@@ -124,7 +124,9 @@ unsigned long Rgb(unsigned long pixel) {
            get(pixel, bMask, bShift, bBits);
 }
 
-std::map<std::string, XFontStruct *> fonts;
+// Kept for the life of the process, as the display is: never destroyed, so
+// that the fonts stay reachable to the end.
+std::map<std::string, XFontStruct *> &fonts = *new std::map<std::string, XFontStruct *>;
 
 XFontStruct *LoadFont(const XvtFont &f) {
     char key[128];
