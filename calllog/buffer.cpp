@@ -20,10 +20,13 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/sys.h"
+#include "support/util.h"
 
 GdiLogState vGdiLogState = {1, nullptr, 0, 0, nullptr, 0, {0}};
 
-GdiLogFileOps vGdiLogFileOps = {fopen, fwrite, fflush, fclose};
+// A FIFO named as the log must not hold the debugger in its open, where
+// Ctrl-C cannot reach it.
+GdiLogFileOps vGdiLogFileOps = {fopen_no_wait, fwrite, fflush, fclose};
 
 volatile sig_atomic_t vGdiLogDeferred;
 

@@ -65,11 +65,13 @@ static void ReadFeatures(DiFeaturesT *features) {
 }
 
 // Without a loaded library there is nothing to read: a process record made
-// before the session opens keeps its zeroed features.
+// before the session opens keeps its zeroed features, and has no target
+// data to show.
 PRR *get_GDI_features(PRR *prr) {
     if (!prr || !fCanDoGdiCallsNow())
         return prr;
     ReadFeatures(&prr->features);
+    prr->fTargetData = 1;
     return prr;
 }
 

@@ -3,8 +3,7 @@
 // the table that hands each command word to its family.
 //
 // Owns the interpreter state that lasts between lines (vcmdDef and the
-// search, step and pause state) and the group table. Later command
-// families each replace their row's handler; the loop stays as it is.
+// search, step and pause state) and the word and group tables.
 #include "cmd/dispatch.h"
 
 #include <unistd.h>
@@ -76,7 +75,7 @@ enum {
 // The instruction display mode of the view address.
 static const DisplayMode kmodeInst = {18, -1, 1};
 
-void CmdNotBuilt(CmdArgs *cmd) {
+void CmdUnhandledWord(CmdArgs *cmd) {
     // Its arguments are skipped at character level, so that none of them is
     // taken for the next command.
     vsbCmd = EndOfCmdList(vsbCmd, cmd->c[0] == '{' && cmd->c[1] == '\0');
@@ -87,21 +86,26 @@ void CmdShowState(CmdArgs *) {
     vcmdDef = 0;
 }
 
-// Every first character of a command word of the admission table.
+// Every first character of a command word of the admission table. The
+// words themselves are found in vrgCmdWord first; a row of
+// CmdUnhandledWord only takes what reaches its group without being a
+// word of it (a keyword of the expression language behind a count, say).
 const CmdGroup vrgCmdGroup[] = {
-    {'\n', CmdNotBuilt}, {'<', CmdPlaybackFile}, {'>', CmdWrittenFile}, {'?', CmdQuestion},
-    {'!', CmdShell},     {'{', CmdBlock}, {'@', CmdAt}, {'/', CmdSlash},
-    {'^', CmdPreviousItem},  {'-', CmdMoveView}, {'+', CmdMoveView}, {'a', CmdAssertion},
-    {'A', CmdAssertionState}, {'b', CmdBreakpoint}, {'B', CmdListBreakpoints}, {'c', CmdNotBuilt},
-    {'C', CmdNotBuilt},  {'d', CmdDeleteBreakpoint}, {'D', CmdDeleteAllBreakpoints}, {'e', CmdNotBuilt},
-    {'f', CmdNotBuilt},  {'F', CmdNotBuilt}, {'g', CmdNotBuilt}, {'h', CmdNotBuilt},
-    {'i', CmdNotBuilt},  {'I', CmdShowState}, {'l', CmdNotBuilt}, {'L', CmdNotBuilt},
-    {'m', CmdNotBuilt},  {'M', CmdNotBuilt}, {'n', CmdNotBuilt}, {'N', CmdNotBuilt},
-    {'o', CmdNotBuilt},  {'p', CmdNotBuilt}, {'P', CmdNotBuilt}, {'q', CmdQuit},
-    {'Q', CmdNotBuilt},  {'r', CmdNotBuilt}, {'R', CmdNotBuilt}, {'s', CmdNotBuilt},
-    {'S', CmdNotBuilt},  {'t', CmdNotBuilt}, {'T', CmdNotBuilt}, {'u', CmdNotBuilt},
-    {'v', CmdNotBuilt},  {'w', CmdNotBuilt}, {'W', CmdNotBuilt}, {'x', CmdNotBuilt},
-    {'X', CmdNotBuilt},  {'Y', CmdPause}, {'z', CmdNotBuilt}, {'Z', CmdNotBuilt},
+    {'<', CmdPlaybackFile}, {'>', CmdWrittenFile}, {'?', CmdQuestion}, {'!', CmdShell},
+    {'{', CmdBlock}, {'@', CmdAt}, {'/', CmdSlash}, {'^', CmdPreviousItem},
+    {'-', CmdMoveView}, {'+', CmdMoveView}, {'a', CmdAssertion}, {'A', CmdAssertionState},
+    {'b', CmdBreakpoint}, {'B', CmdListBreakpoints}, {'c', CmdUnhandledWord}, {'C', CmdUnhandledWord},
+    {'d', CmdDeleteBreakpoint}, {'D', CmdDeleteAllBreakpoints}, {'e', CmdUnhandledWord},
+    {'f', CmdUnhandledWord}, {'F', CmdUnhandledWord}, {'g', CmdUnhandledWord},
+    {'h', CmdUnhandledWord}, {'i', CmdUnhandledWord}, {'I', CmdShowState}, {'l', CmdUnhandledWord},
+    {'L', CmdUnhandledWord}, {'m', CmdUnhandledWord}, {'M', CmdUnhandledWord},
+    {'n', CmdUnhandledWord}, {'N', CmdUnhandledWord}, {'o', CmdUnhandledWord},
+    {'p', CmdUnhandledWord}, {'P', CmdUnhandledWord}, {'q', CmdQuit}, {'Q', CmdUnhandledWord},
+    {'r', CmdUnhandledWord}, {'R', CmdUnhandledWord}, {'s', CmdUnhandledWord},
+    {'S', CmdUnhandledWord}, {'t', CmdUnhandledWord}, {'T', CmdUnhandledWord},
+    {'u', CmdUnhandledWord}, {'v', CmdUnhandledWord}, {'w', CmdUnhandledWord},
+    {'W', CmdUnhandledWord}, {'x', CmdUnhandledWord}, {'X', CmdCommDebug}, {'Y', CmdPause},
+    {'z', CmdUnhandledWord}, {'Z', CmdUnhandledWord},
     {'\0', nullptr},
 };
 
@@ -133,6 +137,7 @@ const CmdWord vrgCmdWord[] = {
     {"bena", CmdEnableBreakpoint},
     {"bdis", CmdDisableBreakpoint},
     {"dio", CmdDio},
+    {"vio", CmdDio},
     {"AddDDEMenuEntry", CmdAddDDEMenuEntry},
     {"C", CmdContinue},
     {"s", CmdStep},

@@ -41,9 +41,9 @@ struct CmdWord {
 };
 extern const CmdWord vrgCmdWord[];
 
-// Handler of the words whose family is not built yet: the word and its
-// arguments (up to the command's end) do nothing.
-void CmdNotBuilt(CmdArgs *cmd);
+// Handler of what reaches a group that handles no such word: the word and
+// its arguments (up to the command's end) do nothing.
+void CmdUnhandledWord(CmdArgs *cmd);
 // "q": quit (with a question, "s" saving the desktop, "y" saving nothing).
 void CmdQuit(CmdArgs *cmd);
 // "I": the debugger's state.

@@ -255,6 +255,13 @@ void IosRefuseTerminalInput(int stream) {
                stream);
 }
 
+void IosRefuseTerminalOutput(int stream) {
+    if (shell_hooks.notify_prints_instead_of_pops_up() && ios_output_is_terminal(stream, IOS_FIO))
+        UError("Cannot write FIO stream %d: its output is a terminal window, and there are no windows "
+               "without the GUI.",
+               stream);
+}
+
 int IosReadToMemory(int stream, ADRT adr, int32_t count, int fHex) {
     int bytesPerMau = bytes_per_mau(adr);
     int binary = ios_is_binary(stream, IOS_FIO);
@@ -349,6 +356,13 @@ int IosWriteFromMemory(int stream, ADRT adr, int32_t count, int fHex) {
     int bytesPerMau = bytes_per_mau(adr);
     if (count <= 0)
         return -1;
+    // Refused as a read is: the rest of the line still runs.
+    try {
+        RecoveryPoint rp;
+        IosRefuseTerminalOutput(stream);
+    } catch (const QpkUnwind &) {
+        return -1;
+    }
     int binary = ios_is_binary(stream, IOS_FIO);
     int bytesKept = binary ? bytesPerMau : 1;
     int64_t total = (int64_t)count * bytesKept * (fHex ? 2 : 1);

@@ -45,6 +45,9 @@ int OpenFlagsFMode(const char *mode, int *flags);
 // stream that would wait for one is refused at once with a user error
 // instead of waiting until Ctrl-C. With the GUI it does nothing.
 void IosRefuseTerminalInput(int stream);
+// Likewise a write whose bytes would go to a terminal window alone, which
+// nobody would see.
+void IosRefuseTerminalOutput(int stream);
 
 // count units at adr from the stream (fHex: two digits a byte); the units of
 // the last chunk, -1 after a failure (reported, not raised).

@@ -351,6 +351,12 @@ void IosPrintFormat(int stream, const char *format, char **argv, int argc) {
         Xprintf("ios_writef: output cut to %d bytes.\n", IOS_WRITEF_BYTES);
     if (out.text.empty())
         return;
+    try {
+        RecoveryPoint rp;
+        IosRefuseTerminalOutput(stream);
+    } catch (const QpkUnwind &) {
+        return;
+    }
     int n = (int)out.text.size(), err = 0;
     ios_write(stream, IOS_FIO, &n, out.text.data(), &err);
 }

@@ -41,6 +41,16 @@ void PrintSymbol(PRR *prr, SymRecord *sym)
     Xprintf("\n");
 }
 
+// A variable without target data to read: its name and its address.
+void PrintSymbolAddress(PRR *prr, SymRecord *sym)
+{
+    SER se{};
+    sym_get_SER_of_symbol(prr, &se, sym, 1, 1, prr->adrPC);
+    Xprintf("%-20s @ ", sym->name ? sym->name : "");
+    DisplaySe(&se, nullptr, 1, 0, 1);
+    Xprintf("\n");
+}
+
 void ListRegisters(const char *prefix)
 {
     unsigned char savedCase = vcaseMod;
@@ -173,7 +183,7 @@ void ListSomething(void)
     case 'b': bp_qpk_list_breakpoints(prr ? prr->bpAdmin : nullptr); return;
     case 'd': ListDir(); return;
     case 'f': ListModules(prr, a); return;
-    case 'g': ListVariables(prr, a, PrintSymbol); return;
+    case 'g': ListVariables(prr, a, prr && !prr->fTargetData ? PrintSymbolAddress : PrintSymbol); return;
     case 'k': ksListKernel(a); return;
     case 'l': ListLabels(prr, a, false, PrintSymbol); return;
     case 'L': ListLabels(prr, a, true, PrintSymbol); return;

@@ -427,6 +427,14 @@ void DioCmd(void) {
 
 void CmdDio(CmdArgs *) { DioCmd(); }
 
+void CmdCommDebug(CmdArgs *) {
+    // The group of "X" holds no other command: its words only end the
+    // default command.
+    if (std::strcmp(vsbTok, "XX") == 0)
+        vfCommDebug = !vfCommDebug;
+    vcmdDef = 0;
+}
+
 void AddDDEMenuEntryCmd(void) {
     UError("The AddDDEMenuEntry command is not supported on this platform.");
 }

@@ -1,7 +1,7 @@
 // Target-control commands: background runs and their wait, transparency
 // mode, the CPU and kernel-task selection, the instrument's state sets,
 // enabling and disabling breakpoints, the routing of the target program's
-// output, and the words this platform refuses.
+// output, communication debugging, and the words this platform refuses.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,10 @@ void CmdDiState(CmdArgs *cmd);
 // "bena" and "bdis".
 void CmdEnableBreakpoint(CmdArgs *cmd);
 void CmdDisableBreakpoint(CmdArgs *cmd);
-// "dio" [screen | DDE | dumpbuffers].
+// "dio" and "vio" [screen | DDE | dumpbuffers].
 void CmdDio(CmdArgs *cmd);
+// "XX": instrument communication debugging on or off.
+void CmdCommDebug(CmdArgs *cmd);
 // "AddDDEMenuEntry".
 void CmdAddDDEMenuEntry(CmdArgs *cmd);
 

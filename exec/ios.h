@@ -142,6 +142,9 @@ int ios_write(int n, int kind, int *count, const void *buffer, int *error);
 // after the redirections no host file is left to read. A stream never
 // opened is set up from its settings first, as a read would set it up.
 int ios_input_is_terminal(int n, int kind);
+// 1 when a write to stream n would go to a terminal window alone: after the
+// redirections no host file is left to write (set up as for the read).
+int ios_output_is_terminal(int n, int kind);
 int ios_stream_is_redirected(int n, int kind, int direction);
 int ios_get_redirected_stream(int n, int kind, int direction);
 int ios_set_redirected_stream(int n, int kind, int direction, int target);

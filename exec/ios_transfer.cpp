@@ -15,6 +15,7 @@
 #include "exec/ios_host.h"
 #include "exec/ios_impl.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/output.h"
 #include "support/sys.h"
 
@@ -78,8 +79,14 @@ void idle(void) {
     nanosleep(&t, nullptr);
 }
 
+// Without the GUI no terminal window can be typed into: a blocking read
+// that finds nothing there would wait for nothing.
+bool nobody_can_type(void) { return ground_hooks.boxes_print() != 0; }
+
 // Terminal input of stream s: waits (unless the stream is non-blocking)
-// until the window delivers bytes or a halt is requested.
+// until the window delivers bytes or a halt is requested. Without the GUI
+// what the window holds is all there is: none is refused at once, with the
+// reason.
 int terminal_read(int s, int kind, const char *terminal, int count, unsigned char *buffer,
                   int *error) {
     ios_stream_t *rec = ios_open_record(s, kind);
@@ -110,6 +117,13 @@ int terminal_read(int s, int kind, const char *terminal, int count, unsigned cha
             }
         }
         if (!halt_pending()) exec_hooks.process_events();
+        if (result == 0 && !halt_pending() && !nonblocking && nobody_can_type()) {
+            WriteMsg("Cannot read %s stream %d: its input is a terminal window, and there are no "
+                     "windows without the GUI.\n",
+                     ios_get_type_name(kind), s);
+            *error = EIO;
+            return -1;
+        }
         if (result != 0 || halt_pending() || nonblocking) break;
         idle();
     }
@@ -243,6 +257,12 @@ int ios_read(int n, int kind, int *count, void *buffer, int *error) {
 int ios_input_is_terminal(int n, int kind) {
     int s, fd;
     ios_stream_t *rec = resolve(n, kind, 0, &s, &fd, false);
+    return rec && rec->enabled && fd == -1;
+}
+
+int ios_output_is_terminal(int n, int kind) {
+    int s, fd;
+    ios_stream_t *rec = resolve(n, kind, 1, &s, &fd, false);
     return rec && rec->enabled && fd == -1;
 }
 

@@ -387,7 +387,7 @@ void SetSIO(unsigned number, const char *name, int input, int format)
         }
         s->flags = SIO_SCREEN;
     } else {
-        s->fp = fopen(name, in ? "r" : "w");
+        s->fp = fopen_no_wait(name, in ? "r" : "w");
         if (!s->fp) {
             Uncount(in);
             UError("Cannot open file (%s)", name);

@@ -13,11 +13,14 @@ void Nothing(void) {}
 void NoRefresh(int16_t) {}
 int NotStarted(void) { return 0; }
 void NoWindow(int) {}
+int NoPages(void) { return 0; }
+void NoLabel(const char *) {}
+int NoKey(void) { return '\n'; }
 
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
 constexpr ExprHooks kDefaults = {
-    No, KeptDefault, KeepDefault, Nothing, NoRefresh, NotStarted, NoWindow, Nothing,
+    No, KeptDefault, KeepDefault, Nothing, NoRefresh, NotStarted, NoWindow, Nothing, NoPages, NoLabel, NoKey,
 };
 
 }  // namespace

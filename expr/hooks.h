@@ -4,8 +4,9 @@
 //
 // The defaults are the answers of a program with no interpreter and no
 // display layer: a question is answered no, the default command of an empty
-// line is kept here, there are no monitor, data, source or disassembly
-// windows to refresh or clear, and the instrument's start-up has not run. The
+// line is kept here, there are no monitor, data, source, disassembly or
+// macro windows to refresh, clear or page, and the instrument's start-up has
+// not run. The
 // interpreter installs its bodies when a program built on the core starts
 // (cmd/expr_hooks.cpp).
 #pragma once
@@ -31,6 +32,12 @@ struct ExprHooks {
     // Moves the source and assembly views to the execution position (a view
     // option changed).
     void (*update_src_asm_windows)(void);
+    // The macros pop-up of window mode: its lines per page (0: no pages),
+    // its bottom label, and one key read through it ('\n' when nobody can
+    // press one).
+    int (*macros_page_lines)(void);
+    void (*macros_label)(const char *text);
+    int (*macros_key)(void);
 };
 
 // The installed hooks; every entry is always set.

@@ -454,9 +454,29 @@ void PrintUDFNames(void)
         Xprintf("No macros defined\n");
         return;
     }
+    // In window mode the list is paged in the macros pop-up: a key after
+    // every full page, and one at the end to take it down.
+    static const char kMore[] = "Press <space> for more, 'q' to quit";
+    static const char kQuit[] = "Press 'q' to quit";
+    int page = vfWindows ? expr_hooks.macros_page_lines() : 0;
+    int lines = 0;
     for (UDFRec *m = UDFListHead; m; m = m->next) {
+        if (page > 0 && lines == page) {
+            expr_hooks.macros_label(kMore);
+            int key = expr_hooks.macros_key();
+            if (key == 'q' || key == 'Q') {
+                expr_hooks.macros_label(kQuit);
+                return;
+            }
+            lines = 0;
+        }
         int pad = 16 - (int)strlen(m->name);
         Xprintf("%s%*s %s\n", m->name, pad < 1 ? 1 : pad, "", m->body);
+        lines++;
+    }
+    if (vfWindows) {
+        expr_hooks.macros_label(kQuit);
+        expr_hooks.macros_key();
     }
 }
 

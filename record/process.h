@@ -134,6 +134,7 @@ struct PRR {
     SER *pseSpare;           // owned spare value record
     uint32_t wSpare2, wSpare3;
     DiFeaturesT features;
+    int16_t fTargetData;     // the instrument answered: target data can be read
     uint32_t loadStats[PR_STAT_COUNT];
     StringStoreBlock *strStore;   // symbol-table string store
     AVT *avtStrings;              // unified-string pool

@@ -167,6 +167,8 @@ void ListVariables(PRR *prr, const char *prefix, SymbolPrinter print)
         Xprintf("No symbols loaded\n");
         return;
     }
+    if (!prr->fTargetData)
+        Xprintf("No data available - here are the names and addresses\n");
     bool printed = false;
     if (prr->pfdCur) {
         bool heading = false;

@@ -17,5 +17,7 @@ void ListFunctions(PRR *prr, const char *prefix);
 // The global labels and those local to the current module (with others,
 // first those of the other modules), under their headings.
 void ListLabels(PRR *prr, const char *prefix, bool others, SymbolPrinter print);
-// The statics of the current module and the globals, under their headings.
+// The statics of the current module and the globals, under their headings;
+// without target data, first a line that says only names and addresses
+// follow (print is then expected to show no more).
 void ListVariables(PRR *prr, const char *prefix, SymbolPrinter print);

@@ -2,7 +2,10 @@
 // debugger on a terminal or a pipe: display window 0 (the command window,
 // the first window the layer opens) writes to standard output and reads
 // lines from standard input; every other window answers as the null back
-// end, so the layout of the layer stays as it is.
+// end, so the layout of the layer stays as it is, except that a key read
+// through one (the paging of a pop-up) is a line typed at its bottom label
+// when standard input is a terminal. On a pipe nobody answers it: the read
+// takes nothing from the input.
 //
 // The prompt is shown once per line read; output while a prompt waits starts
 // on a new line. When standard input is not a terminal the line read is
@@ -14,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -33,6 +37,7 @@ int fJustRead;        // a terminal line was just read: the terminal is at colum
 int fWriteFailed;     // standard output is gone
 int fInputGone;       // standard input can never give more (hung up)
 std::string sInput;   // bytes read but not yet taken as a line
+std::map<WW, std::string> vLabels;  // bottom labels of the other windows
 
 int in_is_tty(void) { return isatty(STDIN_FILENO); }
 
@@ -136,6 +141,7 @@ int TermInit(void) {
     wwCmd = nullptr;
     fPromptShown = 0;
     fJustRead = 0;
+    vLabels.clear();
     return WWNullBackEnd.Init();
 }
 
@@ -152,7 +158,37 @@ void TermClose(WW ww) {
         end_prompt_line();
         wwCmd = nullptr;
     }
+    vLabels.erase(ww);
     WWNullBackEnd.Close(ww);
+}
+
+void TermLabel(WW ww, const char *text, char where) {
+    if (ww && ww != wwCmd && where == 'B')
+        vLabels[ww] = text ? text : "";
+}
+
+// A key of window ww other than the command window: a line typed behind
+// its bottom label; its first character goes to buf[0].
+int window_key(WW ww, char *buf, int size) {
+    apply_posted();
+    auto it = vLabels.find(ww);
+    show_prompt(it != vLabels.end() ? it->second.c_str() : "");
+    char line[256];
+    int got;
+    try {
+        got = read_line(line, sizeof line);
+    } catch (...) {
+        end_prompt_line();
+        throw;
+    }
+    fPromptShown = 0;
+    fJustRead = 1;
+    if (!got)
+        return WW_KEY_END;
+    if (!line[0] || !buf || size <= 0)
+        return WW_KEY_LINE;
+    buf[0] = line[0];
+    return 0;
 }
 
 void TermAddStr(WW ww, const char *text) {
@@ -169,8 +205,11 @@ void TermAddStr(WW ww, const char *text) {
 }
 
 int TermGetStr(WW ww, const char *prompt, char *buf, int size, int fColor, int fKeys) {
-    if (!ww || ww != wwCmd)
+    if (!ww || ww != wwCmd) {
+        if (ww && wwCmd && in_is_tty() && !fWriteFailed && !fInputGone)
+            return window_key(ww, buf, size);
         return WWNullBackEnd.GetStr(ww, prompt, buf, size, fColor, fKeys);
+    }
     if (!prompt)
         prompt = "";
     if (!buf || size <= 0) {
@@ -227,6 +266,7 @@ const WWBackEnd *WWTermBackEnd(void) {
         table.Close = TermClose;
         table.AddStr = TermAddStr;
         table.GetStr = TermGetStr;
+        table.Label = TermLabel;
         table.SyncAtColumn0 = TermSyncAtColumn0;
         built = 1;
     }

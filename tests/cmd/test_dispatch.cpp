@@ -55,9 +55,14 @@ TEST_F(Dispatch, AStringConstantPrintsWithANewlineUnlessRecording) {
 
 TEST_F(Dispatch, WordsNoFamilyHandlesDoNothingWithTheirArguments) {
     SetProgramLoaded(true);
-    vcmdDef = 4;
-    EXPECT_EQ(HandleCmdInputWoLockingGdi("vio hello 3 # world; \"after\""), 1);
-    EXPECT_EQ(Output(), "after\n");
+    // A keyword behind a count reaches the group of its first letter, which
+    // has no such word.
+    for (const char *line : {"3 int hello 3 # world; \"after\"", "int; \"after\"",
+                             "2 struct s; \"after\"", "1 unsigned x # y; \"after\""}) {
+        vcmdDef = 4;
+        EXPECT_EQ(HandleCmdInputWoLockingGdi(line), 1) << line;
+        EXPECT_EQ(Output(), "after\n") << line;
+    }
     vcmdDef = 4;
     EXPECT_EQ(HandleCmdInputWoLockingGdi("{ zz; # } \"after\""), 1);
     EXPECT_EQ(Output(), "after\n");

@@ -11,8 +11,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "expr/expr_testing.h"
+#include "expr/hooks.h"
 #include "expr/macro.h"
 #include "expr/token.h"
 #include "gui/shell/notify.h"
@@ -173,6 +175,68 @@ TEST_F(Macro, DefiningDeletingAndListing)
     InsertUDF("m", "$3 $1");
     EXPECT_EQ(GetUDFList()->maxArg, 3);
     EXPECT_EQ(Expand("m(a,b,c)"), "c a");
+}
+
+namespace paging {
+std::vector<std::string> events;  // labels shown, keys read and lines printed, in order
+std::string keys;                 // the keys to read, one per read ('\n' when used up)
+int pageLines;
+int PageLines(void) { return pageLines; }
+void Label(const char *text) { events.push_back(std::string("label ") + text); }
+int Key(void)
+{
+    int key = keys.empty() ? '\n' : keys[0];
+    if (!keys.empty())
+        keys.erase(0, 1);
+    events.push_back(std::string("key ") + (char)key);
+    return key;
+}
+const char *Line(const char *text, void *)
+{
+    events.push_back(text);
+    return text;
+}
+}  // namespace paging
+
+TEST_F(Macro, InWindowModeTheListIsPagedInTheMacrosPopUp)
+{
+    const ExprHooks saved = expr_hooks;
+    expr_hooks.macros_page_lines = paging::PageLines;
+    expr_hooks.macros_label = paging::Label;
+    expr_hooks.macros_key = paging::Key;
+    int16_t savedWindows = vfWindows;
+    for (const char *name : {"a", "b", "c", "d", "e"})
+        InsertUDF(name, "x");
+    print_hook = paging::Line;
+    const std::string more = "label Press <space> for more, 'q' to quit", quit = "label Press 'q' to quit";
+    auto line = [](const char *name) { return std::string(name) + "                x\n"; };
+    struct Case {
+        int16_t windows;
+        int pageLines;
+        const char *keys;
+        std::vector<std::string> events;
+    } cases[] = {
+        // Pages of two: a key after each full one, and one at the end.
+        {1, 2, " \n", {line("a"), line("b"), more, "key  ", line("c"), line("d"), more, "key \n", line("e"),
+                        quit, "key \n"}},
+        {1, 2, "Q", {line("a"), line("b"), more, "key Q", quit}},
+        {1, 4, "xq", {line("a"), line("b"), line("c"), line("d"), more, "key x", line("e"), quit, "key q"}},
+        // A page that holds the whole list asks only at the end.
+        {1, 5, "", {line("a"), line("b"), line("c"), line("d"), line("e"), quit, "key \n"}},
+        // Without windows the list is printed whole, with no key.
+        {0, 2, "q", {line("a"), line("b"), line("c"), line("d"), line("e")}},
+    };
+    for (const Case &c : cases) {
+        vfWindows = c.windows;
+        paging::pageLines = c.pageLines;
+        paging::keys = c.keys;
+        paging::events.clear();
+        PrintUDFNames();
+        EXPECT_EQ(paging::events, c.events) << c.pageLines << " " << c.keys;
+    }
+    vfWindows = savedWindows;
+    expr_hooks = saved;
+    print_hook = print_hook_capture_output;
 }
 
 TEST_F(Macro, EchoPrintsTheRestOfTheLine)

@@ -200,10 +200,16 @@ TEST_F(SessionTest, ConnectingReadsTheFeaturesIntoTheRecord) {
     EXPECT_EQ(GdiConnectGdiDll2Qpk(&other), &other);
     EXPECT_EQ(other.features.dnHardwareBreakpoints, 3u);
     EXPECT_EQ(GdiConnectGdiDll2Qpk(nullptr), nullptr);
+    // A record that got the features has target data to show.
+    PRR read{};
+    EXPECT_EQ(get_GDI_features(&read), &read);
+    EXPECT_EQ(read.features.dnHardwareBreakpoints, 3u);
+    EXPECT_EQ(read.fTargetData, 1);
     PRR unloaded{};
     GdiRelease();
     EXPECT_EQ(get_GDI_features(&unloaded), &unloaded);
     EXPECT_EQ(unloaded.features.szIdentification, nullptr);
+    EXPECT_EQ(unloaded.fTargetData, 0);
 }
 
 TEST_F(SessionTest, TheRegisterMapMarksWhatTheInstrumentHas) {

@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "cmd/cmd.h"
+#include "expr/hooks.h"
+#include "expr/special.h"
 #include "expr/parser.h"
 #include "gui/shell/winadm.h"
 #include "gui/windows/windows.h"
@@ -115,6 +118,25 @@ TEST_F(Ops, ReadingWithTheNullBackEndReturnsAtOnce) {
     EXPECT_EQ(DspRead(0, "> ", buf, sizeof buf, 1), buf);
     EXPECT_EQ(fake::cmdOutput, std::vector<std::string>{"\n"});
     EXPECT_EQ(DspRead(0, "", nullptr, 0, 0), nullptr);
+}
+
+TEST_F(Ops, TheMacrosPopUpPagesWhereTheCommandWindowWould) {
+    struct Case {
+        int more;
+        bool playback;
+        bool pages;
+    } cases[] = {{1, false, true}, {0, false, false}, {1, true, false}, {2, true, true}};
+    for (const Case &k : cases) {
+        o_more = k.more;
+        vfpPlayback = k.playback ? tmpfile() : nullptr;
+        EXPECT_EQ(expr_hooks.macros_page_lines(), k.pages ? vcPopUpLines : 0) << k.more << k.playback;
+        EXPECT_EQ(expr_hooks.macros_key(), '\n');
+        if (vfpPlayback)
+            fclose(vfpPlayback);
+        vfpPlayback = nullptr;
+    }
+    o_more = 1;
+    EXPECT_EQ(vcPopUpLines, 64);
 }
 
 TEST_F(Ops, SpecialKeysBecomeBoundedCommandLines) {

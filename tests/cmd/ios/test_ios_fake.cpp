@@ -19,6 +19,7 @@
 #include "exec/ios.h"
 #include "target/nht.h"
 #include "value/se.h"
+#include "gui/datawin/datawin.h"
 #include "gui/shell/notify.h"
 #include "target/di.h"
 #include "support/error.h"
@@ -324,6 +325,36 @@ TEST_F(IosFake, WithoutTheGuiAReadFromATerminalWindowIsRefusedAtOnce) {
     IosScanFormat(s, "%d", argv, 1);
     ASSERT_EQ(vStored.size(), 1u);
     EXPECT_EQ(vStored[0].value, "5");
+}
+
+TEST_F(IosFake, WithoutTheGuiAWriteToATerminalWindowAloneIsRefused) {
+    int s = ios_wopen(IOS_FIO, "screen");
+    ASSERT_GE(s, 0);
+    ios_stream_set_enabled(s, IOS_FIO, 1);
+    fake::memory[At(0x10)] = 'a';
+    std::string refused = "Cannot write FIO stream " + std::to_string(s) +
+                          ": its output is a terminal window, and there are no windows without the GUI.\n";
+    EXPECT_EQ(IosWriteFromMemory(s, At(0x10), 1, 0), -1);
+    EXPECT_EQ(Output(), refused);
+    IosPrintFormat(s, "x%d", nullptr, 0);
+    EXPECT_EQ(Output(), refused);
+    EXPECT_STREQ(terminal_output("screen"), "");
+    // Output that also goes to a file is written and counted.
+    Put("out.txt", "");
+    int fd = open("out.txt", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ios_set_redirected_file_descr(s, IOS_FIO, 1, fd);
+    EXPECT_EQ(IosWriteFromMemory(s, At(0x10), 1, 0), 1);
+    EXPECT_EQ(Output(), "FIO " + std::to_string(s) + ": 1 bytes written.\n");
+    EXPECT_EQ(Slurp("out.txt"), "a");
+    EXPECT_STREQ(terminal_output("screen"), "a");
+    // With the GUI up the window shows it.
+    ios_set_redirected_file_descr(s, IOS_FIO, 1, -1);
+    close(fd);
+    fake::popups = 1;
+    EXPECT_EQ(IosWriteFromMemory(s, At(0x10), 1, 0), 1);
+    IosPrintFormat(s, "x", nullptr, 0);
+    EXPECT_STREQ(terminal_output("screen"), "aax");
 }
 
 TEST_F(IosFake, TheScannerHandsOnEachValueTextOfItsConversion) {

@@ -20,6 +20,7 @@
 #include "cmd/playback.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
+#include "expr/macro.h"
 #include "value/se.h"
 #include "support/files.h"
 #include "support/output.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv) {
     if (argc < 2)
         return 2;
     InitSe();
+    InitUDF();
     InitProcessTable(1);
     v = vrgPr[0];
     WWSetBackEnd(WWTermBackEnd());

@@ -1,7 +1,7 @@
 // The terminal command loop run as a program (loop_driver) on pipes and on
 // a pseudo-terminal: prompts, echo of piped lines, errors, end of input,
-// Ctrl-D, Ctrl-C, the nested loop, a closed standard output and a fatal
-// signal.
+// Ctrl-D, Ctrl-C, the nested loop, a closed standard output, a fatal signal
+// and the paging of the macro list.
 #include <gtest/gtest.h>
 
 #include "tests/testing/pty.h"
@@ -141,6 +141,20 @@ TEST(LoopOnPipes, TheNestedLoopPromptsWithTwoSignsAndEndsAtTheProcedureCallBreak
     EXPECT_EQ(at_once.out, "left the nested loop: 0\n");
 }
 
+// The definitions of macros m0 .. m(n-1), on one line.
+std::string DefineMacros(int n) {
+    std::string line;
+    for (int i = 0; i < n; i++)
+        line += "set m" + std::to_string(i) + " \"" + std::to_string(i) + "\"; ";
+    return line + "\n";
+}
+
+TEST(LoopOnPipes, TheMacroListTakesNoInputForItsKeys) {
+    Outcome r = RunOnPipes({"top"}, DefineMacros(70) + "set\n\"next\"\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("m8               8\nm9               9\nqpk>\"next\"\nnext\n"), std::string::npos) << r.out;
+}
+
 TEST(LoopOnPipes, AClosedStandardOutputEndsTheRunAsEndOfInputDoes) {
     Outcome r = RunOnPipes({"top"}, "", true, true);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -200,6 +214,34 @@ TEST(LoopOnATerminal, CtrlDRunsTheDefaultCommandTenTimesAndReadingGoesOn) {
         tilde += "~\n";
     EXPECT_EQ(s.str(), tilde + "\"more\\n\"\n");
     remove(path);
+}
+
+TEST(LoopOnATerminal, TheMacroListWaitsForAKeyAfterEachPageAndAtItsEnd) {
+    Pty t({"top"});
+    ASSERT_TRUE(t.WaitFor("qpk>")) << t.out;
+    t.Send(DefineMacros(70));
+    ASSERT_TRUE(t.WaitFor("\r\nqpk>", 4)) << t.out;
+    // A page of the pop-up holds 64 lines: m0 to m66 in name order.
+    size_t mark = t.out.size();
+    t.Send("set\n");
+    ASSERT_TRUE(t.WaitFor("Press <space> for more, 'q' to quit", mark)) << t.out.substr(mark);
+    EXPECT_NE(t.out.find("m66              66", mark), std::string::npos) << t.out.substr(mark);
+    EXPECT_EQ(t.out.find("m67", mark), std::string::npos) << t.out.substr(mark);
+    mark = t.out.size();
+    t.Send("\n");
+    ASSERT_TRUE(t.WaitFor("m9               9\r\nPress 'q' to quit", mark)) << t.out.substr(mark);
+    mark = t.out.size();
+    t.Send("\n");
+    ASSERT_TRUE(t.WaitFor("qpk>", mark)) << t.out.substr(mark);
+    // "q" ends the list at the first page.
+    mark = t.out.size();
+    t.Send("set\n");
+    ASSERT_TRUE(t.WaitFor("Press <space> for more, 'q' to quit", mark)) << t.out.substr(mark);
+    mark = t.out.size();
+    t.Send("q\n\"after\"\n");
+    ASSERT_TRUE(t.WaitFor("after\r\nqpk>", mark)) << t.out.substr(mark);
+    EXPECT_EQ(t.out.find("m9 ", mark), std::string::npos) << t.out.substr(mark);
+    EXPECT_EQ(t.out.find("Press 'q' to quit", mark), std::string::npos) << t.out.substr(mark);
 }
 
 }  // namespace

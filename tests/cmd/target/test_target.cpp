@@ -15,6 +15,7 @@
 #include "exec/process.h"
 #include "frame_testing.h"
 #include "instrument/bind.h"
+#include "instrument/gdi.h"
 #include "target/target.h"
 #include "target/adr.h"
 #include "cpu/glue.h"
@@ -120,16 +121,16 @@ protected:
         DigdiEntryTable = saved;
         FrameTest::TearDown();
     }
-    std::string Run(const char *line) {
-        HandleCmdInputWoLockingGdi(line);
+    std::string Run(const std::string &line) {
+        HandleCmdInputWoLockingGdi(line.c_str());
         return Output();
     }
     // What the line wrote to the message window, which only window mode
     // has.
-    std::string RunForMessages(const char *line) {
+    std::string RunForMessages(const std::string &line) {
         vfWindows = 1;
         fake::prints.clear();
-        HandleCmdInputWoLockingGdi(line);
+        HandleCmdInputWoLockingGdi(line.c_str());
         vfWindows = 0;
         return fake::WindowText(0);
     }
@@ -239,13 +240,30 @@ TEST_F(TargetCmds, TaskSelection) {
 }
 
 TEST_F(TargetCmds, OutputRouting) {
-    EXPECT_EQ(Run("dio"), "DIO input and output: terminal windows\n");
-    // Application output cannot go to DDE clients on this host.
-    EXPECT_EQ(Run("dio DDE; dio"), "DIO input and output: terminal windows\n");
-    EXPECT_EQ(Run("dio screen; dio"), "DIO input and output: terminal windows\n");
-    EXPECT_EQ(RunForMessages("dio x; \"after\""),
-              "Error: Only \"screen\" and \"DDE\" are valid arguments.\n");
-    EXPECT_EQ(Output(), "after\n");
+    // "vio" is the same command as "dio".
+    for (std::string word : {"dio", "vio"}) {
+        EXPECT_EQ(Run(word), "DIO input and output: terminal windows\n") << word;
+        // Application output cannot go to DDE clients on this host.
+        EXPECT_EQ(Run(word + " DDE; " + word), "DIO input and output: terminal windows\n") << word;
+        EXPECT_EQ(Run(word + " screen; " + word), "DIO input and output: terminal windows\n") << word;
+        EXPECT_EQ(RunForMessages(word + " x; \"after\""),
+                  "Error: Only \"screen\" and \"DDE\" are valid arguments.\n")
+            << word;
+        EXPECT_EQ(Output(), "after\n") << word;
+    }
+}
+
+TEST_F(TargetCmds, XXTogglesCommunicationDebuggingAndEndsTheDefaultCommand) {
+    vfCommDebug = 0;
+    vcmdDef = 4;
+    EXPECT_EQ(Run("XX; \"after\""), "after\n");
+    EXPECT_EQ(vfCommDebug, 1);
+    EXPECT_EQ(vcmdDef, 0);
+    EXPECT_EQ(Run("XX"), "");
+    EXPECT_EQ(vfCommDebug, 0);
+    EXPECT_EQ(Run("XX; XX; XX"), "");
+    EXPECT_EQ(vfCommDebug, 1);
+    vfCommDebug = 0;
 }
 
 TEST_F(TargetCmds, BackgroundRunsNeedAnInstrumentThatOffersThem) {

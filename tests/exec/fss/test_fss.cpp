@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "instrument/memcache.h"
 #include "instrument/run.h"
 #include "support/error.h"
+#include "support/ground.h"
 #include "support/res.h"
 #include "support/sys.h"
 #include "symbols/symbols.h"
@@ -660,8 +662,16 @@ struct CtrlC {
     }
 };
 
+// The GUI is up while it lives: its terminal windows can be typed into.
+struct GuiUp {
+    int (*saved)(void) = ground_hooks.boxes_print;
+    GuiUp() { ground_hooks.boxes_print = [] { return 0; }; }
+    ~GuiUp() { ground_hooks.boxes_print = saved; }
+};
+
 TEST_F(FssTest, CtrlCInATerminalReadLeavesTheRequestForTheNextRun)
 {
+    GuiUp gui;
     Activate();
     int s = Result(Req({1, 0}, "FSS_window1")).first;
     ASSERT_GE(s, 0);
@@ -686,6 +696,29 @@ TEST_F(FssTest, CtrlCInATerminalReadLeavesTheRequestForTheNextRun)
     EXPECT_TRUE(IsExitAddress(v->adrPC, 1));
     EXPECT_EQ((std::vector<uint32_t>{Unit(0), Unit(1), Unit(3), Unit(4)}),
               (std::vector<uint32_t>{0xFFFF, 2, 'o', 'k'}));
+}
+
+TEST_F(FssTest, WithoutTheGuiAReadOfAnEmptyWindowFailsAtOnceWithTheReason)
+{
+    Activate();
+    int s = Result(Req({1, 0}, "FSS_window1")).first;
+    ASSERT_GE(s, 0);
+    bptest::window.clear();
+    // Were the read to wait for the window, only this would end it.
+    CtrlC ctrlC;
+    ctrlC.After(2000);
+    auto start = std::chrono::steady_clock::now();
+    // The target's EIO is 4.
+    EXPECT_EQ(Result(Req({4, (uint32_t)s, 5})), (std::pair<int, int>{-1, 4}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(ios_have_to_restart_aborted_ios_call(IOS_FSS));
+    // The target got its answer and ran on to its end.
+    EXPECT_EQ(bptest::window, "Cannot read FSS stream " + std::to_string(s) +
+                                  ": its input is a terminal window, and there are no windows without the GUI.\n"
+                                  "End of program reached\n");
+    // What was typed is still read.
+    terminal_feed("FSS 1", "ok", 2);
+    EXPECT_EQ(Result(Req({4, (uint32_t)s, 5})).first, 2);
 }
 
 TEST_F(FssTest, AHaltAfterKeysWereTypedAnswersThemAndStops)

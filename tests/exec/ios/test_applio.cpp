@@ -1,11 +1,14 @@
 // The instrument's application I/O call-backs on the DIO streams.
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "exec/applio.h"
 #include "gui/datawin/datawin.h"
 #include "ios_testing.h"
 #include "support/output.h"
 #include "support/res.h"
+#include "support/sys.h"
 
 namespace {
 
@@ -39,6 +42,26 @@ TEST_F(ApplioTest, InputTellsTheInstrumentWhatArrived) {
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(error, 0u);
     EXPECT_EQ(std::string(buf, 2), "ab");
+}
+
+TEST_F(ApplioTest, WithoutTheGuiInputFromAnEmptyTerminalIsRefusedAtOnce) {
+    SetRes("CXapp.abs&DIO0&terminal", "K");
+    // Were the read to wait for the window, only a halt would end it.
+    std::thread halt([] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        flag_halt_request(0);
+    });
+    char buf[4];
+    DiUInt32T count = 4, error = 0;
+    auto start = std::chrono::steady_clock::now();
+    applio_input_callback(DI_CB_APPLI_INPUT, 0, &count, buf, &error);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    halt.join();
+    reset_halt_request(0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(error, static_cast<DiUInt32T>(EIO));
+    EXPECT_EQ(Messages(), "Cannot read DIO stream 0: its input is a terminal window, and there are no windows "
+                          "without the GUI.\n");
 }
 
 TEST_F(ApplioTest, AFailedTransferMovedNothingAndSaysWhy) {

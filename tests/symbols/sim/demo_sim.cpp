@@ -36,6 +36,9 @@ void DemoSimTest::OpenDemo(bool withTdp)
     if (!LoadDemo(why))
         GTEST_SKIP() << why;
     v->timeFile = (uint32_t)time(nullptr) + 3600;
+    // Made before the session counted as open: the simulator is there, so
+    // its memory can be read.
+    v->fTargetData = 1;
     InstallSrcSearchPath(DemoBuildDir().c_str());
     ASSERT_TRUE(PutDemoImage(why)) << why;
 }

@@ -92,6 +92,17 @@ TEST_F(DemoList, GlobalsAndLabels)
     EXPECT_LT(g.find("g_pt"), g.find("g_color")) << g;
     EXPECT_EQ(List("g g_c"), "---- Globals ----\n" + g.substr(g.find("g_color"), g.find('\n', g.find("g_color")) - g.find("g_color") + 1)) << g;
     EXPECT_EQ(List("g zz"), "No global symbols present\n");
+    // Without target data only the names and addresses are listed.
+    v->fTargetData = 0;
+    EXPECT_EQ(List("g"), "No data available - here are the names and addresses\n"
+                         "---- Globals ----\n"
+                         "g_pt                 @ _X:0x10\n"
+                         "g_table              @ _X:0x12\n"
+                         "g_ptr                @ _X:0x1A\n"
+                         "g_color              @ _X:0x1B\n");
+    EXPECT_EQ(List("g zz"), "No data available - here are the names and addresses\n"
+                            "No global symbols present\n");
+    v->fTargetData = 1;
 
     const std::string globalLabels = "---- Global labels ----\n"
                                      "F_start = _P:0x100\n"
