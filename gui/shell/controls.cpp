@@ -351,3 +351,8 @@ void RefreshControls(WINDOW win, int force) {
 }
 
 void UpdateControls(void *window) { RefreshControls(static_cast<WINDOW>(window), 0); }
+
+void RefreshControlsWhenUnblocked(void) {
+    if (vCache.valid && vCache.blocked && !CmdInterpreterBusy() && CmdWinReady())
+        RefreshControls(vCache.win, 0);
+}

@@ -19,6 +19,10 @@ void UpdateControls(void *window);
 // it depends on are those of the last refresh (the current data window is
 // always refreshed).
 void RefreshControls(WINDOW win, int force);
+// Refreshes them once more when they were last set while commands were
+// blocked and are not any longer: whatever made the interpreter busy and
+// ready again (a queue of target reads, say), they do not stay greyed.
+void RefreshControlsWhenUnblocked(void);
 // Sets the state of the buttons 301..403 of the window's toolbar: 4 while
 // not available, a pressed button stays pressed; written only on a change.
 WINDOW UpdateToolbarControls(WINDOW win);

@@ -400,6 +400,8 @@ void mouse_pointer_suspended(void) {
 
 void mouse_pointer_activated(void) {
     PointerOverAll(activate_toolbar_mouse_ptr, activate_srcwin_stat_bar, do_activate_mouse_ptr);
+    // The interpreter is ready again: so are the items set while it was not.
+    RefreshControlsWhenUnblocked();
 }
 
 WINDOW gui_zoom_window(WINDOW win) { return win; }

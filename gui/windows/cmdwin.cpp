@@ -125,13 +125,29 @@ void ShowPane(TXEDIT tx, bool on) {
         xvt_tx_suspend(tx);
 }
 
-// One paragraph went into a pane: count it, or drop the oldest one.
+// The first visible line at which the pane's last line stands at its
+// bottom (0 while everything fits).
+int BottomOrigin(TXEDIT tx) { return std::max(0, xvt_tx_get_num_lines(tx) - TxLinesInView(tx)); }
+
+// One paragraph went into a pane: count it, or drop the oldest one, and
+// follow it by a line. The kit scrolls on until only the last line is in
+// view, so the pane stops following where the last line reaches the bottom.
 void PaneLineAdded(int which, TXEDIT tx) {
     if (vPaneLines[which] < vPaneMax[which])
         vPaneLines[which]++;
     else
         xvt_tx_rem_par(tx, 0);
-    xvt_tx_scroll_vert(tx, -1);
+    if (xvt_tx_get_origin(tx) < BottomOrigin(tx))
+        xvt_tx_scroll_vert(tx, -1);
+}
+
+// The last line at the bottom of the view, also when the view has grown
+// since the pane was scrolled and left room below it.
+void ShowLastLine(TXEDIT tx) {
+    TxScrollToBottom(tx);
+    int past = xvt_tx_get_origin(tx) - BottomOrigin(tx);
+    if (past > 0)
+        xvt_tx_scroll_vert(tx, past);
 }
 
 // Runs the edit line, as Return and the execute button do. A line typed by
@@ -531,10 +547,8 @@ void CmdWinFillHistoryList(WINDOW win) {
         xvt_list_add(list, -1, xvt_slist_get(h, e, nullptr));
     xvt_list_resume(list);
     int n = xvt_list_count_all(list);
-    if (n > 0) {
-        xvt_list_set_first_visible(list, n - 1);
-        xvt_list_set_sel(list, n - 1, false);
-    }
+    if (n > 0)
+        xvt_list_set_sel(list, n - 1, false);  // brings the newest line into view
 }
 
 void CmdWinTrimHistory(SLIST list, WINDOW listCtl) {
@@ -586,9 +600,8 @@ void XXAddHistory(int mode, const char *text) {
         xvt_list_add(list, -1, line.c_str());
         CmdWinTrimHistory(h, list);
         int n = xvt_list_count_all(list);
-        if (n > 0) {
+        if (n > 0) {  // the newest line into view, not left selected
             xvt_list_set_sel(list, n - 1, true);
-            xvt_list_set_first_visible(list, n - 1);
             xvt_list_set_sel(list, n - 1, false);
         }
     } else {
@@ -617,7 +630,7 @@ void CmdOutput(const char *text) {
         p = nl + 1;
     }
     vOutputDepth--;
-    TxScrollToBottom(tx);
+    ShowLastLine(tx);
     CmdWinSyncScrollbar(d->win, 0, 0);
 }
 

@@ -44,7 +44,8 @@ struct XvtCtl {
 enum XvtCtlChange {
     XVT_CHG_CHECKED, XVT_CHG_ITEMS, XVT_CHG_SEL, XVT_CHG_TEXT_SEL, XVT_CHG_COLORS, XVT_CHG_FONT,
     XVT_CHG_FIRST_VISIBLE,
-    XVT_CHG_ITEM_ADDED, XVT_CHG_ITEM_REMOVED  // one item, at changedIndex
+    XVT_CHG_ITEM_ADDED, XVT_CHG_ITEM_REMOVED,  // one item, at changedIndex
+    XVT_CHG_ITEM_SHOWN                         // the item at changedIndex is to come into view
 };
 
 struct XvtWindow {

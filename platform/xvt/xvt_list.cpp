@@ -118,6 +118,12 @@ void xvt_list_set_sel(WINDOW ctl, int index, bool select) {
     if (select && ctl->type == WC_LISTEDIT)
         ctl->title = l->items[(size_t)index];
     Changed(ctl, XVT_CHG_SEL);
+    // The item set (or cleared) comes into view: selecting and deselecting
+    // the newest line of a log list shows it.
+    if (l->suspended == 0) {
+        l->changedIndex = index;
+        Changed(ctl, XVT_CHG_ITEM_SHOWN);
+    }
 }
 
 void xvt_list_set_all_sel(WINDOW ctl, bool select) {

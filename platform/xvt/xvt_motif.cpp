@@ -830,6 +830,16 @@ void MotifCtlChanged(WINDOW w, int what) {
         if (w->type == WC_LBOX)
             XmListSetPos(m->ctl, c.firstVisible + 1);
         break;
+    case XVT_CHG_ITEM_SHOWN:
+        if (w->type == WC_LBOX && c.changedIndex >= 0 && (size_t)c.changedIndex < c.items.size()) {
+            int top = 1, rows = 0, pos = c.changedIndex + 1;
+            XtVaGetValues(m->ctl, XmNtopItemPosition, &top, XmNvisibleItemCount, &rows, nullptr);
+            if (pos < top)
+                XmListSetPos(m->ctl, pos);
+            else if (rows > 0 && pos >= top + rows)
+                XmListSetBottomPos(m->ctl, pos);
+        }
+        break;
     default:
         break;
     }

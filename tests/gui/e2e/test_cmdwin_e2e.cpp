@@ -129,24 +129,62 @@ size_t Ink(Display *d, const Box &b) {
     return (size_t)b.width * (size_t)b.height - most;
 }
 
+// Where the command window's parts stand on the screen: the edit line at
+// its bottom left, the history list (the wide box just above it), the
+// output pane's scroll bar (the tall narrow one above the list) and the
+// pane itself, left of its bar. A part not found is left empty.
+struct Parts {
+    Box edit{}, list{}, bar{}, pane{};
+};
+Parts FindParts(Session &run, Window command) {
+    Parts p;
+    Box at = WindowBox(run, command);
+    int editY = at.y + at.height - 20;
+    std::vector<Box> leaves;
+    Leaves(run.display, command, &leaves);
+    for (const Box &b : leaves)
+        if (b.x <= at.x + 40 && at.x + 40 < b.x + b.width && b.y <= editY && editY < b.y + b.height)
+            p.edit = b;
+    for (const Box &b : leaves)
+        if (b.width >= 100 && b.height >= 30 && b.y + b.height <= p.edit.y &&
+            b.y + b.height > p.list.y + p.list.height)
+            p.list = b;
+    for (const Box &b : leaves)
+        if (b.width < 40 && b.height > 60 && b.y + b.height <= p.list.y)
+            p.bar = b;
+    if (p.bar.height > 0 && p.list.height > 0)
+        p.pane = Box{p.list.x, p.bar.y, p.bar.x - 1 - p.list.x, p.bar.height};
+    return p;
+}
+
+// The box cut into `n` strips from top to bottom, `inset` pixels off every
+// side first (a list's frame is not what it shows).
+std::vector<Box> Strips(Box b, int n, int inset) {
+    b = Box{b.x + inset, b.y + inset, b.width - 2 * inset, b.height - 2 * inset};
+    std::vector<Box> strips;
+    for (int i = 0; i < n; i++)
+        strips.push_back(Box{b.x, b.y + i * b.height / n, b.width, b.height / n});
+    return strips;
+}
+
+// Every strip shows some ink: the lines fill the view from its top down to
+// its bottom, the newest at the bottom.
+bool FilledToTheBottom(Session &run, const Box &box, int inset) {
+    for (const Box &strip : Strips(box, 4, inset))
+        if (Ink(run.display, strip) == 0)
+            return false;
+    return true;
+}
+
 // Each line run is listed in the history list, the wide box just above the
 // edit line: the list shows more after every line.
 TEST_F(CmdWinE2e, TheHistoryListShowsEachLineRun) {
     Window command = StartOnDemo(false);
     ASSERT_NE(command, 0u) << "no command window";
     ASSERT_TRUE(WaitDrawn(run, command));
-    Box at = WindowBox(run, command);
-    int editY = at.y + at.height - 20;
-    std::vector<Box> leaves;
-    Leaves(run.display, command, &leaves);
-    Box edit{}, list{};
-    for (const Box &b : leaves)
-        if (b.x <= at.x + 40 && at.x + 40 < b.x + b.width && b.y <= editY && editY < b.y + b.height)
-            edit = b;
-    ASSERT_GT(edit.height, 0) << "no edit line";
-    for (const Box &b : leaves)
-        if (b.width >= 100 && b.height >= 30 && b.y + b.height <= edit.y && b.y + b.height > list.y + list.height)
-            list = b;
+    Parts parts = FindParts(run, command);
+    ASSERT_GT(parts.edit.height, 0) << "no edit line";
+    Box list = parts.list;
     ASSERT_GT(list.height, 0) << "no history list";
     size_t ink = Ink(run.display, list);
     for (const char *line : {"break main", "break square"}) {
@@ -156,6 +194,26 @@ TEST_F(CmdWinE2e, TheHistoryListShowsEachLineRun) {
         EXPECT_TRUE(WaitFor(run, [&] { return Ink(run.display, list) > ink; })) << line << " is not listed";
         ink = Ink(run.display, list);
     }
+}
+
+// More output than the pane holds, and more lines than the history list
+// holds: each view is filled from its top to its bottom, where the newest
+// line stands (the older ones are above it, not behind a scroll arrow).
+TEST_F(CmdWinE2e, ThePaneAndTheHistoryListAreFilledDownToTheirNewestLine) {
+    Window command = StartOnDemo(false);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(WaitDrawn(run, command));
+    Parts parts = FindParts(run, command);
+    ASSERT_GT(parts.pane.height, 0) << "no output pane";
+    size_t before = Record(run).size();
+    const std::vector<std::string> lines{"I", "break main", "I", "break square", "I", "B"};
+    for (const std::string &line : lines)
+        ASSERT_TRUE(TypeLine(command, line));
+    ASSERT_EQ(WaitRecorded(before, lines.size()), lines);
+    EXPECT_TRUE(WaitFor(run, [&] { return FilledToTheBottom(run, parts.pane, 2); }))
+        << "the output pane is not filled down to its bottom";
+    EXPECT_TRUE(WaitFor(run, [&] { return FilledToTheBottom(run, parts.list, 6); }))
+        << "the history list is not filled down to its bottom";
 }
 
 TEST_F(CmdWinE2e, LinesTypedAheadRunEachAsEntered) {

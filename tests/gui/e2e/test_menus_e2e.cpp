@@ -7,7 +7,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ namespace {
 using namespace gui_e2e;
 
 constexpr long kMapMs = 5000;
-enum { kView = 2, kRun = 3, kAnalysis = 6 };
+enum { kView = 2, kRun = 3, kData = 5, kAnalysis = 6 };
 enum { kGo = 0, kStepInto = 2, kTrace = 9 };
 
 class Menus : public ::testing::Test {
@@ -101,6 +103,82 @@ TEST_F(Menus, TheSimulatorsOwnItemShowsUnderViewAndRuns) {
         return out.find("instructions executed: ") != std::string::npos;
     });
     EXPECT_NE(out.find("instructions executed: "), std::string::npos) << out;
+}
+
+// The colours a box is drawn in, with how many pixels each.
+std::map<unsigned long, size_t> Colours(Session &run, const Box &b) {
+    std::map<unsigned long, size_t> found;
+    XImage *img = XGetImage(run.display, DefaultRootWindow(run.display), b.x, b.y, (unsigned)b.width,
+                            (unsigned)b.height, AllPlanes, ZPixmap);
+    if (!img)
+        return found;
+    for (int y = 0; y < b.height; y++)
+        for (int x = 0; x < b.width; x++)
+            found[XGetPixel(img, x, y)]++;
+    XDestroyImage(img);
+    return found;
+}
+
+// Whether an entry's label is drawn in the ink of the menu bar's titles
+// (an enabled one), not only in the two shades of a greyed one.
+bool Enabled(Session &run, const Box &entry, const std::map<unsigned long, size_t> &titleInk) {
+    std::map<unsigned long, size_t> px = Colours(run, entry);
+    unsigned long back = 0;
+    size_t most = 0;
+    for (const auto &[pixel, n] : px)
+        if (n > most)
+            most = n, back = pixel;
+    for (const auto &[pixel, n] : titleInk)
+        if (pixel != back && px.count(pixel))
+            return true;
+    return false;
+}
+
+// Whether a menu's shell (an override-redirect window) is mapped.
+bool MenuUp(Session &run) {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(run.display, DefaultRootWindow(run.display), &root, &parent, &kids, &n))
+        return false;
+    bool up = false;
+    for (unsigned i = 0; i < n && !up; i++) {
+        XWindowAttributes a{};
+        up = XGetWindowAttributes(run.display, kids[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+             a.width > 20 && a.height > 20;
+    }
+    if (kids)
+        XFree(kids);
+    return up;
+}
+
+// Escape takes a pull-down down, as a user leaves a menu without choosing.
+bool LeaveMenu(Session &run) {
+    for (int i = 0; i < 2 && MenuUp(run); i++) {
+        std::system(("DISPLAY=" + DisplayName() + " xdotool key Escape >/dev/null 2>&1").c_str());
+        WaitFor(run, [&] { return !MenuUp(run); }, 2000);
+    }
+    return !MenuUp(run);
+}
+
+// A new memory window leaves the interpreter idle: the items that need it
+// idle are enabled (drawn in the ink of the menu bar's titles), not greyed
+// until a command line runs.
+TEST_F(Menus, AfterANewMemoryWindowTheItemsThatNeedAnIdleInterpreterAreEnabled) {
+    enum { kGoEntry = 0, kHalt = 1, kStepOver = 3, kResetProgram = 14, kMemorySetup = 14 };
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kView, 7, 0}));
+    Window mem = WaitWindow(run, "Memory", kMapMs);
+    ASSERT_NE(mem, 0u) << "no memory window";
+    ASSERT_TRUE(WaitDrawn(run, mem));
+    std::vector<Box> runMenu = OpenMenu(run, command, kRun);
+    ASSERT_GT(runMenu.size(), (size_t)kResetProgram);
+    std::map<unsigned long, size_t> ink = Colours(run, MenuBarTitles(run, command).at(0));
+    for (int entry : {(int)kGoEntry, (int)kHalt, (int)kStepInto, (int)kStepOver, (int)kResetProgram})
+        EXPECT_TRUE(Enabled(run, runMenu[(size_t)entry], ink)) << "Run's entry " << entry << " is greyed";
+    ASSERT_TRUE(LeaveMenu(run)) << "the Run menu stays up";
+    std::vector<Box> dataMenu = OpenMenu(run, command, kData);
+    ASSERT_GT(dataMenu.size(), (size_t)kMemorySetup);
+    EXPECT_TRUE(Enabled(run, dataMenu[kMemorySetup], ink)) << "Memory Window Setup... is greyed";
+    EXPECT_TRUE(LeaveMenu(run)) << "the Data menu stays up";
 }
 
 }  // namespace
