@@ -91,15 +91,13 @@ TEST_F(Layout, RegisterWinBindsOnlyTheFiveKinds) {
     } binds[] = {{0, 1}, {1, 10}, {2, 9}, {3, 8}, {4, 7}};
     for (auto b : binds) {
         DspPrint(b.w, "old\n", 0);
-        XXLineList *old = *PSlistFDspWin(b.w);
-        ASSERT_NE(old, nullptr);
+        ASSERT_NE(*PSlistFDspWin(b.w), nullptr);
         RegisterWin(win, b.kind, &win, 1);
-        delete old;  // the GUI window's now
         EXPECT_EQ(vrgDspWin[b.w].out.win, win) << b.kind;
         EXPECT_EQ(vrgDspWin[b.w].out.listCtrl, &win) << b.kind;
-        // The list now belongs to the GUI window.
-        XXLineList *handedOver = *PSlistFDspWin(b.w);
-        EXPECT_EQ(handedOver, nullptr);
+        // The window starts from an empty list: the old one is gone (a
+        // leak check of the sanitizer build sees it freed).
+        EXPECT_EQ(*PSlistFDspWin(b.w), nullptr);
         DspClear(b.w);
         EXPECT_NE(*PSlistFDspWin(b.w), nullptr);
         RegisterWin(win, b.kind, nullptr, 0);
