@@ -43,6 +43,7 @@
 #include "cmd/dispatch.h"
 #include "exec/process.h"
 #include "expr/macro.h"
+#include "fuzz_scratch.h"
 #include "value/se.h"
 #include "gui/shell/notify.h"
 #include "instrument/bind.h"
@@ -121,7 +122,7 @@ bool set_up() {
         abort();
     print_hook = print_cmdwindow_hook = print_uerror_hook = quiet;
     InitUDF();
-    if (!mkdtemp(vsbScratch))
+    if (!fuzz_scratch_dir(vsbScratch))
         abort();
     setenv("SHELL", "/nonexistent/qpk-fuzz-no-shell", 1);
     load_target_dependent_stuff(TDP56K_MODULE);

@@ -25,6 +25,7 @@
 #include "exec/ios.h"
 #include "exec/ios_host.h"
 #include "exec/process.h"
+#include "fuzz_scratch.h"
 #include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
@@ -114,7 +115,7 @@ void put(const std::string &path, const char *text)
 bool set_up()
 {
     print_hook = print_cmdwindow_hook = print_uerror_hook = quiet;
-    if (!mkdtemp(vsbTop))
+    if (!fuzz_scratch_dir(vsbTop))
         abort();
     std::string top = vsbTop;
     vRoot = top + "/r";

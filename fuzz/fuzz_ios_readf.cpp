@@ -16,6 +16,7 @@
 
 #include "cmd/ioscmd.h"
 #include "exec/ios.h"
+#include "fuzz_scratch.h"
 #include "value/se.h"
 #include "support/error.h"
 #include "support/output.h"
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     InitSe();
     ios_init_admin(nullptr);
     char dir[] = "/tmp/qpk_fuzz_readf_XXXXXX";
-    if (!mkdtemp(dir))
+    if (!fuzz_scratch_dir(dir))
         abort();
     vPath = std::string(dir) + "/in.txt";
     vIosReadfStore = check_store;

@@ -17,6 +17,7 @@
 #include "cmd/display/ww.h"
 #include "cmd/display/wwterm.h"
 #include "exec/process.h"
+#include "fuzz_scratch.h"
 #include "value/se.h"
 #include "support/error.h"
 #include "cmd/playback.h"
@@ -37,7 +38,7 @@ void write_file(const char *path, const uint8_t *data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    if (mkstemp(vsbPlay) < 0 || mkstemp(vsbAnswers) < 0)
+    if (fuzz_scratch_file(vsbPlay) < 0 || fuzz_scratch_file(vsbAnswers) < 0)
         abort();
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);

@@ -5,7 +5,7 @@ set -e
 PKGS="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libmotif-dev libxt-dev libx11-dev uil xvfb xauth a56 srecord clang libclang-rt-14-dev socat libfftw3-dev ccache"
 # The GUI tests: fonts for Xvfb, XTest, xdotool, and xwd and convert for the
 # toolkit demo's picture; installed without the packages they recommend.
-GUI_PKGS="xfonts-base xfonts-75dpi libxtst-dev xdotool x11-apps imagemagick"
+GUI_PKGS="xfonts-base xfonts-75dpi libxtst-dev xdotool x11-apps x11-utils imagemagick"
 missing_of() {
     for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

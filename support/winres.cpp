@@ -2,6 +2,7 @@
 // key length is bounded.
 #include "support/winres.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -129,6 +130,47 @@ void win_res_set_window_count(const char *cls, int count)
 {
     if (cls)
         SetIntRes(count_key(cls).c_str(), count);
+}
+
+namespace {
+
+struct InstanceScan {
+    std::string cls;
+    int limit;
+    std::vector<int> found;
+};
+
+int note_instance(const ResEntry *e, void *context)
+{
+    InstanceScan &scan = *static_cast<InstanceScan *>(context);
+    const char *p = e->name;
+    if (strncmp(p, scan.cls.c_str(), scan.cls.size()) != 0)
+        return 1;
+    p += scan.cls.size();
+    long long index = 0;
+    const char *digits = p;
+    // Ten digits would pass every limit an int can give.
+    while (*p >= '0' && *p <= '9' && p - digits < 10)
+        index = index * 10 + (*p++ - '0');
+    // "memory_window03" is no instance's name: numbers are written plain.
+    if (p == digits || (digits[0] == '0' && p - digits > 1) || (*p != '\0' && *p != '.') ||
+        index >= scan.limit)
+        return 1;
+    scan.found.push_back(static_cast<int>(index));
+    return 1;
+}
+
+}  // namespace
+
+std::vector<int> win_res_stored_instances(const char *cls, int limit)
+{
+    InstanceScan scan{cls ? cls : "", limit, {}};
+    if (!cls || !*cls || limit <= 0)
+        return {};
+    ResWalk(note_instance, &scan);
+    std::sort(scan.found.begin(), scan.found.end());
+    scan.found.erase(std::unique(scan.found.begin(), scan.found.end()), scan.found.end());
+    return scan.found;
 }
 
 const char *win_res_get_window_name(const char *cls, int index)

@@ -10,6 +10,8 @@
 // the dialogs.
 #pragma once
 
+#include <vector>
+
 #include "support/str.h"
 #include "support/vct.h"
 
@@ -40,6 +42,11 @@ void win_res_delete(const char *base, const char *name);
 
 int win_res_get_window_count(const char *cls);
 void win_res_set_window_count(const char *cls, int count);
+// The instances below limit that the store holds settings of, in ascending
+// order: each index i for which a setting is named cls, i's digits, and then
+// nothing or a '.' and more ("memory_window3", "window_register0.data"). A
+// saved count read from a damaged file is bounded by them.
+std::vector<int> win_res_stored_instances(const char *cls, int limit);
 // The stored name (not to be freed; "" when not set); null for a missing
 // class or a negative index.
 const char *win_res_get_window_name(const char *cls, int index);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,10 @@
 #include "gui/shell/history.h"
 #include "gui/shell/notify.h"
 #include "gui/shell/openers.h"
+#include "support/compiler.h"
 #include "support/res.h"
 #include "support/sys.h"
+#include "support/vformat.h"
 #include "support/winres.h"
 
 namespace {
@@ -43,14 +46,14 @@ int DefaultQuestion(const char *text)
     return notify(NOTIFY_QUESTION, NOTIFY_BTN_YES | NOTIFY_BTN_NO, NOTIFY_BTN_NO, "%s", text) == NOTIFY_ANS_YES;
 }
 
-template <typename... A> std::string Format(const char *fmt, A... args)
+// The whole text, however long the file names in it are.
+std::string Format(const char *fmt, ...) QPK_PRINTF(1, 2);
+std::string Format(const char *fmt, ...)
 {
-    int n = std::snprintf(nullptr, 0, fmt, args...);
-    if (n < 0)
-        return fmt;
-    std::string out((size_t)n + 1, '\0');
-    std::snprintf(out.data(), out.size(), fmt, args...);
-    out.resize((size_t)n);
+    va_list ap;
+    va_start(ap, fmt);
+    std::string out = text_vformat(fmt, ap);
+    va_end(ap);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cmd/display/desktop.h"
 #include "cmd/display/winstate.h"
@@ -20,6 +21,7 @@
 #include "gui/shell/notify.h"
 #include "support/error.h"
 #include "support/res.h"
+#include "support/winres.h"
 #include "target/target.h"
 #include "value/se.h"
 
@@ -297,7 +299,13 @@ void get_memory_window_resources(void) {
     static const char *const keys[] = {"base_type",    "display_mode",  "n_rows",         "n_columns", "auto_refresh",
                                        "toolbar_state", "highlight_mode", "start_address", "top",       "left",
                                        "bottom",        "right"};
-    for (int i = 0; i < n; i++) {
+    // A damaged count is bounded by the entries the settings hold: an index
+    // without a single setting is no entry, and all of those are told once.
+    std::vector<int> held = win_res_stored_instances("memory_window", n);
+    if ((int)held.size() < n)
+        notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+               "The settings count %d memory windows but hold %d; the rest was ignored.", n, (int)held.size());
+    for (int i : held) {
         RCT rect;
         int rows = 0, columns = 0, autoRefresh = 0, toolbar = 0, highlight = 0;
         const char *type = GetRes(Key(i, "base_type").c_str());

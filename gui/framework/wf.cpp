@@ -8,6 +8,8 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,6 +228,12 @@ int Limit(int size, int min, int max) {
     return size;
 }
 
+// The far edge of a side that starts at from; a size no rectangle holds (a
+// definition's limits go up to INT_MAX) ends at the last coordinate.
+int FarEdge(int from, int size) {
+    return (int)std::clamp<long long>((long long)from + size, INT_MIN, INT_MAX);
+}
+
 }  // namespace
 
 WINDOW wf_new(const char *name, const char *title, const RCT *rct, wf_user_callback_t user, long data) {
@@ -294,7 +302,7 @@ WINDOW wf_new(const char *name, const char *title, const RCT *rct, wf_user_callb
     live.insert(rec);
 
     RCT r;
-    xvt_rect_set(&r, left, top, left + width, top + height);
+    xvt_rect_set(&r, left, top, FarEdge(left, width), FarEdge(top, height));
     WINDOW win = xvt_win_create(modal ? W_MODAL : W_DOC, &r, t.c_str(), menuBar, parent, style, EM_ALL, Handler,
                                 (long)rec);
     if (!win && live.count(rec) && !rec->window) {

@@ -8,6 +8,7 @@
 // The stages themselves are the windowless start-up's (cmd/nw.h), so that
 // both roads start the core, check the target and run the autostart alike.
 #include <string>
+#include <vector>
 
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
@@ -28,6 +29,7 @@
 #include "gui/windows/windows.h"
 #include "support/error.h"
 #include "support/res.h"
+#include "support/winres.h"
 
 int w513_state;
 
@@ -197,8 +199,15 @@ void startup_reopen_windows(WINDOW win) {
     if (GetIntRes("window_stack"))
         open(510);
     if (GetIntRes("window_register")) {
+        // A damaged count is bounded by the windows the settings hold (each
+        // saved one has its set name), and the rest is told once.
         int n = GetIntRes("window_register.n_windows");
-        for (int i = 0; i < n; i++) {
+        std::vector<int> held = win_res_stored_instances("window_register", n);
+        if ((int)held.size() < n)
+            notify(NOTIFY_NOTE, NOTIFY_BTN_OK, NOTIFY_BTN_OK,
+                   "The settings count %d register windows but hold %d; the rest was ignored.", n,
+                   (int)held.size());
+        for (int i : held) {
             WINDOW reg = reinterpret_cast<WINDOW>(open(511));
             std::string data = GetRes(("window_register" + std::to_string(i) + ".data").c_str());
             if (reg)

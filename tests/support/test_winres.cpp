@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/res.h"
 #include "support/winres.h"
@@ -107,6 +108,31 @@ TEST_F(WinRes, SavedInstances)
     vcts_delete(v);
     EXPECT_EQ(win_res_get_window_vct("memory"), nullptr);
     EXPECT_EQ(win_res_get_window_count(nullptr), 0);
+}
+
+TEST_F(WinRes, StoredInstancesAreTheIndicesTheSettingsHold)
+{
+    for (const char *name : {"memory_window0", "memory_window0.n_rows", "memory_window3.base_type",
+                             "memory_window12.rectangle", "memory_window.n_windows", "memory_window.defaults.n_rows",
+                             "memory_window03", "memory_window7x", "memory_window99999999999", "memory_windows4",
+                             "window_register1.data"})
+        SetRes(name, "1");
+    SetRes("window_register0.data", "");
+    struct Case {
+        const char *cls;
+        int limit;
+        std::vector<int> found;
+    } cases[] = {
+        {"memory_window", 100000, {0, 3, 12}},
+        {"memory_window", 12, {0, 3}},
+        {"memory_window", 0, {}},
+        {"window_register", 3000, {0, 1}},
+        {"terminal", 10, {}},
+        {"", 10, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(win_res_stored_instances(c.cls, c.limit), c.found) << c.cls << " " << c.limit;
+    EXPECT_EQ(win_res_stored_instances(nullptr, 10), std::vector<int>{});
 }
 
 TEST(VctsSplitJoin, SplitsSkippingEmptyTokens)

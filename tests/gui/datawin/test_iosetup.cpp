@@ -221,6 +221,14 @@ TEST_F(IoSetup, AnExistingStreamGetsItsNewFileOrTheOpenError)
     ASSERT_EQ(vErrors.size(), 1u);
     EXPECT_EQ(vErrors[0], "Cannot open file\"" + dir + "/missing/f.txt\" for DIO stream " + std::to_string(dio) +
                               ": No such file or directory");
+    // A long path is named whole.
+    vErrors.clear();
+    std::string deep = dir + "/missing/" + std::string(3000, 'd') + "/f.txt";
+    ASSERT_EQ(ios_stream_dialog_store(e, nullptr, -1, deep.c_str(), ""), 1);
+    EXPECT_EQ(ios_streams_process_configuration(), 0);
+    ASSERT_EQ(vErrors.size(), 1u);
+    EXPECT_EQ(vErrors[0], "Cannot open file\"" + deep + "\" for DIO stream " + std::to_string(dio) +
+                              ": No such file or directory");
     // Corrected, it opens.
     vErrors.clear();
     std::string good = File("good.txt");

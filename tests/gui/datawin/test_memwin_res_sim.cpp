@@ -204,4 +204,22 @@ TEST_F(MemRes, ABrokenSavedEntryIsReportedAndSkipped) {
     }
 }
 
+TEST_F(MemRes, ADamagedCountOpensTheSavedEntriesAndSaysOnceThatTheRestWasIgnored) {
+    ASSERT_EQ(handle_launch_memory_window_by_command("launch_memory_window start_address=_X:0x40;"), 1);
+    ASSERT_EQ(handle_launch_memory_window_by_command("launch_memory_window start_address=_X:0x80;"), 1);
+    set_memory_window_resources();
+    for (int i = memory_window_count() - 1; i >= 0; i--)
+        xvt_vobj_destroy(memory_window_nth(i));
+    SetRes("memory_window.n_windows", "100000");
+    // An entry of the file that lost a field still says so, once.
+    DeleteRes("memory_window1.n_rows");
+    Boxes();
+    get_memory_window_resources();
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "The settings count 100000 memory windows but hold 2; the rest was ignored.",
+                           "Quorvex internal error: Scrambled memory window entry in ini file"}));
+    ASSERT_EQ(memory_window_count(), 1);
+    EXPECT_EQ(data_window_get_first_address(memory_window_nth(0)), X(0x40));
+}
+
 }  // namespace

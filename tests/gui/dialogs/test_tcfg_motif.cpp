@@ -159,7 +159,7 @@ TEST_F(Tcfg, LoadingRefusesAFileWithoutLibraryOrWithAMissingOne) {
         std::string lib;
         std::string said;
     } cases[] = {
-        {"nolib.cfg", "", "names no GDI DLL/shared library."},
+        {"nolib.cfg", "", "nolib.cfg\" contains no GDI DLL/shared library spec."},
         {"gone.cfg", "/nonexistent/libgone", "DLL/shared library \"/nonexistent/libgone\" is not found (\""},
     };
     for (const Case &c : cases) {
@@ -172,6 +172,13 @@ TEST_F(Tcfg, LoadingRefusesAFileWithoutLibraryOrWithAMissingOne) {
     std::string good = File("good.cfg", "Good");
     Running(good);
     EXPECT_EQ(tcfg_load(nullptr, good.c_str(), 1), 1);
+    // A configuration chosen in the start-up options that names no library.
+    DeleteVolatileTargetConfigRes("debug_instrument_module");
+    xvt_test_boxes_take();
+    EXPECT_EQ(tcfg_recheck_instrument(nullptr, "chosen.cfg", "before"), 0);
+    std::vector<std::string> boxes = xvt_test_boxes_take();
+    EXPECT_TRUE(Said(boxes, "Target config. \"chosen.cfg\" contains no GDI DLL/shared library spec."))
+        << (boxes.empty() ? "" : boxes[0]);
 }
 
 TEST_F(Tcfg, TitlesOrPathsAreListedAndTheSettingStartsTrue) {

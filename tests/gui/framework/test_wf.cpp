@@ -147,6 +147,9 @@ TEST_F(WindowsFromDefinitions, TheDefinitionsLimitsApplyToTheRectangle) {
         {"lim = window [ min-y 120, max-y 60 ]", 100, 120},
         {"lim = window [ max-y 60 ]", 100, 60},
         {"lim = window [ ]", 100, 100},
+        // A minimum beyond what a rectangle holds reaches its far edge.
+        {"lim = window [ min-x 2147483647 ]", 32767 - 10, 100},
+        {"lim = window [ min-y 99999999999 ]", 100, 32767 - 20},
     };
     for (const Row &r : rows) {
         ASSERT_EQ(wd_define(r.text), 1);

@@ -197,10 +197,29 @@ TEST_F(Startup, TheWindowsOfThePreviousRunOpenAgainBeforeKernelAwarenessAndTheAu
                              "toolbox_dialog"})
         SetIntRes(name, 1);
     SetIntRes("window_register.n_windows", 2);
+    // Each saved register window has its set name.
+    SetRes("window_register0.data", "");
+    SetRes("window_register1.data", "B");
     Open();
     // The trace window needs an instrument that traces.
     EXPECT_EQ(vStages, (std::vector<std::string>{"core", "open 503", "open 510", "open 511", "open 511", "open 512",
                                                  "open 110", "kdi", "autostart"}));
+}
+
+TEST_F(Startup, ADamagedRegisterWindowCountOpensOnlyTheWindowsTheSettingsHoldAndSaysSoOnce) {
+    SetIntRes("window_register", 1);
+    SetIntRes("window_register.n_windows", 3000);
+    SetRes("window_register0.data", "");
+    SetRes("window_register2.data", "B");
+    // Without the GUI up the note is printed.
+    testing::internal::CaptureStdout();
+    Open();
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(vStages, (std::vector<std::string>{"core", "open 511", "open 511", "kdi", "autostart"}));
+    const std::string note = "The settings count 3000 register windows but hold 2; the rest was ignored.\n";
+    size_t at = printed.find(note);
+    ASSERT_NE(at, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(note, at + 1), std::string::npos) << printed;
 }
 
 TEST_F(Startup, WithoutTheGuiAClosedCommandWindowIsNoError) {
