@@ -488,6 +488,40 @@ void EditReturn(Widget, XtPointer client, XtPointer) {
     xvt_be_deliver(c->parent, &ev);
 }
 
+// Escape in a control reaches its window as the key it is, as keys outside
+// the controls do: no control takes an action on it.
+void CtlKey(Widget, XtPointer client, XEvent *xe, Boolean *) {
+    WINDOW c = CtlOf(client);
+    if (!c || !c->parent || xe->type != KeyPress || XLookupKeysym(&xe->xkey, 0) != XK_Escape)
+        return;
+    EVENT ev{};
+    ev.type = E_CHAR;
+    ev.v.chr.ch = 27;
+    xvt_be_deliver(c->parent, &ev);
+}
+
+// Typed or pasted text goes into an edit field without its control
+// characters, which would only be invisible bytes there (Return, Tab and
+// Escape are keys the field and its window act on, not text); the
+// application's own texts go in as they are.
+void EditVerify(Widget, XtPointer, XtPointer call) {
+    auto *cbs = static_cast<XmTextVerifyCallbackStruct *>(call);
+    if (settingCtl || !cbs || !cbs->text || !cbs->text->ptr || cbs->text->length <= 0)
+        return;
+    char *p = cbs->text->ptr;
+    int kept = 0;
+    for (int i = 0; i < cbs->text->length; i++) {
+        unsigned char ch = (unsigned char)p[i];
+        if (ch >= 0x20 && ch != 0x7f)
+            p[kept++] = p[i];
+    }
+    if (kept == cbs->text->length)
+        return;
+    cbs->text->length = kept;
+    if (kept == 0)
+        cbs->doit = False;
+}
+
 void CtlText(Widget w, XtPointer client, XtPointer) {
     WINDOW c = CtlOf(client);
     if (!c)
@@ -701,10 +735,14 @@ void MotifCtlCreate(WINDOW w) {
     if (!m->ctl)
         return;
     if (m->text) {
+        XtAddCallback(m->text, XmNmodifyVerifyCallback, EditVerify, data);
         XtAddCallback(m->text, XmNvalueChangedCallback, CtlText, data);
         XtAddCallback(m->text, XmNfocusCallback, CtlFocus, data);
         XtAddCallback(m->text, XmNlosingFocusCallback, CtlUnfocus, data);
+        if (m->text != m->ctl)
+            XtAddEventHandler(m->text, KeyPressMask, False, CtlKey, data);
     }
+    XtAddEventHandler(m->ctl, KeyPressMask, False, CtlKey, data);
     m->area = w->type == WC_LBOX ? XtParent(m->ctl) : m->ctl;
     XtVaSetValues(m->area, XmNx, x, XmNy, y, XmNwidth, width, XmNheight, height, nullptr);
     FitCombo(w);
