@@ -260,6 +260,10 @@ void AreaEvent(Widget, XtPointer client, XEvent *xe, Boolean *) {
         int code = KeyCode(ks, text, n);
         if (code < 0)
             return;
+        if (code == 27) {
+            xvt_be_escape(win);
+            return;
+        }
         ev.type = E_CHAR;
         ev.v.chr.ch = code;
         ev.v.chr.shift = xe->xkey.state & ShiftMask;
@@ -305,9 +309,7 @@ void CloseCb(Widget, XtPointer client, XtPointer) {
         XBell(dpy, 0);
         return;
     }
-    EVENT ev{};
-    ev.type = E_CLOSE;
-    xvt_be_deliver(win, &ev);
+    xvt_be_close_box(win);
 }
 
 // The click that posted the popup menu that is up, while its release has
@@ -494,10 +496,7 @@ void CtlKey(Widget, XtPointer client, XEvent *xe, Boolean *) {
     WINDOW c = CtlOf(client);
     if (!c || !c->parent || xe->type != KeyPress || XLookupKeysym(&xe->xkey, 0) != XK_Escape)
         return;
-    EVENT ev{};
-    ev.type = E_CHAR;
-    ev.v.chr.ch = 27;
-    xvt_be_deliver(c->parent, &ev);
+    xvt_be_escape(c->parent);
 }
 
 // Typed or pasted text goes into an edit field without its control
@@ -739,10 +738,22 @@ void MotifCtlCreate(WINDOW w) {
         XtAddCallback(m->text, XmNvalueChangedCallback, CtlText, data);
         XtAddCallback(m->text, XmNfocusCallback, CtlFocus, data);
         XtAddCallback(m->text, XmNlosingFocusCallback, CtlUnfocus, data);
-        if (m->text != m->ctl)
-            XtAddEventHandler(m->text, KeyPressMask, False, CtlKey, data);
     }
-    XtAddEventHandler(m->ctl, KeyPressMask, False, CtlKey, data);
+    // Every part of the control that can take the keyboard focus: the text
+    // field of a combo box, the scroll bars of a list.
+    std::vector<Widget> keyed{m->ctl, m->text};
+    if (w->type == WC_LBOX) {
+        Widget bars[2] = {nullptr, nullptr};
+        XtVaGetValues(XtParent(m->ctl), XmNverticalScrollBar, &bars[0], XmNhorizontalScrollBar, &bars[1], nullptr);
+        keyed.insert(keyed.end(), bars, bars + 2);
+    } else if (w->type == WC_LISTBUTTON || w->type == WC_LISTEDIT) {
+        keyed.push_back(ComboField(m->ctl));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
+    for (Widget k : keyed)
+        if (k)
+            XtAddEventHandler(k, KeyPressMask, False, CtlKey, data);
     m->area = w->type == WC_LBOX ? XtParent(m->ctl) : m->ctl;
     XtVaSetValues(m->area, XmNx, x, XmNy, y, XmNwidth, width, XmNheight, height, nullptr);
     FitCombo(w);
