@@ -182,6 +182,12 @@ WINDOW xvt_be_create(int type, const RCT *rct, const char *title, int menuBar, W
                      EVENT_MASK mask, EVENT_HANDLER handler, long appData, const WIN_DEF *controls);
 // True while win is the live window of that serial.
 bool xvt_be_alive(WINDOW win, unsigned long serial);
+// The user closed win with the window manager's close box: E_CLOSE. A
+// dialog that its handler leaves up is cancelled, as by its Cancel button.
+void xvt_be_close_box(WINDOW win);
+// The user pressed Escape in win or one of its controls: the key (E_CHAR
+// 27); a dialog that its handler leaves up takes it as its close box.
+void xvt_be_escape(WINDOW win);
 bool xvt_be_is_control(WINDOW win);
 // User actions on controls, as a back end (or a test) reports them: each
 // updates the control's state and sends E_CONTROL to its parent.

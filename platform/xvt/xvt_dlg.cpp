@@ -20,7 +20,43 @@ WINDOW Build(const WIN_DEF *def, WINDOW parent, EVENT_MASK mask, EVENT_HANDLER h
     return w;
 }
 
+bool IsDialog(WINDOW w) { return w->type == W_MODAL || w->type == W_MODELESS; }
+
+// The dialog's Cancel button, when it shows an enabled one.
+WINDOW CancelButton(WINDOW dlg) {
+    for (WINDOW c : dlg->children)
+        if (xvt_be_is_control(c) && !c->dead && c->type == WC_PUSHBUTTON && c->enabled && c->visible &&
+            c->title == "Cancel")
+            return c;
+    return nullptr;
+}
+
 }  // namespace
+
+void xvt_be_close_box(WINDOW win) {
+    if (!xvt_win_is_valid(win))
+        return;
+    unsigned long serial = win->serial;
+    EVENT ev{};
+    ev.type = E_CLOSE;
+    xvt_be_deliver(win, &ev);
+    // A dialog that does not take its close box as Cancel itself.
+    if (xvt_be_alive(win, serial) && IsDialog(win))
+        if (WINDOW cancel = CancelButton(win))
+            xvt_be_ctl_pressed(cancel);
+}
+
+void xvt_be_escape(WINDOW win) {
+    if (!xvt_win_is_valid(win))
+        return;
+    unsigned long serial = win->serial;
+    EVENT ev{};
+    ev.type = E_CHAR;
+    ev.v.chr.ch = 27;
+    xvt_be_deliver(win, &ev);
+    if (xvt_be_alive(win, serial) && IsDialog(win))
+        xvt_be_close_box(win);
+}
 
 WINDOW xvt_win_create_def(const WIN_DEF *def, WINDOW parent, EVENT_MASK mask, EVENT_HANDLER handler,
                           long appData) {

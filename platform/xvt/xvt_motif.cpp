@@ -262,6 +262,10 @@ void AreaEvent(Widget, XtPointer client, XEvent *xe, Boolean *) {
         int code = KeyCode(ks, text, n);
         if (code < 0)
             return;
+        if (code == 27) {
+            xvt_be_escape(win);
+            return;
+        }
         ev.type = E_CHAR;
         ev.v.chr.ch = code;
         ev.v.chr.shift = xe->xkey.state & ShiftMask;
@@ -307,9 +311,7 @@ void CloseCb(Widget, XtPointer client, XtPointer) {
         XBell(dpy, 0);
         return;
     }
-    EVENT ev{};
-    ev.type = E_CLOSE;
-    xvt_be_deliver(win, &ev);
+    xvt_be_close_box(win);
 }
 
 // The click that posted the popup menu that is up, while its release has
@@ -488,6 +490,37 @@ void EditReturn(Widget, XtPointer client, XtPointer) {
     ev.type = E_CHAR;
     ev.v.chr.ch = '\r';
     xvt_be_deliver(c->parent, &ev);
+}
+
+// Escape in a control reaches its window as the key it is, as keys outside
+// the controls do: no control takes an action on it.
+void CtlKey(Widget, XtPointer client, XEvent *xe, Boolean *) {
+    WINDOW c = CtlOf(client);
+    if (!c || !c->parent || xe->type != KeyPress || XLookupKeysym(&xe->xkey, 0) != XK_Escape)
+        return;
+    xvt_be_escape(c->parent);
+}
+
+// Typed or pasted text goes into an edit field without its control
+// characters, which would only be invisible bytes there (Return, Tab and
+// Escape are keys the field and its window act on, not text); the
+// application's own texts go in as they are.
+void EditVerify(Widget, XtPointer, XtPointer call) {
+    auto *cbs = static_cast<XmTextVerifyCallbackStruct *>(call);
+    if (settingCtl || !cbs || !cbs->text || !cbs->text->ptr || cbs->text->length <= 0)
+        return;
+    char *p = cbs->text->ptr;
+    int kept = 0;
+    for (int i = 0; i < cbs->text->length; i++) {
+        unsigned char ch = (unsigned char)p[i];
+        if (ch >= 0x20 && ch != 0x7f)
+            p[kept++] = p[i];
+    }
+    if (kept == cbs->text->length)
+        return;
+    cbs->text->length = kept;
+    if (kept == 0)
+        cbs->doit = False;
 }
 
 void CtlText(Widget w, XtPointer client, XtPointer) {
@@ -703,10 +736,26 @@ void MotifCtlCreate(WINDOW w) {
     if (!m->ctl)
         return;
     if (m->text) {
+        XtAddCallback(m->text, XmNmodifyVerifyCallback, EditVerify, data);
         XtAddCallback(m->text, XmNvalueChangedCallback, CtlText, data);
         XtAddCallback(m->text, XmNfocusCallback, CtlFocus, data);
         XtAddCallback(m->text, XmNlosingFocusCallback, CtlUnfocus, data);
     }
+    // Every part of the control that can take the keyboard focus: the text
+    // field of a combo box, the scroll bars of a list.
+    std::vector<Widget> keyed{m->ctl, m->text};
+    if (w->type == WC_LBOX) {
+        Widget bars[2] = {nullptr, nullptr};
+        XtVaGetValues(XtParent(m->ctl), XmNverticalScrollBar, &bars[0], XmNhorizontalScrollBar, &bars[1], nullptr);
+        keyed.insert(keyed.end(), bars, bars + 2);
+    } else if (w->type == WC_LISTBUTTON || w->type == WC_LISTEDIT) {
+        keyed.push_back(ComboField(m->ctl));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
+    for (Widget k : keyed)
+        if (k)
+            XtAddEventHandler(k, KeyPressMask, False, CtlKey, data);
     m->area = w->type == WC_LBOX ? XtParent(m->ctl) : m->ctl;
     XtVaSetValues(m->area, XmNx, x, XmNy, y, XmNwidth, width, XmNheight, height, nullptr);
     FitCombo(w);

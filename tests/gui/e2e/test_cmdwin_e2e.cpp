@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -214,6 +215,29 @@ TEST_F(CmdWinE2e, ThePaneAndTheHistoryListAreFilledDownToTheirNewestLine) {
         << "the output pane is not filled down to its bottom";
     EXPECT_TRUE(WaitFor(run, [&] { return FilledToTheBottom(run, parts.list, 6); }))
         << "the history list is not filled down to its bottom";
+}
+
+// Keys typed into the edit line before a line of its own: Escape empties
+// the line, and a control character no key of the edit line means (Ctrl+A)
+// goes in as nothing, so the line then typed and run is only that line.
+TEST_F(CmdWinE2e, EscapeEmptiesTheEditLineAndAControlCharacterIsNotInserted) {
+    struct Case {
+        const char *keys;  // xdotool's words before the line
+    };
+    const Case cases[] = {{"key b r e a k space m a i n Escape"}, {"key ctrl+a"}, {"key D Escape ctrl+b"}};
+    Window command = StartOnDemo(false);
+    ASSERT_NE(command, 0u) << "no command window";
+    ASSERT_TRUE(WaitDrawn(run, command));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        size_t before = Record(run).size();
+        Box at = WindowBox(run, command);
+        std::string keys = "DISPLAY=" + DisplayName() + " xdotool mousemove " + std::to_string(at.x + 40) + " " +
+                           std::to_string(at.y + at.height - 20) + " " + c.keys + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(keys.c_str()), 0);
+        ASSERT_TRUE(TypeLine(command, "B"));
+        EXPECT_EQ(WaitRecorded(before, 1), std::vector<std::string>{"B"});
+    }
 }
 
 TEST_F(CmdWinE2e, LinesTypedAheadRunEachAsEntered) {
