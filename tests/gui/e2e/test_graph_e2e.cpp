@@ -212,7 +212,7 @@ TEST_F(GraphE2e, ThePopupMenuActsOnTheWindowClickedNotTheNewest) {
     OpenGraph(&command, &graph);
     if (HasFatalFailure())
         return;
-    for (const std::string &line : {"graph \"v\", \"x_t.qel\", $t, 0, 1", "graphm \"v\", \"show_x_t.qel\""}) {
+    for (const std::string line : {"graph \"v\", \"x_t.qel\", $t, 0, 1", "graphm \"v\", \"show_x_t.qel\""}) {
         size_t before = Record(run).size();
         ASSERT_TRUE(TypeLine(command, line)) << line;
         ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << line;
