@@ -28,6 +28,43 @@ namespace {
 
 using xvfb_testing::Ms;
 
+// QPK_E2E_TIME_FACTOR, read once: how much longer than usual the program
+// may take to react (a wrapper such as valgrind slows it down many times).
+double TimeFactor() {
+    static const double factor = [] {
+        const char *text = std::getenv("QPK_E2E_TIME_FACTOR");
+        if (!text || !*text)
+            return 1.0;
+        char *end = nullptr;
+        double f = std::strtod(text, &end);
+        if (*end != '\0' || !(f >= 1.0 && f <= 1000.0)) {
+            std::fprintf(stderr, "gui_driver: QPK_E2E_TIME_FACTOR \"%s\" is not a number from 1 to 1000; using 1\n",
+                         text);
+            return 1.0;
+        }
+        return f;
+    }();
+    return factor;
+}
+
+// The one place a wait's time becomes a deadline: every wait of the
+// driver, whether a test gave its time or took kDeadlineMs, is stretched
+// by the time factor here.
+long Deadline(long ms) { return Ms() + (long)((double)ms * TimeFactor()); }
+
+// QPK_E2E_WRAP split at spaces: the command (valgrind with its options,
+// say) that runs every qpk the tests start; empty when unset. Only qpk is
+// wrapped: the other programs a test starts (scripts/run.sh) run as
+// they are.
+std::vector<std::string> Wrapper() {
+    std::vector<std::string> words;
+    const char *text = std::getenv("QPK_E2E_WRAP");
+    std::istringstream in(text ? text : "");
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
 // Between two looks at the server or the child while waiting.
 void Pause() {
     timespec ts{0, 10 * 1000 * 1000};
@@ -173,6 +210,10 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
     }
     if (!run.iniText.empty())
         std::ofstream(run.dir + "/qpk.ini") << run.iniText;
+    std::vector<std::string> wrap;
+    if (std::filesystem::path(qpk).filename() == "qpk")
+        wrap = Wrapper();
+    all.insert(all.begin(), wrap.begin(), wrap.end());
     std::vector<char *> argv;
     for (std::string &a : all)
         argv.push_back(a.data());
@@ -204,10 +245,21 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
             unsetenv("DISPLAY");
         if (!std::getenv("LSAN_OPTIONS"))
             setenv("LSAN_OPTIONS", ("suppressions=" + supp).c_str(), 1);
-        execv(argv[0], argv.data());
+        // A wrapper is looked for on PATH; it runs qpk in the same process
+        // (valgrind does), so the process group's SIGKILL still ends it.
+        if (wrap.empty())
+            execv(argv[0], argv.data());
+        else
+            execvp(argv[0], argv.data());
         _exit(127);
     }
     run.pid = pid;
+    // A wrapper's logs name the process; this line in the test's output
+    // ties the process to the test that started it.
+    if (!wrap.empty()) {
+        std::printf("gui_driver: wrapped qpk is pid %d\n", (int)pid);
+        std::fflush(stdout);
+    }
     return true;
 }
 
@@ -255,7 +307,7 @@ std::string WindowName(Session &run, Window w) {
 Window WaitWindow(Session &run, const std::string &prefix, long ms) {
     if (!run.display)
         return 0;
-    long deadline = Ms() + ms;
+    long deadline = Deadline(ms);
     do {
         if (Ended(run))
             break;
@@ -272,7 +324,7 @@ Window WaitWindow(Session &run, const std::string &prefix, long ms) {
 }
 
 bool WaitFor(Session &run, const std::function<bool()> &done, long ms) {
-    long deadline = Ms() + ms;
+    long deadline = Deadline(ms);
     for (;;) {
         if (done())
             return true;
@@ -285,7 +337,7 @@ bool WaitFor(Session &run, const std::function<bool()> &done, long ms) {
 }
 
 bool WaitExit(Session &run, long ms) {
-    long deadline = Ms() + ms;
+    long deadline = Deadline(ms);
     Window answered = 0;
     while (!Ended(run)) {
         if (Ms() >= deadline)
@@ -319,31 +371,92 @@ std::vector<Box> MenuBarTitles(Session &run, Window top) {
     return cells;
 }
 
-std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Window *shell, long ms) {
-    // A pull-down: a mapped override-redirect shell holding one row column
-    // whose children are the entries.
-    long deadline = Ms() + ms;
-    while (run.display && Ms() < deadline && !Ended(run)) {
-        for (Window w : Children(run.display, DefaultRootWindow(run.display))) {
-            XWindowAttributes a{};
-            if (std::find(known.begin(), known.end(), w) != known.end() || !Viewable(run.display, w, &a) ||
-                !a.override_redirect)
-                continue;
-            for (Window column : Children(run.display, w)) {
-                std::vector<Box> entries;
-                for (Window e : Children(run.display, column)) {
-                    XWindowAttributes ea{};
-                    if (Viewable(run.display, e, &ea))
-                        entries.push_back(BoxOf(run.display, e));
-                }
-                if (!entries.empty()) {
-                    std::sort(entries.begin(), entries.end(), [](const Box &a, const Box &b) { return a.y < b.y; });
-                    if (shell)
-                        *shell = w;
-                    return entries;
-                }
-            }
+namespace {
+
+// The entries of w when it is a mapped menu: an override-redirect shell
+// holding one row column whose mapped children are the entries, top to
+// bottom; empty for any other window.
+std::vector<Box> MenuEntries(Display *d, Window w) {
+    XWindowAttributes a{};
+    if (!Viewable(d, w, &a) || !a.override_redirect)
+        return {};
+    for (Window column : Children(d, w)) {
+        std::vector<Box> entries;
+        for (Window e : Children(d, column)) {
+            XWindowAttributes ea{};
+            if (Viewable(d, e, &ea))
+                entries.push_back(BoxOf(d, e));
         }
+        if (!entries.empty()) {
+            std::sort(entries.begin(), entries.end(), [](const Box &a, const Box &b) { return a.y < b.y; });
+            return entries;
+        }
+    }
+    return {};
+}
+
+// The window's pixels; empty when it cannot be read.
+std::vector<char> Pixels(Display *d, Window w) {
+    XWindowAttributes a{};
+    if (!Viewable(d, w, &a))
+        return {};
+    XImage *image = XGetImage(d, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<char> out(image->data, image->data + (size_t)image->bytes_per_line * (size_t)image->height);
+    XDestroyImage(image);
+    return out;
+}
+
+// Whether the picture holds more than one colour: a menu whose entries are
+// drawn, not the bare background it maps with.
+bool Drawn(const std::vector<char> &pixels) {
+    return std::any_of(pixels.begin(), pixels.end(), [&](char c) { return c != pixels[0]; });
+}
+
+// A mapped menu, not among known; its entries in *entries.
+Window MappedMenu(Session &run, const std::vector<Window> &known, std::vector<Box> *entries) {
+    for (Window w : Children(run.display, DefaultRootWindow(run.display))) {
+        if (std::find(known.begin(), known.end(), w) != known.end())
+            continue;
+        std::vector<Box> found = MenuEntries(run.display, w);
+        if (!found.empty()) {
+            if (entries)
+                *entries = found;
+            return w;
+        }
+    }
+    return 0;
+}
+
+// Before a click on a menu-bar title: the menu last chosen from goes away
+// first. A slow program (one under valgrind) may still have it up, and a
+// click then goes to the menu going down, or the old menu is taken for the
+// new one.
+void WaitNoMenu(Session &run) {
+    WaitFor(run, [&] { return MappedMenu(run, {}, nullptr) == 0; });
+}
+
+}  // namespace
+
+std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Window *shell, long ms) {
+    // The menu is ready for a click once its entries are drawn: Motif takes
+    // the pointer grab while it posts the menu, before it draws it, and a
+    // click before the grab goes unanswered.
+    long deadline = Deadline(ms);
+    Window last = 0;
+    std::vector<char> lastPixels;
+    while (run.display && Ms() < deadline && !Ended(run)) {
+        std::vector<Box> entries;
+        Window w = MappedMenu(run, known, &entries);
+        std::vector<char> pixels = w ? Pixels(run.display, w) : std::vector<char>{};
+        if (w && w == last && Drawn(pixels) && pixels == lastPixels) {
+            if (shell)
+                *shell = w;
+            return entries;
+        }
+        last = w;
+        lastPixels.swap(pixels);
         Pause();
     }
     return {};
@@ -351,7 +464,10 @@ std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Win
 
 std::vector<Box> OpenMenu(Session &run, Window top, int title) {
     std::vector<Box> titles = MenuBarTitles(run, top);
-    if (title < 0 || title >= (int)titles.size() || !Click(run, titles[(size_t)title]))
+    if (title < 0 || title >= (int)titles.size())
+        return {};
+    WaitNoMenu(run);
+    if (!Click(run, titles[(size_t)title]))
         return {};
     return WaitNewMenu(run, {}, nullptr);
 }
@@ -362,7 +478,10 @@ bool ChooseMenuPath(Session &run, Window top, const std::vector<int> &path) {
     std::vector<Window> known;
     Window shell = 0;
     std::vector<Box> titles = MenuBarTitles(run, top);
-    if (path[0] < 0 || path[0] >= (int)titles.size() || !Click(run, titles[(size_t)path[0]]))
+    if (path[0] < 0 || path[0] >= (int)titles.size())
+        return false;
+    WaitNoMenu(run);
+    if (!Click(run, titles[(size_t)path[0]]))
         return false;
     for (size_t level = 1; level < path.size(); level++) {
         std::vector<Box> entries = WaitNewMenu(run, known, &shell);
@@ -410,17 +529,12 @@ void DeleteWindow(Session &run, Window top) {
 bool WaitDrawn(Session &run, Window w, long ms) {
     if (!run.display)
         return false;
-    long deadline = Ms() + ms;
+    long deadline = Deadline(ms);
     std::vector<char> last;
     while (Ms() < deadline && !Ended(run)) {
-        XWindowAttributes a{};
-        if (!Viewable(run.display, w, &a))
+        std::vector<char> now = Pixels(run.display, w);
+        if (now.empty())
             return false;
-        XImage *image = XGetImage(run.display, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
-        if (!image)
-            return false;
-        std::vector<char> now(image->data, image->data + (size_t)image->bytes_per_line * (size_t)image->height);
-        XDestroyImage(image);
         if (now == last)
             return true;
         last.swap(now);
@@ -447,7 +561,7 @@ Box WindowBox(Session &run, Window w) { return run.display ? BoxOf(run.display, 
 bool MoveWindow(Session &run, Window w, int x, int y) {
     if (Xdotool(run, "windowmove " + std::to_string(w) + " " + std::to_string(x) + " " + std::to_string(y)) != 0)
         return false;
-    long deadline = Ms() + kDeadlineMs;
+    long deadline = Deadline(kDeadlineMs);
     while (Ms() < deadline && !Ended(run)) {
         Box b = WindowBox(run, w);
         if (b.x == x && b.y == y)

@@ -5,6 +5,12 @@
 // issued and the settings it stored.
 //
 // Every wait polls with a deadline; nothing sleeps a fixed time.
+//
+// Two environment variables run the same tests on a slowed-down qpk (under
+// valgrind, say): QPK_E2E_WRAP, a command split at spaces that is put in
+// front of every qpk started (not of other programs), and
+// QPK_E2E_TIME_FACTOR (default 1), by which every wait's time is
+// multiplied, the default's and each one a test gives alike.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -16,7 +22,8 @@
 
 namespace gui_e2e {
 
-// How long a test waits for the program to react before it fails.
+// How long a test waits for the program to react before it fails (times
+// QPK_E2E_TIME_FACTOR).
 constexpr long kDeadlineMs = 20000;
 
 struct Session {
