@@ -124,6 +124,16 @@ ADRT DspAppendAsmLines(ADRT addr, int count, int ignored, int fClear, DspAsmLine
 ADRT precedingLabelFAdr(ADRT addr, ADRT *start);
 // Resets the source and assembly view states.
 void DspResetViews(void);
+// The character-window views (no caller in this system). The source view
+// comes to a line of module's file: recentred when the line is not shown
+// (at most 24 lines). Each marks the code breakpoints that are not internal
+// and lie in what the views show (DspShowBpMarks, kind 2). The overwrites
+// replace one line of a view from col on when it is shown: a source line
+// number, or an index of the assembly view's ring.
+void DspExposeSrc(SymModule *module, const char *file, long line);
+void DspShowBpMarks(void);
+void DspSrcOverwrite(long line, int col, const char *text);
+void DspAsmOverwrite(int line, int col, const char *text);
 // The assembly view's address ring (24 slots, -1 empty) and its indices.
 extern ADRT vrgAsmAdr[24];
 extern int16_t viAsmLast;

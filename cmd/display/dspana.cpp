@@ -5,7 +5,10 @@
 // is written with a bound.
 #include "cmd/display/dspana.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cmd/display/dspint.h"
@@ -193,13 +196,162 @@ void SpecEditor(void) {
     AnaSendSpec();
 }
 
-void DisplaySpec(void) {
-    if (ATraceFilled)
-        TSId = static_cast<int16_t>(GetStatus(TSId));
+// The display set-up drawn anew: its fill's output goes to its window, as
+// under the update machinery.
+void ShowDspSpec(void) {
+    int16_t savedFlag = vfWinUpdate, savedWin = vWinUpdate;
+    vfWinUpdate = 1;
+    vWinUpdate = DSP_DSPSPEC;
     DspFillDspSpec(DSP_DSPSPEC);
+    vfWinUpdate = savedFlag;
+    vWinUpdate = savedWin;
+    WWRefresh(vrgDspWin[DSP_DSPSPEC].ww);
+}
+
+// The bottom line of window w says text.
+void SayOnBottomLine(int w, const char *text) {
+    WWClearLLine(vrgDspWin[w].ww);
+    WWWriteLLine(vrgDspWin[w].ww, text);
+}
+
+// A state number: decimal digits with an optional sign and blanks around.
+bool StateNumber(const char *text, long *value) {
+    char *end = nullptr;
+    errno = 0;
+    long v = strtol(text, &end, 10);
+    if (end == text || errno == ERANGE)
+        return false;
+    while (*end == ' ' || *end == '\t')
+        end++;
+    if (*end)
+        return false;
+    *value = v;
+    return true;
+}
+
+enum StateEntry { STATE_OK, STATE_INVALID, STATE_TOO_MANY };
+
+// Checks the bound k (1 first, 2 last) typed as text against the states
+// there are and the other bound; an empty text keeps a bound that is set.
+StateEntry CheckState(int k, const char *text, long *value) {
+    const AnaValue &other = DSWInfo[3 - k];
+    if (!*text && DSWInfo[k].set) {
+        *value = DSWInfo[k].value;
+    } else if (!StateNumber(text, value) || *value < MinStateId || *value > MaxStateId) {
+        return STATE_INVALID;
+    }
+    if (!other.set)
+        return STATE_OK;
+    long span = k == 1 ? other.value - *value : *value - other.value;
+    if (span < 0)
+        return STATE_INVALID;
+    return span >= cLinesAtrace ? STATE_TOO_MANY : STATE_OK;
+}
+
+// Reads the bound k on the bottom line of the display set-up, its prompt
+// giving the states it may be: within cLinesAtrace - 1 states of the other
+// bound when that one is set. 1 when it was taken.
+int ReadStateBound(int k) {
+    const AnaValue &other = DSWInfo[3 - k];
+    long lo = MinStateId, hi = MaxStateId;
+    if (other.set) {
+        long reach = cLinesAtrace > 0 ? cLinesAtrace - 1 : 0;
+        if (k == 1) {
+            lo = std::max(lo, other.value - reach);
+            hi = std::min(hi, static_cast<long>(other.value));
+        } else {
+            lo = std::max(lo, static_cast<long>(other.value));
+            hi = std::min(hi, other.value + reach);
+        }
+    }
+    char prompt[128];
+    snprintf(prompt, sizeof prompt,
+             k == 1 ? " Enter first state to display (min. %ld max. %ld)"
+                    : " Enter last state to display (min. %ld max. %ld)",
+             lo, hi);
+    SayOnBottomLine(DSP_DSPSPEC, prompt);
+    char text[ANA_VALUE_CHARS + 1] = "";
+    WWGetStr(vrgDspWin[DSP_DSPSPEC].ww, "", text, sizeof text, 0, 0);
+    long value = 0;
+    switch (CheckState(k, text, &value)) {
+    case STATE_INVALID:
+        SayOnBottomLine(DSP_DSPSPEC, " Invalid state specified ");
+        return 0;
+    case STATE_TOO_MANY:
+        snprintf(prompt, sizeof prompt, " Sorry, can fetch no more than %d states ", static_cast<int>(cLinesAtrace));
+        SayOnBottomLine(DSP_DSPSPEC, prompt);
+        return 0;
+    default:
+        break;
+    }
+    char number[24];
+    snprintf(number, sizeof number, "%ld", value);
+    SetValueText(DSWInfo[k], number, static_cast<int32_t>(value));
+    return 1;
 }
 
 }  // namespace
+
+int AnaDisplaySpec(void) {
+    if (ATraceFilled)
+        TSId = static_cast<int16_t>(GetStatus(TSId));
+    char number[24];
+    snprintf(number, sizeof number, "%ld", NrStates);
+    SetValueText(DSWInfo[0], number, static_cast<int32_t>(NrStates));
+    ShowDspSpec();
+    const AnaValue first = DSWInfo[1], last = DSWInfo[2];
+    if (!ReadStateBound(1) || !ReadStateBound(2)) {
+        // A refused entry leaves the range as it was.
+        DSWInfo[1] = first;
+        DSWInfo[2] = last;
+        return 0;
+    }
+    ShowDspSpec();
+    bool changed = !first.set || !last.set || first.value != DSWInfo[1].value || last.value != DSWInfo[2].value;
+    if (ATraceFilled || changed) {
+        GetATrace(DSWInfo[1].value);
+        ATraceFilled = 0;
+    }
+    AnaTraceListing();
+    return 1;
+}
+
+void AnaTraceListing(void) {
+    WW ww = vrgDspWin[DSP_ATRACE].ww;
+    const long lines = NrStates + 2;
+    const long page = vcPopUpLines > 0 ? vcPopUpLines : 1;
+    const long bottom = std::max(0L, lines - page);
+    long top = 0;
+    for (;;) {
+        char c[2] = {0, 0};
+        int code = ReadKey(DSP_ATRACE, c);
+        int key = static_cast<unsigned char>(c[0]);
+        if (code == WW_KEY_STOP || code == 3 || key == 'q' || key == 'Q' || code == 6 || code == 66 ||
+            code == 85)
+            break;
+        long to = top;
+        if (key == '-' || code == 71)
+            to--;
+        else if (key == '+' || code == 72)
+            to++;
+        else if (key == 't')
+            to = 0;
+        else if (key == 'b')
+            to = bottom;
+        else if (code == 62 || code == 64 || code == 75 || code == 80)
+            to -= page;
+        else if (code == 70 || code == 76)
+            to += page;
+        else if (code == WW_KEY_LINE)
+            DspClear(DSP_REFERENCE);
+        to = std::clamp(to, 0L, bottom);
+        if (to != top) {
+            WWScroll(ww, static_cast<int>(to - top));
+            top = to;
+        }
+        WWRefresh(ww);
+    }
+}
 
 void AnaResetSpec(void) {
     for (int i = 0; i < ANA_SPEC_LINES; i++) {
@@ -428,7 +580,7 @@ void DspAna(void) {
                 case 0: SpecEditor(); break;
                 case 1: EmTstart(0); ATraceFilled = 1; break;
                 case 2: EmThalt(0); break;
-                case 3: DisplaySpec(); break;
+                case 3: AnaDisplaySpec(); break;
                 default: EmTcf(EmReset(0)); AnaResetSpec(); break;
                 }
             }

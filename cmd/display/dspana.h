@@ -56,3 +56,11 @@ int ExprParse(const char *text, AnaValue *val);
 // Sends the set-up to the target model's trace hooks and composes
 // the pattern texts.
 void AnaSendSpec(void);
+// The display set-up (window 22): the first and then the last state to show,
+// each read on the bottom line and checked (a refusal is said there and
+// keeps the range as it was); then the states are fetched when a trace ran
+// or the range changed, and the listing is shown. 1 when the range was
+// taken.
+int AnaDisplaySpec(void);
+// The trace listing (window 23) and its keys, until one leaves it.
+void AnaTraceListing(void);

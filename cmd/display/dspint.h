@@ -18,7 +18,9 @@ void DspFillDspSpec(int w);   // 22
 void DspApplyColor(int w, int fg, int bg);
 // Scrolls window w by n lines as a pending or direct scroll does.
 void DspScrollWin(int w, int n);
-// Scrolls the assembly view by n lines.
+// Scrolls the assembly view by n lines: its cursor moves (the view refilled
+// from further back, or lines appended, past its ends) and the cursor's
+// address becomes the position.
 void DspAsmScroll(int n);
 // Re-centres the assembly view after its height changed.
 void DspAsmRecentre(void);

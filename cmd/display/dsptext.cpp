@@ -11,11 +11,14 @@
 
 #include "cmd/display/dspint.h"
 #include "cmd/shell_hooks.h"
+#include "exec/bp.h"
+#include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "platform/xvt/xvt.h"
 #include "support/error.h"
 #include "support/output.h"
+#include "symbols/symbols.h"
 #include "symbols/sympos.h"
 #include "symbols/symsrc.h"
 #include "target/adr.h"
@@ -29,10 +32,12 @@ static const char *vsbSrcViewFile;
 static long vilnSrcFirst = -1, vilnSrcLast = -1;
 long vilnSrcTop = -1;
 
-// Assembly view: ring of 24 instruction addresses and its indices.
+// Assembly view: ring of 24 instruction addresses and its indices, and the
+// address after the last instruction in it.
 ADRT vrgAsmAdr[24];
 int16_t viAsmLast = -1;
 static int16_t viAsmTop, viAsmCursor;
+static ADRT vadrAsmNext = ADRT_NONE;
 
 void DspResetViews(void) {
     vpfdSrcView = nullptr;
@@ -42,6 +47,7 @@ void DspResetViews(void) {
         a = ADRT_NONE;
     viAsmLast = -1;
     viAsmTop = viAsmCursor = 0;
+    vadrAsmNext = ADRT_NONE;
 }
 
 static bool ValidWin(int w) { return w >= 0 && w < DSP_WINDOWS; }
@@ -69,20 +75,6 @@ void DspAsmRecentre(void) {
     viAsmTop = static_cast<int16_t>(top);
 }
 
-// The cursor moves within the filled lines; no command of this system
-// scrolls the character view past them.
-void DspAsmScroll(int n) {
-    if (viAsmLast < 0)
-        return;
-    int c = viAsmCursor + n;
-    if (c < 0)
-        c = 0;
-    if (c > viAsmLast)
-        c = viAsmLast;
-    viAsmCursor = static_cast<int16_t>(c);
-    if (viAsmCursor < viAsmTop || viAsmCursor >= viAsmTop + vcAsmLines)
-        DspAsmRecentre();
-}
 
 const char *DspFormatLine(const char *text, int fNewline) {
     static char buf[CB_DSP_LINE + 1];
@@ -346,5 +338,157 @@ ADRT DspAppendAsmLines(ADRT addr, int count, int, int fClear, DspAsmLineFn fn, i
         UnwindTo(u.code);
     }
     RestorePos(saved);
+    vadrAsmNext = addr;
     return addr;
+}
+
+// --- Character-window views -------------------------------------------------------
+//
+// They serve a character back end; with the null one only their state is
+// kept. The source view shows at most 24 lines of the current module's
+// source, the assembly view the ring of 24 instructions with a cursor.
+
+namespace {
+
+enum { VIEW_LINES = 24 };
+
+int SrcViewLines(void) { return vcSrcLines < VIEW_LINES ? (vcSrcLines > 0 ? vcSrcLines : 1) : VIEW_LINES; }
+
+struct MarkScope {
+    const SymModule *module;
+    long first, last;  // source lines shown (-1 none)
+};
+
+// A breakpoint that lies in what a view shows is marked there.
+int32_t MarkBreakpoint(bp_breakpoint_t *bp, void *data) {
+    const MarkScope &scope = *static_cast<const MarkScope *>(data);
+    ADRT a = bp_qpk_get_breakpoint_ADRT(bp);
+    int32_t line = -1;
+    SymModule *module = v ? sym_search_module_srcline_by_address(v, &line, a) : nullptr;
+    bool inSource = module && module == scope.module && line >= scope.first && line <= scope.last;
+    bool inAsm = false;
+    for (int i = 0; i <= viAsmLast && !inAsm; i++)
+        inAsm = vrgAsmAdr[i] == a;
+    if (inSource || inAsm) {
+        SymModule *fileModule = nullptr;
+        const char *file = v ? sym_search_module_srcfile_by_address(v, &fileModule, a) : nullptr;
+        DspMarkTxt(file, line, a, 2, 1);
+    }
+    return 0;
+}
+
+// The cursor's address becomes the current position: its source file
+// opened and its function looked up.
+void AsmPositionAtCursor(void) {
+    ADRT a = vrgAsmAdr[viAsmCursor];
+    if (!v || a == ADRT_NONE)
+        return;
+    int32_t line = -1;
+    SymModule *byLine = sym_search_module_srcline_by_address(v, &line, a);
+    SymModule *byFile = nullptr;
+    sym_search_module_srcfile_by_address(v, &byFile, a);
+    if (byLine != byFile)
+        Death("Internal mixup: inconsistency between sym_search_module_srcline_by_address() and "
+              "sym_search_module_srcfile_by_address()");
+    SetPosition(a);
+}
+
+// The visible lines of the assembly view: the cursor line drawn with "-"
+// in the first column, the others with " "; the status text of the
+// position goes to the command window's label.
+void AsmDraw(void) {
+    WW ww = vrgDspWin[DSP_ASM].ww;
+    for (int i = viAsmTop; i <= viAsmLast && i < viAsmTop + vcAsmLines; i++)
+        WWOverwrite(ww, i - viAsmTop, 0, i == viAsmCursor ? "-" : " ", 0);
+    DspShowBpMarks();
+    DspStatTxt(v ? sbStatFIfdIpd(v->pfdCur, v->ppdCur) : "");
+}
+
+// The ring filled anew with 24 instructions from adr on.
+void AsmRefill(ADRT adr) {
+    for (ADRT &a : vrgAsmAdr)
+        a = ADRT_NONE;
+    viAsmLast = -1;
+    viAsmTop = viAsmCursor = 0;
+    DspAppendAsmLines(adr, VIEW_LINES, 0, 1, nullptr, o_mixedasm ? 1 : 0);
+}
+
+}  // namespace
+
+// Scrolling moves the cursor. Before the first line the view is refilled
+// from further back (from the start of the source line before it); past the
+// last line the missing instructions are appended.
+void DspAsmScroll(int n) {
+    if (viAsmLast < 0)
+        return;
+    int c = viAsmCursor + n;
+    if (c < 0) {
+        ADRT first = vrgAsmAdr[0];
+        ADRT start = first;
+        precedingLabelFAdr(first, &start);
+        ADRT from = AsmAdrFBackwardDisassembly(first, start, -c);
+        if (from == ADRT_NONE || from == first)
+            UError("Can't disassemble further back");
+        AsmRefill(from);
+        // The cursor goes where the old first line now is, moved by what
+        // was asked beyond it.
+        int at = 0;
+        while (at < viAsmLast && vrgAsmAdr[at] != first)
+            at++;
+        c = at + c;
+    } else if (c > viAsmLast && vadrAsmNext != ADRT_NONE) {
+        int missing = c - viAsmLast;
+        int before = viAsmLast;
+        DspAppendAsmLines(vadrAsmNext, missing, 0, 0, nullptr, o_mixedasm ? 1 : 0);
+        // A full ring dropped its oldest lines for the new ones.
+        if (before + missing > VIEW_LINES - 1)
+            c = VIEW_LINES - 1;
+    }
+    if (c < 0)
+        c = 0;
+    if (c > viAsmLast)
+        c = viAsmLast;
+    viAsmCursor = static_cast<int16_t>(c);
+    if (viAsmCursor < viAsmTop || viAsmCursor >= viAsmTop + vcAsmLines)
+        DspAsmRecentre();
+    AsmPositionAtCursor();
+    AsmDraw();
+}
+
+void DspShowBpMarks(void) {
+    PRR *pr = v;
+    if (!pr || !pr->bpAdmin)
+        return;
+    MarkScope scope{vpfdSrcView, vilnSrcFirst, vilnSrcLast};
+    bp_admin_enumerate_matching_breakpoints(pr->bpAdmin, "type=code,!internal", MarkBreakpoint, &scope);
+}
+
+void DspExposeSrc(SymModule *module, const char *file, long line) {
+    if (!module || line < 0)
+        return;
+    bool sameFile = module == vpfdSrcView && (file == vsbSrcViewFile || (file && vsbSrcViewFile &&
+                                                                         strcmp(file, vsbSrcViewFile) == 0));
+    if (!sameFile || line < vilnSrcFirst || line > vilnSrcLast) {
+        int n = SrcViewLines();
+        long top = line - (n - 1) / 2;
+        if (top < 1)
+            top = 1;
+        vpfdSrcView = module;
+        vsbSrcViewFile = file;
+        vilnSrcTop = vilnSrcFirst = top;
+        vilnSrcLast = top + n - 1;
+    }
+    DspShowBpMarks();
+}
+
+void DspSrcOverwrite(long line, int col, const char *text) {
+    if (vilnSrcFirst < 0 || line < vilnSrcFirst || line > vilnSrcLast || !text)
+        return;
+    WWOverwrite(vrgDspWin[DSP_SRC].ww, static_cast<int>(line - vilnSrcTop), col, text, 0);
+}
+
+void DspAsmOverwrite(int line, int col, const char *text) {
+    if (line < viAsmTop || line > viAsmLast || line >= viAsmTop + vcAsmLines || !text)
+        return;
+    WWOverwrite(vrgDspWin[DSP_ASM].ww, line - viAsmTop, col, text, 0);
 }
