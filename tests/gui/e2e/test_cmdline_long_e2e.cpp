@@ -1,7 +1,8 @@
 // Long command lines in the command window's edit line, by real input: a
 // line pasted from the CLIPBOARD (Shift+Insert) runs up to the length the
 // command window reads, and a longer one is cut there with the warning the
-// terminal front end gives.
+// terminal front end gives; a paste of hundreds of kilobytes leaves the
+// session working, and quitting still stores the settings.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -174,6 +175,24 @@ TEST_F(CmdLineLongE2e, ALineUpToTheLengthReadRunsWholeALongerOneIsCutWithAWarnin
             EXPECT_NE(Stdout(run).find("Command truncated\n"), std::string::npos);
         }
     }
+}
+
+TEST_F(CmdLineLongE2e, APasteOfHundredsOfKilobytesLeavesTheSessionWorkingAndTheSettingsStored) {
+    std::string ran = PasteAndRun(Echo(300 * 1024));
+    EXPECT_EQ(ran, Echo(300 * 1024).substr(0, kLineMax));
+    // The session goes on: a line typed afterwards runs, and the close box
+    // ends it with its settings stored.
+    size_t before = Record(run).size();
+    Box at = WindowBox(run, command);
+    ASSERT_TRUE(TypeLineAt(run, at.x + 40, at.y + at.height - 20, "break main"));
+    EXPECT_TRUE(WaitFor(run, [&] {
+        std::vector<std::string> lines = Record(run);
+        return lines.size() > before && lines.back() == "break main";
+    })) << "the session stopped taking lines";
+    DeleteWindow(run, command);
+    ASSERT_TRUE(WaitExit(run)) << "still running after the close box";
+    EXPECT_EQ(ExitStatus(run), 0);
+    EXPECT_NE(Ini(run).find("window_command.rectangle"), std::string::npos) << Ini(run);
 }
 
 }  // namespace
