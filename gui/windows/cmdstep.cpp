@@ -17,13 +17,14 @@
 #include "gui/windows/cmdwin.h"
 #include "gui/windows/windows.h"
 #include "support/error.h"
+#include "support/output.h"
 #include "support/res.h"
 
 namespace {
 
 // The interpreter reads at most 511 characters of a played-back line; a
 // longer one would run cut, with another meaning.
-enum { kEditMax = 4096, kAbstractId = 5, kPlaybackLineMax = 511 };
+enum { kAbstractId = 5, kPlaybackLineMax = 511 };
 
 int vCommentPending;
 int vFirstEcho = 1;
@@ -119,6 +120,17 @@ void CmdWinTransCmd(const char *text, int length) {
 
 int CmdWinSendingEmulatorCommand(void) { return vSendingEmulator; }
 
+std::string CmdWinLineRead(const std::string &text) {
+    if (text.size() < CMDWIN_LINE_MAX)
+        return text;
+    std::string line = text.substr(0, CMDWIN_LINE_MAX);
+    Xprintf("Input from stdin longer than %d characters:\n", (int)CMDWIN_LINE_MAX);
+    Xprintf("%s\n", line.c_str());
+    Xprintf("Command truncated\n");
+    line.resize(CMDWIN_LINE_MAX - 1);
+    return line;
+}
+
 void CmdWinStep(WINDOW win, long timerId) {
     CmdWinData *d = CmdWinRecord();
     vCommentPending = 0;
@@ -133,14 +145,15 @@ void CmdWinStep(WINDOW win, long timerId) {
     }
     d->playbackStarted = 0;
     WINDOW edit = Ctl(win, CMDWIN_EDIT);
-    char buf[kEditMax + 1] = "";
+    char buf[CMDWIN_LINE_MAX + 1] = "";
     xvt_vobj_get_title(edit, buf, sizeof buf);
     std::string text(buf);
     bool typed = !d->typed.empty();
     if (typed) {
-        text = d->typed.front().substr(0, kEditMax);
+        text = d->typed.front();
         d->typed.pop_front();
     }
+    text = CmdWinLineRead(text);
     if (d->mode == 0) {
         if (!text.empty())
             HandleWinCmdInput(win, text.c_str());

@@ -158,7 +158,7 @@ void Execute(WINDOW win) {
     CmdWinData *d = vRecord;
     if (d && !d->playing && !d->position) {
         WINDOW edit = Ctl(win, CMDWIN_EDIT);
-        char text[XVT_CTL_TEXT_MAX] = "";
+        char text[CMDWIN_LINE_MAX + 1] = "";
         xvt_vobj_get_title(edit, text, sizeof text);
         d->typed.push_back(text);
         if (GetBoolRes("desktop_erase_cmdline"))
@@ -203,7 +203,7 @@ void Control(WINDOW win, int id, const CONTROL_INFO &ci) {
             break;
         }
         if (!d->playing) {
-            char first[XVT_CTL_TEXT_MAX] = "", text[XVT_CTL_TEXT_MAX] = "";
+            char first[XVT_CTL_TEXT_MAX] = "", text[CMDWIN_LINE_MAX + 1] = "";
             int sel = xvt_list_get_sel_index(list);
             if (sel >= 0)
                 xvt_list_get_elt(list, sel, first, sizeof first);
@@ -303,6 +303,7 @@ void Create(WINDOW win) {
         d->playback[m] = xvt_slist_create();
     }
     d->timersAvailable = 1;
+    xvt_ctl_set_text_limit(Ctl(win, CMDWIN_EDIT), CMDWIN_LINE_MAX);
     vPaneMax[0] = ReadPaneMax("init_command_max");
     vPaneMax[1] = ReadPaneMax("init_emul_max");
     SetPaneFont(win);

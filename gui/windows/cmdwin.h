@@ -19,6 +19,14 @@ enum {
     CMDWIN_EDIT = 5, CMDWIN_EXEC = 6, CMDWIN_HALT = 7
 };
 
+// The characters of the edit line a step reads (the edit line holds that
+// many); a line of that length or longer is cut to one less, with the
+// warning the terminal front end gives.
+enum { CMDWIN_LINE_MAX = 4096 };
+
+// The line to run from the edit line's text: cut as above.
+std::string CmdWinLineRead(const std::string &text);
+
 // The window's record, given to it as its data.
 struct CmdWinData {
     int16_t cacheLoaded = 0, cacheBlocked = 0, cacheCursor = 0;  // the toolbar's refresh cache

@@ -581,6 +581,12 @@ void xvt_ctl_check_radio_button(WINDOW ctl, WINDOW *ctls, int count);
 // Texts of controls are xvt_vobj_get_title / xvt_vobj_set_title, at most
 // XVT_CTL_TEXT_MAX - 1 characters kept.
 enum { XVT_CTL_TEXT_MAX = 1024 };
+// An edit field or list edit keeps up to its text limit instead: at first
+// XVT_CTL_TEXT_MAX - 1, at most XVT_CTL_TEXT_LIMIT_MAX. A text longer than
+// the limit, set or typed, is cut there.
+enum { XVT_CTL_TEXT_LIMIT_MAX = 32767 };
+void xvt_ctl_set_text_limit(WINDOW ctl, int limit);
+int xvt_ctl_get_text_limit(WINDOW ctl);
 // Selects characters first..last-1 of an edit field or list edit (0, 32767:
 // all); first and last are clamped to the text.
 void xvt_ctl_set_text_sel(WINDOW ctl, int first, int last);

@@ -38,6 +38,7 @@ struct XvtCtl {
     bool changedWhileSuspended = false;
     int firstVisible = 0;
     int changedIndex = -1;                // the item XVT_CHG_ITEM_ADDED or _REMOVED names
+    int textLimit = XVT_CTL_TEXT_MAX - 1; // edit fields: the characters kept
 };
 
 // What of a control changed (XvtBackEnd::ctl_changed).
@@ -205,6 +206,8 @@ MENU_ITEM *xvt_be_menu_for_window(long rid);
 bool xvt_res_is_open(void);
 // A copy of text, cut to size bytes with its terminator.
 void xvt_be_copy_text(char *buf, long size, const char *text);
+// The characters of its text a control keeps.
+size_t xvt_be_text_limit(WINDOW ctl);
 int xvt_be_text_len(const char *text, int len);
 
 // The Motif back end's X display and Xt application context (XtAppContext),

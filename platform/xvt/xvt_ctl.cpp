@@ -113,6 +113,24 @@ XVT_FNTID xvt_ctl_get_font(WINDOW ctl) {
     return f;
 }
 
+size_t xvt_be_text_limit(WINDOW ctl) {
+    if (IsKind(ctl, WC_EDIT, WC_LISTEDIT))
+        return (size_t)ctl->ctl.textLimit;
+    return XVT_CTL_TEXT_MAX - 1;
+}
+
+void xvt_ctl_set_text_limit(WINDOW ctl, int limit) {
+    if (!IsKind(ctl, WC_EDIT, WC_LISTEDIT))
+        return;
+    ctl->ctl.textLimit = std::clamp(limit, 0, (int)XVT_CTL_TEXT_LIMIT_MAX);
+    if (ctl->title.size() > (size_t)ctl->ctl.textLimit) {
+        ctl->title.resize((size_t)ctl->ctl.textLimit);
+        xvtBe->win_title(ctl);
+    }
+}
+
+int xvt_ctl_get_text_limit(WINDOW ctl) { return (int)xvt_be_text_limit(ctl); }
+
 // --- What the user does -------------------------------------------------------------
 
 void xvt_be_ctl_pressed(WINDOW ctl) {
@@ -126,8 +144,8 @@ void xvt_be_ctl_text_changed(WINDOW ctl, const char *text) {
     if (!IsKind(ctl, WC_EDIT, WC_LISTEDIT))
         return;
     std::string t = text ? text : "";
-    if (t.size() >= XVT_CTL_TEXT_MAX)
-        t.resize(XVT_CTL_TEXT_MAX - 1);
+    if (t.size() > xvt_be_text_limit(ctl))
+        t.resize(xvt_be_text_limit(ctl));
     if (t == ctl->title)
         return;
     ctl->title = t;

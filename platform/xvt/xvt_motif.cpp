@@ -503,11 +503,14 @@ void CtlKey(Widget, XtPointer client, XEvent *xe, Boolean *) {
 
 // Typed or pasted text goes into an edit field without its control
 // characters, which would only be invisible bytes there (Return, Tab and
-// Escape are keys the field and its window act on, not text); the
-// application's own texts go in as they are.
-void EditVerify(Widget, XtPointer, XtPointer call) {
+// Escape are keys the field and its window act on, not text), and only as
+// far as the field's text limit lets it: the field draws its whole text in
+// one request, which the server refuses for a text of a quarter megabyte.
+// The application's own texts, cut to the limit already, go in as they are.
+void EditVerify(Widget w, XtPointer client, XtPointer call) {
     auto *cbs = static_cast<XmTextVerifyCallbackStruct *>(call);
-    if (settingCtl || !cbs || !cbs->text || !cbs->text->ptr || cbs->text->length <= 0)
+    WINDOW c = static_cast<WINDOW>(client);
+    if (settingCtl || !cbs || !cbs->text || !cbs->text->ptr || cbs->text->length <= 0 || !xvt_be_is_control(c))
         return;
     char *p = cbs->text->ptr;
     int kept = 0;
@@ -516,6 +519,9 @@ void EditVerify(Widget, XtPointer, XtPointer call) {
         if (ch >= 0x20 && ch != 0x7f)
             p[kept++] = p[i];
     }
+    long stays = (long)XmTextFieldGetLastPosition(w) - (long)(cbs->endPos - cbs->startPos);
+    long room = std::max(0L, (long)xvt_be_text_limit(c) - stays);
+    kept = (int)std::min<long>(kept, room);
     if (kept == cbs->text->length)
         return;
     cbs->text->length = kept;
@@ -1566,11 +1572,22 @@ void MotifText(WINDOW w, int x, int y, const char *text, int len) {
     if (!d || !m->gc)
         return;
     XSetForeground(dpy, m->gc, Ink(w, w->tools.fore_color));
-    if (w->tools.opaque_text && w->tools.mode == M_COPY) {
+    bool opaque = w->tools.opaque_text && w->tools.mode == M_COPY;
+    if (opaque)
         XSetBackground(dpy, m->gc, Pixel(w->tools.back_color));
-        XDrawImageString(dpy, d, m->gc, x, y, text, len);
-    } else {
-        XDrawString(dpy, d, m->gc, x, y, text, len);
+    // In pieces that each fit one request of the server, however long the
+    // text: a piece begins where the one before ended.
+    XFontStruct *f = LoadFont(w->font);
+    const int piece = 4096;
+    for (int at = 0; at < len; at += piece) {
+        int n = std::min(piece, len - at);
+        if (opaque)
+            XDrawImageString(dpy, d, m->gc, x, y, text + at, n);
+        else
+            XDrawString(dpy, d, m->gc, x, y, text + at, n);
+        x += f ? XTextWidth(f, text + at, n) : n * 8;
+        if (x > 32767)
+            break;  // the rest lies beyond what a window shows
     }
 }
 

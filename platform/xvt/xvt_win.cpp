@@ -326,8 +326,8 @@ void xvt_vobj_set_title(WINDOW win, const char *title) {
     if (!Ok(win))
         return;
     win->title = title ? title : "";
-    if (xvt_be_is_control(win) && win->title.size() >= XVT_CTL_TEXT_MAX)
-        win->title.resize(XVT_CTL_TEXT_MAX - 1);
+    if (xvt_be_is_control(win) && win->title.size() > xvt_be_text_limit(win))
+        win->title.resize(xvt_be_text_limit(win));
     xvtBe->win_title(win);
 }
 

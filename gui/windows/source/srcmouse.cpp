@@ -3,7 +3,8 @@
 // click on it opens the breakpoint dialog, a double click shows the function
 // or the data under the pointer, and a resting pointer shows the value of
 // the expression under it. Right clicks elsewhere open the popup menus.
-// Also the commands on the cursor line and the data display of a selection.
+// Also the commands on the cursor line, the data display of a selection and
+// the pointer over the position bar while the interpreter is busy.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -560,4 +561,16 @@ void DoShowData(WINDOW win, int add) {
     } else {
         invoke(143, &req);
     }
+}
+
+// While the interpreter is busy the position bar shows the busy pointer, as
+// the source window itself does.
+void suspend_srcwin_stat_bar(void) {
+    if (src.statbar)
+        do_suspend_mouse_ptr(src.statbar);
+}
+
+void activate_srcwin_stat_bar(void) {
+    if (src.statbar)
+        do_activate_mouse_ptr(src.statbar);
 }
