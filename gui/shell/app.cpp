@@ -105,6 +105,11 @@ int QuitAnswer(WINDOW win) {
 // The GUI is brought up once the task window exists.
 void Start() {
     qpk_state = 1;
+    // A run with a watchdog has nobody to answer a box: from here on a box
+    // is shown and left, so that a fatal error (its box, then its end) ends
+    // the run with its status at once instead of at the watchdog.
+    if (ResHasValue("#timeout") && app_timeout_ms(GetIntRes("#timeout")) > 0)
+        xvt_dm_set_unattended(true);
     InitSignals();
     int kept = 0;
     for (int i = 0; i < glob_argc; i++)

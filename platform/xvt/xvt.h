@@ -497,6 +497,12 @@ int xvt_dm_post_ask(const char *b1, const char *b2, const char *b3, const char *
     QPK_PRINTF(4, 5);
 // Shows the fatal box and ends the process with a non-zero status.
 [[noreturn]] void xvt_dm_post_fatal_exit(const char *fmt, ...) QPK_PRINTF(1, 2);
+// Nobody is there to answer a box (an unattended run): a note, error,
+// message or fatal box is shown, its text written to standard error, and
+// the call returns (the fatal box ends the process) without waiting for its
+// OK. Questions are still asked.
+void xvt_dm_set_unattended(bool unattended);
+bool xvt_dm_is_unattended(void);
 
 enum { SZ_FNAME = 255, SZ_FDIR = 1023 };
 struct DIRECTORY {

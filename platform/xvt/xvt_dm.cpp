@@ -19,6 +19,11 @@
     va_end(ap);                                         \
     xvtBe->box(kind, text.c_str(), nullptr, nullptr, nullptr)
 
+static bool unattendedBoxes = false;
+
+void xvt_dm_set_unattended(bool unattended) { unattendedBoxes = unattended; }
+bool xvt_dm_is_unattended(void) { return unattendedBoxes; }
+
 void xvt_dm_post_note(const char *fmt, ...) { XVT_BOX(0); }
 void xvt_dm_post_error(const char *fmt, ...) { XVT_BOX(1); }
 void xvt_dm_post_message(const char *fmt, ...) { XVT_BOX(2); }

@@ -1738,12 +1738,29 @@ int MotifBox(int kind, const char *text, const char *b1, const char *b2, const c
         press = XtAppAddTimeOut(app, 20, PressCb, &bp);
         pressButton = -1;
     }
-    ModalLoop([&] { return boxAnswer >= 0 || !XtIsManaged(box); });
+    bool unanswered = kind != 3 && xvt_dm_is_unattended();
+    if (unanswered) {
+        // Nobody will press OK: the box is left once it is up, or after a
+        // moment at most (a window manager may hold it back).
+        bool late = false;
+        XtIntervalId wait = XtAppAddTimeOut(app, 2000, WatchdogCb, &late);
+        Widget shell = XtParent(box);
+        ModalLoop([&] {
+            XWindowAttributes a{};
+            return late || boxAnswer >= 0 || !XtIsManaged(box) ||
+                   (XtIsRealized(shell) && XGetWindowAttributes(dpy, XtWindow(shell), &a) &&
+                    a.map_state == IsViewable);
+        });
+        if (!late)
+            XtRemoveTimeOut(wait);
+    } else {
+        ModalLoop([&] { return boxAnswer >= 0 || !XtIsManaged(box); });
+    }
     if (press && !bp.fired)
         XtRemoveTimeOut(press);
     XtDestroyWidget(XtParent(box));
     XSync(dpy, False);
-    if (kind == 4)
+    if (kind == 4 || unanswered)
         fprintf(stderr, "%s\n", text);
     return boxAnswer >= 0 ? boxAnswer : RESP_DEFAULT;
 }
