@@ -66,6 +66,7 @@ for t in \
     GuiStart.TheCommandWindowsCloseBoxQuitsAsExitDoes \
     GuiStart.AMovedCommandWindowReopensWhereItWasLeft \
     GuiStart.WithoutADisplayItSaysHowToStartAndExitsWithTwo \
+    CmdWinE2e.TypedLinesRunInTurnAndTheirOutputShowsTheStopAtMain \
     CmdWinE2e.TheHistoryListShowsEachLineRun \
     CmdWinE2e.LinesTypedAheadRunEachAsEntered \
     CmdWinE2e.WithTheEditLineErasedTheNextLineIsTypedIntoAnEmptyOne \

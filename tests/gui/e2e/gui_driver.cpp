@@ -604,6 +604,36 @@ bool WaitGone(Session &run, const std::string &prefix) {
     return WaitFor(run, [&] { return WaitWindow(run, prefix, 0) == 0; });
 }
 
+Box CommandLine(Session &run, Window command) {
+    Box box = WindowBox(run, command);
+    return Box{box.x + 40, box.y + box.height - 20, 1, 1};
+}
+
+bool TypeCommand(Session &run, Window command, const std::string &text) {
+    Box at = CommandLine(run, command);
+    return TypeLineAt(run, at.x, at.y, text);
+}
+
+bool RunCommand(Session &run, Window command, const std::string &text) {
+    size_t before = Record(run).size();
+    return TypeCommand(run, command, text) && WaitFor(run, [&] { return Record(run).size() > before; });
+}
+
+bool FocusCommandLine(Session &run, Window command) {
+    return WaitDrawn(run, command) && Click(run, CommandLine(run, command)) && WaitDrawn(run, command);
+}
+
+bool WaitDownloaded(Session &run) {
+    return WaitFor(run, [&] {
+        std::string out = Stdout(run);
+        size_t at = out.find("Downloading program image from ");
+        if (at == std::string::npos)
+            return false;
+        size_t end = out.find('\n', at);
+        return end != std::string::npos && end + 1 < out.size();
+    });
+}
+
 bool MakeHelpBrowserDir(Session &run, const std::string &prefix, HelpBrowserDir *made, std::string *why) {
     namespace fs = std::filesystem;
     // The name qpk looks for beside itself.

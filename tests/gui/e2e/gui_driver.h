@@ -126,8 +126,26 @@ bool TypeInto(Session &run, const Box &box, const std::string &text);
 // Types the text and Return (XTest through xdotool) with the pointer at the
 // screen point x, y: the keys go to the field under the pointer.
 bool TypeLineAt(Session &run, int x, int y, const std::string &text);
+// The command window's edit line: a point of it near the window's bottom
+// left.
+Box CommandLine(Session &run, Window command);
+// Types the line and Return into the command window's edit line.
+bool TypeCommand(Session &run, Window command, const std::string &text);
+// The same, then waits until the command record has grown: the line was
+// taken.
+bool RunCommand(Session &run, Window command, const std::string &text);
+// Once the command window is drawn, a click puts the keyboard focus into
+// its edit line, as a user does before typing. Typed at once after the
+// start, the first letter may arrive before the window has taken the focus
+// (seen when qpk ran many times slower under valgrind: "reak main").
+bool FocusCommandLine(Session &run, Window command);
 // Waits until no viewable top-level window's name begins with prefix.
 bool WaitGone(Session &run, const std::string &prefix);
+// Waits until the start's download of the program has ended: the output
+// holds a line after "Downloading program image from ...". Until then the
+// download's progress window holds the input, and keys typed meanwhile are
+// lost (seen when qpk runs many times slower, under valgrind).
+bool WaitDownloaded(Session &run);
 
 // The file's text; empty when it cannot be read.
 std::string ReadFile(const std::string &path);

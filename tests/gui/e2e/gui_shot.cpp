@@ -185,8 +185,7 @@ bool TypeLines(Session &run, const std::string &lines) {
     std::stringstream in(lines);
     for (std::string line; std::getline(in, line, ';');) {
         size_t before = Record(run).size();
-        Box box = WindowBox(run, command);
-        if (!TypeLineAt(run, box.x + 40, box.y + box.height - 20, line) ||
+        if (!TypeCommand(run, command, line) ||
             !WaitFor(run, [&] { return Record(run).size() > before; })) {
             std::fprintf(stderr, "gui_shot: \"%s\" did not run\n", line.c_str());
             return false;

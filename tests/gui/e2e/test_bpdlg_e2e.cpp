@@ -58,8 +58,7 @@ TEST_F(BpDlgE2e, AnAddressTypedIntoTheCodeFaceBecomesABreakpointAndDisableTurnsI
     Press(dlg, kOk);
     ASSERT_TRUE(WaitGone(run, "Breakpoints"));
     ASSERT_TRUE(WaitLine("break CODE main")) << (Since().empty() ? "" : Since().back());
-    Box box = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "B"));
+    ASSERT_TRUE(TypeCommand(run, command, "B"));
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("0 CODE main") != std::string::npos; })) << Stdout(run);
 
     dlg = OpenBreakpoints();
@@ -80,12 +79,11 @@ TEST_F(BpDlgE2e, AnAddressTypedIntoTheDataFaceBecomesADataBreakpoint) {
     Press(dlg, kOk);
     ASSERT_TRUE(WaitGone(run, "Breakpoints"));
     ASSERT_TRUE(WaitLine("break DATA &g_pt.x")) << (Since().empty() ? "" : Since().back());
-    Box box = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "B"));
+    ASSERT_TRUE(TypeCommand(run, command, "B"));
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("0 DATA &g_pt.x (_X:0x10) rw") != std::string::npos; }))
         << Stdout(run);
     // The run stops after the statement that writes g_pt.x.
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "C"));
+    ASSERT_TRUE(TypeCommand(run, command, "C"));
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("main#52:") != std::string::npos; })) << Stdout(run);
 }
 
@@ -112,8 +110,7 @@ TEST_F(BpDlgE2e, ASequenceOfTwoCodeBreakpointsBuiltInTheEditor) {
     Press(dlg, kOk);
     ASSERT_TRUE(WaitGone(run, "Breakpoints"));
     ASSERT_TRUE(WaitLine("break SEQUENCE (a) (b)")) << [&] { std::string r; for (auto &l : Since()) r += l + "|"; return r; }();
-    Box box = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "B"));
+    ASSERT_TRUE(TypeCommand(run, command, "B"));
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("2 SEQ") != std::string::npos; })) << Stdout(run);
     std::string out = Stdout(run);
     EXPECT_NE(out.find("0 CODE a"), std::string::npos) << out;

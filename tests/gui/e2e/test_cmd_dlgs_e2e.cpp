@@ -59,8 +59,7 @@ TEST_F(CmdDlgsE2e, TheMacroDialogDefinesAMacroThatTheCommandWindowRuns) {
     std::vector<std::string> got = WaitLine("set twice \"s;s\"");
     EXPECT_NE(std::find(got.begin(), got.end(), "set twice \"s;s\""), got.end()) << got.size();
     // The macro typed into the command window steps twice.
-    Box box = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "twice"));
+    ASSERT_TRUE(TypeCommand(run, command, "twice"));
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("_P:0x2:") != std::string::npos; })) << Stdout(run);
 }
 

@@ -183,8 +183,7 @@ TEST_F(CmdLineLongE2e, APasteOfHundredsOfKilobytesLeavesTheSessionWorkingAndTheS
     // The session goes on: a line typed afterwards runs, and the close box
     // ends it with its settings stored.
     size_t before = Record(run).size();
-    Box at = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, at.x + 40, at.y + at.height - 20, "break main"));
+    ASSERT_TRUE(TypeCommand(run, command, "break main"));
     EXPECT_TRUE(WaitFor(run, [&] {
         std::vector<std::string> lines = Record(run);
         return lines.size() > before && lines.back() == "break main";

@@ -42,7 +42,23 @@ class CmdWinE2e : public ::testing::Test {
             ADD_FAILURE() << why;
             return 0;
         }
-        return WaitWindow(run, "Command", 5000);
+        Window command = WaitWindow(run, "Command", 5000);
+        if (!command)
+            return 0;
+        // As a user does before typing: a click puts the keyboard focus
+        // into the edit line. Typed at once, the first letter may arrive
+        // before the window has taken the focus (seen when qpk ran many
+        // times slower under valgrind: "reak main").
+        if (!WaitDownloaded(run) || !WaitDrawn(run, command)) {
+            ADD_FAILURE() << "the start did not end";
+            return 0;
+        }
+        Box box = WindowBox(run, command);
+        if (!Click(run, Box{box.x + 40, box.y + box.height - 20, 1, 1}) || !WaitDrawn(run, command)) {
+            ADD_FAILURE() << "no click into the edit line";
+            return 0;
+        }
+        return command;
     }
     // What the session's output log (in its directory) holds so far.
     std::string Output() {
@@ -54,8 +70,7 @@ class CmdWinE2e : public ::testing::Test {
     // Types a line and Return into the edit line, at the window's bottom
     // left (the keys go to the field under the pointer).
     bool TypeLine(Window command, const std::string &text) {
-        Box box = WindowBox(run, command);
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text);
+        return TypeCommand(run, command, text);
     }
     // The command record's lines after the first skip, once there are n.
     std::vector<std::string> WaitRecorded(size_t skip, size_t n) {

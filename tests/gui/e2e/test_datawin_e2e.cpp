@@ -46,7 +46,7 @@ protected:
             << why;
         command = WaitWindow(run, "Command", kMapMs);
         ASSERT_NE(command, 0u) << "no command window";
-        ASSERT_TRUE(WaitDrawn(run, command));
+        ASSERT_TRUE(FocusCommandLine(run, command));
     }
     void TearDown() override {
         if (HasFailure() && !run.dir.empty()) {
@@ -58,12 +58,9 @@ protected:
         Stop(run);
     }
     bool Line(const std::string &text) {
-        Box box = WindowBox(run, command);
-        size_t before = Record(run).size();
         std::system(("DISPLAY=" + DisplayName() + " xdotool windowfocus --sync " + std::to_string(command) +
                      " >/dev/null 2>&1").c_str());
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text) &&
-               WaitFor(run, [&] { return Record(run).size() > before; });
+        return RunCommand(run, command, text);
     }
     // The number of times text occurs in the program's output.
     size_t Count(const std::string &text) {

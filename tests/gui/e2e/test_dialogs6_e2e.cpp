@@ -62,8 +62,7 @@ TEST_F(Dialogs6E2e, TheDownloadDialogIssuesDnmForTheChosenMemorySpace) {
 }
 
 TEST_F(Dialogs6E2e, TheToolboxSetUpAssignsAMacroThatTheToolboxButtonRuns) {
-    Box box = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "set twice \"s;s\""));
+    ASSERT_TRUE(TypeCommand(run, command, "set twice \"s;s\""));
     ASSERT_FALSE(WaitLine("set twice \"s;s\"").empty());
     ASSERT_TRUE(ChooseMenuPath(run, command, {kOptions, kToolboxSetup}));
     Window setup = Dialog("Toolbox Setup");

@@ -75,7 +75,7 @@ protected:
             run.recordFile = recordFile;
         *command = WaitWindow(run, "Command");
         ASSERT_NE(*command, 0u) << "no command window";
-        ASSERT_TRUE(WaitDrawn(run, *command));
+        ASSERT_TRUE(FocusCommandLine(run, *command));
         ASSERT_TRUE(TypeLine(*command, "C"));
         ASSERT_TRUE(WaitFor(run, [&] { return !Record(run).empty(); })) << "C was not run";
         // The note of the program's end answered.
@@ -99,8 +99,7 @@ protected:
         ASSERT_TRUE(WaitDrawn(run, *graph));
     }
     bool TypeLine(Window command, const std::string &text) {
-        Box box = WindowBox(run, command);
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text);
+        return TypeCommand(run, command, text);
     }
     // Chooses an entry (top to bottom, the separator counted) of the popup
     // menu that a right click at the point brings up.

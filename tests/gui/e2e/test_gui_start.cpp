@@ -100,9 +100,8 @@ TEST_F(GuiStart, AnOutputLogNamedWithAnAbsolutePathHoldsTheSession) {
     std::filesystem::remove(log);
     Window command = StartOnDemo(run, {"-R", log});
     ASSERT_NE(command, 0u) << "no command window";
-    ASSERT_TRUE(WaitDrawn(run, command));
-    Box box = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "l b"));
+    ASSERT_TRUE(FocusCommandLine(run, command));
+    ASSERT_TRUE(TypeCommand(run, command, "l b"));
     ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() >= 2; }));
     FileExit(run, command);
     std::string text = ReadFile(log);
@@ -188,10 +187,9 @@ TEST_F(GuiStart, RunShBringsTheGuiUpOnTheDemoWhenADisplayIsSet) {
     Window command = WaitWindow(run, "Command", 10 * kDeadlineMs);
     ASSERT_NE(command, 0u) << "run.sh brought no command window up";
     // A user's first lines: a breakpoint on main and Continue stop there.
-    ASSERT_TRUE(WaitDrawn(run, command));
-    Box box = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "break main"));
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "C"));
+    ASSERT_TRUE(FocusCommandLine(run, command));
+    ASSERT_TRUE(TypeCommand(run, command, "break main"));
+    ASSERT_TRUE(TypeCommand(run, command, "C"));
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("main#") != std::string::npos; }))
         << "no stop at main:\n" << Stdout(run);
 }

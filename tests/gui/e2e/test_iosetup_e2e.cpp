@@ -78,10 +78,7 @@ protected:
         return px;
     }
     bool Line(const std::string &text) {
-        Box box = WindowBox(run, command);
-        size_t was = Record(run).size();
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text) &&
-               WaitFor(run, [&] { return Record(run).size() > was; });
+        return RunCommand(run, command, text);
     }
 };
 

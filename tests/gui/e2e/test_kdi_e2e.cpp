@@ -114,10 +114,7 @@ protected:
                             " >/dev/null 2>&1";
         if (std::system(focus.c_str()) != 0)
             return false;
-        Box box = WindowBox(run, command);
-        size_t before = Record(run).size();
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text) &&
-               WaitFor(run, [&] { return Record(run).size() > before; });
+        return RunCommand(run, command, text);
     }
     // Waits until the table shows n rows (heading included).
     std::vector<Band> WaitRows(Window w, size_t n) {
@@ -156,7 +153,7 @@ TEST_F(KdiE2e, TheSampleKernelsTaskTable) {
         << why;
     Window command = WaitWindow(run, "Command");
     ASSERT_NE(command, 0u) << "no command window";
-    ASSERT_TRUE(WaitDrawn(run, command));
+    ASSERT_TRUE(FocusCommandLine(run, command));
     for (const char *line : {"c_got bi", "C"})
         ASSERT_TRUE(TypeLine(command, line)) << line;
     ASSERT_TRUE(WaitFor(run, [&] { return Output().find("consumer#115:") != std::string::npos; })) << Output();

@@ -88,10 +88,7 @@ protected:
         return all.str();
     }
     bool TypeLine(Window command, const std::string &text) {
-        Box box = WindowBox(run, command);
-        size_t before = Record(run).size();
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text) &&
-               WaitFor(run, [&] { return Record(run).size() > before; });
+        return RunCommand(run, command, text);
     }
     // Waits until the pane shows n lines and they stay.
     std::vector<Band> WaitLines(Window w, size_t n) {
@@ -141,7 +138,7 @@ TEST_F(KernelE2e, OnTheSampleKernelAClickOnTheProducersLineSelectsItsContext) {
         << why;
     Window command = WaitWindow(run, "Command");
     ASSERT_NE(command, 0u) << "no command window";
-    ASSERT_TRUE(WaitDrawn(run, command));
+    ASSERT_TRUE(FocusCommandLine(run, command));
     for (const char *line : {"c_got bi", "C", "C"})
         ASSERT_TRUE(TypeLine(command, line)) << line;
     ASSERT_TRUE(WaitFor(run, [&] {

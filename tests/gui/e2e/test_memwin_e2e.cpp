@@ -53,7 +53,7 @@ protected:
             << why;
         command = WaitWindow(run, "Command", kMapMs);
         ASSERT_NE(command, 0u) << "no command window";
-        ASSERT_TRUE(WaitDrawn(run, command));
+        ASSERT_TRUE(FocusCommandLine(run, command));
     }
     void TearDown() override {
         if (HasFailure() && !run.dir.empty()) {
@@ -69,14 +69,11 @@ protected:
     // Each line is typed once the one before has been taken (the command
     // record holds it).
     bool Line(const std::string &text) {
-        Box box = WindowBox(run, command);
-        size_t before = Record(run).size();
         // The keyboard focus was given to the memory window's field: back
         // to the command window, whose edit line then takes the keys.
         std::system(("DISPLAY=" + DisplayName() + " xdotool windowfocus --sync " + std::to_string(command) +
                      " >/dev/null 2>&1").c_str());
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text) &&
-               WaitFor(run, [&] { return Record(run).size() > before; });
+        return RunCommand(run, command, text);
     }
     bool Shown(const std::string &text) {
         return WaitFor(run, [&] { return Stdout(run).find(text) != std::string::npos; });

@@ -121,8 +121,7 @@ TEST_P(ModalCloseE2e, TakesTheDialogDownAsCancelAndTheSessionGoesOn) {
     // As Cancel: the instrument was not set up again.
     EXPECT_EQ(WaitWindow(run, "Target Initialization", 500), 0u) << "the close reconnected as OK does";
     size_t before = Record(run).size();
-    Box at = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, at.x + 40, at.y + at.height - 20, "break main"));
+    ASSERT_TRUE(TypeCommand(run, command, "break main"));
     EXPECT_TRUE(WaitFor(run, [&] {
         std::vector<std::string> lines = Record(run);
         return lines.size() > before && lines.back() == "break main";

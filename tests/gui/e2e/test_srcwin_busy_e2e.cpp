@@ -116,10 +116,7 @@ class SrcWinBusyE2e : public ::testing::Test {
         return Box{0, 0, 0, 0};
     }
     bool TypeLine(const std::string &text) {
-        Box at = WindowBox(run, command);
-        size_t before = Record(run).size();
-        return TypeLineAt(run, at.x + 40, at.y + at.height - 20, text) &&
-               WaitFor(run, [&] { return Record(run).size() > before; });
+        return RunCommand(run, command, text);
     }
 };
 

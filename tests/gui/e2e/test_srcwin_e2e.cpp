@@ -71,8 +71,7 @@ class SrcWinE2e : public ::testing::Test {
             << WindowName(run, source);
     }
     bool TypeLine(Window command, const std::string &text) {
-        Box box = WindowBox(run, command);
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text);
+        return TypeCommand(run, command, text);
     }
     // Waits until the command record's last line is line.
     bool WaitRecorded(const std::string &line) {

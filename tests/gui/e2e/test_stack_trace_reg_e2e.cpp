@@ -70,8 +70,7 @@ class StackTraceRegE2e : public ::testing::Test {
         ASSERT_TRUE(MoveWindow(run, w, sw - b.width, sh - b.height));
     }
     bool TypeLine(const std::string &text) {
-        Box box = WindowBox(run, command);
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text);
+        return TypeCommand(run, command, text);
     }
     bool WaitRecorded(const std::string &line) {
         return WaitFor(run, [&] {

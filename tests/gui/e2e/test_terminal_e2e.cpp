@@ -93,19 +93,6 @@ TEST_F(TerminalE2e, NewTerminalFromTheMenuEchoesTypedSequencesInReverse)
     EXPECT_NE(ini.find("terminal.#0.local_echo: TRUE\n"), std::string::npos) << ini;
 }
 
-
-// The command window's edit line is at its bottom left; the keys go to the
-// field under the pointer.
-// Each line is typed once the one before has been taken (the command record
-// holds it), as a user reads the answer before typing on.
-bool TypeCommand(Session &run, Window command, const std::string &line)
-{
-    Box box = WindowBox(run, command);
-    size_t before = Record(run).size();
-    return TypeLineAt(run, box.x + 40, box.y + box.height - 20, line) &&
-           WaitFor(run, [&] { return Record(run).size() > before; });
-}
-
 // A terminal stream opened from the command window: what the target's data
 // written to it shows on the screen, and what is typed into the window comes
 // back to the next read of the stream.
@@ -115,17 +102,17 @@ TEST_F(TerminalE2e, AStreamOpenedFromTheCommandLineShowsItsWritesAndReadsTheKeys
     ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
     Window command = WaitWindow(run, "Command");
     ASSERT_NE(command, 0u) << "no command window";
-    ASSERT_TRUE(WaitDrawn(run, command));
-    ASSERT_TRUE(TypeCommand(run, command, "ios_wopen \"T\", $t"));
+    ASSERT_TRUE(FocusCommandLine(run, command));
+    ASSERT_TRUE(RunCommand(run, command, "ios_wopen \"T\", $t"));
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("$t = 0") != std::string::npos; })) << Stdout(run);
 
     // Reverse video and four blanks from the target's data: the stream's
     // first transfer opens its window, which shows a block of the reverse
     // colours (black) wider than the cursor.
-    ASSERT_TRUE(TypeCommand(run, command, "g_table[0]=27;g_table[1]=91;g_table[2]=55"));
-    ASSERT_TRUE(TypeCommand(run, command, "g_table[3]=109;g_table[4]=32;g_table[5]=32"));
-    ASSERT_TRUE(TypeCommand(run, command, "g_table[6]=32;g_table[7]=32"));
-    ASSERT_TRUE(TypeCommand(run, command, "ios_write $t, g_table, 8"));
+    ASSERT_TRUE(RunCommand(run, command, "g_table[0]=27;g_table[1]=91;g_table[2]=55"));
+    ASSERT_TRUE(RunCommand(run, command, "g_table[3]=109;g_table[4]=32;g_table[5]=32"));
+    ASSERT_TRUE(RunCommand(run, command, "g_table[6]=32;g_table[7]=32"));
+    ASSERT_TRUE(RunCommand(run, command, "ios_write $t, g_table, 8"));
     Window term = WaitWindow(run, "Terminal: T");
     ASSERT_NE(term, 0u) << "no terminal window for the stream; the lines run: " << ::testing::PrintToString(Record(run));
     ASSERT_TRUE(WaitDrawn(run, term));
@@ -136,8 +123,8 @@ TEST_F(TerminalE2e, AStreamOpenedFromTheCommandLineShowsItsWritesAndReadsTheKeys
     Box at = WindowBox(run, term);
     std::string inside = std::to_string(at.x + 40) + " " + std::to_string(at.y + 60);
     ASSERT_EQ(Xdo("mousemove " + inside + " type ab"), 0);
-    ASSERT_TRUE(TypeCommand(run, command, "ios_read $t, g_table, 2"));
-    ASSERT_TRUE(TypeCommand(run, command, "g_table[0]; g_table[1]"));
+    ASSERT_TRUE(RunCommand(run, command, "ios_read $t, g_table, 2"));
+    ASSERT_TRUE(RunCommand(run, command, "g_table[0]; g_table[1]"));
     EXPECT_TRUE(WaitFor(run, [&] {
         std::string text = Stdout(run);
         return text.find("= 97") != std::string::npos && text.find("= 98") != std::string::npos;
@@ -157,7 +144,7 @@ TEST_F(TerminalE2e, SelectTerminalTiesAMarkedStreamToTheNewWindow)
     ASSERT_NE(command, 0u) << "no command window";
     ASSERT_TRUE(WaitDrawn(run, command));
     std::string file = run.dir + "/out.txt";
-    ASSERT_TRUE(TypeCommand(run, command, "ios_open \"" + file + "\", w"));
+    ASSERT_TRUE(RunCommand(run, command, "ios_open \"" + file + "\", w"));
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("FIO stream 0 opened.") != std::string::npos; }))
         << Stdout(run);
 
@@ -174,10 +161,10 @@ TEST_F(TerminalE2e, SelectTerminalTiesAMarkedStreamToTheNewWindow)
     ASSERT_NE(term, 0u) << "no terminal window";
     ASSERT_TRUE(WaitDrawn(run, term));
 
-    ASSERT_TRUE(TypeCommand(run, command, "g_table[0]=27;g_table[1]=91;g_table[2]=55"));
-    ASSERT_TRUE(TypeCommand(run, command, "g_table[3]=109;g_table[4]=32;g_table[5]=32"));
-    ASSERT_TRUE(TypeCommand(run, command, "g_table[6]=32;g_table[7]=32"));
-    ASSERT_TRUE(TypeCommand(run, command, "ios_write 0, g_table, 8"));
+    ASSERT_TRUE(RunCommand(run, command, "g_table[0]=27;g_table[1]=91;g_table[2]=55"));
+    ASSERT_TRUE(RunCommand(run, command, "g_table[3]=109;g_table[4]=32;g_table[5]=32"));
+    ASSERT_TRUE(RunCommand(run, command, "g_table[6]=32;g_table[7]=32"));
+    ASSERT_TRUE(RunCommand(run, command, "ios_write 0, g_table, 8"));
     EXPECT_TRUE(WaitFor(run, [&] { return HasSolidBlock(run.display, term, 0x000000, 12, 6); }))
         << "the stream's writes do not show in the terminal: " << Stdout(run);
     FILE *f = std::fopen(file.c_str(), "rb");
