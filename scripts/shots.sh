@@ -19,6 +19,8 @@
 #           open in the last session, which qpk opens again at its start
 #
 #   QPK_BUILD_DIR  build directory (default: build)
+#   QPK_SHOTS_DIR  where the pictures go (default: doc/shots, the README's);
+#                  CI makes them elsewhere, leaving the committed ones alone
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 bdir=${QPK_BUILD_DIR:-$top/build}
@@ -43,7 +45,7 @@ graph | g_table | cmd:dn;break demo.c#50;C;memget g_table[$i], 8, $t;graph "g_ta
 data | Data | cmd:dn;break sum_squares;C;m g_pt
 '
 
-out="$top/doc/shots"
+out=${QPK_SHOTS_DIR:-$top/doc/shots}
 mkdir -p "$out"
 work=$(mktemp -d /tmp/qpk_shots_XXXXXX)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 </dev/null &
@@ -78,7 +80,7 @@ echo "$ROWS" | while IFS='|' read -r name title how desktop; do
     [ -z "$desktop" ] || settings=$(eval "printf '%s' \"\$$desktop\"" | tr ';' '\n')
     if "$bdir/gui_shot" -s "$settings" "$out/$name.png" "$title" "$how" \
         "$bdir/demo.abs" -tcfg "$bdir/sim56300.tcfg"; then
-        echo "shots: doc/shots/$name.png"
+        echo "shots: $out/$name.png"
     else
         echo "shots: $name failed" >&2
         exit 1
