@@ -67,7 +67,7 @@ const char *nw_print_early(const char *text, void *) {
 
 int nw_is_quit_OK(void *) { return TermZRN((int16_t)GetBoolRes("desktop_options_save")); }
 
-void nw_check_configuration(const StartupRoad &road) {
+void startup_check_target_config(const StartupRoad &road) {
     if (!road.ask_target) {
         check_configuration_without_dialog();
         return;
@@ -86,7 +86,7 @@ void nw_check_configuration(const StartupRoad &road) {
 void nw_start_core(int argc, char **argv) { nw_start_core(argc, argv, StartupRoad{}); }
 
 void nw_start_core(int argc, char **argv, const StartupRoad &road) {
-    nw_check_configuration(road);
+    startup_check_target_config(road);
     WWSetBackEnd(WWTermBackEnd());
     PrintHookFn savedHook = print_hook;
     void *savedData = print_hook_data;

@@ -36,7 +36,7 @@ void nw_start_core(int argc, char **argv, const StartupRoad &road);
 // Before the core's start: without a target configuration, or with an
 // instrument library it names that cannot be found, the dialog is asked for
 // after a note saying why; without a dialog the start-up ends.
-void nw_check_configuration(const StartupRoad &road);
+void startup_check_target_config(const StartupRoad &road);
 
 // The leave to quit without windows: the session is ended at once
 // (saving the desktop as "desktop_options_save" says); 1 when it ended.

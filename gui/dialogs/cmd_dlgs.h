@@ -163,7 +163,7 @@ extern void (*cmd_dlgs_add_data_item)(WINDOW win, const char *expr, void *before
 void layout_evaluation_window(WINDOW dlg);
 
 // The handlers of the playback (103) and log (106) dialogs; their data is
-// the opener's InvokeMenuArg (gui/shell/openers.h), whose menu id selects
+// the opener's MenuDialogRequest (gui/shell/openers.h), whose menu id selects
 // the flavour.
 long D_PLAYBACK_eh(WINDOW dlg, EVENT *ev);
 long D_LOG_eh(WINDOW dlg, EVENT *ev);

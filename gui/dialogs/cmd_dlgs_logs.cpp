@@ -69,10 +69,10 @@ enum { kPlay = 1, kPbCancel = 2, kPbBrowse = 3, kPbHelp = 4, kPbFile = 6, kConti
 enum { kStart = 1, kLogCancel = 2, kClose = 3, kOn = 4, kOff = 5, kLogStore = 6, kLogBrowse = 7, kLogHelp = 8,
        kLogFile = 10, kLogAutostart = 11, kFlush = 12 };
 
-InvokeMenuArg *Request(WINDOW dlg) { return reinterpret_cast<InvokeMenuArg *>(xvt_vobj_get_data(dlg)); }
+MenuDialogRequest *Request(WINDOW dlg) { return reinterpret_cast<MenuDialogRequest *>(xvt_vobj_get_data(dlg)); }
 
 WINDOW Opener(WINDOW dlg) {
-    InvokeMenuArg *req = Request(dlg);
+    MenuDialogRequest *req = Request(dlg);
     return req ? req->win : nullptr;
 }
 
@@ -128,7 +128,7 @@ void Browse(WINDOW dlg, int id, const char *title, const char *ext, const char *
 // --- Playback ----------------------------------------------------------------------
 
 void PlaybackCreate(WINDOW dlg) {
-    InvokeMenuArg *req = Request(dlg);
+    MenuDialogRequest *req = Request(dlg);
     vPlaybackKnown = false;
     for (const PlaybackFlavour &f : kPlayback)
         if (req && f.menu == req->id) {
@@ -224,7 +224,7 @@ LogState ReadLogState(const LogFlavour &f) {
 }
 
 void LogCreate(WINDOW dlg) {
-    InvokeMenuArg *req = Request(dlg);
+    MenuDialogRequest *req = Request(dlg);
     for (const LogFlavour &f : kLogs)
         if (req && f.menu == req->id)
             vLog = &f;
@@ -309,7 +309,7 @@ void LogControl(WINDOW dlg, int id) {
 }
 
 long Open(int rid, void *arg, EVENT_HANDLER handler) {
-    auto *req = static_cast<InvokeMenuArg *>(arg);
+    auto *req = static_cast<MenuDialogRequest *>(arg);
     WINDOW dlg = dlg_open(rid, req ? req->win : nullptr, DLG_BESIDE_PARENT, handler, reinterpret_cast<long>(req));
     return reinterpret_cast<long>(dlg);
 }

@@ -107,7 +107,7 @@ bool ModuleListed(const SymModule *m) {
     return !sym_is_HLL_module(v, m) && codecov_module_words(s, e) > 0;
 }
 
-void Collect(WINDOW dlg) {
+void profile_collect(WINDOW dlg) {
     std::vector<SymProcedure *> fns = Functions();
     std::vector<SymModule *> mods = Modules();
     std::unique_ptr<ProfileCalc> calc(new (std::nothrow) ProfileCalc);
@@ -161,7 +161,7 @@ void AddRow(const char *name, size_t index, const ProfileEntry &e, double total,
     gRows.push_back({row, e.time, index});
 }
 
-void BuildList(WINDOW dlg) {
+void profile_build_list(WINDOW dlg) {
     ProfileCalc *c = Calc(dlg);
     if (!c)
         return;
@@ -235,8 +235,8 @@ void ProfileControl(WINDOW dlg, const EVENT *ev) {
     switch (ev->v.ctl.id) {
     case kCalculate:
         if (!gBusy) {
-            Collect(dlg);
-            BuildList(dlg);
+            profile_collect(dlg);
+            profile_build_list(dlg);
         }
         break;
     case kStop:

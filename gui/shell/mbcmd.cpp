@@ -132,7 +132,7 @@ void StatusBar(WINDOW win, int) {
 
 // The file dialogs take their mode from the menu id.
 void FileDialog(WINDOW win, int id) {
-    InvokeMenuArg arg{win, id};
+    MenuDialogRequest arg{win, id};
     invoke(id == 1204 || id == 1205 ? 103 : 106, &arg);
 }
 

@@ -9,7 +9,7 @@
 
 // The record the file dialogs 103 and 106 are opened with: the issuing
 // window and the menu id the dialog takes its mode from.
-struct InvokeMenuArg {
+struct MenuDialogRequest {
     WINDOW win;
     int id;
 };

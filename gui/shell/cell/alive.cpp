@@ -19,9 +19,14 @@ namespace {
 AVT *vAlive = nullptr;
 uint32_t vSequence = 0;
 
-EventKindPair vKinds[ALIVE_EVENT_SLOTS];
-AVT *vKindIndex = nullptr;
-int vKindCount = 0;
+// The process-wide index of event kinds: the pairs, an AVL tree over them
+// by kind, and how many slots are taken.
+struct EventKindMap {
+    EventKindPair pairs[ALIVE_EVENT_SLOTS];
+    AVT *index = nullptr;
+    int count = 0;
+};
+EventKindMap vEventKindMap;
 
 // Keys and values both start with their 32-bit number.
 int compare_window_ids(const void *key, const void *value) {
@@ -42,18 +47,18 @@ AliveWindow *Find(int32_t id) { return static_cast<AliveWindow *>(avl_find(vAliv
 // 33rd kind ends the program.
 int event_slot_of_kind(int32_t kind) {
     EventKindPair key{0, kind};
-    EventKindPair *found = static_cast<EventKindPair *>(avl_find(vKindIndex, &key, compare_event_kinds));
+    EventKindPair *found = static_cast<EventKindPair *>(avl_find(vEventKindMap.index, &key, compare_event_kinds));
     if (found)
         return found->slot;
-    if (vKindCount >= ALIVE_EVENT_SLOTS) {
+    if (vEventKindMap.count >= ALIVE_EVENT_SLOTS) {
         fputs("Too many different events\n", stderr);
         CleanExit(1);
     }
-    EventKindPair *e = &vKinds[vKindCount];
-    e->slot = vKindCount;
+    EventKindPair *e = &vEventKindMap.pairs[vEventKindMap.count];
+    e->slot = vEventKindMap.count;
     e->kind = kind;
-    vKindIndex = avl_insert(vKindIndex, e, compare_event_kinds);
-    return vKindCount++;
+    vEventKindMap.index = avl_insert(vEventKindMap.index, e, compare_event_kinds);
+    return vEventKindMap.count++;
 }
 
 bool ClassMatches(const AliveWindow *e, const char *name) {

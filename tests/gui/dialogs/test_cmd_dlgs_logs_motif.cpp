@@ -58,10 +58,10 @@ protected:
         DlgFixture::TearDown();
     }
     void OpenFlavour(int rid, int menu) {
-        req = InvokeMenuArg{opener, menu};
+        req = MenuDialogRequest{opener, menu};
         Open(rid, rid == 103 ? D_PLAYBACK_eh : D_LOG_eh, reinterpret_cast<long>(&req));
     }
-    InvokeMenuArg req{};
+    MenuDialogRequest req{};
     std::string local;
     XvtWindow *(*savedWinOfKind)(int) = nullptr;
     void (*savedSetMode)(int) = nullptr;

@@ -44,7 +44,7 @@ WINDOW vToolbox;  // what the scripted toolbox opener makes
 long Record(int rid, void *arg) {
     Opened o{rid, arg, 0, 0, 0};
     if (arg && (rid == 103 || rid == 106)) {
-        auto *rec = static_cast<InvokeMenuArg *>(arg);
+        auto *rec = static_cast<MenuDialogRequest *>(arg);
         o.word0 = reinterpret_cast<long>(rec->win);
         o.word1 = rec->id;
     } else if (arg && rid == 185) {

@@ -370,7 +370,7 @@ TEST_F(TargetChecks, AMissingConfigurationOrLibraryIsAskedForAfterItsNote) {
         SetVolatileTargetConfigRes("debug_instrument_module", c.module.c_str());
         int savedCoreUp = vfGdiKdiSymTabOk;
         vfGdiKdiSymTabOk = c.coreUp;
-        nw_check_configuration(RecordingRoad());
+        startup_check_target_config(RecordingRoad());
         vfGdiKdiSymTabOk = savedCoreUp;
         EXPECT_EQ(xvt_test_boxes_take(), c.boxes);
         EXPECT_EQ(vDialogs, (int)c.boxes.size());
