@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link_fixture.h"
@@ -26,11 +29,33 @@ constexpr At kOk{55, 24};       // also Continue of the start-up error dialog
 constexpr At kCancel{55, 54};   // also its Exit
 constexpr At kErrorComm{55, 114};
 constexpr At kTcpHost{300, 294};
+// The rows of the start-up error's reason when it takes one line.
+constexpr int kReasonTop = 131, kReasonBottom = 151;
 
 const char kWrongLink[] =
     "em_comm_dlinktype: tcpip\n"
     "em_comm_tcphost: wrong.lab\n"
     "em_comm_tcpport: 4000\n";
+
+// The leftmost and rightmost columns of the window that hold black pixels
+// in the rows top to bottom; -1, -1 when there are none.
+std::pair<int, int> InkColumns(Display *dpy, Window w, int top, int bottom) {
+    std::pair<int, int> ink{-1, -1};
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable || bottom >= a.height)
+        return ink;
+    XImage *image = XGetImage(dpy, w, 0, top, (unsigned)a.width, (unsigned)(bottom - top + 1), AllPlanes, ZPixmap);
+    if (!image)
+        return ink;
+    for (int y = 0; y <= bottom - top; y++)
+        for (int x = 0; x < a.width; x++)
+            if ((XGetPixel(image, x, y) & 0xFFFFFFUL) == 0) {
+                ink.first = ink.first < 0 ? x : std::min(ink.first, x);
+                ink.second = std::max(ink.second, x);
+            }
+    XDestroyImage(image);
+    return ink;
+}
 
 class CommDialogsE2e : public LinkE2e {
 protected:
@@ -56,6 +81,12 @@ TEST_F(CommDialogsE2e, TheStartUpErrorsCommunicationMendsTheLinkAndContinueConne
     Window error = StartUpError();
     ASSERT_NE(error, 0u) << "no start-up error dialog";
     EXPECT_EQ(LinkLog("tcpip "), std::vector<std::string>{"tcpip wrong.lab:4000 refused"});
+    // The whole reason shows (at 4 pixels or more a character), where the
+    // dialog's resource has room for some thirty characters only.
+    const char kReason[] = "No answer from the target over tcpip wrong.lab:4000";
+    std::pair<int, int> ink = InkColumns(run.display, error, kReasonTop, kReasonBottom);
+    EXPECT_GE(ink.second - ink.first + 1, 4 * (int)std::strlen(kReason)) << "the reason is cut at " << ink.second;
+    EXPECT_LT(ink.second, WindowBox(run, error).width - 2) << "the reason runs out of the dialog";
     Press(error, kErrorComm);
     Window comm = Dialog("Emulator Communication");
     ASSERT_NE(comm, 0u) << "Communication opened nothing";
