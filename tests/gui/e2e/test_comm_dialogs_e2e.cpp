@@ -84,8 +84,13 @@ TEST_F(CommDialogsE2e, TheStartUpErrorsCommunicationMendsTheLinkAndContinueConne
     // The whole reason shows (at 4 pixels or more a character), where the
     // dialog's resource has room for some thirty characters only.
     const char kReason[] = "No answer from the target over tcpip wrong.lab:4000";
-    std::pair<int, int> ink = InkColumns(run.display, error, kReasonTop, kReasonBottom);
-    EXPECT_GE(ink.second - ink.first + 1, 4 * (int)std::strlen(kReason)) << "the reason is cut at " << ink.second;
+    const int wanted = 4 * (int)std::strlen(kReason);
+    std::pair<int, int> ink;
+    WaitFor(run, [&] {
+        ink = InkColumns(run.display, error, kReasonTop, kReasonBottom);
+        return ink.second - ink.first + 1 >= wanted;
+    });
+    EXPECT_GE(ink.second - ink.first + 1, wanted) << "the reason is cut at " << ink.second;
     EXPECT_LT(ink.second, WindowBox(run, error).width - 2) << "the reason runs out of the dialog";
     Press(error, kErrorComm);
     Window comm = Dialog("Emulator Communication");
