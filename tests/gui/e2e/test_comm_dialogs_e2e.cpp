@@ -2,8 +2,8 @@
 // answers only at the addresses a test names (link_fixture.h): a start over
 // a link that does not answer brings the start-up error dialog, whose
 // Communication button mends the address in the communication dialog and
-// whose Continue connects anew; its Exit asks first and then ends the
-// program; the communication dialog chosen from the File menu connects
+// whose Continue connects anew (closing it by its frame tries the start
+// again as well); its Exit asks first and then ends the program; the communication dialog chosen from the File menu connects
 // again only when OK changed the link; and the command window started in
 // emulator mode carries its title and sends the typed line to the
 // instrument.
@@ -141,6 +141,18 @@ TEST_F(CommDialogsE2e, ExitOnTheStartUpErrorAsksAndThenEndsTheProgram) {
     EXPECT_NE(Stderr(run).find("QPK error - Exiting"), std::string::npos) << Stderr(run);
     EXPECT_EQ(Ini(run), kWrongLink);
     EXPECT_EQ(LinkLog("tcpip "), std::vector<std::string>{"tcpip wrong.lab:4000 refused"});
+}
+
+// Closing the start-up error dialog by its frame counts as Continue: the
+// start is tried again over the same link, which is refused again.
+TEST_F(CommDialogsE2e, ClosingTheStartUpErrorByItsFrameTriesTheStartAgain) {
+    Launch("target.lab:4000", "", kWrongLink);
+    Window error = StartUpError();
+    ASSERT_NE(error, 0u) << "no start-up error dialog";
+    DeleteWindow(run, error);
+    ASSERT_TRUE(WaitGone(run, "Initialization Error"));
+    EXPECT_NE(StartUpError(), 0u) << "the start was not tried again";
+    EXPECT_EQ(LinkLog("tcpip "), (std::vector<std::string>{"tcpip wrong.lab:4000 refused", "tcpip wrong.lab:4000 refused"}));
 }
 
 // File, Communication: a host typed and Cancel, and OK with nothing
