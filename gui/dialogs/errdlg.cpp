@@ -31,7 +31,7 @@ int32_t vExitChosen = 0;
 // Shows the message in the control, which grows (and the dialog with it)
 // until every line of the message fits; the controls listed as below it
 // move down by what it grew, and the dialog stays centred. Line ends around
-// the message are dropped: in a one-line control they would show nothing.
+// the message are dropped: they would only add empty lines.
 void ShowMessage(WINDOW dlg, int id, const char *message, std::initializer_list<int> below) {
     std::string text = message ? message : "";
     size_t first = text.find_first_not_of('\n');
@@ -54,12 +54,13 @@ void ShowMessage(WINDOW dlg, int id, const char *message, std::initializer_list<
     }
     int leading = 0, ascent = 0, descent = 0;
     xvt_dwin_get_font_metrics(c, &leading, &ascent, &descent);
-    // Wider than a screen would not help; the margins are the label's own.
-    const int kWidest = 1000, kMargin = 8;
+    // Larger than a screen would not help; the margins are the label's own.
+    const int kWidest = 1000, kTallest = 700, kMargin = 8;
     RCT r{};
     xvt_vobj_get_outer_rect(c, &r);
     int grow = std::max(0, std::min(widest, kWidest) + kMargin - (r.right - r.left));
-    int taller = std::max(0, lines * (leading + ascent + descent) + kMargin - (r.bottom - r.top));
+    int high = std::min(lines * (leading + ascent + descent), kTallest);
+    int taller = std::max(0, high + kMargin - (r.bottom - r.top));
     if (!grow && !taller)
         return;
     // The dialog first: its controls are kept within it.
