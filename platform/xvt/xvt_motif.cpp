@@ -1074,9 +1074,12 @@ void MotifWinCreate(WINDOW w) {
                                    XmNmarginWidth, 0, XmNmarginHeight, 0, XmNtraversalOn, False,
                                    XmNresizePolicy, XmRESIZE_NONE, XmNuserData, (XtPointer)w, nullptr);
     }
+    // The crossings are for the application-wide event hook (tooltips
+    // follow the pointer into and out of each window, a child inside its
+    // parent included); the window's handler takes no event of theirs.
     XtAddEventHandler(m->area,
                       ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                          StructureNotifyMask,
+                          StructureNotifyMask | EnterWindowMask | LeaveWindowMask,
                       False, AreaEvent, (XtPointer)w);
     if (m->shell)
         XtRealizeWidget(m->shell);
