@@ -79,8 +79,9 @@ TEST_F(SymbrowseBoxE2e, AClickOnTheBoxOpensTheFolderAndASecondClosesIt) {
     ASSERT_TRUE(WaitFor(run, [&] { return tree() != closed; })) << "the click on the box changed nothing";
     std::vector<unsigned long> open = tree();
     // Closed again by a second click on the box: the tree as before, the
-    // folder not even highlighted.
-    ASSERT_TRUE(Click(run, Box{cx, cy, 0, 0}));
+    // folder not even highlighted. (One pixel aside: the driver's move
+    // waits for the pointer to move.)
+    ASSERT_TRUE(Click(run, Box{cx + 1, cy, 0, 0}));
     EXPECT_TRUE(WaitFor(run, [&] { return tree() == closed; })) << "the second click did not close the folder";
     // Opened once more, the row below the folder is its first variable.
     ASSERT_TRUE(Click(run, Box{cx, cy, 0, 0}));
