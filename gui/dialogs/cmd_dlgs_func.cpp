@@ -92,6 +92,8 @@ void EditCreate(WINDOW dlg) {
             TXEDIT tx = xvt_tx_get_tx(dlg, kEdCommand);
             if (tx != BAD_TXEDIT)
                 xvt_tx_set_sel(tx, 0, 0, 0);
+            else if (WINDOW c = xvt_win_get_ctl(dlg, kEdCommand))
+                xvt_ctl_set_text_sel(c, 0, 0);
         }
     }
 }

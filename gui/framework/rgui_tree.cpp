@@ -270,6 +270,9 @@ Widget rgui_tree_create(Widget dialog, int id, int x, int y, int width, int heig
     XtAddCallback(tree, XtNhighlightCallback, rgui_dialog_tree_click_callback, dialog);
     XtAddCallback(tree, XtNactivateCallback, rgui_tree_activate_callback, nullptr);
     XtAddCallback(tree, XtNactivateCallback, rgui_dialog_tree_double_click_callback, dialog);
+    // A click on an item's box opens or closes it as a double click does
+    // (images, expand call-back), but reports nothing to the dialog.
+    XtAddCallback(tree, XtNtoggleCallback, rgui_tree_activate_callback, nullptr);
     rgui_tree_t *t = Register(tree);
     XtAddEventHandler(tree, PointerMotionMask | LeaveWindowMask | FocusChangeMask, True, rgui_tree_pointer_handler,
                       t);

@@ -55,6 +55,7 @@ struct ListTreePart {
     Dimension spacing;
     XtCallbackList highlightCallback;
     XtCallbackList activateCallback;
+    XtCallbackList toggleCallback;
     ListTreeItem *first;
     GC gc, inverseGc;
     Priv *priv;
@@ -201,15 +202,19 @@ void FreeGcs(ListTreeWidget t) {
     XtReleaseGC(reinterpret_cast<Widget>(t), t->list.inverseGc);
 }
 
+// The left edge of an item's [+]/[-] box at that depth, drawn in its row; a
+// click there opens or closes the item.
+int BoxLeft(ListTreeWidget t, int depth) {
+    return Margin(t) + depth * t->list.indent + (t->list.indent - 9) / 2;
+}
+
 void DrawRow(ListTreeWidget t, ListTreeItem *it, int depth) {
     Display *dpy = XtDisplay(reinterpret_cast<Widget>(t));
     Window win = XtWindow(reinterpret_cast<Widget>(t));
-    int margin = Margin(t), indent = t->list.indent;
-    int x0 = margin + depth * indent;
     int mid = it->y + it->height / 2;
     if (it->firstchild) {
         // A box with a minus when open, a plus when closed.
-        int bx = x0 + (indent - 9) / 2, by = mid - 4;
+        int bx = BoxLeft(t, depth), by = mid - 4;
         XDrawRectangle(dpy, win, t->list.gc, bx, by, 8, 8);
         XDrawLine(dpy, win, t->list.gc, bx + 2, mid, bx + 6, mid);
         if (!it->open)
@@ -354,6 +359,14 @@ void Highlight(ListTreeWidget t, ListTreeItem *item) {
     }
 }
 
+// Whether x lies on the item's box (a pixel around it counts) in its row.
+bool OnBox(ListTreeWidget t, const ListTreeItem *it, int x) {
+    if (!it->firstchild)
+        return false;
+    int bx = BoxLeft(t, DepthOf(it));
+    return x >= bx - 1 && x <= bx + 9;
+}
+
 void Select(Widget w, XEvent *ev, String *, Cardinal *) {
     ListTreeWidget t = Tree(w);
     if (!t || !ev || ev->type != ButtonPress)
@@ -361,6 +374,15 @@ void Select(Widget w, XEvent *ev, String *, Cardinal *) {
     Fresh(t);
     Priv *p = t->list.priv;
     ListTreeItem *item = ListTreeGetItem(w, ev->xbutton.y);
+    if (item && OnBox(t, item, ev->xbutton.x)) {
+        // Neither half of a double click: the next click starts afresh.
+        p->lastClickItem = nullptr;
+        item->open = !item->open;
+        Changed(t);
+        ListTreeActivateStruct data = {XtLISTTREE_TOGGLE, item, item->open, ev};
+        XtCallCallbackList(w, t->list.toggleCallback, &data);
+        return;
+    }
     Time now = ev->xbutton.time;
     bool twice = item && item == p->lastClickItem && now - p->lastClick <= (Time)XtGetMultiClickTime(XtDisplay(w));
     if (twice) {
@@ -393,6 +415,8 @@ XtResource resources[] = {
     {XtNhighlightCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList), OFF(highlightCallback), XtRCallback,
      nullptr},
     {XtNactivateCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList), OFF(activateCallback), XtRCallback,
+     nullptr},
+    {XtNtoggleCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList), OFF(toggleCallback), XtRCallback,
      nullptr},
 };
 #undef OFF

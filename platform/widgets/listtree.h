@@ -1,8 +1,10 @@
 // ListTree: an Xt tree widget over Motif's primitive class. Items form a
 // forest of open and closed nodes drawn one per row, indented by depth; a
 // click highlights one item ("highlightCallback"), a double click toggles its
-// open flag and then calls "activateCallback". The item records are public:
-// callers read the links and the drawn text area, and set the two pixmaps.
+// open flag and then calls "activateCallback". A click on the [+]/[-] box of
+// an item with children only opens or closes it ("toggleCallback"): nothing
+// is highlighted or activated. The item records are public: callers read
+// the links and the drawn text area, and set the two pixmaps.
 //
 // Redrawing can be switched off around bulk changes (ListTreeRefreshOff);
 // changes made meanwhile are laid out once when it is switched on again.
@@ -18,6 +20,7 @@ typedef struct _ListTreeRec *ListTreeWidget;
 // Resource names beyond the Intrinsics' own (XtNfont, XtNforeground, ...).
 #define XtNhighlightCallback "highlightCallback"
 #define XtNactivateCallback "activateCallback"
+#define XtNtoggleCallback "toggleCallback"
 #define XtNindent "indent"
 #define XtNspacing "spacing"
 #define XtCIndent "Indent"
@@ -50,10 +53,10 @@ typedef struct {
     int count;
 } ListTreeMultiReturnStruct;
 
-enum { XtLISTTREE_HIGHLIGHT = 1, XtLISTTREE_ACTIVATE = 2 };
+enum { XtLISTTREE_HIGHLIGHT = 1, XtLISTTREE_ACTIVATE = 2, XtLISTTREE_TOGGLE = 3 };
 
-// Call data of "activateCallback": the item, whose open flag has already
-// been toggled.
+// Call data of "activateCallback" and "toggleCallback": the item, whose open
+// flag has already been toggled.
 typedef struct {
     int reason;
     ListTreeItem *item;

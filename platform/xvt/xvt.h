@@ -566,8 +566,11 @@ void xvt_cb_free_data(void);
 // --- Controls ------------------------------------------------------------------
 
 // Control flags (WIN_DEF flags and xvt_ctl_create): 0x10 created hidden,
-// 0x20 disabled, 0x200 a list box that selects several items.
-enum : long { CTL_FLAG_INVISIBLE = 0x10, CTL_FLAG_DISABLED = 0x20, CTL_FLAG_MULTIPLE = 0x200 };
+// 0x20 disabled, 0x200 a list box that selects several items, 0x400 an
+// edit field of several lines (Return starts a new line; its title holds
+// the lines separated by '\n').
+enum : long { CTL_FLAG_INVISIBLE = 0x10, CTL_FLAG_DISABLED = 0x20, CTL_FLAG_MULTIPLE = 0x200,
+              CTL_FLAG_MULTILINE = 0x400 };
 
 // A control of the kind (WC_PUSHBUTTON ... WC_GROUPBOX) at rct in the
 // parent's client area, with the id its E_CONTROL events carry to the

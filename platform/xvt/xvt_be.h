@@ -34,6 +34,7 @@ struct XvtCtl {
     std::vector<std::string> items;       // lists
     std::vector<char> selected;           // one per item
     bool multiple = false;
+    bool multiline = false;               // edit fields: CTL_FLAG_MULTILINE
     int suspended = 0;                    // xvt_list_suspend depth
     bool changedWhileSuspended = false;
     int firstVisible = 0;

@@ -28,6 +28,7 @@
 #include <Xm/RowColumn.h>
 #include <Xm/ScrollBar.h>
 #include <Xm/Separator.h>
+#include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
@@ -480,6 +481,28 @@ void CtlToggle(Widget w, XtPointer client, XtPointer) {
     xvt_be_ctl_pressed(c);
 }
 
+// An edit field's text widget is a text field, or a text of several lines
+// for CTL_FLAG_MULTILINE.
+void SetFieldText(Widget t, const char *text) {
+    if (XmIsTextField(t))
+        XmTextFieldSetString(t, const_cast<char *>(text));
+    else
+        XmTextSetString(t, const_cast<char *>(text));
+}
+
+char *FieldText(Widget t) { return XmIsTextField(t) ? XmTextFieldGetString(t) : XmTextGetString(t); }
+
+long FieldLength(Widget t) {
+    return XmIsTextField(t) ? (long)XmTextFieldGetLastPosition(t) : (long)XmTextGetLastPosition(t);
+}
+
+void SetFieldSelection(Widget t, int first, int last) {
+    if (XmIsTextField(t))
+        XmTextFieldSetSelection(t, first, last, CurrentTime);
+    else
+        XmTextSetSelection(t, first, last, CurrentTime);
+}
+
 // Return in an edit field reaches its window as the key it is, as keys
 // outside the fields do: the field itself takes no action on it.
 void EditReturn(Widget, XtPointer client, XtPointer) {
@@ -503,7 +526,8 @@ void CtlKey(Widget, XtPointer client, XEvent *xe, Boolean *) {
 
 // Typed or pasted text goes into an edit field without its control
 // characters, which would only be invisible bytes there (Return, Tab and
-// Escape are keys the field and its window act on, not text), and only as
+// Escape are keys the field and its window act on, not text; a field of
+// several lines keeps the line ends, Return's own included), and only as
 // far as the field's text limit lets it: the field draws its whole text in
 // one request, which the server refuses for a text of a quarter megabyte.
 // The application's own texts, cut to the limit already, go in as they are.
@@ -516,10 +540,10 @@ void EditVerify(Widget w, XtPointer client, XtPointer call) {
     int kept = 0;
     for (int i = 0; i < cbs->text->length; i++) {
         unsigned char ch = (unsigned char)p[i];
-        if (ch >= 0x20 && ch != 0x7f)
+        if ((ch >= 0x20 && ch != 0x7f) || (ch == '\n' && c->ctl.multiline))
             p[kept++] = p[i];
     }
-    long stays = (long)XmTextFieldGetLastPosition(w) - (long)(cbs->endPos - cbs->startPos);
+    long stays = FieldLength(w) - (long)(cbs->endPos - cbs->startPos);
     long room = std::max(0L, (long)xvt_be_text_limit(c) - stays);
     kept = (int)std::min<long>(kept, room);
     if (kept == cbs->text->length)
@@ -533,7 +557,7 @@ void CtlText(Widget w, XtPointer client, XtPointer) {
     WINDOW c = CtlOf(client);
     if (!c)
         return;
-    char *t = XmTextFieldGetString(w);
+    char *t = FieldText(w);
     xvt_be_ctl_text_changed(c, t);
     XtFree(t);
 }
@@ -681,6 +705,12 @@ void MotifCtlCreate(WINDOW w) {
                                   XmALIGNMENT_BEGINNING, XmNuserData, data, nullptr);
         break;
     case WC_EDIT:
+        if (w->ctl.multiline) {
+            // Return is a line end here, not a key for the window.
+            m->ctl = m->text = XtVaCreateWidget(name, xmTextWidgetClass, parent, XmNeditMode, XmMULTI_LINE_EDIT,
+                                                XmNvalue, w->title.c_str(), XmNuserData, data, nullptr);
+            break;
+        }
         m->ctl = m->text = XtVaCreateWidget(name, xmTextFieldWidgetClass, parent, XmNvalue, w->title.c_str(),
                                             XmNuserData, data, nullptr);
         XtAddCallback(m->ctl, XmNactivateCallback, EditReturn, data);
@@ -775,7 +805,7 @@ void MotifCtlTitle(WINDOW w) {
         return;
     Setting s;
     if (m->text) {
-        XmTextFieldSetString(m->text, const_cast<char *>(w->title.c_str()));
+        SetFieldText(m->text, w->title.c_str());
         return;
     }
     Widget target = m->ctl;
@@ -862,7 +892,7 @@ void MotifCtlChanged(WINDOW w, int what) {
         break;
     case XVT_CHG_TEXT_SEL:
         if (m->text)
-            XmTextFieldSetSelection(m->text, c.selFirst, c.selLast, CurrentTime);
+            SetFieldSelection(m->text, c.selFirst, c.selLast);
         break;
     case XVT_CHG_COLORS: {
         auto back = c.colors.find(XVT_COLOR_BACK);
@@ -1074,9 +1104,12 @@ void MotifWinCreate(WINDOW w) {
                                    XmNmarginWidth, 0, XmNmarginHeight, 0, XmNtraversalOn, False,
                                    XmNresizePolicy, XmRESIZE_NONE, XmNuserData, (XtPointer)w, nullptr);
     }
+    // The crossings are for the application-wide event hook (tooltips
+    // follow the pointer into and out of each window, a child inside its
+    // parent included); the window's handler takes no event of theirs.
     XtAddEventHandler(m->area,
                       ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                          StructureNotifyMask,
+                          StructureNotifyMask | EnterWindowMask | LeaveWindowMask,
                       False, AreaEvent, (XtPointer)w);
     if (m->shell)
         XtRealizeWidget(m->shell);

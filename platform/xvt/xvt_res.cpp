@@ -25,7 +25,10 @@
 //                         XmONE_OF_MANY, else check box; XmLabel static text;
 //                         XmComboBox list button when XmDROP_DOWN_LIST, else
 //                         list edit; XmTextField and single-line XmText edit
-//                         field; multi-line XmText text-edit pane (WO_TE);
+//                         field; multi-line XmText: in a dialog, unless
+//                         XmNeditable is false, an edit field of several
+//                         lines (CTL_FLAG_MULTILINE) the user types into,
+//                         else a text-edit pane the application fills (WO_TE);
 //                         XmList list box (multiple with XmMULTIPLE_SELECT or
 //                         XmEXTENDED_SELECT); XmScrollBar by XmNorientation;
 //                         XmFrame group box (title: its frame-title label).
@@ -256,6 +259,7 @@ struct Element {
 
 struct Walk {
     long rid;
+    bool dialog;  // a dialog's definition (xvt_dlg_N), not a window's
     std::vector<Element> elts;
     std::set<int> ids;
 };
@@ -281,7 +285,7 @@ bool IsFrameTitle(Widget w) {
 }
 
 // The kind of a control widget, W_NONE for a class the reader does not know.
-int KindOf(Widget w, std::string *title, long *flags) {
+int KindOf(Widget w, bool dialog, std::string *title, long *flags) {
     if (XmIsPushButton(w)) {
         *title = XmStringResource(w, XmNlabelString);
         return WC_PUSHBUTTON;
@@ -310,11 +314,19 @@ int KindOf(Widget w, std::string *title, long *flags) {
     }
     if (XmIsText(w)) {
         int mode = 0;
-        XtVaGetValues(w, XmNeditMode, &mode, nullptr);
+        Boolean editable = True;
+        XtVaGetValues(w, XmNeditMode, &mode, XmNeditable, &editable, nullptr);
         char *v = XmTextGetString(w);
         *title = v ? v : "";
         XtFree(v);
-        return mode == XmMULTI_LINE_EDIT ? WO_TE : WC_EDIT;
+        if (mode != XmMULTI_LINE_EDIT)
+            return WC_EDIT;
+        // A dialog asks the user for text; a window's panes show what the
+        // application writes there.
+        if (!dialog || !editable)
+            return WO_TE;
+        *flags |= CTL_FLAG_MULTILINE;
+        return WC_EDIT;
     }
     if (XmIsList(w)) {
         unsigned char policy = 0;
@@ -355,7 +367,7 @@ void WalkChildren(Walk &wk, Widget parent, int dx, int dy, const RCT *wrap) {
         }
         long flags = 0;
         std::string title;
-        int kind = KindOf(w, &title, &flags);
+        int kind = KindOf(w, wk.dialog, &title, &flags);
         if (kind == W_NONE) {
             Report(XVT_MSG_RES_SKIPPED, "Control %s of resource %ld has a class the toolkit does not know (%s)",
                    name, wk.rid, XtClass(w)->core_class.class_name ? XtClass(w)->core_class.class_name : "?");
@@ -416,6 +428,7 @@ WIN_DEF *ReadDef(const char *prefix, long rid, int defType, long defFlags) {
     }
     Walk wk;
     wk.rid = rid;
+    wk.dialog = strcmp(prefix, "xvt_dlg") == 0;
     Element win{defType, GeometryOf(top, 0, 0), "", defFlags, 0, 0};
     win.text = XmIsBulletinBoard(top) ? XmStringResource(top, XmNdialogTitle) : "";
     char lit[96];

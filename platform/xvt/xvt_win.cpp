@@ -172,6 +172,7 @@ WINDOW xvt_ctl_create(int type, const RCT *rct, const char *title, WINDOW parent
     w->enabled = !(flags & CTL_FLAG_DISABLED);
     w->ctl.id = id;
     w->ctl.multiple = type == WC_LBOX && (flags & CTL_FLAG_MULTIPLE);
+    w->ctl.multiline = type == WC_EDIT && (flags & CTL_FLAG_MULTILINE);
     w->font = parent->font;
     Enter(w);
     xvtBe->win_create(w);

@@ -164,6 +164,7 @@ struct Calls {
     std::vector<std::vector<ListTreeItem *>> highlights;
     std::vector<ListTreeItem *> activated;
     std::vector<bool> openAtActivate;
+    std::vector<bool> toggledOpen;
 };
 
 void OnHighlight(Widget, XtPointer client, XtPointer call) {
@@ -179,6 +180,11 @@ void OnActivate(Widget, XtPointer client, XtPointer call) {
     c->openAtActivate.push_back(d->item->open);
 }
 
+void OnToggle(Widget, XtPointer client, XtPointer call) {
+    auto *d = static_cast<ListTreeActivateStruct *>(call);
+    static_cast<Calls *>(client)->toggledOpen.push_back(d->item->open && d->open && d->reason == XtLISTTREE_TOGGLE);
+}
+
 class Tree : public Widgets {
 protected:
     void SetUp() override {
@@ -186,6 +192,7 @@ protected:
         tree = XtVaCreateManagedWidget("tree", listtreeWidgetClass, shell, XmNwidth, 300, XmNheight, 200, nullptr);
         XtAddCallback(tree, XtNhighlightCallback, OnHighlight, &calls);
         XtAddCallback(tree, XtNactivateCallback, OnActivate, &calls);
+        XtAddCallback(tree, XtNtoggleCallback, OnToggle, &calls);
         root = ListTreeAdd(tree, nullptr, "root");
         for (const char *t : {"charlie", "alpha", "bravo"})
             kids.push_back(ListTreeAdd(tree, root, t));
@@ -250,6 +257,35 @@ TEST_F(Tree, ADoubleClickTogglesTheOpenFlagBeforeActivating) {
     ListTreeRefresh(tree);
     EXPECT_EQ(leaf->y, kids[2]->y - (kids[2]->y - second->y) / 2);
     EXPECT_EQ(ListTreeGetItem(tree, leaf->y + 1), leaf);
+}
+
+// Two quick clicks on the box left of an item with children open and close
+// it: no highlight, no activation, though they come as fast as a double click.
+TEST_F(Tree, AClickOnTheBoxOpensOrClosesTheItemAlone) {
+    ListTreeItem *second = kids[1];
+    ListTreeAdd(tree, second, "leaf");
+    ListTreeRefresh(tree);
+    Show(tree);
+    Dimension indent = 0;
+    XtVaGetValues(tree, XtNindent, &indent, nullptr);
+    int boxX = second->x - indent / 2, boxY = second->y + second->height / 2;
+    Click(tree, boxX, boxY);
+    ASSERT_TRUE(PumpUntil([&] { return calls.toggledOpen.size() == 1; }, 1000));
+    EXPECT_TRUE(calls.toggledOpen[0]);
+    EXPECT_TRUE(second->open);
+    Click(tree, boxX, boxY);
+    ASSERT_TRUE(PumpUntil([&] { return calls.toggledOpen.size() == 2; }, 1000));
+    EXPECT_FALSE(second->open);
+    EXPECT_TRUE(calls.highlights.empty());
+    EXPECT_TRUE(calls.activated.empty());
+    EXPECT_FALSE(second->highlighted);
+    // A leaf has no box: a click there highlights it as on its text.
+    ListTreeItem *third = kids[2];
+    ListTreeRefresh(tree);
+    Click(tree, third->x - indent / 2, third->y + third->height / 2);
+    ASSERT_TRUE(PumpUntil([&] { return !calls.highlights.empty(); }, 1000));
+    EXPECT_EQ(calls.highlights[0], std::vector<ListTreeItem *>{third});
+    EXPECT_EQ(calls.toggledOpen.size(), 2u);
 }
 
 TEST_F(Tree, GetItemFindsTheRowAtAVerticalPosition) {

@@ -105,7 +105,7 @@ const Def kDialogs[] = {
     {103, "command file playback", "1P 2P 3P 4P 5L 6LE 7C 8C 9P"},
     {106, "log file", "1P 2P 3P 4P 5P 6P 7P 8P 9L 10LE 11C 12C"},
     {107, "user-defined functions", "1P 2P 3P 4L 5LIST 6LIST 7P 8P 9P 10P 12L 13LE 14C 15C 16P 17P 18P"},
-    {108, "edit macro", "1P 2P 3P 4L 5E 6E 7L"},
+    {108, "edit macro", "1P 2P 3P 4L 5E 6ME 7L"},
     {109, "toolbox set-up", "1P 2P 3P 4P 5P 6E 7E 8E 9E 10E 11E 12E 13E 14E 15E 16E 17E 18E 19E 20E 21E 22LIST"},
     {113, "emulator start options", "1P 2P 3P 4C"},
     {114, "emulator communication",
@@ -342,6 +342,9 @@ void CheckControls(Widget root, const char *prefix, const Def &def) {
         std::string got_kind = KindOf(it->second);
         if (got_kind == "layer combo" && (kind == "LB" || kind == "LE"))
             continue;
+        // A dialog's multi-line text is an edit field of several lines.
+        if (got_kind == "T" && kind == "ME")
+            continue;
         EXPECT_EQ(got_kind, kind) << def.id << " control " << id;
     }
     for (const auto &[id, w] : got)
@@ -360,7 +363,7 @@ std::string KindOf(const WIN_DEF &c) {
     case WC_TEXT: return "L";
     case WC_LISTBUTTON: return "LB";
     case WC_LISTEDIT: return "LE";
-    case WC_EDIT: return "E";
+    case WC_EDIT: return (c.flags & CTL_FLAG_MULTILINE) ? "ME" : "E";
     case WC_LBOX: return (c.flags & CTL_FLAG_MULTIPLE) ? "LISTM" : "LIST";
     case WC_HSCROLL: return "HS";
     case WC_VSCROLL: return "VS";

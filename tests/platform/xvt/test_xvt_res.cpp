@@ -93,6 +93,8 @@ TEST_F(XvtRes, DialogRecordsHoldKindsIdsRectsTitlesAndFlags) {
         {WC_GROUPBOX, 14, {110, 230, 190, 370}, "Group", 0},
         {WO_TE, 15, {200, 230, 250, 370}, "", 0},
         {WC_PUSHBUTTON, 17, {260, 200, 290, 280}, "Hidden", CTL_FLAG_INVISIBLE},
+        // A dialog's editable text of several lines is a field to type into.
+        {WC_EDIT, 18, {255, 300, 295, 390}, "lines", CTL_FLAG_MULTILINE},
     };
     size_t n = 0;
     while (def[1 + n].wtype != W_NONE)
