@@ -210,10 +210,13 @@ void sim_reg_wr(unsigned c, uint32_t v) {
 
 // --- Address modifiers ----------------------------------------------------------
 
-static uint32_t rev24(uint32_t v) {
-  uint32_t r = 0;
-  for (int i = 0; i < 24; i++, v >>= 1) r = (r << 1) | (v & 1);
-  return r;
+// The 24 bits of v in reverse order: pairs, nibbles and bytes swapped over
+// 32 bits, then the top 24 taken.
+static SIM_INLINE uint32_t rev24(uint32_t v) {
+  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+  return __builtin_bswap32(v) >> 8;
 }
 
 void sim_set_m(unsigned rn, uint32_t v) {
