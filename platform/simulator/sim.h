@@ -148,6 +148,10 @@ struct alignas(SIM_CACHE_LINE) SimCore {
   // otherwise. A handler of a hot form may run the entries that repeat its
   // own after it, counting them off here (sim_byte_ops.h).
   uint64_t run_left;
+  // The same for a REP while run_left stays 0 (a cycle limit or a recording
+  // tool is on): the slice has more than one dispatch left, so the REP may
+  // repeat a multiply in one go (sim_rep_fast) as it would in a run.
+  bool rep_fast;
   uint32_t data_bp_id;  // id of the data breakpoint that matched
   bool first;           // executing the first instruction of a resume
   uint64_t icount, cycles;
@@ -417,8 +421,12 @@ void sim_exception(uint32_t vector, uint32_t ret);
 // vector word in exception entry) runs its own instruction only.
 struct SimOneInstruction {
   uint64_t saved = sim.run_left;
-  SimOneInstruction() { sim.run_left = 0; }
-  ~SimOneInstruction() { sim.run_left = saved; }
+  bool saved_rep = sim.rep_fast;
+  SimOneInstruction() { sim.run_left = 0; sim.rep_fast = false; }
+  ~SimOneInstruction() {
+    sim.run_left = saved;
+    sim.rep_fast = saved_rep;
+  }
 };
 
 // Core state after a hardware reset (memory and counters stay).

@@ -409,7 +409,9 @@ void sim_loop_end() {
 // handler can run the entries that repeat its instruction after it (a run
 // of one word, a DO loop of one) in one call, counting them off there and
 // adding their cycles to sim.cycles itself; the loop goes on at the PC it
-// returns. With either, every instruction comes back to the loop.
+// returns. With either, every instruction comes back to the loop, but a
+// REP may still repeat a multiply in one go (sim.rep_fast): it adds its
+// cycles and counts as a whole either way.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   constexpr bool RUNS = !CYCLE_LIMIT && !TOOLS;
@@ -462,6 +464,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       n -= left;
       sim.icount += left;
       cyc_max = sim.cyc_stop - sim.cycles;
+      if constexpr (!RUNS) sim.rep_fast = left > 1;
     }
     if (SIM_UNLIKELY(d->flags != 0)) {
       uint8_t flags = d->flags;
@@ -537,6 +540,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   sim.icount -= left;
   n += left;
   left = 0;
+  sim.rep_fast = false;
   sim.cycles += cyc;
   sim.pc = pc0(*d);
   *budget = n;

@@ -161,11 +161,23 @@ class SimRuns : public SimTest {
 
   // The program once through in single steps (its words decoded, the same
   // in both ways), then from the start in one run of pr.steps dispatches
-  // or in as many single steps.
-  State run(const Program &pr, bool one_go) {
+  // (with a cycle breakpoint that does not fire, or with trace recording
+  // on, when asked) or in as many single steps.
+  enum Extra { NONE, CYCLE_BP, TRACE };
+  State run(const Program &pr, bool one_go, Extra extra = NONE) {
     set_up(pr);
     for (DiUInt32T i = 0; i < pr.steps; i++) step(1);
     set_regs(pr);  // the words stay decoded: the loads wrote no memory
+    if (extra == CYCLE_BP) {
+      DiBreakpointT b{};
+      b.dbkKind = DI_BP_CYCLES;
+      b.u.Cycles.dvCycle = mkval(1ull << 40);
+      DiBreakpointIdT id{};
+      EXPECT_EQ(L.DiBreakpointSet(&id, b), DI_OK);
+    }
+    if (extra == TRACE) {
+      EXPECT_EQ(L.DiTraceSwitchOn(1), DI_OK);
+    }
     if (one_go) {
       EXPECT_EQ(step(pr.steps).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
     } else {
@@ -187,10 +199,13 @@ TEST_F(SimRuns, RepeatedMultipliesLeaveWhatSingleStepsLeave) {
                                       << pr.p[2] << ", " << std::dec << pr.steps
                                       << " steps");
     State ref = run(pr, false);
-    State got = run(pr, true);
-    ASSERT_EQ(got.regs, ref.regs);
-    ASSERT_EQ(got.x, ref.x);
-    ASSERT_EQ(got.y, ref.y);
+    for (Extra e : {NONE, CYCLE_BP, TRACE}) {
+      SCOPED_TRACE(e);
+      State got = run(pr, true, e);
+      ASSERT_EQ(got.regs, ref.regs);
+      ASSERT_EQ(got.x, ref.x);
+      ASSERT_EQ(got.y, ref.y);
+    }
   }
 }
 
