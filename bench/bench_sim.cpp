@@ -16,6 +16,13 @@
 //     pause).
 // The alternated figures are the median and the spread (lowest, highest) of
 // five rounds.
+// The suite (BM_Suite): the kernels of sim_kernels.asm (a 64-tap FIR, a
+// biquad cascade, an FFT butterfly pass, block copies, control code, the MAC
+// loop), each run to its STOP and its result checked, in five rounds: M
+// instructions per second of each kernel (median) and their geometric mean,
+// plain, with trace recording on and with a cycle breakpoint set, and with
+// QPK_SIM_OLD naming another library, that one plain. QPK_SUITE_INSNS sets
+// the instructions of one run (default 10^8).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -31,6 +38,7 @@
 #include <vector>
 
 #include "bench/bench_di.h"
+#include "bench/bench_sim_kernels.h"
 #include "target/di.h"
 #include "target/dsp563xx_regs.h"
 
@@ -419,8 +427,83 @@ void BM_MacLoopTightOverSleepy(benchmark::State &state) {
   report(state, "tight_over_sleepy", ratios);
 }
 
+
+// --- The suite of kernels ----------------------------------------------------
+
+void BM_Suite(benchmark::State &state) {
+  kern::Program prog;
+  if (!kern::read_lod(SIM_KERNELS_LOD, &prog)) {
+    state.SkipWithError("sim_kernels.lod missing");
+    return;
+  }
+  const char *t = getenv("QPK_SUITE_INSNS");
+  double target = t && *t ? atof(t) : 1e8;
+  std::string lib = own_library(), old = old_library();
+  struct Row {
+    uint64_t first = 0, per_pass = 0;
+    uint32_t passes = 0;
+    std::vector<double> rate[4];  // plain, trace, cycle breakpoint, old
+  };
+  const auto &ks = kern::kernels();
+  std::vector<Row> rows(ks.size());
+  for (size_t i = 0; i < ks.size(); i++) {
+    Row &r = rows[i];
+    if (!kern::count_instructions(lib, prog, ks[i], &r.first, &r.per_pass)) {
+      state.SkipWithError((std::string(ks[i].name) + ": the stepped run did not reach its STOP").c_str());
+      return;
+    }
+    r.passes = kern::passes_for(r.first, r.per_pass, target);
+  }
+  const unsigned extras[3] = {kern::PLAIN, kern::TRACE, kern::CYCLE_BP};
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; round++) {
+      for (size_t i = 0; i < ks.size(); i++) {
+        Row &r = rows[i];
+        double insns = (double)r.first + (double)(r.passes - 1) * (double)r.per_pass;
+        for (int e = 0; e < (old.empty() ? 3 : 4); e++) {
+          std::string why;
+          double s = kern::run_seconds(e == 3 ? old : lib, prog, ks[i], r.passes,
+                                       e == 3 ? kern::PLAIN : extras[e], &why);
+          if (s <= 0) {
+            state.SkipWithError(why.c_str());
+            return;
+          }
+          r.rate[e].push_back(insns / s / 1e6);
+        }
+      }
+    }
+  }
+  static const char *what[4] = {"plain", "trace", "cyclebp", "old"};
+  std::vector<double> g[4];
+  printf("%-6s %12s %10s %10s %10s %10s\n", "kernel", "insns/run", "M/s", "trace", "cycle bp",
+         old.empty() ? "" : "old");
+  for (size_t i = 0; i < ks.size(); i++) {
+    Row &r = rows[i];
+    double m[4] = {};
+    for (int e = 0; e < 4; e++) {
+      if (r.rate[e].empty()) continue;
+      m[e] = kern::median(r.rate[e]);
+      g[e].push_back(m[e]);
+      state.counters[std::string(ks[i].name) + "_" + what[e]] = m[e];
+    }
+    printf("%-6s %12.0f %10.1f %10.1f %10.1f", ks[i].name,
+           (double)r.first + (double)(r.passes - 1) * (double)r.per_pass, m[0], m[1], m[2]);
+    if (m[3] > 0) printf(" %10.1f", m[3]);
+    printf("\n");
+  }
+  printf("%-6s %12s", "geomean", "");
+  for (int e = 0; e < 4; e++) {
+    if (g[e].empty()) continue;
+    double v = kern::geomean(g[e]);
+    state.counters[std::string("geomean_") + what[e]] = v;
+    printf(" %10.1f", v);
+  }
+  printf("\n");
+}
+
 }  // namespace
 
+BENCHMARK(BM_Suite)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopCoverage)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopTrace)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MacLoopProfiling)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/bench_di.h"
+#include "bench/bench_sim_kernels.h"
 #include "target/di.h"
 #include "target/dsp563xx_regs.h"
 
@@ -58,34 +59,38 @@ bool Command(int fd, const std::string &line, std::string *out, int timeoutMs = 
     return ok;
 }
 
-// One run of the loop in the debugger: instructions per second of "C", or 0.
-double DebuggerRound(std::string *why) {
+// One run in the debugger: "qpk <abs> -nw" started in a scratch directory
+// with a copy of abs, the setup lines given, then "C" until it prints the
+// end text: its seconds, or 0.
+double DebuggerSeconds(const std::string &abs, const std::vector<std::string> &setup,
+                       const std::string &end, std::string *why) {
     std::string bdir = BuildDir();
     std::string qpk = bdir + "/qpk", tcfg = bdir + "/sim56300.tcfg";
+    std::string name = fs::path(abs).filename().string();
     fs::path scratch = fs::temp_directory_path() / ("qpk_bench_sim_nw_" + std::to_string(getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
-    fs::copy_file(RUN_LOOP_ABS, scratch / "run_loop.abs");
+    fs::copy_file(abs, scratch / name);
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
         if (chdir(scratch.c_str()) != 0)
             _exit(127);
-        execl(qpk.c_str(), qpk.c_str(), "run_loop.abs", "-nw", "-tcfg", tcfg.c_str(), "-i",
+        execl(qpk.c_str(), qpk.c_str(), name.c_str(), "-nw", "-tcfg", tcfg.c_str(), "-i",
               (char *)nullptr);
         _exit(127);
     }
-    double rate = 0;
+    double secs = 0;
     std::string seen, out;
-    if (pid > 0 && ReadUntil(master, "qpk>", seen, 30000) &&
-        Command(master, "*_P:0x101 = " + std::to_string(kOuter), nullptr) &&
-        Command(master, "*_P:0x105 = " + std::to_string(kInner), nullptr) &&
-        Command(master, "rst", nullptr)) {
+    bool ready = pid > 0 && ReadUntil(master, "qpk>", seen, 30000);
+    for (size_t i = 0; ready && i < setup.size(); i++)
+        ready = Command(master, setup[i], nullptr);
+    if (ready) {
         auto t0 = Clock::now();
         bool ok = Command(master, "C", &out, 600000);
         double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (ok && out.find("End of program reached") != std::string::npos && s > 0)
-            rate = kInstructions / s;
+        if (ok && out.find(end) != std::string::npos && s > 0)
+            secs = s;
         else
             *why = "the run did not reach the end of the program: " + out;
         Command(master, "q y", nullptr, 2000);
@@ -104,7 +109,16 @@ double DebuggerRound(std::string *why) {
     if (master >= 0)
         close(master);
     fs::remove_all(scratch);
-    return rate;
+    return secs;
+}
+
+// One run of the loop in the debugger: instructions per second of "C", or 0.
+double DebuggerRound(std::string *why) {
+    double s = DebuggerSeconds(RUN_LOOP_ABS,
+                               {"*_P:0x101 = " + std::to_string(kOuter),
+                                "*_P:0x105 = " + std::to_string(kInner), "rst"},
+                               "End of program reached", why);
+    return s > 0 ? kInstructions / s : 0;
 }
 
 struct Lib {
@@ -216,6 +230,73 @@ void BM_LoopToItsEnd(benchmark::State &state) {
     Report(state, "qpk_over_library", ratio);
 }
 
+
+// The suite of sim_kernels.asm: each kernel run to its STOP by "C" in qpk
+// -nw and in the library (its result checked there), alternated in five
+// rounds; M instructions per second of each (median), the ratio per kernel
+// and the geometric means. QPK_SUITE_INSNS sets the instructions of a run.
+void BM_Suite(benchmark::State &state) {
+    kern::Program prog;
+    if (access((BuildDir() + "/qpk").c_str(), X_OK) != 0 || access(SIM_KERNELS_ABS, R_OK) != 0 ||
+        !kern::read_lod(SIM_KERNELS_LOD, &prog)) {
+        state.SkipWithError("qpk or sim_kernels.abs missing in the build directory");
+        return;
+    }
+    const char *t = getenv("QPK_SUITE_INSNS");
+    double target = t && *t ? atof(t) : 1e8;
+    const auto &ks = kern::kernels();
+    std::vector<std::vector<double>> qpk(ks.size()), lib(ks.size());
+    std::vector<double> insns(ks.size());
+    std::vector<uint32_t> passes(ks.size());
+    for (size_t i = 0; i < ks.size(); i++) {
+        uint64_t first, per;
+        if (!kern::count_instructions(LibraryPath(), prog, ks[i], &first, &per)) {
+            state.SkipWithError("a stepped run did not reach its STOP");
+            return;
+        }
+        passes[i] = kern::passes_for(first, per, target);
+        insns[i] = (double)first + (double)(passes[i] - 1) * (double)per;
+    }
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; round++) {
+            for (size_t i = 0; i < ks.size(); i++) {
+                char cmd[2][64];
+                snprintf(cmd[0], sizeof cmd[0], "*_P:0x%x = %u", kern::count_at(prog, ks[i]), passes[i]);
+                snprintf(cmd[1], sizeof cmd[1], "$pc = _P:0x%x", kern::entry_of(prog, ks[i]));
+                std::string why;
+                double d = 0, r = 0;
+                for (int j = 0; j < 2; j++) {
+                    if ((j + round) % 2 == 0)
+                        d = DebuggerSeconds(SIM_KERNELS_ABS, {cmd[0], cmd[1]}, "STOP instruction at", &why);
+                    else
+                        r = kern::run_seconds(LibraryPath(), prog, ks[i], passes[i], kern::PLAIN, &why);
+                }
+                if (d <= 0 || r <= 0) {
+                    state.SkipWithError(why.c_str());
+                    return;
+                }
+                qpk[i].push_back(insns[i] / d / 1e6);
+                lib[i].push_back(insns[i] / r / 1e6);
+            }
+        }
+    }
+    std::vector<double> gq, gl;
+    printf("%-7s %10s %10s %8s\n", "kernel", "qpk -nw C", "library", "ratio");
+    for (size_t i = 0; i < ks.size(); i++) {
+        double q = kern::median(qpk[i]), l = kern::median(lib[i]);
+        gq.push_back(q);
+        gl.push_back(l);
+        state.counters[std::string(ks[i].name) + "_qpk_nw"] = q;
+        state.counters[std::string(ks[i].name) + "_library"] = l;
+        printf("%-7s %10.1f %10.1f %8.3f\n", ks[i].name, q, l, q / l);
+    }
+    double q = kern::geomean(gq), l = kern::geomean(gl);
+    state.counters["geomean_qpk_nw"] = q;
+    state.counters["geomean_library"] = l;
+    printf("%-7s %10.1f %10.1f %8.3f\n", "geomean", q, l, q / l);
+}
+
+BENCHMARK(BM_Suite)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoopToItsEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

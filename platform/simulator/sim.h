@@ -148,6 +148,10 @@ struct alignas(SIM_CACHE_LINE) SimCore {
   // otherwise. A handler of a hot form may run the entries that repeat its
   // own after it, counting them off here (sim_byte_ops.h).
   uint64_t run_left;
+  // The same for a REP while run_left stays 0 (a cycle limit or a recording
+  // tool is on): the slice has more than one dispatch left, so the REP may
+  // repeat a multiply in one go (sim_rep_fast) as it would in a run.
+  bool rep_fast;
   uint32_t data_bp_id;  // id of the data breakpoint that matched
   bool first;           // executing the first instruction of a resume
   uint64_t icount, cycles;
@@ -189,7 +193,6 @@ void sim_xy_slow_update();  // after a change of agu_slow or xy_watched
 SimDecPage *sim_dec_page(uint32_t page);
 void sim_dec_invalidate(uint32_t a);
 void sim_dec_set_flag(uint32_t a, uint8_t bit, bool on);  // pages not made yet get it when made
-void sim_dec_loop_flag(uint32_t a);  // SIM_DF_LOOP at a, from LA and what a holds
 
 // Data breakpoint check of one access by the program (sim_di.cpp).
 void sim_watch_access(int s, uint32_t a, uint32_t v, bool write);
@@ -214,6 +217,20 @@ SIM_INLINE SimDec *sim_dec(uint32_t pc) {
 }
 
 void sim_decode_into(SimDec *d, uint32_t pc);
+
+// SIM_DF_LOOP at a, from LA and what a holds: the entries that can end a
+// loop pass are the one at LA, and the one at LA - 1 unless it is known to
+// hold a one-word instruction (a two-word one ends at LA too). A page made
+// later looks at LA itself. Inline: each DO and each loop end moves LA.
+SIM_INLINE void sim_dec_loop_flag(uint32_t a) {
+  a &= M24;
+  SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
+  if (p == nullptr) return;
+  SimDec &e = p->e[a & SIM_PAGE_MASK];
+  bool on = a == sim.la || (a == ((sim.la - 1) & M24) &&
+                            ((e.flags & SIM_DF_DECODE) || e.len != 1));
+  e.flags = on ? (uint8_t)(e.flags | SIM_DF_LOOP) : (uint8_t)(e.flags & ~SIM_DF_LOOP);
+}
 
 // The entry of pc, decoded.
 SIM_INLINE SimDec *sim_dec_ready(uint32_t pc) {
@@ -417,8 +434,12 @@ void sim_exception(uint32_t vector, uint32_t ret);
 // vector word in exception entry) runs its own instruction only.
 struct SimOneInstruction {
   uint64_t saved = sim.run_left;
-  SimOneInstruction() { sim.run_left = 0; }
-  ~SimOneInstruction() { sim.run_left = saved; }
+  bool saved_rep = sim.rep_fast;
+  SimOneInstruction() { sim.run_left = 0; sim.rep_fast = false; }
+  ~SimOneInstruction() {
+    sim.run_left = saved;
+    sim.rep_fast = saved_rep;
+  }
 };
 
 // Core state after a hardware reset (memory and counters stay).

@@ -102,7 +102,15 @@ template <unsigned B>
 __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
   XyMulRun<B> run(d);
   const uint64_t key = sim_dec_key(d) & ~SIM_KEY_FLAGS;  // a copy of d, no flags
-  const uint64_t room = sim.run_left - 1;  // entries after d
+  uint64_t room = sim.run_left - 1;  // entries after d
+  if (SIM_UNLIKELY(sim.cyc_stop != UINT64_MAX)) {
+    // a cycle limit (sim.cycles is up to date, d's own not added yet):
+    // single steps would stop after the first copy that reaches it
+    uint64_t c = d.cyc ? d.cyc : 1;
+    uint64_t to_limit = sim.cycles < sim.cyc_stop ? sim.cyc_stop - sim.cycles : 1;
+    uint64_t fit = (to_limit + c - 1) / c - 1;
+    if (fit < room) room = fit;
+  }
   uint64_t rem = room;
   const SimDec *e = &d;
   bool plain = d.flags == 0;  // e has no flag

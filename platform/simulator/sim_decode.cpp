@@ -71,8 +71,8 @@ static bool dec_parallel(SimDec &d) {
     d.f[0] = (uint8_t)((F(w, 21, 20) << 3) | F(w, 18, 16));
     d.f[1] = (uint8_t)mem_space(w, 19);
     d.f[2] = (uint8_t)ea;
-    return set(d, (l ? sim_p_l : sim_p_xym)[op], is_ea ? ea_len(ea) : 1,
-               1 + (is_ea ? ea_extra(ea) : 0));
+    SimOpFn fn = l ? sim_p_l[op] : sim_p_xym[op][is_ea][read][sim_move_reg(d.f[0])];
+    return set(d, fn, is_ea ? ea_len(ea) : 1, 1 + (is_ea ? ea_extra(ea) : 0));
   }
   if ((w >> 21) == 1) {
     if (F(w, 20, 18) != 0) return set(d, sim_p_i[op], 1, 1);
@@ -84,7 +84,7 @@ static bool dec_parallel(SimDec &d) {
       return (w & 0xFF) != 0 && set(d, sim_p_ifccu, 1, 1);
     if (u >= 0x2040 && u <= 0x205F) return set(d, sim_p_u[op], 1, 1);
     if (F(w, 17, 13) < 4 || F(w, 12, 8) < 4) return false;
-    return set(d, sim_p_r[op], 1, 1);
+    return set(d, sim_p_r[op][sim_move_reg(F(w, 17, 13))][sim_move_reg(F(w, 12, 8))], 1, 1);
   }
   unsigned ea = F(w, 13, 8);
   if ((w >> 20) == 1) {

@@ -210,10 +210,13 @@ void sim_reg_wr(unsigned c, uint32_t v) {
 
 // --- Address modifiers ----------------------------------------------------------
 
-static uint32_t rev24(uint32_t v) {
-  uint32_t r = 0;
-  for (int i = 0; i < 24; i++, v >>= 1) r = (r << 1) | (v & 1);
-  return r;
+// The 24 bits of v in reverse order: pairs, nibbles and bytes swapped over
+// 32 bits, then the top 24 taken.
+static SIM_INLINE uint32_t rev24(uint32_t v) {
+  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+  return __builtin_bswap32(v) >> 8;
 }
 
 void sim_set_m(unsigned rn, uint32_t v) {
@@ -396,20 +399,27 @@ void sim_loop_end() {
 // together): a slice of `left` dispatches is added to sim.icount when it is
 // given, and what was not run of it taken back when the loop leaves the fast
 // path. Cycles are counted in a local, added to sim.cycles then, and tested
-// against the limit only while a cycle breakpoint is set. An entry still
+// against the limit only while a cycle breakpoint is set (then, without a
+// recording tool, they go to sim.cycles at once). An entry still
 // tells the length and cycles of what ran after it ran, even when the
 // instruction overwrote its own words (sim_dec_invalidate).
 // With TOOLS (a mask of recording tools) each executed instruction is also
 // recorded, with the cycles a REP adds for its repetitions.
 //
-// Without either, what is left of the slice is sim.run_left, so that a
+// Without a recording tool, what is left of the slice is sim.run_left, so that a
 // handler can run the entries that repeat its instruction after it (a run
 // of one word, a DO loop of one) in one call, counting them off there and
 // adding their cycles to sim.cycles itself; the loop goes on at the PC it
-// returns. With either, every instruction comes back to the loop.
+// returns; with a cycle limit the run ends where the limit would stop single
+// steps. With a tool, every instruction comes back to the loop, but a REP
+// may still repeat a multiply in one go (sim.rep_fast): it adds its cycles
+// and counts as a whole either way.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
-  constexpr bool RUNS = !CYCLE_LIMIT && !TOOLS;
+  constexpr bool RUNS = !TOOLS;
+  // With a cycle limit and runs, sim.cycles is kept up to date after every
+  // dispatch: a run finds by it how many of its copies fit before the limit.
+  constexpr bool LIVE_CYCLES = CYCLE_LIMIT && RUNS;
   SimToolsRun<TOOLS> tools;
   *bp_id = 0;
   uint64_t n = *budget;  // dispatches left beyond the slice
@@ -431,7 +441,8 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   SimDec *d = entry(sim.pc);
   for (;;) {
     // left is set to 0 to come here after an event
-    if (SIM_UNLIKELY(left == 0 || (CYCLE_LIMIT && cyc >= cyc_max))) {
+    if (SIM_UNLIKELY(left == 0 || (LIVE_CYCLES ? sim.cycles >= cyc_max
+                                               : CYCLE_LIMIT && cyc >= cyc_max))) {
       sim.icount -= left;  // not run
       n += left;
       sim.cycles += cyc;
@@ -458,7 +469,8 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       left = n < ins_room ? n : ins_room;
       n -= left;
       sim.icount += left;
-      cyc_max = sim.cyc_stop - sim.cycles;
+      cyc_max = LIVE_CYCLES ? sim.cyc_stop : sim.cyc_stop - sim.cycles;
+      if constexpr (!RUNS) sim.rep_fast = left > 1;
     }
     if (SIM_UNLIKELY(d->flags != 0)) {
       uint8_t flags = d->flags;
@@ -525,7 +537,10 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       tools.note(pc0(*d), d->len, d->cyc);
     }
     left--;
-    cyc += d->cyc;
+    if constexpr (LIVE_CYCLES)
+      sim.cycles += d->cyc;
+    else
+      cyc += d->cyc;
     if (next == d->next)  // straight on, maybe onto a SIM_DF_PAGE entry
       d = reinterpret_cast<SimDec *>(reinterpret_cast<char *>(d) + d->step);
     else
@@ -534,6 +549,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   sim.icount -= left;
   n += left;
   left = 0;
+  sim.rep_fast = false;
   sim.cycles += cyc;
   sim.pc = pc0(*d);
   *budget = n;

@@ -117,19 +117,6 @@ void sim_dec_set_flag(uint32_t a, uint8_t bit, bool on) {
   e.flags = on ? (uint8_t)(e.flags | bit) : (uint8_t)(e.flags & ~bit);
 }
 
-// The entries that can end a loop pass: the one at LA, and the one at
-// LA - 1 unless it is known to hold a one-word instruction (a two-word one
-// ends at LA too). A page made later looks at LA itself.
-void sim_dec_loop_flag(uint32_t a) {
-  a &= M24;
-  SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
-  if (p == nullptr) return;
-  SimDec &e = p->e[a & SIM_PAGE_MASK];
-  bool on = a == sim.la || (a == ((sim.la - 1) & M24) &&
-                            ((e.flags & SIM_DF_DECODE) || e.len != 1));
-  e.flags = on ? (uint8_t)(e.flags | SIM_DF_LOOP) : (uint8_t)(e.flags & ~SIM_DF_LOOP);
-}
-
 // A P word changed: the decodings that read it (its own and that of a
 // two-word instruction starting one word before) start over.
 void sim_dec_invalidate(uint32_t a) {

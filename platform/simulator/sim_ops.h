@@ -145,8 +145,19 @@ enum BitOperand : uint8_t { BO_EA, BO_AA, BO_PP, BO_QQ, BO_REG };
 uint32_t sim_p_ifcc(const SimDec &d);
 uint32_t sim_p_ifccu(const SimDec &d);
 // The moves, by whether they have an operation: [0] a plain move.
-extern const SimOpFn sim_p_u[2], sim_p_r[2], sim_p_i[2], sim_p_xym[2], sim_p_l[2],
-    sim_p_xr1[2], sim_p_ry1[2], sim_p_class2[2];
+extern const SimOpFn sim_p_u[2], sim_p_i[2], sim_p_l[2], sim_p_xr1[2], sim_p_ry1[2],
+    sim_p_class2[2];
+// Kinds of a move's register, chosen when it is decoded: x0..y1, a or b
+// whole, any other.
+enum SimMoveReg : unsigned { SIM_MR_XR, SIM_MR_ACC, SIM_MR_ANY };
+inline constexpr unsigned sim_move_reg(unsigned c) {
+  return c >= 4 && c <= 7 ? SIM_MR_XR : (c == 0xE || c == 0xF) ? SIM_MR_ACC : SIM_MR_ANY;
+}
+// Register moves by operation, source kind and destination kind; X: and
+// Y: moves by operation, effective address (or a short one), read and the
+// register's kind.
+extern const SimOpFn sim_p_r[2][3][3];
+extern const SimOpFn sim_p_xym[2][2][2][3];
 
 // Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).
 uint32_t sim_op_imm_alu(const SimDec &d);

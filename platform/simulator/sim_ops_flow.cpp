@@ -129,7 +129,7 @@ uint32_t sim_op_rep(const SimDec &d) {
   uint64_t cycles = 0;  // no instruction reads the counters: added after
   // a multiply with its two loads repeats in one go where the run loop
   // allows runs of copies (sim_byte_ops.h)
-  SimRepFn fast = sim.run_left > 1 ? sim_rep_fast(*r) : nullptr;
+  SimRepFn fast = sim.run_left > 1 || sim.rep_fast ? sim_rep_fast(*r) : nullptr;
   SimOneInstruction one;
   if (fast) {
     fast(*r, count);

@@ -27,13 +27,27 @@ static uint32_t p_u(const SimDec &d) {
   return d.next;
 }
 
-template <bool OP>
+// A register of a move by the kind the decoder chose for its code.
+template <unsigned K>
+static SIM_INLINE uint32_t move_rd(unsigned c, uint32_t *sl) {
+  if constexpr (K == SIM_MR_XR) return sim.xr[c - 4];
+  else if constexpr (K == SIM_MR_ACC) return sim_lim24(sim.acc[c & 1], sl);
+  else return sim_reg_rd(c, sl);
+}
+template <unsigned K>
+static SIM_INLINE void move_wr(unsigned c, uint32_t v) {
+  if constexpr (K == SIM_MR_XR) sim.xr[c - 4] = v & M24;
+  else if constexpr (K == SIM_MR_ACC) sim.acc[c & 1] = al24(v & M24);
+  else sim_reg_wr(c, v);
+}
+
+template <bool OP, unsigned KS, unsigned KD>
 static uint32_t p_r(const SimDec &d) {
   uint32_t sl = 0;
-  uint32_t v = sim_reg_rd(F(d.w, 17, 13), &sl);
+  uint32_t v = move_rd<KS>(F(d.w, 17, 13), &sl);
   par_alu<OP>(d);
-  sim_reg_wr(F(d.w, 12, 8), v);
-  sim.sr |= sl;
+  move_wr<KD>(F(d.w, 12, 8), v);
+  if constexpr (KS != SIM_MR_XR) sim.sr |= sl;
   return d.next;
 }
 
@@ -49,27 +63,26 @@ static uint32_t p_i(const SimDec &d) {
   return d.next;
 }
 
-// X: or Y: memory with an effective address (ea) or a short address (aa):
-// the decoder left the register code, the space and the address field in
-// d.f[0..2].
-template <bool OP>
+// X: or Y: memory with an effective address (EA) or a short address: the
+// decoder left the register code, the space and the address field in
+// d.f[0..2], and chose the handler by the direction and the register's kind.
+template <bool OP, bool EA, bool READ, unsigned K>
 static uint32_t p_xym(const SimDec &d) {
-  uint32_t w = d.w;
   unsigned c = d.f[0], ea = d.f[2];
   int s = d.f[1];
-  Ea e = (w & 0x4000) ? ea_calc(ea, d.ext) : Ea{ea, -1, 0};
-  if (w & 0x8000) {
-    uint32_t v = ((w & 0x4000) && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
+  Ea e = EA ? ea_calc(ea, d.ext) : Ea{ea, -1, 0};
+  if constexpr (READ) {
+    uint32_t v = (EA && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
     par_alu<OP>(d);
     ea_commit(e);
-    sim_reg_wr(c, v);
+    move_wr<K>(c, v);
   } else {
     uint32_t sl = 0;
-    uint32_t v = sim_reg_rd(c, &sl);
+    uint32_t v = move_rd<K>(c, &sl);
     par_alu<OP>(d);
     ea_commit(e);
     sim_wr(s, e.addr, v);
-    sim.sr |= sl;
+    if constexpr (K != SIM_MR_XR) sim.sr |= sl;
   }
   return d.next;
 }
@@ -193,11 +206,23 @@ static uint32_t p_class2(const SimDec &d) {
 
 #define SIM_P_PAIR(name) const SimOpFn sim_p_##name[2] = {p_##name<false>, p_##name<true>};
 SIM_P_PAIR(u)
-SIM_P_PAIR(r)
 SIM_P_PAIR(i)
-SIM_P_PAIR(xym)
 SIM_P_PAIR(l)
 SIM_P_PAIR(xr1)
 SIM_P_PAIR(ry1)
 SIM_P_PAIR(class2)
 #undef SIM_P_PAIR
+
+#define SIM_P_KINDS(OP, KS) {p_r<OP, KS, SIM_MR_XR>, p_r<OP, KS, SIM_MR_ACC>, p_r<OP, KS, SIM_MR_ANY>}
+#define SIM_P_OPS(OP) {SIM_P_KINDS(OP, SIM_MR_XR), SIM_P_KINDS(OP, SIM_MR_ACC), SIM_P_KINDS(OP, SIM_MR_ANY)}
+const SimOpFn sim_p_r[2][3][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
+#undef SIM_P_OPS
+#undef SIM_P_KINDS
+
+#define SIM_P_KINDS(OP, EA, R) {p_xym<OP, EA, R, SIM_MR_XR>, p_xym<OP, EA, R, SIM_MR_ACC>, p_xym<OP, EA, R, SIM_MR_ANY>}
+#define SIM_P_DIRS(OP, EA) {SIM_P_KINDS(OP, EA, false), SIM_P_KINDS(OP, EA, true)}
+#define SIM_P_OPS(OP) {SIM_P_DIRS(OP, false), SIM_P_DIRS(OP, true)}
+const SimOpFn sim_p_xym[2][2][2][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
+#undef SIM_P_OPS
+#undef SIM_P_DIRS
+#undef SIM_P_KINDS

@@ -161,11 +161,23 @@ class SimRuns : public SimTest {
 
   // The program once through in single steps (its words decoded, the same
   // in both ways), then from the start in one run of pr.steps dispatches
-  // or in as many single steps.
-  State run(const Program &pr, bool one_go) {
+  // (with a cycle breakpoint that does not fire, or with trace recording
+  // on, when asked) or in as many single steps.
+  enum Extra { NONE, CYCLE_BP, TRACE };
+  State run(const Program &pr, bool one_go, Extra extra = NONE) {
     set_up(pr);
     for (DiUInt32T i = 0; i < pr.steps; i++) step(1);
     set_regs(pr);  // the words stay decoded: the loads wrote no memory
+    if (extra == CYCLE_BP) {
+      DiBreakpointT b{};
+      b.dbkKind = DI_BP_CYCLES;
+      b.u.Cycles.dvCycle = mkval(1ull << 40);
+      DiBreakpointIdT id{};
+      EXPECT_EQ(L.DiBreakpointSet(&id, b), DI_OK);
+    }
+    if (extra == TRACE) {
+      EXPECT_EQ(L.DiTraceSwitchOn(1), DI_OK);
+    }
     if (one_go) {
       EXPECT_EQ(step(pr.steps).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
     } else {
@@ -187,10 +199,13 @@ TEST_F(SimRuns, RepeatedMultipliesLeaveWhatSingleStepsLeave) {
                                       << pr.p[2] << ", " << std::dec << pr.steps
                                       << " steps");
     State ref = run(pr, false);
-    State got = run(pr, true);
-    ASSERT_EQ(got.regs, ref.regs);
-    ASSERT_EQ(got.x, ref.x);
-    ASSERT_EQ(got.y, ref.y);
+    for (Extra e : {NONE, CYCLE_BP, TRACE}) {
+      SCOPED_TRACE(e);
+      State got = run(pr, true, e);
+      ASSERT_EQ(got.regs, ref.regs);
+      ASSERT_EQ(got.x, ref.x);
+      ASSERT_EQ(got.y, ref.y);
+    }
   }
 }
 
@@ -212,6 +227,52 @@ TEST_F(SimRuns, ALoopOfCopiesRunsAsSingleSteps) {
     State ref = run(pr, false);
     State got = run(pr, true);
     ASSERT_EQ(got.regs, ref.regs);
+  }
+}
+
+// A cycle breakpoint that fires inside a run of copies (written out, and a
+// DO loop of them) stops it after the instruction where single steps stop.
+TEST_F(SimRuns, ACycleBreakpointInsideARunStopsWhereStepsStop) {
+  Program straight, looped;
+  straight.p = std::vector<uint64_t>(12, 0xF098D2);
+  straight.p.push_back(0x0C0000 | kStart);  // jmp start
+  looped.p = {0x000203, kStart + 10};        // do forever over nine copies
+  for (int i = 0; i < 9; i++) looped.p.push_back(0xF098D2);
+  for (Program *pr : {&straight, &looped}) {
+    for (uint32_t i = 0; i < 0x400; i++) {
+      pr->x.push_back((i * 0x1357 + 0x40) & 0xFFFFFF);
+      pr->y.push_back((i * 0x2468 + 0x7F0000) & 0xFFFFFF);
+    }
+    pr->regs = {{DSP_PC, kStart}, {DSP_R0, 0x100}, {DSP_R0 + 4, 0x205}, {DSP_M0, 255},
+                {DSP_M0 + 4, 12}, {DSP_CYC, 0},      {DSP_A, 0x7FFF00000000ull}};
+  }
+  for (Program *pr : {&straight, &looped}) {
+    for (uint64_t n : {1u, 2u, 3u, 5u, 8u, 12u, 13u, 14u, 40u, 101u}) {
+      SCOPED_TRACE(::testing::Message() << (pr == &straight ? "straight" : "looped") << ", "
+                                        << n << " cycles");
+      State at_bp, stepped;
+      for (bool by_bp : {true, false}) {
+        set_up(*pr);
+        step(30);  // every word decoded
+        set_regs(*pr);
+        if (by_bp) {
+          DiBreakpointT b{};
+          b.dbkKind = DI_BP_CYCLES;
+          b.u.Cycles.dvCycle = mkval(n);
+          DiBreakpointIdT id{};
+          ASSERT_EQ(L.DiBreakpointSet(&id, b), DI_OK);
+          EXPECT_EQ(cont().dnCause, (DiUInt32T)DI_WAIT_CYCLES);
+          at_bp = state();
+        } else {
+          for (int i = 0; i < 1000 && reg(DSP_CYC) < n; i++)
+            EXPECT_EQ(step(1).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+          stepped = state();
+        }
+        TearDown();
+        SetUp();
+      }
+      ASSERT_EQ(at_bp.regs, stepped.regs);
+    }
   }
 }
 

@@ -1,0 +1,284 @@
+// Random programs of every common shape of instruction (data-ALU operations
+// with XY, X:, Y:, register, immediate and update moves, REP, a DO loop,
+// forward conditional jumps, a write of its own code) must end in the same
+// state however they are run: in single steps, in one run of as many
+// dispatches, with a cycle breakpoint set that never fires, with trace
+// recording on, and stopped by a code breakpoint inside straight-line code.
+// Registers, X, Y and P memory, the cycle counter and the stop cause are
+// compared.
+#include <random>
+
+#include "sim_fixture.h"
+
+namespace {
+
+constexpr uint32_t kStart = 0x100;
+constexpr uint32_t kData = 0xC00;  // X and Y words compared from 0
+
+const DiUInt32T kRegs[] = {DSP_PC, DSP_SR, DSP_OMR, DSP_SP, DSP_LA, DSP_LC, DSP_SSH,
+                           DSP_SSL, DSP_X, DSP_Y,  DSP_A,   DSP_B,  DSP_SC, DSP_CYC};
+
+struct Program {
+  std::vector<uint64_t> p;                           // at kStart
+  std::vector<uint32_t> starts;                      // instruction addresses
+  std::vector<std::pair<DiUInt32T, uint64_t>> regs;  // set before a run
+  std::vector<uint64_t> x, y;
+  DiUInt32T steps;
+};
+
+struct State {
+  std::vector<uint64_t> regs, x, y, p;
+  DiUInt32T cause;
+  bool operator==(const State &) const = default;
+};
+
+class Maker {
+ public:
+  explicit Maker(uint32_t seed) : rng_(seed) {}
+
+  Program make() {
+    Program pr;
+    p_ = &pr;
+    std::vector<uint32_t> plain;  // one-word instructions outside REP
+    block(1 + pick(8), &plain, false);
+    emit(0x060080 | ((1 + pick(4)) << 8), {});  // do #c,la
+    emit(0, {});
+    size_t la_word = pr.p.size() - 1;
+    block(1 + pick(10), &plain, true);
+    pr.p[la_word] = here() - 1;
+    block(pick(5), &plain, false);
+    if (pick(2) && !plain.empty()) {  // movem ep,p:<a plain word>
+      emit(0x0770AA, {});
+      pr.p.push_back(plain[pick((uint32_t)plain.size())]);
+    }
+    emit(0x0C0000 | kStart, {});  // jmp start
+    for (uint32_t i = 0; i < kData; i++) {
+      pr.x.push_back(data());
+      pr.y.push_back(data());
+    }
+    pr.regs.push_back({DSP_PC, kStart});
+    pr.regs.push_back({DSP_SR, sr()});
+    pr.regs.push_back({DSP_EP, 0x200013});  // clr a, the word the movem writes
+    for (DiUInt32T r : {DSP_X0, DSP_X1, DSP_Y0, DSP_Y1}) pr.regs.push_back({r, data()});
+    pr.regs.push_back({DSP_A, acc()});
+    pr.regs.push_back({DSP_B, acc()});
+    for (unsigned i = 0; i < 8; i++) {
+      uint32_t m = modifier();
+      pr.regs.push_back({DSP_M0 + i, m});
+      pr.regs.push_back({DSP_R0 + i, pointer(m)});
+      pr.regs.push_back({DSP_N0 + i, pick(4)});
+    }
+    pr.steps = 1 + pick(250);
+    return pr;
+  }
+
+ private:
+  std::mt19937 rng_;
+  Program *p_ = nullptr;
+  uint32_t pick(uint32_t n) { return (uint32_t)(rng_() % n); }
+  uint32_t here() const { return kStart + (uint32_t)p_->p.size(); }
+
+  void emit(uint32_t w, std::initializer_list<uint32_t> more) {
+    p_->starts.push_back(here());
+    p_->p.push_back(w);
+    for (uint32_t m : more) p_->p.push_back(m);
+  }
+
+  uint32_t byte() {
+    for (;;) {
+      uint32_t b = pick(256);
+      if (b != 0x04 && b != 0x08 && b != 0x0C) return b;
+    }
+  }
+  uint32_t data_reg() { return 4 + pick(12); }  // x0 .. b
+  uint32_t ea() {
+    uint32_t mode = pick(7);
+    return ((mode == 6 ? 7 : mode) << 3) | pick(8);  // no absolute or immediate
+  }
+
+  // A one-word parallel instruction.
+  uint32_t parallel() {
+    switch (pick(7)) {
+      case 0: return 0x200000 | byte();  // no move
+      case 1:
+      case 2: return 0x800000 | (pick(0x8000) << 8) | byte();  // XY
+      case 3: {  // X: or Y: with a data register
+        uint32_t r = data_reg();
+        return 0x404000 | ((r >> 3) << 20) | (pick(2) << 19) | ((r & 7) << 16) |
+               (pick(2) << 15) | (ea() << 8) | byte();
+      }
+      case 4: return 0x200000 | (data_reg() << 13) | (data_reg() << 8) | byte();  // R
+      case 5: return 0x200000 | (data_reg() << 16) | (pick(256) << 8) | byte();  // #xx
+      default: return 0x204000 | (pick(32) << 8) | byte();  // U
+    }
+  }
+
+  // n instructions; in a loop body, forward jumps stay inside it.
+  void block(unsigned n, std::vector<uint32_t> *plain, bool body) {
+    std::vector<size_t> jumps;  // words to point at a later instruction
+    for (unsigned i = 0; i < n; i++) {
+      bool last = i + 1 == n;
+      uint32_t k = pick(10);
+      if (k == 0 && !last) {
+        emit(0x0600A0 | ((1 + pick(5)) << 8), {});  // rep #k
+        emit(parallel(), {});
+      } else if (k == 1 && !last) {
+        emit(0x0E0000 | (pick(16) << 12), {});  // jcc, target below
+        jumps.push_back(p_->p.size() - 1);
+      } else if (k == 2) {
+        emit(0, {});  // nop
+      } else {
+        plain->push_back(here());
+        emit(parallel(), {});
+      }
+    }
+    uint32_t end = here();  // the loop's LA is end - 1
+    for (size_t j : jumps) {
+      uint32_t from = kStart + (uint32_t)j + 1;
+      uint32_t span = (body ? end - 1 : end) - from + 1;
+      p_->p[j] |= from + pick(span);
+    }
+  }
+
+  uint32_t data() {
+    switch (pick(4)) {
+      case 0: return pick(2) ? 0x7FFFFF : 0x800000;
+      case 1: return pick(0x100);
+      default: return (uint32_t)rng_() & 0xFFFFFF;
+    }
+  }
+  uint64_t acc() {
+    uint64_t v = ((uint64_t)rng_() << 32 | rng_()) & 0xFFFFFFFFFFFFFFull;
+    switch (pick(4)) {
+      case 0: return pick(2) ? 0x7FFFFF00000000ull | (v & 0xFFFFFFFF) : 0x80000000000000ull;
+      case 1: return 0;
+      default: return v;
+    }
+  }
+  uint64_t sr() {
+    uint64_t s = 0xC00300 | pick(0x100);
+    if (pick(4) == 0) s |= (uint64_t)(1 + pick(2)) << 10;  // S0 or S1
+    if (pick(6) == 0) s |= 1u << 20;                       // SM
+    if (pick(3) == 0) s |= 1u << 21;                       // RM
+    return s;
+  }
+  uint32_t modifier() {
+    switch (pick(6)) {
+      case 0: return 0;  // reverse carry
+      case 1: return 1 + pick(0x3FF);
+      case 2: return 1 + pick(16);
+      default: return 0xFFFFFF;
+    }
+  }
+  // away from 0, so that a run's steps stay in the compared words
+  uint32_t pointer(uint32_t m) {
+    if (m >= 1 && m <= 0x7FFF) {
+      uint32_t size = 2u << (31 - __builtin_clz(m));
+      uint32_t base = 0x400 + ((pick(0x400) / size) * size);
+      return (base + pick(size)) & 0xFFF;
+    }
+    return 0x400 + pick(0x400);
+  }
+};
+
+enum Way { STEPS, ONE_GO, CYCLE_BP, TRACE, AT_BP };
+
+class SimMixed : public SimTest {
+ protected:
+  void set_up(const Program &pr) {
+    poke(SP_P, kStart, pr.p);
+    poke(SP_X, 0, pr.x);
+    poke(SP_Y, 0, pr.y);
+    for (auto [r, v] : pr.regs) set_reg(r, v);
+  }
+
+  State state(DiUInt32T cause, const Program &pr) {
+    State s;
+    s.cause = cause;
+    for (DiUInt32T r : kRegs) s.regs.push_back(reg(r));
+    for (int i = 0; i < 8; i++) {
+      s.regs.push_back(reg(DSP_R0 + i));
+      s.regs.push_back(reg(DSP_N0 + i));
+      s.regs.push_back(reg(DSP_M0 + i));
+    }
+    s.x = peek(SP_X, 0, kData);
+    s.y = peek(SP_Y, 0, kData);
+    s.p = peek(SP_P, kStart, pr.p.size());
+    return s;
+  }
+
+  // The program run one way from a fresh library. With a breakpoint at bp
+  // (AT_BP), steps are taken one at a time until the PC reaches it when
+  // stepped (STEPS with bp), or one run stops there.
+  State run(const Program &pr, Way way, uint32_t bp = 0) {
+    set_up(pr);
+    // decoded once before, as a program that ran is
+    if (pick_decoded_) {
+      for (DiUInt32T i = 0; i < 3; i++) step(1);
+      set_up(pr);
+    }
+    DiUInt32T cause = DI_WAIT_SINGLESTEP;
+    if (way == STEPS) {
+      for (DiUInt32T i = 0; i < pr.steps; i++) {
+        DiExitStatusT st = step(1);
+        if (st.dnCause != DI_WAIT_SINGLESTEP) {
+          cause = st.dnCause;
+          break;
+        }
+        if (bp && reg(DSP_PC) == bp) {
+          cause = DI_WAIT_CODEBP;
+          break;
+        }
+      }
+    } else {
+      if (way == CYCLE_BP) {
+        DiBreakpointT b{};
+        b.dbkKind = DI_BP_CYCLES;
+        b.u.Cycles.dvCycle = mkval(1ull << 40);
+        DiBreakpointIdT id{};
+        EXPECT_EQ(L.DiBreakpointSet(&id, b), DI_OK);
+      }
+      if (way == TRACE) { EXPECT_EQ(L.DiTraceSwitchOn(1), DI_OK); }
+      if (way == AT_BP) code_bp(bp);
+      cause = step(pr.steps).dnCause;
+    }
+    State s = state(cause, pr);
+    TearDown();
+    SetUp();
+    return s;
+  }
+  bool pick_decoded_ = false;
+};
+
+TEST_F(SimMixed, RandomProgramsEndAlikeHoweverTheyRun) {
+  Maker maker(115);
+  std::mt19937 rng(7);
+  for (int i = 0; i < 150; i++) {
+    Program pr = maker.make();
+    pick_decoded_ = i % 2;
+    SCOPED_TRACE(::testing::Message() << "program " << i << ", " << pr.p.size() << " words, "
+                                      << pr.steps << " steps");
+    State ref = run(pr, STEPS);
+    for (Way w : {ONE_GO, CYCLE_BP, TRACE}) {
+      SCOPED_TRACE(w);
+      State got = run(pr, w);
+      ASSERT_EQ(got.cause, ref.cause);
+      ASSERT_EQ(got.regs, ref.regs);
+      ASSERT_EQ(got.x, ref.x);
+      ASSERT_EQ(got.y, ref.y);
+      ASSERT_EQ(got.p, ref.p);
+    }
+    // a breakpoint on an instruction past the first
+    uint32_t bp = pr.starts[1 + rng() % (pr.starts.size() - 1)];
+    SCOPED_TRACE(::testing::Message() << "breakpoint at P:$" << std::hex << bp);
+    State ref_bp = run(pr, STEPS, bp);
+    State got_bp = run(pr, AT_BP, bp);
+    ASSERT_EQ(got_bp.cause, ref_bp.cause);
+    ASSERT_EQ(got_bp.regs, ref_bp.regs);
+    ASSERT_EQ(got_bp.x, ref_bp.x);
+    ASSERT_EQ(got_bp.y, ref_bp.y);
+    ASSERT_EQ(got_bp.p, ref_bp.p);
+  }
+}
+
+}  // namespace
