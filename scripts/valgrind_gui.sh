@@ -57,6 +57,8 @@ QPK_BUILD_DIR=$bdir "$top/scripts/build.sh" test_gui_e2e >/dev/null
 #   the memory window's cells: CellWinE2e
 #   the graph window: GraphE2e; the terminal window: TerminalE2e
 #   the kernel windows: KernelE2e; the analysis windows: AnalysisE2e
+#   the connection and CPU dialogs on the test instrument: CommDialogsE2e,
+#   CpuChoiceE2e
 #   the dialogs: BpDlgE2e, CmdDlgsE2e, CmdDlgsPromptE2e, CoverageE2e,
 #   Dialogs1E2e, Dialogs6E2e, RealInputE2e (I/O set-up), HelpE2e
 filter=
@@ -108,6 +110,17 @@ for t in \
     Dialogs6E2e.TheDownloadDialogIssuesDnmForTheChosenMemorySpace \
     Dialogs6E2e.TheHelpMenusLoadStatisticsOpensAndCloses \
     RealInputE2e.AStreamAddedInTheDialogIsReadByIosRead \
+    CmdDlgsE2e.TheEvaluationWindowEvaluatesTheTypedExpression \
+    CmdLineLongE2e.APasteOfHundredsOfKilobytesLeavesTheSessionWorkingAndTheSettingsStored \
+    CmdWinE2e.CancellingTheCloseBoxsQuestionKeepsTheWindow \
+    CmdWinE2e.ThePaneAndTheHistoryListAreFilledDownToTheirNewestLine \
+    DataWinE2e.ADesktopSavedWithTheDataWindowOpenComesBackWorking \
+    DataWinE2e.ClosingTheWindowUnderItsModifyDialogLeavesTheSessionWorking \
+    DataWinE2e.TheViewMenusNewDataWindowLeavesTheCommandWindowWorking \
+    Dialogs1E2e.AnInitialisationAddedInItsWindowIsSavedInTheConfigurationFile \
+    FatalUnattendedE2e.WithAWatchdogTheRunEndsAtOnceWithTheFatalStatus \
+    'CommDialogsE2e.*' \
+    'CpuChoiceE2e.*' \
     HelpE2e.HelpInLoadProgramReachesTheBrowserWithItsTopic; do
     filter=${filter:+$filter:}$t
 done

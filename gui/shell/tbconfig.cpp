@@ -182,7 +182,7 @@ void ToolbarConfigControl(WINDOW dlg, int id, const CONTROL_INFO *ci) {
         return;
     case CTL_DEFAULT:
         ToolbarConfigFree(dlg);
-        ToolbarConfigInit(dlg, ToolbarDefaultConfig());
+        ToolbarConfigInit(dlg, sbDefaultToolbar.c_str());
         return;
     case CTL_HELP:
         qpk_help(156);

@@ -257,36 +257,33 @@ int ToolbarIdFIndex(int index) {
     return index <= 51 ? 301 + index : 366 + (index - 52);
 }
 
-const char *ToolbarDefaultConfig(void) {
-    static const std::string text = [] {
-        std::vector<int> order = {27, 28, 21, 0, 4};
-        for (int i = 10; i <= 20; i++)
-            order.push_back(i);
-        for (int i : {1, 2, 3, 5, 6, 7, 8, 9, 22, 23, 24, 25, 26, 30, 31, 32, 34, 33, 35, 59, 58, 29})
-            order.push_back(i);
-        for (int i = 36; i <= 57; i++)
-            order.push_back(i);
-        for (int i = 60; i <= 103; i++)
-            order.push_back(i);
-        static const int shown[] = {27, 28, 21, 0, 1, 2, 3, 5, 6, 7, 8, 24, 25, 26, 34, 33, 59, 58, 29, 40};
-        std::string s;
-        for (int index : order) {
-            int flag = 0;
-            for (int k : shown)
-                flag |= k == index;
-            char pair[16];
-            std::snprintf(pair, sizeof pair, "%3d %d ", index, flag);
-            s += pair;
-        }
-        return s;
-    }();
-    return text.c_str();
-}
+const std::string sbDefaultToolbar = [] {
+    std::vector<int> order = {27, 28, 21, 0, 4};
+    for (int i = 10; i <= 20; i++)
+        order.push_back(i);
+    for (int i : {1, 2, 3, 5, 6, 7, 8, 9, 22, 23, 24, 25, 26, 30, 31, 32, 34, 33, 35, 59, 58, 29})
+        order.push_back(i);
+    for (int i = 36; i <= 57; i++)
+        order.push_back(i);
+    for (int i = 60; i <= 103; i++)
+        order.push_back(i);
+    static const int shown[] = {27, 28, 21, 0, 1, 2, 3, 5, 6, 7, 8, 24, 25, 26, 34, 33, 59, 58, 29, 40};
+    std::string s;
+    for (int index : order) {
+        int flag = 0;
+        for (int k : shown)
+            flag |= k == index;
+        char pair[16];
+        std::snprintf(pair, sizeof pair, "%3d %d ", index, flag);
+        s += pair;
+    }
+    return s;
+}();
 
 std::string ToolbarConfigText(void) {
     const char *first = GetRes("task_toolbar_config1");
     if (!first || !*first)
-        return ToolbarDefaultConfig();
+        return sbDefaultToolbar;
     std::string text;
     for (int i = 1; i <= TOOLBAR_CONFIG_SETTINGS; i++) {
         char name[32];

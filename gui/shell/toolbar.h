@@ -48,7 +48,7 @@ void activate_toolbar_mouse_ptr(WINDOW win);
 // The button id of index 0..89; -1 for any other index.
 int ToolbarIdFIndex(int index);
 // The default configuration text.
-const char *ToolbarDefaultConfig(void);
+extern const std::string sbDefaultToolbar;
 // The configuration text: the settings joined, or the default when
 // "task_toolbar_config1" is empty.
 std::string ToolbarConfigText(void);

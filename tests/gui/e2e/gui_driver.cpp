@@ -494,22 +494,34 @@ bool ChooseMenuPath(Session &run, Window top, const std::vector<int> &path) {
     return true;
 }
 
+// xdotool's "mousemove --sync" waits for the pointer to move, and when it
+// stands at the place already it waits some 15 s for a motion that never
+// comes: the move is left out then.
+static std::string MoveTo(Session &run, int x, int y) {
+    if (run.display) {
+        Window root = 0, child = 0;
+        int rx = -1, ry = -1, wx = 0, wy = 0;
+        unsigned mask = 0;
+        if (XQueryPointer(run.display, DefaultRootWindow(run.display), &root, &child, &rx, &ry, &wx, &wy, &mask) &&
+            rx == x && ry == y)
+            return "";
+    }
+    return "mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " ";
+}
+
 bool Click(Session &run, const Box &box, int button) {
-    char args[128];
-    std::snprintf(args, sizeof args, "mousemove --sync %d %d click %d", box.x + box.width / 2,
-                  box.y + box.height / 2, button);
-    return Xdotool(run, args) == 0;
+    return Xdotool(run, MoveTo(run, box.x + box.width / 2, box.y + box.height / 2) + "click " +
+                            std::to_string(button)) == 0;
 }
 
 bool MovePointer(Session &run, int x, int y) {
-    return Xdotool(run, "mousemove --sync " + std::to_string(x) + " " + std::to_string(y)) == 0;
+    std::string move = MoveTo(run, x, y);
+    return move.empty() || Xdotool(run, move) == 0;
 }
 
 bool DoubleClick(Session &run, const Box &box) {
-    char args[128];
-    std::snprintf(args, sizeof args, "mousemove --sync %d %d click --repeat 2 --delay 80 1", box.x + box.width / 2,
-                  box.y + box.height / 2);
-    return Xdotool(run, args) == 0;
+    return Xdotool(run, MoveTo(run, box.x + box.width / 2, box.y + box.height / 2) +
+                            "click --repeat 2 --delay 80 1") == 0;
 }
 
 void DeleteWindow(Session &run, Window top) {

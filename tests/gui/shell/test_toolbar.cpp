@@ -98,7 +98,7 @@ TEST_F(Toolbar, ConfigurationTextsGiveTheirButtons) {
 }
 
 TEST_F(Toolbar, TheDefaultIsWrittenAsWidthThreeIndexesAndFlags) {
-    const char *text = ToolbarDefaultConfig();
+    const char *text = sbDefaultToolbar.c_str();
     EXPECT_EQ(std::strlen(text), 104u * 6);
     EXPECT_EQ(std::string(text, 24), " 27 1  28 1  21 1   0 1 ");
 }
