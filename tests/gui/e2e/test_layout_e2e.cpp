@@ -370,4 +370,39 @@ TEST_F(LayoutE2e, TheBreakpointFaceLabelsStandBesideTheirFieldsAndAChoiceKeepsTh
     EXPECT_EQ(Text(now), Text(whole));
 }
 
+// The graph of the demo's table at the window's own size: the strip's
+// buttons and read-out and the drawing area lie inside the window, the
+// area draws its x axis (a line across most of it in its lower half), and
+// its lowest rows, below the axis's labels, are blank: no label is cut at
+// the bottom edge.
+TEST_F(LayoutE2e, TheGraphWindowShowsItsAxesAndTheirLabelsWhole) {
+    for (const char *line : {"dn", "break demo.c#50", "C", "memget g_table[$i], 8, $t",
+                             "graph \"g_table\", \"x_t.qel\", $t, 0, 1", "graphm \"g_table\", \"show_x_t.qel\""})
+        ASSERT_TRUE(TypeLine(line)) << line;
+    Window graph = WaitWindow(run, "g_table");
+    ASSERT_NE(graph, 0u);
+    ASSERT_TRUE(WaitDrawn(run, graph));
+    Box whole = WindowBox(run, graph);
+    EXPECT_EQ(Join(Outside(graph)), "");
+    Box area{0, 0, 0, 0};
+    for (const Node &n : Nodes(graph))
+        if (n.children == 0 && n.box.width * n.box.height > area.width * area.height)
+            area = n.box;
+    ASSERT_GT(area.height, 20);
+    Picture p = Take(run, area);
+    ASSERT_GT(p.px.size(), 0u);
+    int g = Luma(Ground(p));
+    auto inked = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < p.width; x++)
+            n += Luma(p.At(x, y)) < g - 60;
+        return n;
+    };
+    bool axis = false;
+    for (int y = p.height / 2; y < p.height && !axis; y++)
+        axis = inked(y) * 10 > p.width * 6;
+    EXPECT_TRUE(axis) << "no x axis in the drawing area " << Text(area) << " of " << Text(whole);
+    EXPECT_EQ(inked(p.height - 1) + inked(p.height - 2), 0) << "the x axis's labels run into the bottom edge";
+}
+
 }  // namespace
