@@ -405,4 +405,65 @@ TEST_F(LayoutE2e, TheGraphWindowShowsItsAxesAndTheirLabelsWhole) {
     EXPECT_EQ(inked(p.height - 1) + inked(p.height - 2), 0) << "the x axis's labels run into the bottom edge";
 }
 
+// On the sample kernel stopped where its tasks exist, the Tasks window
+// lists them with every column whole: no line's text reaches the right
+// edge of the pane.
+TEST(LayoutKernelE2e, TheTasksWindowShowsItsLastColumnWhole) {
+    Session run;
+    run.iniText = "cmdio_log_force_flushing: TRUE\n";
+    std::string why;
+    ASSERT_TRUE(Start(run,
+                      {BuildDir() + "/rtk.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "--radm=kdi_rtk", "-i",
+                       "-R", "output.txt"},
+                      &why))
+        << why;
+    Window command = WaitWindow(run, "Command", kMapMs);
+    ASSERT_NE(command, 0u);
+    ASSERT_TRUE(WaitDrawn(run, command));
+    auto output = [&] { return ReadFile(run.dir + "/output.txt"); };
+    for (const char *line : {"c_got bi", "C", "C"}) {
+        Box box = WindowBox(run, command);
+        size_t before = Record(run).size();
+        ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, line));
+        ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << line;
+    }
+    ASSERT_TRUE(WaitFor(run, [&] {
+        std::string out = output();
+        size_t first = out.find("consumer#115:");
+        return first != std::string::npos && out.find("consumer#115:", first + 1) != std::string::npos;
+    })) << output();
+    ASSERT_TRUE(ChooseMenuPath(run, command, {2, 10, 0}));  // View > Kernel > Tasks
+    Window tasks = WaitWindow(run, "Tasks");
+    ASSERT_NE(tasks, 0u);
+    ASSERT_TRUE(WaitDrawn(run, tasks));
+    std::vector<Node> nodes;
+    Walk(run.display, tasks, &nodes);
+    // The pane is drawn into the window itself, left of its vertical bar
+    // and above its horizontal one.
+    Box whole = WindowBox(run, tasks), vbar{0, 0, 0, 0}, hbar{0, 0, 0, 0};
+    for (const Node &n : nodes) {
+        if (n.children == 0 && n.box.width <= 20 && n.box.height > 100)
+            vbar = n.box;
+        if (n.children == 0 && n.box.height <= 20 && n.box.width > 100)
+            hbar = n.box;
+    }
+    ASSERT_GT(vbar.width * hbar.width, 0) << "no scroll bars";
+    Box pane{whole.x + 4, whole.y + 4, vbar.x - 4 - (whole.x + 4), hbar.y - 4 - (whole.y + 4)};
+    Picture p = Take(run, pane);
+    ASSERT_GT(p.px.size(), 0u);
+    unsigned long ground = Ground(p);
+    // The rightmost ink of the text, inside the pane's frame.
+    int right = -1, lines = 0;
+    for (int y = 4; y < p.height - 4; y++) {
+        bool row = false;
+        for (int x = 4; x < p.width - 4; x++)
+            if (p.At(x, y) != ground && Luma(p.At(x, y)) < Luma(ground) - 60)
+                right = std::max(right, x), row = true;
+        lines += row;
+    }
+    ASSERT_GT(lines, 0) << "the pane shows nothing";
+    EXPECT_LT(right, p.width - 12) << "a line runs to the right edge of the pane " << Text(pane);
+    Stop(run);
+}
+
 }  // namespace
