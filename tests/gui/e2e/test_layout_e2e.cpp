@@ -405,6 +405,82 @@ TEST_F(LayoutE2e, TheGraphWindowShowsItsAxesAndTheirLabelsWhole) {
     EXPECT_EQ(inked(p.height - 1) + inked(p.height - 2), 0) << "the x axis's labels run into the bottom edge";
 }
 
+// The source window stopped in sum_squares: each line with code shows its
+// marker diamond in the gutter as large as the marker cell a click hits,
+// most of the line's height.
+TEST(LayoutSourceE2e, TheCodeLineMarkersFillTheirCell) {
+    Session run;
+    run.iniText = "window_source: 1\nsrcwin_viewmode: 0\n";
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command", kMapMs);
+    ASSERT_NE(command, 0u);
+    Window source = WaitWindow(run, "Source");
+    ASSERT_NE(source, 0u);
+    // Below the command window, off its edit line.
+    Box cmdBox = WindowBox(run, command);
+    ASSERT_TRUE(MoveWindow(run, source, cmdBox.x, cmdBox.y + cmdBox.height + 10));
+    for (const char *line : {"break sum_squares", "C"}) {
+        size_t before = Record(run).size();
+        ASSERT_TRUE(TypeLineAt(run, cmdBox.x + 40, cmdBox.y + cmdBox.height - 20, line));
+        ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << line;
+    }
+    ASSERT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Source : demo.c"; }));
+    // The breakpoint's red marker shows once the lines are painted.
+    Picture p;
+    ASSERT_TRUE(WaitFor(run, [&] {
+        p = Take(run, WindowBox(run, source));
+        return std::count(p.px.begin(), p.px.end(), 0xff0000UL) > 4;
+    }));
+    // The code-line diamonds: runs of rows with blue in the marker column,
+    // each with the box of its blue face and of its whole shape (face and
+    // outline, anything darker than the gutter).
+    // The marker column, left of the gutter's edge lines (the text starts
+    // 16 pixels in).
+    constexpr int kColumn = 12;
+    unsigned long gutter = p.At(1, p.height - 20);
+    struct Mark {
+        int top, bottom, faceLeft, faceRight, faceTop, faceBottom, left, right;
+    };
+    std::vector<Mark> marks;
+    bool in = false;
+    for (int y = 0; y < p.height; y++) {
+        bool blue = false;
+        for (int x = 0; x < kColumn; x++)
+            blue = blue || p.At(x, y) == 0x0000ffUL;
+        if (!blue) {
+            in = false;
+            continue;
+        }
+        if (!in)
+            marks.push_back(Mark{y, y, kColumn, -1, y, y, kColumn, -1});
+        in = true;
+        Mark &m = marks.back();
+        m.bottom = y;
+        for (int x = 1; x < kColumn; x++) {
+            unsigned long c = p.At(x, y);
+            if (c == 0x0000ffUL)
+                m.faceLeft = std::min(m.faceLeft, x), m.faceRight = std::max(m.faceRight, x), m.faceBottom = y;
+            if (c != gutter && Luma(c) < Luma(gutter) - 60)
+                m.left = std::min(m.left, x), m.right = std::max(m.right, x);
+        }
+    }
+    ASSERT_GE(marks.size(), 3u) << "no code-line markers";
+    // The line height: the least distance between two markers' tops.
+    int line = p.height;
+    for (size_t i = 1; i < marks.size(); i++)
+        line = std::min(line, marks[i].top - marks[i - 1].top);
+    for (const Mark &m : marks) {
+        // The shape's rows: the blue face and the outline rows around it.
+        int height = m.bottom - m.top + 1 + 2, width = m.right - m.left + 1;
+        EXPECT_GE(height * 10, line * 7) << "a marker " << height << " high on a " << line << " pixel line";
+        EXPECT_GE(width * 10, line * 7) << "a marker " << width << " wide on a " << line << " pixel line";
+        EXPECT_GE(m.faceRight - m.faceLeft + 1, width - 2) << "the marker's face is " << m.faceRight - m.faceLeft + 1
+                                                          << " of its " << width << " pixels";
+    }
+    Stop(run);
+}
+
 // On the sample kernel stopped where its tasks exist, the Tasks window
 // lists them with every column whole: no line's text reaches the right
 // edge of the pane.
