@@ -293,6 +293,28 @@ TEST_F(LayoutE2e, TheMemoryWindowShowsItsLastColumnWhole) {
     EXPECT_EQ(marked, 0) << "a column runs under the scroll bar";
 }
 
+// A stored rectangle is the user's own size: the window opens at it and
+// does not grow to its grid.
+TEST(LayoutMemoryE2e, AStoredRectangleKeepsItsWidth) {
+    Session run;
+    run.iniText = "screen_window.rectangle: (0,0,1280,1024)\n"
+                  "memory_window.defaults.initial_position: 1\n"
+                  "memory_window.defaults.initial_position.rectangle: (100,150,400,350)\n";
+    std::string why;
+    ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
+    Window command = WaitWindow(run, "Command", kMapMs);
+    ASSERT_NE(command, 0u);
+    ASSERT_TRUE(WaitDrawn(run, command));
+    ASSERT_TRUE(ChooseMenuPath(run, command, kNewMemory));
+    Window mem = WaitWindow(run, "Memory");
+    ASSERT_NE(mem, 0u);
+    ASSERT_TRUE(WaitDrawn(run, mem));
+    Box box = WindowBox(run, mem);
+    EXPECT_LE(box.width, 300 + 20) << Text(box);
+    EXPECT_GE(box.width, 300) << Text(box);
+    Stop(run);
+}
+
 // The set-up dialog from the memory window's first button: each radio
 // group's frame holds its buttons, and each spin bar stands at the right of
 // its field.
