@@ -10,6 +10,10 @@ char *memwin_copy(const char *text);
 void memwin_placeholder(MemoryElement *e, int offsetDelta);
 void memwin_free_texts(MemoryElement *e);
 int memwin_clamp_count(int n);
+// The rectangle a new window takes when none is stored (left, top, right,
+// bottom). It is narrower than most grids: a window opened at it grows to
+// show all its columns (memwin_grow_to_columns).
+constexpr short kMemwinDefaultRect[4] = {200, 200, 500, 400};
 // A record of placeholder elements with count 0 (counts kept within 1..100).
 MemoryWindowData *memwin_new_window_data(const char *type, const char *mode, int rows, int columns);
 // The grid's descriptions and the call-backs that carry the record.

@@ -8,6 +8,7 @@
 //
 // Completions keep window ids, never handles: work for a window that was
 // closed meanwhile is dropped.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -437,7 +438,19 @@ void CreateDone(int error, TMA_queue_elem *entry) {
     if (!d)
         Death("Internal error on memory window creation");
     ApplyItems(d, IndexItems(entry), 1, 0);
-    invoke_win525(r, EM_ALL);
+    RCT at;
+    cell_get_initial_rectangle(r, &at);
+    bool atDefault = at.left == kMemwinDefaultRect[0] && at.top == kMemwinDefaultRect[1] &&
+                     at.right == kMemwinDefaultRect[2] && at.bottom == kMemwinDefaultRect[3];
+    WINDOW win = invoke_win525(r, EM_ALL);
+    // The default rectangle knows nothing of the grid: the window widens
+    // until its last column shows, as far as the screen allows. A stored
+    // rectangle is the user's own size and stays.
+    if (win && atDefault) {
+        int screen = static_cast<int>(xvt_vobj_get_attr(NULL_WIN, ATTR_SCREEN_WIDTH));
+        int room = screen > 0 ? screen - at.left - 40 : 32767;
+        size_only_grow_function(win, std::max(room, 0), 0);
+    }
 }
 
 void ChangeDone(int error, TMA_queue_elem *entry) {

@@ -178,7 +178,8 @@ int memory_window_setup_apply(MemWinSetupData *s, void *, const char *) {
     } else {
         RCT rect;
         if (GetRctRes("memory_window.defaults.initial_position", &rect) != 0)
-            xvt_rect_set(&rect, 200, 200, 500, 400);
+            xvt_rect_set(&rect, kMemwinDefaultRect[0], kMemwinDefaultRect[1], kMemwinDefaultRect[2],
+                         kMemwinDefaultRect[3]);
         int toolbar = GetBoolRes("mem_toolbar_hidden") ? 1 : 2;
         new_raw_data_window(address, type.c_str(), s->mode, s->rows, s->columns, &rect, s->auto_refresh, toolbar,
                             s->highlight);

@@ -4,10 +4,12 @@
 // product and its version and leads to the load statistics and the target
 // identification.
 #include <cstdio>
+#include <cstring>
 
 #include "cpu/glue.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dlg_common.h"
+#include "gui/shell/app.h"
 #include "gui/shell/help.h"
 #include "gui/shell/invoke.h"
 #include "gui/shell/openers.h"
@@ -112,6 +114,10 @@ long D_VL_ABOUT_eh(WINDOW dlg, EVENT *ev) {
         dlg_enable(dlg, kAboutLoadStats, ProcessAdminInitReady() != 0);
         const char *ab = nullptr;
         EmApplName(nullptr, nullptr, nullptr, &ab);
+        // A target module that names nothing answers "unknown": the box
+        // then names the application as its windows do.
+        if (!ab || !*ab || std::strcmp(ab, "unknown") == 0)
+            ab = xvt_config.appl_name;
         dlg_set_text(dlg, kAboutName, ab ? ab : "");
         char line[64];
         std::snprintf(line, sizeof line, "%.9s rev. %.9s", sw_version, sw_revision);

@@ -66,7 +66,9 @@ Picture Diamond(int size) {
     for (int y = 0; y < size; y++)
         for (int x = 0; x < size; x++) {
             double d = std::abs(x - c) + std::abs(y - c);
-            if (d <= r - 1.5)
+            // A one-pixel outline: the blue face is what the eye finds on
+            // a short line.
+            if (d <= r - 1.0)
                 p[y][x] = 'b';
             else if (d <= r)
                 p[y][x] = '#';

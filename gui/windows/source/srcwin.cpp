@@ -419,7 +419,7 @@ long invoke_win503(void *data, long show) {
         ResetSrcViewState();
     }
     RCT r{};
-    xvt_rect_set(&r, 132, 204, 692, 564);
+    xvt_rect_set(&r, 132, 204, 822, 564);
     return reinterpret_cast<long>(CreateWindowAtStoredPlace("window_source", SRCWIN_RID, &r, "Source",
                                                             WSF_SIZE | WSF_CLOSE | WSF_HSCROLL | WSF_VSCROLL, EM_ALL,
                                                             win_503_eh, reinterpret_cast<long>(data), show != 0));

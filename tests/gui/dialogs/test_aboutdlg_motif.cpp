@@ -129,6 +129,9 @@ TEST_F(Sizes, AboutButtonsFollowWhatExistsAndTheVersionLineNamesTheRevision) {
         EXPECT_FALSE(Enabled(12)) << c.process;
         EXPECT_EQ(Enabled(11), c.stats) << c.process;
         EXPECT_EQ(Text(6), std::string(sw_version) + " rev. " + sw_revision);
+        // The built-in target module names nothing ("unknown"): the box
+        // names the application as its windows do.
+        EXPECT_EQ(Text(10), "Quorvex");
         Press(1);
         EXPECT_FALSE(Alive());
     }

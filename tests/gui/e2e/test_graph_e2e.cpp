@@ -219,8 +219,10 @@ TEST_F(GraphE2e, ThePopupMenuActsOnTheWindowClickedNotTheNewest) {
     Window second = WaitWindow(run, "v");
     ASSERT_NE(second, 0u) << "no second graph window";
     ASSERT_TRUE(WaitDrawn(run, second));
+    // Below the first: two windows at their own size stand one above the
+    // other on the screen.
     Box at = WindowBox(run, graph);
-    ASSERT_TRUE(MoveWindow(run, second, at.x + at.width + 20, at.y));
+    ASSERT_TRUE(MoveWindow(run, second, at.x, at.y + at.height + 20));
     ASSERT_TRUE(WaitDrawn(run, graph));
     ASSERT_TRUE(WaitDrawn(run, second));
     int width = 0, other = 0;

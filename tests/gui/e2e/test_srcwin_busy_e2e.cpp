@@ -62,7 +62,7 @@ class SrcWinBusyE2e : public ::testing::Test {
         source = WaitWindow(run, "Source");
         ASSERT_NE(source, 0u) << "no source window";
         Box at = WindowBox(run, command);
-        ASSERT_TRUE(MoveWindow(run, source, at.x + at.width + 10, 10));
+        ASSERT_TRUE(MoveWindow(run, source, at.x, at.y + at.height + 10));
         ASSERT_TRUE(WaitDrawn(run, source));
     }
     void TearDown() override {

@@ -57,7 +57,7 @@ class SrcWinE2e : public ::testing::Test {
         source = WaitWindow(run, "Source");
         ASSERT_NE(source, 0u) << "no source window";
         Box cmdBox = WindowBox(run, command);
-        ASSERT_TRUE(MoveWindow(run, source, cmdBox.x + cmdBox.width + 10, 10));
+        ASSERT_TRUE(MoveWindow(run, source, cmdBox.x, cmdBox.y + cmdBox.height + 10));
     }
     // Then the demo run to the breakpoint on sum_squares, whose source the
     // window follows.
