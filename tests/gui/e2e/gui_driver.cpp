@@ -509,9 +509,20 @@ static std::string MoveTo(Session &run, int x, int y) {
     return "mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " ";
 }
 
+// When the driver's last click went out (ms), for ClickAgain.
+static long vLastClick = 0;
+
 bool Click(Session &run, const Box &box, int button) {
+    vLastClick = Ms();
     return Xdotool(run, MoveTo(run, box.x + box.width / 2, box.y + box.height / 2) + "click " +
                             std::to_string(button)) == 0;
+}
+
+bool ClickAgain(Session &run, const Box &box, int button) {
+    // Server time, which valgrind does not slow down: no time factor.
+    while (Ms() - vLastClick < 600)
+        Pause();
+    return Click(run, box, button);
 }
 
 bool MovePointer(Session &run, int x, int y) {

@@ -101,6 +101,10 @@ std::vector<Box> WaitNewMenu(Session &run, const std::vector<Window> &known, Win
 bool Click(Session &run, const Box &box, int button = 1);
 // Moves the pointer (xdotool) to x, y of the root window, no click.
 bool MovePointer(Session &run, int x, int y);
+// A click that is not the second half of a double click: it comes once
+// the multi-click time (Xt's default 200 ms, well passed) has gone since
+// the driver's last click, as a user's second click on the same place does.
+bool ClickAgain(Session &run, const Box &box, int button = 1);
 // A double click (xdotool) of the left button at the centre of the box.
 bool DoubleClick(Session &run, const Box &box);
 // The window manager's WM_DELETE_WINDOW message to the top-level window.

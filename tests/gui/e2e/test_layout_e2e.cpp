@@ -248,8 +248,9 @@ TEST_F(LayoutE2e, EachWindowAndDialogShowsEveryControlWhole) {
         Window w = Open(s.path, s.title);
         ASSERT_NE(w, 0u) << s.title;
         EXPECT_EQ(Join(Outside(w)), "") << s.title << ": controls reach out of the window";
-        if (s.texts)
+        if (s.texts) {
             EXPECT_EQ(Join(Cut(w)), "") << s.title << ": texts cut at their control's edge";
+        }
         if (s.dialog) {
             DeleteWindow(run, w);
             ASSERT_TRUE(WaitGone(run, s.title)) << s.title;

@@ -38,7 +38,9 @@ class ReginfoE2e : public ::testing::Test {
     std::string srd, tcfg;
 
     void SetUp() override {
-        std::string base = BuildDir() + "/qpk_e2e_reginfo_" + std::to_string(getpid());
+        // Not in the build directory: a run cut short would leave a second
+        // configuration there, which the start-up dialog would list.
+        std::string base = "/tmp/qpk_e2e_reginfo_" + std::to_string(getpid());
         srd = base + ".srd";
         tcfg = base + ".tcfg";
         std::ofstream(srd) << "[REGISTERS]\n@SR,24,0,RW,SR,Status register,SRD\n[END]\n"

@@ -347,7 +347,7 @@ TEST_F(SrcWinE2e, AMarkerClickTogglesTheBreakpointAndThePopupRunsToTheCursor) {
     EXPECT_NE(Record(run).back(), "break sum_squares");
     EXPECT_TRUE(WaitFor(run, redInNextRow)) << "no red marker on the clicked line";
     // A second click deletes it again.
-    ASSERT_TRUE(Click(run, next));
+    ASSERT_TRUE(ClickAgain(run, next));
     ASSERT_TRUE(RecordedStartingWith("break delete ")) << "no deletion";
     EXPECT_TRUE(WaitFor(run, [&] { return !redInNextRow(); }));
     // The cursor stands on that line: the run popup's "Run to Cursor".
