@@ -358,8 +358,8 @@ XtEventDispatchProc prevDispatch[LASTEvent];
 //
 // Without a window manager nobody moves the X input focus: it stays where
 // the program put it last (a memory window's grid, say), and a modal dialog
-// that opens would take no key until clicked. So a modal dialog takes the
-// focus when it maps, and a key that reaches it outside any control that
+// that opens would take no key until clicked. So a modal dialog takes a
+// focus the program had put on a window when it maps, and a key that reaches it outside any control that
 // takes keys (the pointer off the dialog, or over a label or the dialog's
 // background) goes to its focus field: the control the dialog gave the focus
 // to, else its first text field. Keys over a text field, a button or a list
@@ -408,6 +408,14 @@ void TakeDialogFocus(WINDOW dlg) {
     XWindowAttributes a{};
     if (!IsModalDialog(dlg) || !m || !m->shell || !XtIsRealized(m->shell) ||
         !XGetWindowAttributes(dpy, XtWindow(m->shell), &a) || a.map_state != IsViewable)
+        return;
+    // Only the focus the program gave a window itself is taken: while the
+    // focus follows the pointer (or a window manager moves it), the keys
+    // already go where the user points.
+    Window held = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &held, &revert);
+    if (held == None || held == PointerRoot || held == RootWindow(dpy, DefaultScreen(dpy)))
         return;
     XSetInputFocus(dpy, XtWindow(m->shell), RevertToParent, CurrentTime);
 }
