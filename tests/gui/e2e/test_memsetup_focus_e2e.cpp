@@ -9,7 +9,9 @@
 #include <poll.h>
 #include <time.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
