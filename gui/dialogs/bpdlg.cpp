@@ -619,7 +619,11 @@ void bp_create_symbol_browser(Widget parent, PRR *prr, BpSymbolSetter setter, in
         ErrorBox("No symbols loaded");
         return;
     }
-    char *symbol = bp_symbol_browser(reinterpret_cast<long>(parent), "Select Symbol for Breakpoint", mask, 1);
+    // The browser is a picker here (action flag 0): it hands the name back
+    // rather than showing the symbol. Its parent goes as the X window, which
+    // the browser turns back into the widget that owns it.
+    long window = parent && XtIsRealized(parent) ? static_cast<long>(XtWindow(parent)) : 0;
+    char *symbol = bp_symbol_browser(window, "Select Symbol for Breakpoint", mask, 0);
     if (!symbol)
         return;
     // A name the command line could not carry as it is never reaches a field.

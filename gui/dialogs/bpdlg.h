@@ -105,7 +105,7 @@ void bp_replace_bp_in_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp
 typedef void (*BpSymbolSetter)(int status, void *data, const char *symbol);
 void bp_create_symbol_browser(Widget parent, PRR *prr, BpSymbolSetter setter, int mask, void *data);
 // The browser the dialog opens (a test puts a double in its place).
-extern char *(*bp_symbol_browser)(long parent, const char *title, int kind, int modal);
+extern char *(*bp_symbol_browser)(long parent, const char *title, int kind, int action);
 // Whether a symbol name from the program may go into an option text.
 bool bp_symbol_name_ok(const char *name);
 
@@ -130,6 +130,9 @@ void bp_face_apply_enabling(Widget face, int page, bp_breakpoint_t *bp, bool is_
 // stored into the current breakpoint as the face does, its list line
 // replaced. False when the id is none of the page's fields.
 bool bp_face_changed(BpDialogContext *ctx, int page, int id, const char *text);
+// What a symbol picked in the browser puts into an address field: the name
+// of a function or a label as it is, "&" and the name of a variable.
+std::string bp_face_symbol_address(const char *symbol);
 // The symbol chosen in the browser for the address field of page 0 or 1.
 void bp_face_set_symbol(BpDialogContext *ctx, int page, const char *symbol);
 // What the value field of an Instructions, Cycles or Timer face (page 2 ..

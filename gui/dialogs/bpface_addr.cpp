@@ -13,6 +13,7 @@
 #include "record/process.h"
 #include "rtos/kdi.h"
 #include "support/output.h"
+#include "symbols/symbols.h"
 
 int (*bp_kdi_loaded)(void) = KdiDllLoaded;
 
@@ -172,16 +173,28 @@ bool bp_face_changed(BpDialogContext *ctx, int page, int id, const char *text) {
     return true;
 }
 
+std::string bp_face_symbol_address(const char *symbol) {
+    if (!symbol || !*symbol)
+        return "";
+    // The browser offers functions, variables and labels. The name of a
+    // function or a label is its address already; that of a variable is
+    // its value, so a variable goes in as the address of it.
+    if (sym_get_code_label_address(v, symbol) != ADRT_NONE)
+        return symbol;
+    return std::string("&") + symbol;
+}
+
 void bp_face_set_symbol(BpDialogContext *ctx, int page, const char *symbol) {
     if (!ctx || !ctx->current || !symbol || !IsAddrPage(page))
         return;
     Widget face = ctx->tab_book ? rgui_tab_get_handle(ctx->tab_book, page) : nullptr;
     Widget field = rgui_window_get_child(face, kAddress);
+    std::string address = bp_face_symbol_address(symbol);
     // The field's own change event stores the address on a display; the
     // second storing finds nothing left to change.
     if (field)
-        rgui_edit_set_text(field, symbol);
-    bp_face_changed(ctx, page, kAddress, symbol);
+        rgui_edit_set_text(field, address.c_str());
+    bp_face_changed(ctx, page, kAddress, address.c_str());
     bp_face_apply_enabling(face, page, ctx->current, ctx->current == ctx->templ);
 }
 

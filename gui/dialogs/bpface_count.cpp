@@ -168,7 +168,7 @@ void SetEndSymbol(int, void *data, const char *symbol) {
     auto *dialog = static_cast<Widget>(data);
     const AdvDialog *d = AdvOf(rgui_dialog_get_resource_id(dialog));
     if (d && d->end_addr)
-        rgui_edit_set_text(rgui_window_get_child(dialog, d->end_addr), symbol);
+        rgui_edit_set_text(rgui_window_get_child(dialog, d->end_addr), bp_face_symbol_address(symbol).c_str());
 }
 
 }  // namespace

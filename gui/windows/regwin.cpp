@@ -607,17 +607,15 @@ void DrawEntry(WINDOW win, RegWinData *d, RegWinEntry *e) {
     Separators(win, d, e);
 }
 
-void Paint(WINDOW win, RegWinData *d, const RCT &update) {
+void Paint(WINDOW win, RegWinData *d) {
     vBack = gui_color("register", "text.background");
+    // The clear takes the whole window, whatever part the update names (an
+    // edit field gone, a window moved off a corner): every entry is drawn
+    // again, or those outside that part would stay blank.
     xvt_dwin_clear(win, vBack);
     SetColorsAndTools(win, d);
     ForEach(d, [&](RegWinEntry *e) {
-        if (!e->visible)
-            return;
-        RCT wide = e->whole, meet{};
-        wide.left = xvt_coord(wide.left - 4);
-        wide.right = xvt_coord(wide.right + 4);
-        if (xvt_rect_intersect(&meet, &wide, &update))
+        if (e->visible)
             DrawEntry(win, d, e);
     });
 }
@@ -1192,7 +1190,7 @@ long W_REGISTER_eh(WINDOW win, EVENT *ev) {
         Size(win, d, ev->v.size.width, ev->v.size.height);
         break;
     case E_UPDATE:
-        Paint(win, d, ev->v.update.rct);
+        Paint(win, d);
         break;
     case E_CLOSE:
         xvt_vobj_destroy(win);

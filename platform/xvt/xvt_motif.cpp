@@ -354,7 +354,79 @@ bool EndsPostingClick(const XEvent *xe) {
 // Every X event passes the hook first; the previous dispatcher does the rest.
 XtEventDispatchProc prevDispatch[LASTEvent];
 
+// --- The keyboard of a modal dialog ----------------------------------------------------
+//
+// Without a window manager nobody moves the X input focus: it stays where
+// the program put it last (a memory window's grid, say), and a modal dialog
+// that opens would take no key until clicked. So a modal dialog takes a
+// focus the program had put on a window when it maps, and a key that reaches it outside any control that
+// takes keys (the pointer off the dialog, or over a label or the dialog's
+// background) goes to its focus field: the control the dialog gave the focus
+// to, else its first text field. Keys over a text field, a button or a list
+// stay where the pointer is, as before.
+
+bool IsModalDialog(WINDOW w) { return w && w->type == W_MODAL && xvt_win_is_valid(w); }
+
+// The text widget that takes the dialog's stray keys; null when none.
+Widget DialogKeyField(WINDOW dlg) {
+    WINDOW focus = xvt_scr_get_focus_vobj();
+    if (focus && focus->parent == dlg && xvt_be_is_control(focus) && M(focus) && M(focus)->text &&
+        focus->enabled && focus->visible)
+        return M(focus)->text;
+    for (WINDOW c : dlg->children)
+        if (xvt_be_is_control(c) && !c->dead && c->enabled && c->visible && M(c) && M(c)->text)
+            return M(c)->text;
+    return nullptr;
+}
+
+// Where a key event for a modal dialog goes instead; null to leave it.
+Widget StrayKeyTarget(XEvent *xe) {
+    if (xe->type != KeyPress && xe->type != KeyRelease)
+        return nullptr;
+    Widget w = XtWindowToWidget(xe->xany.display, xe->xany.window);
+    if (!w)
+        return nullptr;
+    // Controls that take keys themselves keep them.
+    if (XmIsText(w) || XmIsTextField(w) || XmIsList(w) || XmIsPushButton(w) || XmIsToggleButton(w) ||
+        XmIsScrollBar(w) || XmIsCascadeButton(w) || XmIsComboBox(w))
+        return nullptr;
+    Widget shell = w;
+    while (shell && !XtIsShell(shell))
+        shell = XtParent(shell);
+    WINDOW dlg = nullptr;
+    for (WINDOW t : xvt_be_windows())
+        if (shell && IsModalDialog(t) && M(t) && M(t)->shell == shell)
+            dlg = t;
+    if (!dlg)
+        return nullptr;
+    Widget field = DialogKeyField(dlg);
+    return field && field != w && XtIsRealized(field) ? field : nullptr;
+}
+
+void TakeDialogFocus(WINDOW dlg) {
+    MWin *m = M(dlg);
+    XWindowAttributes a{};
+    if (!IsModalDialog(dlg) || !m || !m->shell || !XtIsRealized(m->shell) ||
+        !XGetWindowAttributes(dpy, XtWindow(m->shell), &a) || a.map_state != IsViewable)
+        return;
+    // Only the focus the program gave a window itself is taken: while the
+    // focus follows the pointer (or a window manager moves it), the keys
+    // already go where the user points.
+    Window held = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &held, &revert);
+    if (held == None || held == PointerRoot || held == RootWindow(dpy, DefaultScreen(dpy)))
+        return;
+    XSetInputFocus(dpy, XtWindow(m->shell), RevertToParent, CurrentTime);
+}
+
 Boolean Dispatch(XEvent *xe) {
+    if (Widget field = StrayKeyTarget(xe)) {
+        XEvent to = *xe;
+        to.xkey.window = XtWindow(field);
+        to.xkey.subwindow = None;
+        return XtDispatchEvent(&to);
+    }
     if (EndsPostingClick(xe)) {
         // The menu holds the pointer frozen after each button event until
         // it has handled it: the pointer goes on as the menu would let it.
@@ -1042,6 +1114,10 @@ void MotifSbar(WINDOW w, int type) {
 // place on the screen follows, so that the window can be put back there.
 void ShellEvent(Widget shell, XtPointer client, XEvent *xe, Boolean *) {
     WINDOW win = static_cast<WINDOW>(client);
+    if (xe->type == MapNotify && xvt_win_is_valid(win)) {
+        TakeDialogFocus(win);
+        return;
+    }
     if (xe->type != ConfigureNotify || !xvt_win_is_valid(win) || !XtIsRealized(shell))
         return;
     int x = 0, y = 0;

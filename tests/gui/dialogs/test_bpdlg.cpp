@@ -311,9 +311,11 @@ using namespace bpdlg_testing;
 std::string vBrowserAnswer;
 std::string vBrowserTitle;
 int vBrowserMask = 0;
-char *FakeBrowser(long, const char *title, int kind, int) {
+int vBrowserAction = -1;
+char *FakeBrowser(long, const char *title, int kind, int action) {
     vBrowserTitle = title ? title : "";
     vBrowserMask = kind;
+    vBrowserAction = action;
     return vBrowserAnswer.empty() ? nullptr : strdup(vBrowserAnswer.c_str());
 }
 void Keep(int, void *data, const char *symbol) { *static_cast<std::string *>(data) = symbol; }
@@ -331,6 +333,8 @@ TEST_F(BpDlg, TheSymbolBrowserHandsOnlyNamesTheLineCanCarry) {
         EXPECT_EQ(kept, c.kept) << c.answer;
         EXPECT_EQ(vBrowserTitle, "Select Symbol for Breakpoint");
         EXPECT_EQ(vBrowserMask, 198);
+        // A picker: the name comes back rather than the symbol being shown.
+        EXPECT_EQ(vBrowserAction, 0);
     }
     xvt_test_boxes_take();
     std::string kept;
