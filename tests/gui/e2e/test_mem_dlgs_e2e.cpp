@@ -102,6 +102,8 @@ TEST_F(MemDlgsE2e, FillSingleFillCopyAndSearchChangeAndSearchTheTarget) {
         std::vector<std::string> got = WaitLine(c.line);
         ASSERT_NE(std::find(got.begin(), got.end(), c.line), got.end()) << All();
     }
+    // The search finds the 9 copied into g_table[5].
+    EXPECT_TRUE(Shown("FOUND pattern at _X:0x17")) << Stdout(run);
     // The table filled with 5, g_pt.y set to 9, g_pt copied over the
     // fourth and fifth words.
     ASSERT_TRUE(Line("(g_table[3]*1000+g_table[5]*10+g_table[4])"));
