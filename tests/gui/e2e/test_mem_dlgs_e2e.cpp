@@ -4,7 +4,9 @@
 // dialogs and the window's set-up; each is
 // filled in and confirmed, and what it did is read back from the command
 // record, from the target through the command window and, for the set-up,
-// from the settings stored at Exit.
+// from the settings stored at Exit. The file-I/O probe point dialogs move
+// target memory too: a probe point given a stream reads a file into the
+// table when the run passes it.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -134,6 +136,72 @@ TEST_F(MemDlgsE2e, TheSetupDialogReshapesTheWindowAndItsSettingsAreStored) {
                                 "memory_window0.n_rows: 2\n", "memory_window0.n_columns: 4\n",
                                 "memory_window0.start_address: _X:0x12\n"})
         EXPECT_NE(ini.find(setting), std::string::npos) << setting << " in " << ini;
+}
+
+}  // namespace
+
+namespace {
+
+// The file-I/O probe points of the I/O simulation set-up (Options, Target
+// I/O Setup...): its File I/O page, Edit... there, the probe point dialog
+// and its stream dialog.
+enum { kOptions = 7, kTargetIo = 3 };
+constexpr At kFioTab{119, 21}, kFioEdit{67, 184}, kSetupOk{249, 319};
+constexpr At kPointArrow{178, 175}, kPointStreamNew{55, 294}, kPointAddress{88, 355}, kPointLength{288, 55};
+constexpr At kStreamFile{88, 175}, kStreamModeArrow{178, 265};
+
+class ProbePointE2e : public MemDlgsE2e {};
+
+// A code breakpoint on square made a probe point on the command line; the
+// probe point dialog gives it a new stream reading a file and the words it
+// reads, the table's first two. The demo's first call of square comes in
+// the second of the table's sums, after the first word was stored: the run
+// stopped at the third sum finds the file's first character there (the
+// second word is stored again meanwhile).
+TEST_F(ProbePointE2e, AProbePointGetsAStreamAndItsWordsAndTheRunReadsTheFile) {
+    std::string file = run.dir + "/in.txt";
+    {
+        FILE *f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("AB", f);
+        std::fclose(f);
+    }
+    ASSERT_TRUE(Line("break CODE square, probe_point=true"));
+    ASSERT_TRUE(Line("break CODE sum_squares, count=3"));
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kOptions, kTargetIo}));
+    Window setup = Dialog("I/O Simulation Setup");
+    ASSERT_NE(setup, 0u);
+    Press(setup, kFioTab);
+    Press(setup, kFioEdit);
+    Window point = Dialog("Probe Point");
+    ASSERT_NE(point, 0u);
+    // The point from the drop-down list of probe points.
+    ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(point)), 0);
+    Press(point, kPointArrow);
+    ASSERT_EQ(Xdo("key Down Return"), 0);
+    Press(point, kPointStreamNew);
+    Window stream = Dialog("FIO Stream");
+    ASSERT_NE(stream, 0u);
+    TypeIn(stream, kStreamFile, file);
+    // The mode from the fourth entry (w+) up to the first, r.
+    Press(stream, kStreamModeArrow);
+    ASSERT_EQ(Xdo("key Up Up Up Return"), 0);
+    Press(stream, kOk);
+    ASSERT_TRUE(WaitGone(run, "FIO Stream"));
+    TypeIn(point, kPointAddress, "&g_table");
+    TypeIn(point, kPointLength, "2");
+    Press(point, kOk);
+    ASSERT_TRUE(WaitGone(run, "Probe Point"));
+    Press(setup, kSetupOk);
+    ASSERT_TRUE(WaitGone(run, "I/O Simulation Setup"));
+    std::vector<std::string> got = Since();
+    ASSERT_TRUE(std::any_of(got.begin(), got.end(),
+                            [&](const std::string &l) { return l == "ios_open \"" + file + "\",r"; }))
+        << All();
+    ASSERT_TRUE(Line("C"));
+    ASSERT_TRUE(Shown("sum_squares#")) << Stdout(run);
+    ASSERT_TRUE(Line("(g_table[0])"));
+    EXPECT_TRUE(Shown(" = 65\n")) << Stdout(run);
 }
 
 }  // namespace
