@@ -72,6 +72,13 @@ protected:
         Box box = WindowBox(run, command);
         ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, text));
     }
+    // Clicks into the field, selects its text to the start and types over
+    // it (the keys go to the dialog, given the focus first).
+    void TypeIn(Window w, At at, const std::string &text) {
+        ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(w) + " mousemove " + Point(w, at) +
+                      " click 1 key End shift+Home BackSpace type '" + text + "'"),
+                  0);
+    }
     bool Shown(const std::string &text) {
         return WaitFor(run, [&] { return Stdout(run).find(text) != std::string::npos; });
     }
@@ -94,14 +101,14 @@ TEST_F(BpAdvancedE2e, EachCountFaceAndItsAdvancedDialogMakeOneBreakpoint) {
         Window dlg = OpenBreakpoints();
         ASSERT_NE(dlg, 0u);
         Press(dlg, c.tab);
-        TypeInto(dlg, kCountValue, c.value);
-        TypeInto(dlg, kCountName, c.name);
+        TypeIn(dlg, kCountValue, c.value);
+        TypeIn(dlg, kCountName, c.name);
         Press(dlg, kCountAdvanced);
         Window adv = Dialog(c.advanced);
         ASSERT_NE(adv, 0u);
-        TypeInto(adv, kAdvCount, "3");
+        TypeIn(adv, kAdvCount, "3");
         Press(adv, kAdvTemporary);
-        TypeInto(adv, kSmallCommands, "p g_pt");
+        TypeIn(adv, kSmallCommands, "p g_pt");
         Press(adv, kAdvOk);
         ASSERT_TRUE(WaitGone(run, c.advanced));
         Press(dlg, kOk);
@@ -125,11 +132,11 @@ TEST_F(BpAdvancedE2e, AnAdvancedDialogRefusesACountOfZero) {
     Window dlg = OpenBreakpoints();
     ASSERT_NE(dlg, 0u);
     Press(dlg, kInstrTab);
-    TypeInto(dlg, kCountValue, "20");
+    TypeIn(dlg, kCountValue, "20");
     Press(dlg, kCountAdvanced);
     Window adv = Dialog("Advanced Instruction Breakpoint");
     ASSERT_NE(adv, 0u);
-    TypeInto(adv, kAdvCount, "0");
+    TypeIn(adv, kAdvCount, "0");
     Press(adv, kAdvOk);
     Window box = 0;
     ASSERT_TRUE(WaitFor(run, [&] {
@@ -138,9 +145,16 @@ TEST_F(BpAdvancedE2e, AnAdvancedDialogRefusesACountOfZero) {
                 return true;
         return false;
     })) << "no message about the count";
-    ASSERT_TRUE(PressReturnIn(run, box));
+    // The advanced dialog holds the keyboard focus: the box is given it.
+    ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(box) + " key Return"), 0);
+    ASSERT_TRUE(WaitFor(run, [&] {
+        for (const char *t : {"Error", "Message", "Note"})
+            if (WaitWindow(run, t, 0) != 0)
+                return false;
+        return true;
+    })) << "the message stays";
     ASSERT_NE(WaitWindow(run, "Advanced Instruction Breakpoint", 0), 0u) << "the dialog stays";
-    TypeInto(adv, kAdvCount, "2");
+    TypeIn(adv, kAdvCount, "2");
     Press(adv, kAdvOk);
     ASSERT_TRUE(WaitGone(run, "Advanced Instruction Breakpoint"));
     Press(dlg, kOk);
@@ -157,14 +171,14 @@ TEST_F(BpAdvancedE2e, TheAdvancedCodeDialogSetsMethodCountsAndCommands) {
     Window dlg = OpenBreakpoints();
     ASSERT_NE(dlg, 0u);
     Press(dlg, kCodeTab);
-    TypeInto(dlg, kAddrField, "square");
+    TypeIn(dlg, kAddrField, "square");
     Press(dlg, kAddrAdvanced);
     Window adv = Dialog("Advanced Code Breakpoint");
     ASSERT_NE(adv, 0u);
     Press(adv, kCodeSoftware);
-    TypeInto(adv, kAdvCount, "2");
-    TypeInto(adv, kCodeReset, "4");
-    TypeInto(adv, kCodeCommands, "p g_pt");
+    TypeIn(adv, kAdvCount, "2");
+    TypeIn(adv, kCodeReset, "4");
+    TypeIn(adv, kCodeCommands, "p g_pt");
     Press(adv, kAdvOk);
     ASSERT_TRUE(WaitGone(run, "Advanced Code Breakpoint"));
     Press(dlg, kOk);
@@ -173,9 +187,9 @@ TEST_F(BpAdvancedE2e, TheAdvancedCodeDialogSetsMethodCountsAndCommands) {
     ASSERT_FALSE(line.empty()) << All();
     for (const char *option : {"method=software", "count=2", "reset_count=4", "p g_pt"})
         EXPECT_NE(line.find(option), std::string::npos) << option << " in " << line;
-    // square is called with a count of 2: the run stops at its second call.
+    // With a count of 2 the run stops at square's second call.
     TypeLine("C");
-    EXPECT_TRUE(Shown("square")) << Stdout(run);
+    EXPECT_TRUE(Shown("square#")) << Stdout(run);
 }
 
 // The data face's advanced dialog: Read taken off leaves a write-only
@@ -184,12 +198,12 @@ TEST_F(BpAdvancedE2e, TheAdvancedDataDialogSetsTheAccessAndTheValue) {
     Window dlg = OpenBreakpoints();
     ASSERT_NE(dlg, 0u);
     Press(dlg, kDataTab);
-    TypeInto(dlg, kAddrField, "&g_pt.x");
+    TypeIn(dlg, kAddrField, "&g_pt.x");
     Press(dlg, kAddrAdvanced);
     Window adv = Dialog("Advanced Data Breakpoint");
     ASSERT_NE(adv, 0u);
     Press(adv, kDataRead);
-    TypeInto(adv, kDataValue, "3");
+    TypeIn(adv, kDataValue, "3");
     Press(adv, kAdvOk);
     ASSERT_TRUE(WaitGone(run, "Advanced Data Breakpoint"));
     Press(dlg, kOk);
@@ -212,11 +226,11 @@ TEST_F(BpAdvancedE2e, TheAdvancedSequenceDialogSetsTheCountAndTemporary) {
     Window dlg = OpenBreakpoints();
     ASSERT_NE(dlg, 0u);
     Press(dlg, kSequenceTab);
-    TypeInto(dlg, kSeqText, "(a) (b)");
+    TypeIn(dlg, kSeqText, "(a) (b)");
     Press(dlg, kSeqAdvanced);
     Window adv = Dialog("Advanced Sequence Breakpoint");
     ASSERT_NE(adv, 0u);
-    TypeInto(adv, kAdvCount, "2");
+    TypeIn(adv, kAdvCount, "2");
     Press(adv, kAdvTemporary);
     Press(adv, kAdvOk);
     ASSERT_TRUE(WaitGone(run, "Advanced Sequence Breakpoint"));

@@ -68,10 +68,12 @@ protected:
                WaitFor(run, [&] { return Record(run).size() > was; });
     }
     // Without a window manager the keys go to the window that had the
-    // focus last (the memory window): the dialog is given it first.
+    // focus last (the memory window): the dialog is given it first. The
+    // field's text is selected to its start and replaced by the typing.
     void TypeIn(Window w, At at, const std::string &text) {
-        ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(w)), 0);
-        TypeInto(w, at, text);
+        ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(w) + " mousemove " + Point(w, at) +
+                      " click 1 key End shift+Home BackSpace type '" + text + "'"),
+                  0);
     }
     bool Shown(const std::string &text) {
         return WaitFor(run, [&] { return Stdout(run).find(text) != std::string::npos; });

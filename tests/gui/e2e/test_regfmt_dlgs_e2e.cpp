@@ -52,6 +52,13 @@ protected:
                    text + "'") == 0 &&
                Xdo("key Return") == 0 && WaitFor(run, [&] { return Record(run).size() > was; });
     }
+    // Clicks into the field, selects its text to the start and types over
+    // it (the keys go to the dialog, given the focus first).
+    void TypeIn(Window w, At at, const std::string &text) {
+        ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(w) + " mousemove " + Point(w, at) +
+                      " click 1 key End shift+Home BackSpace type '" + text + "'"),
+                  0);
+    }
     bool Shown(const std::string &text) {
         return WaitFor(run, [&] { return Stdout(run).find(text) != std::string::npos; });
     }
@@ -68,7 +75,7 @@ TEST_F(RegFmtE2e, TheRegisterSetupMakesANamedSetThatTheSettingsKeep) {
     ASSERT_TRUE(ChooseMenuPath(run, command, {kOptions, kRegisterSetup}));
     Window dlg = Dialog("Register Window Setup");
     ASSERT_NE(dlg, 0u);
-    TypeInto(dlg, kRegName, "mine");
+    TypeIn(dlg, kRegName, "mine");
     Press(dlg, kRegNew);
     Press(dlg, kRegAddAll);
     Press(dlg, kOk);
@@ -106,9 +113,7 @@ TEST_F(RegFmtE2e, TheModifyDialogGivesTheSelectedItemTheValueTyped) {
     }
     ASSERT_NE(modify, 0u) << "no Modify Variable dialog";
     ASSERT_TRUE(WaitDrawn(run, modify));
-    // The keys went to the data window last: the dialog takes them now.
-    ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(modify)), 0);
-    TypeInto(modify, kModValue, "7");
+    TypeIn(modify, kModValue, "7");
     Press(modify, kOk);
     ASSERT_TRUE(WaitGone(run, "Modify Variable"));
     std::vector<std::string> got = WaitLine("g_pt.x=7");
