@@ -28,10 +28,10 @@ constexpr At kOk{500, 334};
 constexpr At kCodeTab{29, 21}, kDataTab{65, 21}, kInstrTab{125, 21}, kCyclesTab{191, 21}, kTimerTab{236, 21},
     kSequenceTab{287, 21};
 // A face's controls (the face stands at 13, 40 of the dialog): the Code and
-// Data faces' address and Advanced...; the count faces' value, Absolute,
-// name and Advanced...; the Sequence face's sequence text and Advanced....
+// Data faces' address and Advanced...; the count faces' value, name and
+// Advanced...; the Sequence face's sequence text and Advanced....
 constexpr At kAddrField{113, 94}, kAddrAdvanced{68, 184};
-constexpr At kCountValue{113, 64}, kCountAbsolute{113, 92}, kCountName{113, 124}, kCountAdvanced{68, 154};
+constexpr At kCountValue{113, 64}, kCountName{113, 124}, kCountAdvanced{68, 154};
 constexpr At kSeqText{113, 94}, kSeqAdvanced{68, 154};
 // The advanced dialogs: OK, the count, Temporary; the commands of the four
 // small ones; the code dialog's Software, reset count and commands; the
