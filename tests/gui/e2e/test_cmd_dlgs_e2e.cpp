@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +41,10 @@ constexpr At kLineField{100, 145};  // also the address and search texts
 constexpr At kAssertNew{55, 84};
 constexpr At kPlayFile{100, 175};
 constexpr At kExprField{100, 50}, kEvaluate{60, 337};  // Evaluate below the result list
+// The evaluation window's result list inside its frame (its visible rows),
+// and how far right of the first row an indented row begins at least.
+constexpr Box kResultRows{14, 218, 420, 52};
+constexpr int kIndent = 12;
 
 class CmdDlgsE2e : public DialogE2e {};
 
@@ -143,9 +148,50 @@ TEST_F(CmdDlgsE2e, PlaybackStoresTheFileItPlays) {
     EXPECT_NE(ini.find("qpkpback_continuous: TRUE\n"), std::string::npos) << ini;
 }
 
+// Where each text row of a list begins: the rows are the bands of pixel
+// rows with ink (pixels other than the background, the colour of the
+// area's top-left corner) in the area (x, y, width, height of the window's
+// client area, inside the list's frame), and each one's first ink column.
+std::vector<int> RowStarts(Session &run, Window w, Box area) {
+    std::vector<int> starts;
+    Box at = WindowBox(run, w);
+    Screen *screen = DefaultScreenOfDisplay(run.display);
+    if (at.x + area.x < 0 || at.y + area.y < 0 || at.x + area.x + area.width > WidthOfScreen(screen) ||
+        at.y + area.y + area.height > HeightOfScreen(screen))
+        return starts;
+    XImage *img = XGetImage(run.display, DefaultRootWindow(run.display), at.x + area.x, at.y + area.y,
+                            (unsigned)area.width, (unsigned)area.height, AllPlanes, ZPixmap);
+    if (!img)
+        return starts;
+    unsigned long bg = XGetPixel(img, 0, 0);
+    bool inRow = false;
+    for (int y = 0; y < area.height; y++) {
+        int first = -1;
+        for (int x = 0; x < area.width && first < 0; x++)
+            if (XGetPixel(img, x, y) != bg)
+                first = x;
+        if (first >= 0 && !inRow)
+            starts.push_back(first);
+        else if (first >= 0)
+            starts.back() = std::min(starts.back(), first);
+        inRow = first >= 0;
+    }
+    XDestroyImage(img);
+    return starts;
+}
+
+std::string Shown(const std::vector<int> &starts) {
+    std::string s;
+    for (int x : starts)
+        s += std::to_string(x) + " ";
+    return s;
+}
+
 // Data, Watch without a selection opens the evaluation window; "g_pt" typed
-// and Evaluate run the expression with the normal format. The menu reaches
-// the window through DoShowData.
+// and Evaluate run the expression with the normal format, and the result
+// list shows the line evaluated and the structure below it, its members
+// indented; the scalar g_pt.x evaluated next leaves two rows, neither
+// indented. The menu reaches the window through DoShowData.
 TEST_F(CmdDlgsE2e, TheEvaluationWindowEvaluatesTheTypedExpression) {
     ASSERT_TRUE(ChooseMenuPath(run, command, {kData, kWatch}));
     Window dlg = Dialog("Expression Evaluation");
@@ -155,6 +201,21 @@ TEST_F(CmdDlgsE2e, TheEvaluationWindowEvaluatesTheTypedExpression) {
     std::vector<std::string> got = WaitLine("g_pt/n");
     EXPECT_NE(std::find(got.begin(), got.end(), "g_pt/n"), got.end());
     EXPECT_NE(WaitWindow(run, "Expression Evaluation", 0), 0u) << "the window stays after Evaluate";
+    // "> g_pt/n", "g_pt = struct point {", then "x = ..." and "y = ..."
+    // indented (the closing brace is below the visible rows).
+    std::vector<int> rows;
+    EXPECT_TRUE(WaitFor(run, [&] {
+        rows = RowStarts(run, dlg, kResultRows);
+        return rows.size() == 4 && rows[1] - rows[0] < kIndent && rows[2] - rows[0] >= kIndent &&
+               rows[3] - rows[0] >= kIndent;
+    })) << "rows beginning at " << Shown(rows) << "; the output: " << Stdout(run);
+    TypeInto(dlg, kExprField, "g_pt.x");
+    Press(dlg, kEvaluate);
+    WaitLine("g_pt.x/n");
+    EXPECT_TRUE(WaitFor(run, [&] {
+        rows = RowStarts(run, dlg, kResultRows);
+        return rows.size() == 2 && rows[1] - rows[0] < kIndent;
+    })) << "rows beginning at " << Shown(rows) << "; the output: " << Stdout(run);
 }
 
 // Entries the demo's target does not offer stay disabled, and choosing one
