@@ -35,8 +35,8 @@ const std::vector<int> kNewMemory = {2, 7, 0};
 constexpr At kOk{55, 24};
 constexpr At kStart{80, 145}, kEnd{80, 205}, kThird{80, 265};
 // The set-up dialog: the int type, the d display, rows, columns, the start.
-constexpr At kSetupInt{100, 202}, kSetupDecimal{300, 172}, kSetupRows{300, 354}, kSetupColumns{500, 144},
-    kSetupStart{480, 295};
+constexpr At kSetupInt{100, 194}, kSetupDecimal{300, 158}, kSetupRows{485, 46}, kSetupColumns{485, 106},
+    kSetupStart{480, 167};
 
 class MemDlgsE2e : public DialogE2e {
 protected:
