@@ -1,9 +1,10 @@
 // The GUI's start on the X server DISPLAY names (Xvfb under
 // scripts/bench.sh), from the start of the process until the debugger's
 // main window, the command window, is mapped (its MapNotify, seen on the
-// root window): "qpk demo.abs -tcfg sim56300.tcfg" with the demo's symbols
-// loaded, and "qpk -tcfg sim56300.tcfg" without a program, which leaves out
-// the demo's load.
+// root window): "qpk demo.abs -tcfg sim56300.tcfg -i", the README's start,
+// with the demo's symbols loaded and its image downloaded, and
+// "qpk -tcfg sim56300.tcfg" without a program, which leaves out the demo's
+// load.
 // The command window's phase: from the start of the process until the
 // start-up run inside the command window has loaded the demo (the command
 // record, "-r", holds the autostart's "N <file>", the load of its
@@ -129,10 +130,10 @@ void StartToCommandWindowMapped(benchmark::State &state, bool withProgram, bool 
             if (chdir(scratch.c_str()) != 0)
                 _exit(127);
             if (untilLoaded)
-                execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), "-r", "record.txt",
+                execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), "-i", "-r", "record.txt",
                       (char *)nullptr);
             else if (withProgram)
-                execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), (char *)nullptr);
+                execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), "-i", (char *)nullptr);
             else
                 execl(qpk.c_str(), qpk.c_str(), "-tcfg", tcfg.c_str(), (char *)nullptr);
             _exit(127);
