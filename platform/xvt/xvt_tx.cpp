@@ -44,6 +44,7 @@ struct XvtTx {
     // The painted lines were moved on the screen since the object's last
     // paint: a further move in the same turn repaints the view once instead.
     bool moved = false;
+    int lineHeight = 0;  // of font, once asked (0: not yet)
 };
 
 namespace {
@@ -94,9 +95,15 @@ long Fitting(WINDOW win, const char *s, long n, long width) {
     return lo;
 }
 
+// Asked several times for every line added: the metrics come from the font
+// once, until the font changes.
 int LineHeight(TXEDIT tx) {
-    int l, a, d;
+    if (tx->lineHeight > 0)
+        return tx->lineHeight;
+    int l = 0, a = 0, d = 0;
     xvt_font_get_metrics(&tx->font, &l, &a, &d);
+    if (l + a + d > 0)  // a font without metrics yet is asked again
+        tx->lineHeight = l + a + d;
     return std::max(1, l + a + d);
 }
 
@@ -746,6 +753,7 @@ void xvt_tx_set_font(TXEDIT tx, XVT_FNTID font) {
         return;
     int oldOrigin = tx->origin, oldLines = TotalLines(tx);
     tx->font = *font;
+    tx->lineHeight = 0;
     for (XvtTx::Par &p : tx->pars)
         Wrap(tx, p);
     Renumber(tx, 0);
