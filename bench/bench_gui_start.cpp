@@ -7,8 +7,8 @@
 // load.
 // The command window's phase: from the start of the process until the
 // start-up run inside the command window has loaded the demo (the command
-// record, "-r", holds the autostart's "N <file>", the load of its
-// symbols), with the time the window took to map as a counter of its own.
+// record, "-r", holds the autostart's "load <file>", the load of its
+// symbols and image), with the time the window took to map as a counter of its own.
 // Each repetition is one start in a fresh scratch directory (its settings
 // file lands there); the program is then killed, untimed. Reports the
 // median, the fastest and the slowest of the starts.
@@ -88,7 +88,7 @@ bool Recorded(const fs::path &file, const std::string &prefix) {
 bool WaitStartupLoaded(pid_t pid, const fs::path &record) {
     auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
-        if (Recorded(record, "N "))
+        if (Recorded(record, "load "))
             return true;
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid)
