@@ -1,13 +1,14 @@
 // The GUI's start on the X server DISPLAY names (Xvfb under
 // scripts/bench.sh), from the start of the process until the debugger's
 // main window, the command window, is mapped (its MapNotify, seen on the
-// root window): "qpk demo.abs -tcfg sim56300.tcfg" with the demo's symbols
-// loaded, and "qpk -tcfg sim56300.tcfg" without a program, which leaves out
-// the demo's load.
+// root window): "qpk demo.abs -tcfg sim56300.tcfg -i", the README's start,
+// with the demo's symbols loaded and its image downloaded, and
+// "qpk -tcfg sim56300.tcfg" without a program, which leaves out the demo's
+// load.
 // The command window's phase: from the start of the process until the
 // start-up run inside the command window has loaded the demo (the command
-// record, "-r", holds the autostart's "N <file>", the load of its
-// symbols), with the time the window took to map as a counter of its own.
+// record, "-r", holds the autostart's "load <file>", the load of its
+// symbols and image), with the time the window took to map as a counter of its own.
 // Each repetition is one start in a fresh scratch directory (its settings
 // file lands there); the program is then killed, untimed. Reports the
 // median, the fastest and the slowest of the starts.
@@ -87,7 +88,7 @@ bool Recorded(const fs::path &file, const std::string &prefix) {
 bool WaitStartupLoaded(pid_t pid, const fs::path &record) {
     auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
-        if (Recorded(record, "N "))
+        if (Recorded(record, "load "))
             return true;
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid)
@@ -129,10 +130,10 @@ void StartToCommandWindowMapped(benchmark::State &state, bool withProgram, bool 
             if (chdir(scratch.c_str()) != 0)
                 _exit(127);
             if (untilLoaded)
-                execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), "-r", "record.txt",
+                execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), "-i", "-r", "record.txt",
                       (char *)nullptr);
             else if (withProgram)
-                execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), (char *)nullptr);
+                execl(qpk.c_str(), qpk.c_str(), demo.c_str(), "-tcfg", tcfg.c_str(), "-i", (char *)nullptr);
             else
                 execl(qpk.c_str(), qpk.c_str(), "-tcfg", tcfg.c_str(), (char *)nullptr);
             _exit(127);

@@ -41,6 +41,10 @@ struct XvtTx {
     bool locked = false;
     int inCallback = 0;
     XVT_TX_SCROLL_CB cb = nullptr;
+    // The painted lines were moved on the screen since the object's last
+    // paint: a further move in the same turn repaints the view once instead.
+    bool moved = false;
+    int lineHeight = 0;  // of font, once asked (0: not yet)
 };
 
 namespace {
@@ -91,9 +95,15 @@ long Fitting(WINDOW win, const char *s, long n, long width) {
     return lo;
 }
 
+// Asked several times for every line added: the metrics come from the font
+// once, until the font changes.
 int LineHeight(TXEDIT tx) {
-    int l, a, d;
+    if (tx->lineHeight > 0)
+        return tx->lineHeight;
+    int l = 0, a = 0, d = 0;
     xvt_font_get_metrics(&tx->font, &l, &a, &d);
+    if (l + a + d > 0)  // a font without metrics yet is asked again
+        tx->lineHeight = l + a + d;
     return std::max(1, l + a + d);
 }
 
@@ -191,9 +201,24 @@ void InvalidateView(TXEDIT tx) {
         xvt_dwin_invalidate_rect(tx->win, &tx->view);
 }
 
+// The whole view already waits for the window's next update, so output
+// added in the same turn costs no drawing of its own: a pane fed line by
+// line is painted once per turn.
+bool ViewPending(TXEDIT tx) {
+    WINDOW win = tx->win;
+    if (!win->invalid)
+        return false;
+    RCT client, v;
+    xvt_vobj_get_client_rect(win, &client);
+    if (!xvt_rect_intersect(&v, &tx->view, &client))
+        return true;
+    const RCT &u = win->invalidRct;
+    return u.left <= v.left && u.top <= v.top && u.right >= v.right && u.bottom >= v.bottom;
+}
+
 // Display lines from..to (inclusive) that are in view need painting.
 void InvalidateLines(TXEDIT tx, long from, long to) {
-    if (!Drawn(tx))
+    if (!Drawn(tx) || ViewPending(tx))
         return;
     long first = std::max<long>(from, tx->origin), last = std::min<long>(to, tx->origin + LinesInView(tx));
     if (first > last)
@@ -231,10 +256,13 @@ void SetOrigin(TXEDIT tx, long o) {
     if (d == 0)
         return;
     tx->origin = (int)o;
-    if (!Drawn(tx))
+    if (!Drawn(tx) || ViewPending(tx))
         return;
     int v = LinesInView(tx);
-    if (d > -v && d < v) {
+    if (tx->moved && tx->win->invalid) {
+        InvalidateView(tx);  // moved once this turn: the next paint draws it all
+    } else if (d > -v && d < v) {
+        tx->moved = true;
         RCT in = Inner(tx);
         xvt_dwin_scroll_rect(tx->win, &in, 0, (int)(-d * LineHeight(tx)));
     } else {
@@ -725,6 +753,7 @@ void xvt_tx_set_font(TXEDIT tx, XVT_FNTID font) {
         return;
     int oldOrigin = tx->origin, oldLines = TotalLines(tx);
     tx->font = *font;
+    tx->lineHeight = 0;
     for (XvtTx::Par &p : tx->pars)
         Wrap(tx, p);
     Renumber(tx, 0);
@@ -789,8 +818,10 @@ bool xvt_tx_process_event(WINDOW win, EVENT *ev) {
         // caused, so the objects then paint their whole view.
         bool strip = xvt_dwin_is_scroll_update(win);
         for (TXEDIT tx : mine)
-            if (Ok(tx))
+            if (Ok(tx)) {
+                tx->moved = false;
                 Paint(tx, strip ? &ev->v.update.rct : &tx->view);
+            }
         return !mine.empty();
     }
     case E_DESTROY: {

@@ -260,6 +260,32 @@ TEST_F(XvtTx_, AScrolledViewMovesItsPixelsAndPaintsOnlyTheStrip) {
     EXPECT_EQ(texts, (std::vector<std::string>{"\"line 10\""}));
 }
 
+TEST_F(XvtTx_, LinesLoggedInOneTurnMoveThePixelsOnceAndPaintTheViewOnce) {
+    // A log pane: each line appended, the oldest dropped, the view following.
+    TXEDIT tx = Pane();
+    for (int i = 0; i < 20; i++)
+        xvt_tx_add_par(tx, -1, ("line " + std::to_string(i)).c_str());
+    xvt_tx_scroll_vert(tx, -10);
+    xvt_dwin_update(win);
+    xvt_test_log_take();
+    for (int i = 20; i < 120; i++) {
+        xvt_tx_add_par(tx, -1, ("line " + std::to_string(i)).c_str());
+        xvt_tx_rem_par(tx, 0);
+        xvt_tx_scroll_vert(tx, -1);
+    }
+    int scrolls = 0;
+    for (const std::string &l : xvt_test_log_take())
+        scrolls += l.rfind("scroll ", 0) == 0;
+    EXPECT_LE(scrolls, 1);
+    std::vector<std::string> shown;
+    for (int i = 110; i < 120; i++)
+        shown.push_back("\"line " + std::to_string(i) + "\"");
+    EXPECT_EQ(Painted(), shown);
+    xvt_tx_add_par(tx, -1, "line 120");  // the next turn moves the pixels again
+    xvt_tx_scroll_vert(tx, -1);
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"\"line 120\""}));
+}
+
 TEST_F(XvtTx_, AnUpdateThatNoScrollCausedPaintsTheWholeView) {
     // The window clears itself whole on such an update, as panes' hosts do.
     TXEDIT tx = Pane();
