@@ -162,11 +162,6 @@ const char *SbFSFRIndex(int reg) {
     return vsbSFRIndex;
 }
 
-int get_stack_mem_space(void) {
-    if (v && v->iregStack != -1) return v->stackSpace;
-    return 2;
-}
-
 int FreeRegImgList(int value) {
     while (vRegImgList) {
         RegImgRecord *next = vRegImgList->next;
@@ -458,7 +453,7 @@ void StoreReg(const SER *reg, SER *value) {
         if (width > 8 * CbFBt(btULongLong) && cls >= 2 && cls <= 5)
             WidenToRegister(&value->val, width > 64 ? 64 : width);
         else
-            Coerce(vseCnULongLong, value);
+            cpu_hooks.coerce(vseCnULongLong, value);
     }
     if (CbFSe(value) > 8) WriteMsg("StoreReg: cb>cbDiValue!\n");
     RegValue rv{};

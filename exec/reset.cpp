@@ -11,6 +11,7 @@
 #include "exec/profile.h"
 #include "exec/sio.h"
 #include "expr/monitor.h"
+#include "instrument/hooks.h"
 #include "loader/download.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
@@ -57,7 +58,7 @@ static void PcToStart(void) {
 void PrepareResetProgram(void) { StateResets(); }
 
 void ResetProgram(int quiet) {
-    reset_IRQ_state(v);
+    instrument_hooks.reset_irq_state(v);
     PrepareChipBeforeResetProgram();
     StateResets();
     exec_hooks.kernel_reset_task_context();

@@ -2,9 +2,11 @@
 // and its hooks, CPU set-up, memory spaces, address text and the frame return
 // address. The value and address types have their own headers (val.h,
 // adr.h), included here; the module interface records are in tdp.h. The
-// bodies that need the instrument, the symbol tables or the value records
-// (the CPU record's set-up, the module's hooks and services, the glue
-// blocks) sit on the floor above, in cpu/.
+// record, the hooks' system functions, memory spaces and address text have
+// their bodies here (space.cpp, tdp_hooks.cpp); the bodies that need the
+// instrument, the symbol tables or the value records (the CPU record's
+// set-up, loading the module and its services, the register model) sit on
+// the floors above, in cpu/ (and the glue blocks in instrument/).
 #pragma once
 
 #include <cstddef>
@@ -216,10 +218,6 @@ ADRT RetFSp(ADRT pc, ADRT sp, ADRT pos, ADRT *pos_out);
 
 // --- Register model, glue and disassembler services used here -------------------
 
-// Memory space of the target's user stack.
-int get_stack_mem_space(void);
-// Width in bits of a register (register number in the low 16 bits).
-int GetRegisterWidth(int reg);
 RegValue EmGetReg(int reg);
 // 1 after a successful write, 0 when nothing was written.
 int EmPutReg(int reg, RegValue value);

@@ -21,6 +21,7 @@
 #include "exec/fss_redir.h"
 #include "exec/ios.h"
 #include "exec/process.h"
+#include "expr/coerce.h"
 #include "expr/display.h"
 #include "expr/parser.h"
 #include "value/se.h"
