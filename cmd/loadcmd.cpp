@@ -19,6 +19,7 @@
 #include "cmd/load.h"
 #include "cmd/progress.h"
 #include "cmd/shell_hooks.h"
+#include "cpu/cpu.h"
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "expr/monitor.h"

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "record/process.h"
+#include "cpu/cpu.h"
 #include "value/se.h"
 #include "value/ty.h"
 #include "instrument/gdi.h"

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cpu/cpu.h"
 #include "record/process.h"
 #include "value/se.h"
 #include "value/ty.h"

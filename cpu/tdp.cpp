@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "record/process.h"
+#include "cpu/cpu.h"
 #include "value/se.h"
 #include "instrument/gdi.h"
 #include "support/avl.h"

@@ -5,6 +5,7 @@
 // warnings only; the operation goes on without them.
 #include "exec/run.h"
 
+#include "cpu/cpu.h"
 #include "exec/bp.h"
 #include "exec/hooks.h"
 #include "exec/process.h"

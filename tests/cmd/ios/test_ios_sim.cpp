@@ -17,6 +17,7 @@
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
 #include "cmd/ioscmd.h"
+#include "cpu/cpu.h"
 #include "exec/fss.h"
 #include "exec/fss_redir.h"
 #include "exec/ios.h"
