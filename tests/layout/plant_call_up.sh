@@ -1,7 +1,8 @@
 #!/bin/sh
 # The link check sees what it is for: a copy of the archives in which one
-# object of a low floor calls a function of the interpreter fails it, naming
-# the object and the symbol; the same object calling the ground passes.
+# object of the target description's floor calls a function of the
+# interpreter fails it, naming the object and the symbol; the same object
+# calling the ground passes.
 #   plant_call_up.sh CXX ARCHIVE...   the archives bottom up, as the check takes them
 set -e
 cxx=$1
@@ -12,21 +13,20 @@ trap 'rm -rf "$work"' EXIT
 fails=0
 bad() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
-# plant CALLEE: the archives copied, with planted.o (calling CALLEE, a
-# function of the interpreter's or the ground's) added to the third one.
+# plant DECLARATION CALL ARCHIVE...: the archives copied, with planted.o
+# (making the call) added to the target floor's.
+victim=libqpk_floor_target.a
 plant() {
     rm -rf "$work/a"; mkdir "$work/a"
-
     printf '%s\nvoid planted(void) { %s; }\n' "$1" "$2" >"$work/planted.cpp"
     "$cxx" -c -o "$work/planted.o" "$work/planted.cpp"
     shift 2
-    i=0
     for a in "$@"; do
-        i=$((i + 1))
         cp "$a" "$work/a/"
-        [ $i -eq 3 ] && { ar rs "$work/a/$(basename "$a")" "$work/planted.o" 2>/dev/null; victim=$(basename "$a"); }
         echo "$work/a/$(basename "$a")"
     done >"$work/list"
+    [ -r "$work/a/$victim" ] || { echo "plant_call_up: no $victim among the archives" >&2; exit 2; }
+    ar rs "$work/a/$victim" "$work/planted.o" 2>/dev/null
 }
 
 # Up: the interpreter's command-line runner (cmd/).
