@@ -10,6 +10,7 @@
 
 #include "common/bench_demo.h"
 #include "expr/parser.h"
+#include "instrument/mem.h"
 #include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"

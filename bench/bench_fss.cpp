@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "exec/bp_qpk.h"
+#include "cpu/cpu.h"
 #include "exec/fss.h"
 #include "exec/ios.h"
 #include "exec/process.h"

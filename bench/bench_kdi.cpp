@@ -29,6 +29,7 @@
 #include <string>
 
 #include "exec/process.h"
+#include "cpu/cpu.h"
 #include "gui/shell/cell/alive.h"
 #include "gui/shell/cell/cellwin.h"
 #include "gui/shell/openers.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "exec/process.h"
+#include "cpu/cpu.h"
 #include "expr/parser.h"
 #include "value/se.h"
 #include "instrument/bind.h"

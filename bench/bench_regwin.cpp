@@ -13,6 +13,7 @@
 
 #include "cmd/display/display.h"
 #include "cmd/shell_hooks.h"
+#include "cpu/cpu.h"
 #include "cpu/reg.h"
 #include "exec/process.h"
 #include "gui/shell/invoke.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cmd/cmd.h"
+#include "expr/coerce.h"
 #include "target/nht.h"
 #include "expr/parser.h"
 #include "value/se.h"

@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "cmd/optfile.h"
+#include "cpu/cpu.h"
+#include "support/version.h"
 #include "target/target.h"
-
-extern const char sw_version[];
-extern const char sw_revision[];
 
 static char *sbFamily;
 static char sbHeader[79];

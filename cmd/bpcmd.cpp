@@ -20,6 +20,7 @@
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
+#include "expr/coerce.h"
 #include "expr/fetch.h"
 #include "target/nht.h"
 #include "expr/parser.h"

@@ -146,7 +146,7 @@ void something_has_been_executed(void);
 // call.
 int get_current_execution_tag(void);
 
-// --- Services of command families not built yet ------------------------------
+// --- Run reports, the life cycle and the terminal loop ------------------------
 
 // Reports the end of a step (kernel and DDE events).
 void ReportStepStop(void);

@@ -11,6 +11,7 @@
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
 #include "cmd/pump.h"
+#include "cpu/cpu.h"
 #include "exec/applio.h"
 #include "exec/fss.h"
 #include "exec/process.h"

@@ -15,7 +15,7 @@ extern int16_t vfEmInitExecuted;
 extern int16_t vfDidCallEmInit;
 
 // One row per call-back kind, in registration order. A row whose function
-// is still null (its handler not built) is not registered.
+// is null is not registered.
 struct GdiCallbackRow {
     DiCallbackT kind;
     DiCallbackFnT fn;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cmd/daw.h"
+#include "expr/coerce.h"
 #include "expr/parser.h"
 #include "plot/qel_graph.h"
 #include "support/res.h"

@@ -37,6 +37,7 @@
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "exec/run.h"
+#include "expr/coerce.h"
 #include "expr/display.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"

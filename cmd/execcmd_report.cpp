@@ -12,6 +12,7 @@
 #include "exec/sio.h"
 #include "expr/monitor.h"
 #include "instrument/gdi.h"
+#include "instrument/hooks.h"
 #include "instrument/memcache.h"
 #include "rtos/kdi.h"
 #include "symbols/sympos.h"
@@ -24,7 +25,7 @@ void RefreshAfterRun(void) {
 }
 
 void FinishTargetReset(int arg) {
-    reset_IRQ_state(v);
+    instrument_hooks.reset_irq_state(v);
     ResetTargetState();
     ksKernelResetTaskContext();
     ResetChild(arg);

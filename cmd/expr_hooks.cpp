@@ -7,6 +7,7 @@
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
 #include "cmd/display/display.h"
+#include "cmd/plotcmd.h"
 #include "cmd/refreshcmd.h"
 #include "expr/hooks.h"
 #include "support/ground.h"
@@ -26,7 +27,7 @@ struct Install {
     Install() {
         expr_hooks = ExprHooks{
             YesNo, DefaultCommand, SetDefaultCommand, DspMonUpdate, DspPostRun, InstrumentStarted, DspClear,
-            UpdateSrcAsmWindows, MacrosPageLines, MacrosLabel, MacrosKey,
+            UpdateSrcAsmWindows, MacrosPageLines, MacrosLabel, MacrosKey, FindSingleStringArgMacroExpander,
         };
     }
 } install;

@@ -8,6 +8,7 @@
 #include "cmd/dispatch.h"
 #include "cmd/display/display.h"
 #include "exec/process.h"
+#include "expr/coerce.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "value/se.h"

@@ -20,6 +20,7 @@
 #include "cmd/dispatch.h"
 #include "cmd/shell_hooks.h"
 #include "exec/ios.h"
+#include "expr/coerce.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "value/se.h"

@@ -20,6 +20,7 @@
 #include "exec/ios.h"
 #include "exec/process.h"
 #include "expr/assign.h"
+#include "expr/coerce.h"
 #include "expr/display.h"
 #include "expr/fpcvt.h"
 #include "expr/parser.h"

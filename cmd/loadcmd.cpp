@@ -19,11 +19,13 @@
 #include "cmd/load.h"
 #include "cmd/progress.h"
 #include "cmd/shell_hooks.h"
+#include "cpu/cpu.h"
 #include "exec/bp.h"
 #include "exec/process.h"
 #include "expr/monitor.h"
 #include "expr/token.h"
 #include "instrument/bgmode.h"
+#include "instrument/hooks.h"
 #include "loader/download.h"
 #include "instrument/gdi.h"
 #include "rtos/kdi.h"
@@ -79,7 +81,7 @@ void end_download_window(void) {
 void download_tail(const char *file, int16_t fCount, int32_t count, int space) {
     if (v)
         bp_admin_withdraw_breakpoints(v->bpAdmin);
-    reset_IRQ_state(v);
+    instrument_hooks.reset_irq_state(v);
     Download(file, progress_indicator, fCount, count, space, 1);
     if (vfWindows)
         DspClear(2);

@@ -2,12 +2,12 @@
 // (loader/hooks.h): its event pump.
 //
 // Like ground_hooks.cpp, this file is linked into every program built on the
-// core (not into the core's archive) and installs the table before main.
+// core (not into the core's archive) and installs its entry before main.
 #include "cmd/cmd.h"
 #include "loader/hooks.h"
 
 namespace {
 struct Install {
-    Install() { loader_hooks = LoaderHooks{EventsZRN}; }
+    Install() { loader_hooks.events = EventsZRN; }
 } install;
 }  // namespace

@@ -16,6 +16,7 @@
 #include "cmd/load.h"
 #include "cmd/shell_hooks.h"
 #include "exec/process.h"
+#include "expr/coerce.h"
 #include "expr/display.h"
 #include "expr/parser.h"
 #include "expr/stackprint.h"

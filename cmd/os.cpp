@@ -15,6 +15,7 @@
 #include "cmd/display/display.h"
 #include "cmd/display/dspkit.h"
 #include "cmd/playback.h"
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "exec/sio.h"
 #include "instrument/gdi.h"

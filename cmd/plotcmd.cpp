@@ -13,6 +13,7 @@
 #include "cmd/dispatch.h"
 #include "cmd/shell_hooks.h"
 #include "exec/process.h"
+#include "expr/coerce.h"
 #include "expr/parser.h"
 #include "value/se.h"
 #include "support/error.h"

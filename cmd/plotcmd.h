@@ -30,6 +30,9 @@ int daw_add_update_command(const char *window, const char *command);
 // when the window exists.
 int daw_add_update_commands(const char *window, UDFAppendFn append);
 int daw_clear_update_commands(const char *window);
+// The expander of a built-in macro word, or null (the expression language's
+// macro expansion asks through its hooks).
+UDFExpanderFn FindSingleStringArgMacroExpander(const char *word);
 
 // --- Commands ----------------------------------------------------------------
 

@@ -76,7 +76,5 @@ void ClrSlowGuiPoll(void) { fSlowPoll = 0; }
 
 int InsideSecondEventLoop(void) { return fInsidePump; }
 
-void update_IRQ_state(PRR *) {}
-void reset_IRQ_state(PRR *) {}
 void init_IRQ_enabled_debugging(PRR *) {}
 int set_IRQ_enabled_debugging(int value) { return value; }

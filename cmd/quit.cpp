@@ -15,6 +15,7 @@
 #include "cmd/display/winstate.h"
 #include "cmd/nw.h"
 #include "cmd/shell_hooks.h"
+#include "cpu/cpu.h"
 #include "exec/bp_res.h"
 #include "exec/process.h"
 #include "exec/sio.h"

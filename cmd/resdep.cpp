@@ -13,6 +13,7 @@
 #include "cmd/connect.h"
 #include "cmd/display/display.h"
 #include "cmd/shell_hooks.h"
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "instrument/bgmode.h"
 #include "instrument/session.h"

@@ -16,6 +16,7 @@
 #include "cmd/display/display.h"
 #include "cmd/display/dspkit.h"
 #include "cmd/switch.h"
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "expr/parser.h"
 #include "expr/token.h"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "instrument/mem.h"
 #include "record/process.h"
 #include "support/output.h"
 #include "target/dis563xx.h"

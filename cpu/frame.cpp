@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cpu/cpu.h"
 #include "record/process.h"
 #include "value/se.h"
 #include "support/error.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cpu/cpu.h"
 #include "record/process.h"
 #include "value/se.h"
 #include "instrument/run.h"

@@ -4,7 +4,8 @@
 // hooks the S-record memory-space selection of loader/image.h into the image
 // reader through cpu/hooks.h), the link-kind questions, and the neutral
 // hooks that callers may call unconditionally. GetBlock and PutBlock are
-// declared in target/target.h (their bodies sit in glue_block.cpp).
+// declared with the instrument's memory access (instrument/mem.h,
+// instrument/glue_block.cpp).
 #pragma once
 
 #include <cstdint>

@@ -40,6 +40,8 @@ int NoCodeAddressText(char *, int, ADRT) { return 0; }
 int NoSymbolicAsmAddress(const DiAddrT *, const DiAddrT *, char *, int) { return 0; }
 void NoImageReader(void) {}
 ADRT NoSfrAddress(const char *, ADRT dflt) { return dflt; }
+void TypeKept(const SER *, SER *) {}
+void NoWindow(int) {}
 
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
@@ -48,7 +50,8 @@ constexpr CpuHooks kDefaults = {
     NoFunction, NoStackDelta, NoSymbol, NoSymbol, NoLocalLabel, NoGlobalLabel, NoModule, NoBodyAddress,
     NoSource, AddressOnlyPosition, NoMark, NoCodeAddressText, NoSymbolicAsmAddress,
     NoImageReader,
-    NoSfrAddress,
+    NoSfrAddress, TypeKept,
+    NoWindow,
 };
 
 }  // namespace

@@ -10,7 +10,8 @@
 // label; no symbol table is loaded (no function, label, module or source
 // holds an address or name, no stack offset is known, a position is only its
 // address); no image reader is there to hook into; no register or special
-// variable can be evaluated. The floors above install their bodies when a
+// variable can be evaluated and a value keeps its type; there is no
+// display window to empty. The floors above install their bodies when a
 // program built on the core starts: the interpreter (cmd/cpu_hooks.cpp), the
 // symbol tables (symbols/cpu_hooks.cpp), the program loader
 // (loader/cpu_hooks.cpp) and the expression language (expr/cpu_hooks.cpp).
@@ -84,6 +85,12 @@ struct CpuHooks {
     // The address of the register or special variable named sfr ("&" and
     // the name evaluated), or dflt when there is none or it has no address.
     ADRT (*sfr_address)(const char *sfr, ADRT dflt);
+    // Converts x's value in place to t's type and gives x that type.
+    void (*coerce)(const SER *t, SER *x);
+
+    // --- The display layer ---
+    // Empties display window w (the register list clears its own).
+    void (*clear_window)(int w);
 };
 
 // The installed hooks; every entry is always set.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cpu/cpu.h"
 #include "record/process.h"
 #include "value/se.h"
 #include "value/ty.h"
@@ -160,11 +161,6 @@ const char *SbFSFRIndex(int reg) {
     else
         snprintf(vsbSFRIndex, sizeof vsbSFRIndex, "%s.%d", SbFAdr(a / 8), (int)(a % 8));
     return vsbSFRIndex;
-}
-
-int get_stack_mem_space(void) {
-    if (v && v->iregStack != -1) return v->stackSpace;
-    return 2;
 }
 
 int FreeRegImgList(int value) {
@@ -458,7 +454,7 @@ void StoreReg(const SER *reg, SER *value) {
         if (width > 8 * CbFBt(btULongLong) && cls >= 2 && cls <= 5)
             WidenToRegister(&value->val, width > 64 ? 64 : width);
         else
-            Coerce(vseCnULongLong, value);
+            cpu_hooks.coerce(vseCnULongLong, value);
     }
     if (CbFSe(value) > 8) WriteMsg("StoreReg: cb>cbDiValue!\n");
     RegValue rv{};

@@ -130,8 +130,6 @@ ADRT AdrFSFRIndex(int reg);
 // other registers.
 const char *SbFSFRIndex(int reg);
 ADRT ExtendDspRegAddr(ADRT a);
-// Memory space of the user stack: the current process's, or 2 without one.
-int get_stack_mem_space(void);
 // Frees every register image on vRegImgList; returns value.
 int FreeRegImgList(int value);
 

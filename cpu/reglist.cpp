@@ -14,9 +14,7 @@
 #include "target/target.h"
 #include "target/val.h"
 #include "support/ground.h"
-
-// Display layer: not every build has it yet.
-void DspClear(int window) __attribute__((weak));
+#include "cpu/hooks.h"
 
 namespace {
 
@@ -117,8 +115,7 @@ void WinRegList(void) {
     Snapshot s;
     Take(s);
     uint32_t sr = Value(s, 1);
-    if (DspClear)
-        DspClear(kRegWindow);
+    cpu_hooks.clear_window(kRegWindow);
     Line l1, l2, l3, l4;
     Name(l1, "%1s=", 16);
     Val(l1, s, 19), l1.Add(":"), Val(l1, s, 18), l1.Add(":"), Val(l1, s, 17);

@@ -1,6 +1,7 @@
-// The target-dependent module: the hook table the module fills, the service
-// table it reads, the two call-backs, the built-in DSP56xxx answer of every
-// hook, the resolution of the module's name, loading, unloading and
+// The target-dependent module: the hook table the module fills (its slots and
+// the built-in DSP56xxx answer of every hook but the CPU set-up are the target
+// description's, target/tdp_hooks.cpp), the service table it reads, the two
+// call-backs, the resolution of the module's name, loading, unloading and
 // reloading, and the small loader that binds the library's two entries.
 //
 // Nothing may unwind through the module's frames: the services that can
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "record/process.h"
+#include "cpu/cpu.h"
 #include "value/se.h"
 #include "instrument/gdi.h"
 #include "support/avl.h"
@@ -23,75 +25,9 @@
 #include "support/resfile.h"
 #include "target/target.h"
 #include "cpu/hooks.h"
+#include "target/tdp_hooks.h"
 
 namespace {
-
-// Hook numbers: their rows' positions in `imports`.
-enum Hook {
-    hkCheckConfigItemReturn,
-    hkConfigureTargetCpu,
-    hkDefaultVSPActual,
-    hkDeriveCPUFromConfig,
-    hkGetAddressBusMask,
-    hkGetRMEMMax,
-    hkGetSFRValue,
-    hkGetApplicationName,
-    hkGetCLinesComReg,
-    hkGetCRegColsMin,
-    hkGetDefaultCpuName,
-    hkGetDsp56kSpaceLast,
-    hkGetIndexFromMemspace,
-    hkGetMaxInstrLenInMAUs,
-    hkGetMaxInstrLenInBytes,
-    hkGetNameFromMemspace,
-    hkGetNumberOfMemspaceKeywords,
-    hkGetProductId,
-    hkGetSoftResetSFRAddress,
-    hkGetSoftResetRegisterIndex,
-    hkGetSoftResetRegisterValue,
-    hkGetVrgCpuName,
-    hkGetWidthFromMemspace,
-    hkGetWordLenInBytes,
-    hkIsDataMemorySpace,
-    hkIsReturnInstruction,
-    hkNBitsFromBaseType,
-    hkSpecializeRegisterInfoField,
-    hkStackExtensionIsEnabled,
-    hkStackExtensionMemorySpace,
-    hkTestValidIeeeName,
-    hkWrapDisasmInstr,
-    hkWrapInitDisasm,
-    hkWrapFIsCallInstr,
-    hkWrapFieldWidth,
-    hkWrapSpaceToStr,
-    hkCount
-};
-static_assert((int)hkCount == (int)TDP_N_IMPORTS, "one slot per hook");
-
-TdpFn hookSlot[TDP_N_IMPORTS];
-
-// An unwind caught at the module boundary, raised again after the module
-// returned (0: none).
-int pendingUnwind;
-
-void RaisePendingUnwind()
-{
-    if (int code = pendingUnwind) {
-        pendingUnwind = 0;
-        UnwindTo(code);
-    }
-}
-
-template <class R> R Done(R r)
-{
-    RaisePendingUnwind();
-    return r;
-}
-
-template <class F> F HookFn(Hook h)
-{
-    return reinterpret_cast<F>(hookSlot[h]);
-}
 
 const char *TextOr(const char *text, const char *fallback)
 {
@@ -109,11 +45,11 @@ int export_get_symbol_value(const char *symbol, uint32_t *word)
     try {
         return get_symbol_value(symbol, word);
     } catch (const QpkUnwind &u) {
-        if (!pendingUnwind)
-            pendingUnwind = u.code;
+        if (!tdp_pending_unwind)
+            tdp_pending_unwind = u.code;
     } catch (...) {
-        if (!pendingUnwind)
-            pendingUnwind = UNWIND_USER_ERROR;
+        if (!tdp_pending_unwind)
+            tdp_pending_unwind = UNWIND_USER_ERROR;
     }
     if (word)
         *word = 0;
@@ -125,11 +61,11 @@ void export_write_symbol_value_to_SFR(const char *symbol, const char *sfr, ADRT 
     try {
         write_symbol_value_to_SFR(symbol, sfr, adr);
     } catch (const QpkUnwind &u) {
-        if (!pendingUnwind)
-            pendingUnwind = u.code;
+        if (!tdp_pending_unwind)
+            tdp_pending_unwind = u.code;
     } catch (...) {
-        if (!pendingUnwind)
-            pendingUnwind = UNWIND_USER_ERROR;
+        if (!tdp_pending_unwind)
+            tdp_pending_unwind = UNWIND_USER_ERROR;
     }
 }
 
@@ -138,15 +74,14 @@ void export_write_symbol_value_to_register(const char *symbol, int16_t reg)
     try {
         write_symbol_value_to_register(symbol, reg);
     } catch (const QpkUnwind &u) {
-        if (!pendingUnwind)
-            pendingUnwind = u.code;
+        if (!tdp_pending_unwind)
+            tdp_pending_unwind = u.code;
     } catch (...) {
-        if (!pendingUnwind)
-            pendingUnwind = UNWIND_USER_ERROR;
+        if (!tdp_pending_unwind)
+            tdp_pending_unwind = UNWIND_USER_ERROR;
     }
 }
 
-const char *const kBuiltinCpuNames[] = {"56xxx", nullptr};
 
 // --- Module state ------------------------------------------------------------
 
@@ -238,7 +173,7 @@ void RefreshDerivedValues()
     cLinesComReg = get_cLinesComReg();
     vrgCpuName = get_vrgCpuName();
     if (!vrgCpuName)
-        vrgCpuName = kBuiltinCpuNames;
+        vrgCpuName = tdp_builtin_cpu_names;
 }
 
 // --- The library loader ----------------------------------------------------------
@@ -259,53 +194,53 @@ void RecordLoaderError(const char *text)
 // --- Tables ------------------------------------------------------------------------
 
 TdpRow imports[TDP_N_IMPORTS] = {
-    {"check_config_item_return", Fn(&check_config_item_return), &hookSlot[hkCheckConfigItemReturn]},
-    {"configure_target_cpu", Fn(&configure_target_cpu), &hookSlot[hkConfigureTargetCpu]},
-    {"default_VSP_actual", Fn(&default_VSP_actual), &hookSlot[hkDefaultVSPActual]},
+    {"check_config_item_return", Fn(&check_config_item_return), &tdp_hook_slot[hkCheckConfigItemReturn]},
+    {"configure_target_cpu", Fn(&configure_target_cpu), &tdp_hook_slot[hkConfigureTargetCpu]},
+    {"default_VSP_actual", Fn(&default_VSP_actual), &tdp_hook_slot[hkDefaultVSPActual]},
     {"derive_CPU_from_config", Fn(&cpu_derive_CPU_type_from_GDI_config_item),
-     &hookSlot[hkDeriveCPUFromConfig]},
-    {"get_ADDRESS_BUS_MASK", Fn(&get_ADDRESS_BUS_MASK), &hookSlot[hkGetAddressBusMask]},
-    {"get_RMEM_max", Fn(&get_RMEM_max), &hookSlot[hkGetRMEMMax]},
-    {"get_SFR_value", Fn(&get_SFR_value), &hookSlot[hkGetSFRValue]},
-    {"get_application_name", Fn(&get_application_name), &hookSlot[hkGetApplicationName]},
-    {"get_cLinesComReg", Fn(&get_cLinesComReg), &hookSlot[hkGetCLinesComReg]},
-    {"get_cRegColsMin", Fn(&get_cRegColsMin), &hookSlot[hkGetCRegColsMin]},
-    {"get_default_cpu_name", Fn(&get_default_cpu_name), &hookSlot[hkGetDefaultCpuName]},
-    {"get_dsp56k_space_last", Fn(&get_dsp56k_space_last), &hookSlot[hkGetDsp56kSpaceLast]},
-    {"get_index_from_memspace", Fn(&get_index_from_memspace), &hookSlot[hkGetIndexFromMemspace]},
+     &tdp_hook_slot[hkDeriveCPUFromConfig]},
+    {"get_ADDRESS_BUS_MASK", Fn(&get_ADDRESS_BUS_MASK), &tdp_hook_slot[hkGetAddressBusMask]},
+    {"get_RMEM_max", Fn(&get_RMEM_max), &tdp_hook_slot[hkGetRMEMMax]},
+    {"get_SFR_value", Fn(&get_SFR_value), &tdp_hook_slot[hkGetSFRValue]},
+    {"get_application_name", Fn(&get_application_name), &tdp_hook_slot[hkGetApplicationName]},
+    {"get_cLinesComReg", Fn(&get_cLinesComReg), &tdp_hook_slot[hkGetCLinesComReg]},
+    {"get_cRegColsMin", Fn(&get_cRegColsMin), &tdp_hook_slot[hkGetCRegColsMin]},
+    {"get_default_cpu_name", Fn(&get_default_cpu_name), &tdp_hook_slot[hkGetDefaultCpuName]},
+    {"get_dsp56k_space_last", Fn(&get_dsp56k_space_last), &tdp_hook_slot[hkGetDsp56kSpaceLast]},
+    {"get_index_from_memspace", Fn(&get_index_from_memspace), &tdp_hook_slot[hkGetIndexFromMemspace]},
     {"get_max_instr_len_in_MAUs", Fn(&get_max_instr_len_in_MAUs),
-     &hookSlot[hkGetMaxInstrLenInMAUs]},
+     &tdp_hook_slot[hkGetMaxInstrLenInMAUs]},
     {"get_max_instr_len_in_bytes", Fn(&get_max_instr_len_in_bytes),
-     &hookSlot[hkGetMaxInstrLenInBytes]},
-    {"get_name_from_memspace", Fn(&get_name_from_memspace), &hookSlot[hkGetNameFromMemspace]},
+     &tdp_hook_slot[hkGetMaxInstrLenInBytes]},
+    {"get_name_from_memspace", Fn(&get_name_from_memspace), &tdp_hook_slot[hkGetNameFromMemspace]},
     {"get_number_of_memspace_keywords", Fn(&get_number_of_memspace_keywords),
-     &hookSlot[hkGetNumberOfMemspaceKeywords]},
-    {"get_product_id", Fn(&get_product_id), &hookSlot[hkGetProductId]},
+     &tdp_hook_slot[hkGetNumberOfMemspaceKeywords]},
+    {"get_product_id", Fn(&get_product_id), &tdp_hook_slot[hkGetProductId]},
     {"get_soft_reset_SFR_address", Fn(&get_soft_reset_SFR_address),
-     &hookSlot[hkGetSoftResetSFRAddress]},
+     &tdp_hook_slot[hkGetSoftResetSFRAddress]},
     {"get_soft_reset_register_index", Fn(&get_soft_reset_register_index),
-     &hookSlot[hkGetSoftResetRegisterIndex]},
+     &tdp_hook_slot[hkGetSoftResetRegisterIndex]},
     {"get_soft_reset_register_value", Fn(&get_soft_reset_register_value),
-     &hookSlot[hkGetSoftResetRegisterValue]},
-    {"get_vrgCpuName", Fn(&get_vrgCpuName), &hookSlot[hkGetVrgCpuName]},
-    {"get_width_from_memspace", Fn(&get_width_from_memspace), &hookSlot[hkGetWidthFromMemspace]},
-    {"get_word_len_in_bytes", Fn(&get_word_len_in_bytes), &hookSlot[hkGetWordLenInBytes]},
-    {"is_data_memory_space", Fn(&is_data_memory_space), &hookSlot[hkIsDataMemorySpace]},
-    {"is_return_instruction", Fn(&is_return_instruction), &hookSlot[hkIsReturnInstruction]},
+     &tdp_hook_slot[hkGetSoftResetRegisterValue]},
+    {"get_vrgCpuName", Fn(&get_vrgCpuName), &tdp_hook_slot[hkGetVrgCpuName]},
+    {"get_width_from_memspace", Fn(&get_width_from_memspace), &tdp_hook_slot[hkGetWidthFromMemspace]},
+    {"get_word_len_in_bytes", Fn(&get_word_len_in_bytes), &tdp_hook_slot[hkGetWordLenInBytes]},
+    {"is_data_memory_space", Fn(&is_data_memory_space), &tdp_hook_slot[hkIsDataMemorySpace]},
+    {"is_return_instruction", Fn(&is_return_instruction), &tdp_hook_slot[hkIsReturnInstruction]},
     // Its system function, n_bytes_from_base_type, answers in bytes.
-    {"n_bits_from_base_type", nullptr, &hookSlot[hkNBitsFromBaseType]},
+    {"n_bits_from_base_type", nullptr, &tdp_hook_slot[hkNBitsFromBaseType]},
     {"specialize_register_info_field", Fn(&specialize_register_info_field),
-     &hookSlot[hkSpecializeRegisterInfoField]},
+     &tdp_hook_slot[hkSpecializeRegisterInfoField]},
     {"stack_extension_is_enabled", Fn(&stack_extension_is_enabled),
-     &hookSlot[hkStackExtensionIsEnabled]},
+     &tdp_hook_slot[hkStackExtensionIsEnabled]},
     {"stack_extension_memory_space", Fn(&stack_extension_memory_space),
-     &hookSlot[hkStackExtensionMemorySpace]},
-    {"test_valid_ieee_name", Fn(&test_valid_ieee_name), &hookSlot[hkTestValidIeeeName]},
-    {"wrap_DisasmInstr", Fn(&wrap_DisasmInstr), &hookSlot[hkWrapDisasmInstr]},
-    {"wrap_InitDisasm", Fn(&wrap_InitDisasm), &hookSlot[hkWrapInitDisasm]},
-    {"wrap_fIsCallInstr", Fn(&wrap_fIsCallInstr), &hookSlot[hkWrapFIsCallInstr]},
-    {"wrap_field_width", Fn(&wrap_field_width), &hookSlot[hkWrapFieldWidth]},
-    {"wrap_space_to_str", Fn(&wrap_space_to_str), &hookSlot[hkWrapSpaceToStr]},
+     &tdp_hook_slot[hkStackExtensionMemorySpace]},
+    {"test_valid_ieee_name", Fn(&test_valid_ieee_name), &tdp_hook_slot[hkTestValidIeeeName]},
+    {"wrap_DisasmInstr", Fn(&wrap_DisasmInstr), &tdp_hook_slot[hkWrapDisasmInstr]},
+    {"wrap_InitDisasm", Fn(&wrap_InitDisasm), &tdp_hook_slot[hkWrapInitDisasm]},
+    {"wrap_fIsCallInstr", Fn(&wrap_fIsCallInstr), &tdp_hook_slot[hkWrapFIsCallInstr]},
+    {"wrap_field_width", Fn(&wrap_field_width), &tdp_hook_slot[hkWrapFieldWidth]},
+    {"wrap_space_to_str", Fn(&wrap_space_to_str), &tdp_hook_slot[hkWrapSpaceToStr]},
 };
 
 TdpRow exports[TDP_N_EXPORTS] = {
@@ -320,11 +255,10 @@ TdpRow exports[TDP_N_EXPORTS] = {
     {"write_symbol_value_to_register", Fn(&export_write_symbol_value_to_register), nullptr},
 };
 
-const char default_id_product[] = "DSP56xxx debugger";
 char id_product[100] = "DSP56xxx debugger";
 int cRegColsMin = 35;
 int cLinesComReg = 35;
-const char *const *vrgCpuName = kBuiltinCpuNames;
+const char *const *vrgCpuName = tdp_builtin_cpu_names;
 
 // --- Call-backs ------------------------------------------------------------------------
 
@@ -365,7 +299,7 @@ void load_target_dependent_stuff(const char *name)
         SysDeath("Failed to load target dependent code\n");
     fLoaded = 1;
     RefreshDerivedValues();
-    RaisePendingUnwind();
+    tdp_raise_pending_unwind();
 }
 
 void unload_target_dependent_stuff(void)
@@ -381,7 +315,7 @@ void unload_target_dependent_stuff(void)
         fLoaded = 0;
     }
     RefreshDerivedValues();
-    RaisePendingUnwind();
+    tdp_raise_pending_unwind();
 }
 
 const char *reload_target_dependent_stuff(const char *name)
@@ -488,14 +422,7 @@ int tdp56k_Finalize(TdpSetImportFn set_import, TdpTableContext *imp, TdpGetExpor
     return pFinalize ? pFinalize(set_import, imp, get_export, exp) : 0;
 }
 
-// --- The hooks' system functions -----------------------------------------------------------
-
-int check_config_item_return(const char *item, const char *answer, int fAnswer)
-{
-    if (auto h = HookFn<tdp_check_config_item_return_fn>(hkCheckConfigItemReturn))
-        return Done(h(item, answer, fAnswer));
-    return 0;
-}
+// --- The hook that sets the CPU up -------------------------------------------------------
 
 int configure_target_cpu(int mode)
 {
@@ -504,253 +431,8 @@ int configure_target_cpu(int mode)
         return mode;
     set_default_breakpoint_mode();
     h();
-    RaisePendingUnwind();
+    tdp_raise_pending_unwind();
     return set_breakpoint_mode(mode);
-}
-
-unsigned default_VSP_actual(void)
-{
-    if (auto h = HookFn<tdp_default_VSP_actual_fn>(hkDefaultVSPActual))
-        return Done((unsigned)h() & 0xFFFF);
-    return 31;
-}
-
-const char *cpu_derive_CPU_type_from_GDI_config_item(const char *item)
-{
-    if (auto h = HookFn<tdp_derive_CPU_from_config_fn>(hkDeriveCPUFromConfig))
-        return Done(h(item));
-    return item;
-}
-
-uint32_t get_ADDRESS_BUS_MASK(int space)
-{
-    if (auto h = HookFn<tdp_get_ADDRESS_BUS_MASK_fn>(hkGetAddressBusMask))
-        return Done(h(space));
-    return 0xffffff;
-}
-
-int get_RMEM_max(void)
-{
-    if (auto h = HookFn<tdp_get_RMEM_max_fn>(hkGetRMEMMax))
-        return Done(h());
-    return 4;
-}
-
-uint32_t get_SFR_value(const char *name)
-{
-    if (auto h = HookFn<tdp_get_SFR_value_fn>(hkGetSFRValue))
-        return Done(h(name));
-    return 0;
-}
-
-const char *get_application_name(const char *key)
-{
-    if (auto h = HookFn<tdp_get_application_name_fn>(hkGetApplicationName))
-        return TextOr(Done(h(key)), "unknown");
-    return "unknown";
-}
-
-int get_cLinesComReg(void)
-{
-    if (auto h = HookFn<tdp_get_cLinesComReg_fn>(hkGetCLinesComReg))
-        return Done(h());
-    return 35;
-}
-
-int get_cRegColsMin(void)
-{
-    if (auto h = HookFn<tdp_get_cRegColsMin_fn>(hkGetCRegColsMin))
-        return Done(h());
-    return 35;
-}
-
-const char *get_default_cpu_name(char *buffer)
-{
-    if (auto h = HookFn<tdp_get_default_cpu_name_fn>(hkGetDefaultCpuName))
-        return TextOr(Done(h(buffer)), "56xxx");
-    return "56xxx";
-}
-
-int get_dsp56k_space_last(int space)
-{
-    if (auto h = HookFn<tdp_get_dsp56k_space_last_fn>(hkGetDsp56kSpaceLast))
-        return Done(h(space));
-    return 0;
-}
-
-int get_index_from_memspace(int keyword)
-{
-    if (auto h = HookFn<tdp_get_index_from_memspace_fn>(hkGetIndexFromMemspace))
-        return Done(h(keyword));
-    return 1;
-}
-
-int get_max_instr_len_in_MAUs(void)
-{
-    if (auto h = HookFn<tdp_get_max_instr_len_in_MAUs_fn>(hkGetMaxInstrLenInMAUs))
-        return Done(h());
-    int bytes = get_max_instr_len_in_bytes();
-    int word = get_word_len_in_bytes();
-    if (word <= 0)
-        word = 3;  // no word length: the DSP56xxx's
-    return (word + bytes - 1) / word;
-}
-
-int get_max_instr_len_in_bytes(void)
-{
-    if (auto h = HookFn<tdp_get_max_instr_len_in_bytes_fn>(hkGetMaxInstrLenInBytes))
-        return Done(h());
-    auto w = HookFn<tdp_get_word_len_in_bytes_fn>(hkGetWordLenInBytes);
-    return 2 * (w ? Done(w()) : 3);
-}
-
-const char *get_name_from_memspace(int keyword_or_space)
-{
-    if (auto h = HookFn<tdp_get_name_from_memspace_fn>(hkGetNameFromMemspace))
-        return TextOr(Done(h(keyword_or_space)), "");
-    return "_P";
-}
-
-int get_number_of_memspace_keywords(void)
-{
-    if (auto h = HookFn<tdp_get_number_of_memspace_keywords_fn>(hkGetNumberOfMemspaceKeywords))
-        return Done(h());
-    return 1;
-}
-
-const char *get_product_id(void)
-{
-    if (auto h = HookFn<tdp_get_product_id_fn>(hkGetProductId))
-        return TextOr(Done(h()), default_id_product);
-    return default_id_product;
-}
-
-ADRT get_soft_reset_SFR_address(int entry)
-{
-    if (auto h = HookFn<tdp_get_soft_reset_SFR_address_fn>(hkGetSoftResetSFRAddress))
-        return Done(h(entry));
-    return 0;
-}
-
-int get_soft_reset_register_index(int entry)
-{
-    if (auto h = HookFn<tdp_get_soft_reset_register_index_fn>(hkGetSoftResetRegisterIndex))
-        return Done(h(entry));
-    return -1;
-}
-
-uint32_t get_soft_reset_register_value(int entry)
-{
-    if (auto h = HookFn<tdp_get_soft_reset_register_value_fn>(hkGetSoftResetRegisterValue))
-        return Done(h(entry));
-    return 0;
-}
-
-const char *const *get_vrgCpuName(void)
-{
-    if (auto h = HookFn<tdp_get_vrgCpuName_fn>(hkGetVrgCpuName)) {
-        const char *const *names = Done(h());
-        return names ? names : kBuiltinCpuNames;
-    }
-    return kBuiltinCpuNames;
-}
-
-int get_width_from_memspace(int space)
-{
-    if (auto h = HookFn<tdp_get_width_from_memspace_fn>(hkGetWidthFromMemspace))
-        return Done(h(space));
-    return 24;
-}
-
-int get_word_len_in_bytes(void)
-{
-    if (auto h = HookFn<tdp_get_word_len_in_bytes_fn>(hkGetWordLenInBytes))
-        return Done(h());
-    return 3;
-}
-
-int is_data_memory_space(int space, int bit)
-{
-    if (auto h = HookFn<tdp_is_data_memory_space_fn>(hkIsDataMemorySpace))
-        return Done(h(space, bit));
-    return 0;
-}
-
-int is_return_instruction(uint32_t word)
-{
-    if (auto h = HookFn<tdp_is_return_instruction_fn>(hkIsReturnInstruction))
-        return Done(h(word));
-    return 0;
-}
-
-int n_bytes_from_base_type(const char *base_type)
-{
-    if (auto h = HookFn<tdp_n_bits_from_base_type_fn>(hkNBitsFromBaseType))
-        return Done((h(base_type) + 7) / 8);
-    return 4;
-}
-
-int specialize_register_info_field(int info)
-{
-    if (auto h = HookFn<tdp_specialize_register_info_field_fn>(hkSpecializeRegisterInfoField))
-        return Done(h(info) & 0xFF);
-    return info;
-}
-
-int stack_extension_is_enabled(uint32_t reg_value)
-{
-    if (auto h = HookFn<tdp_stack_extension_is_enabled_fn>(hkStackExtensionIsEnabled))
-        return Done(h(reg_value));
-    return 0;
-}
-
-int stack_extension_memory_space(uint32_t reg_value)
-{
-    if (auto h = HookFn<tdp_stack_extension_memory_space_fn>(hkStackExtensionMemorySpace))
-        return Done(h(reg_value));
-    return 0;
-}
-
-int test_valid_ieee_name(const char *cpu_name)
-{
-    if (auto h = HookFn<tdp_test_valid_ieee_name_fn>(hkTestValidIeeeName))
-        return Done(h(cpu_name));
-    return 0;
-}
-
-const char *wrap_DisasmInstr(ADRT adr, uint32_t word0, uint32_t word1)
-{
-    if (auto h = HookFn<tdp_wrap_DisasmInstr_fn>(hkWrapDisasmInstr))
-        return TextOr(Done(h(adr, word0, word1)), "--- unknown ---");
-    return "--- unknown ---";
-}
-
-TdpFn wrap_InitDisasm(TdpFn actosym, TdpFn identity)
-{
-    if (auto h = HookFn<tdp_wrap_InitDisasm_fn>(hkWrapInitDisasm))
-        return Done(h(actosym, identity));
-    return actosym;
-}
-
-int wrap_fIsCallInstr(uint32_t word0, uint32_t word1)
-{
-    if (auto h = HookFn<tdp_wrap_fIsCallInstr_fn>(hkWrapFIsCallInstr))
-        return Done(h(word0, word1));
-    return 0;
-}
-
-int wrap_field_width(int field_type, ADRT instr, TdpOperand *operand, int *fAdr)
-{
-    if (auto h = HookFn<tdp_wrap_field_width_fn>(hkWrapFieldWidth))
-        return Done(h(field_type, instr, operand, fAdr));
-    return 0;
-}
-
-const char *wrap_space_to_str(char *buffer, int space)
-{
-    if (auto h = HookFn<tdp_wrap_space_to_str_fn>(hkWrapSpaceToStr))
-        return TextOr(Done(h(buffer, space)), "?:");
-    return "?:";
 }
 
 // --- Exports ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "exec/bp_impl.h"
 #include "exec/process.h"
+#include "expr/coerce.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "value/se.h"

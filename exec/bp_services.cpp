@@ -15,6 +15,7 @@
 #include "exec/fss.h"
 #include "exec/process.h"
 #include "exec/sio.h"
+#include "expr/coerce.h"
 #include "value/se.h"
 #include "support/error.h"
 #include "support/output.h"

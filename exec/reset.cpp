@@ -5,12 +5,14 @@
 // warnings only; the operation goes on without them.
 #include "exec/run.h"
 
+#include "cpu/cpu.h"
 #include "exec/bp.h"
 #include "exec/hooks.h"
 #include "exec/process.h"
 #include "exec/profile.h"
 #include "exec/sio.h"
 #include "expr/monitor.h"
+#include "instrument/hooks.h"
 #include "loader/download.h"
 #include "instrument/gdi.h"
 #include "instrument/memcache.h"
@@ -57,7 +59,7 @@ static void PcToStart(void) {
 void PrepareResetProgram(void) { StateResets(); }
 
 void ResetProgram(int quiet) {
-    reset_IRQ_state(v);
+    instrument_hooks.reset_irq_state(v);
     PrepareChipBeforeResetProgram();
     StateResets();
     exec_hooks.kernel_reset_task_context();

@@ -14,6 +14,7 @@
 #include "exec/bp_qpk.h"
 #include "exec/hooks.h"
 #include "exec/process.h"
+#include "expr/coerce.h"
 #include "expr/fetch.h"
 #include "value/se.h"
 #include "instrument/mem.h"

@@ -2,11 +2,16 @@
 //
 // Before an operator computes, its operands are brought to a common type;
 // before a value is stored or printed in a given type it is converted. The
-// conversion itself (`Coerce`) and the host-double view (`DoubleFSe`) are
-// declared with the record in expr/se.h.
+// floors below the expression language reach the conversion and the
+// host-double view through their hook tables.
 #pragma once
 
 #include "value/se.h"
+
+// Converts x's value in place to t's type and gives x that type.
+void Coerce(const SER *t, SER *x);
+// The value of x as a host double (integer, floating and fractional types).
+double DoubleFSe(const SER *x);
 
 // Set by a loaded module to veto operand combinations; null otherwise.
 extern int (*math_valid_binary_operation)(const char *op, const SER *a, const SER *b);

@@ -1,6 +1,6 @@
 // The expression language's answer to the CPU model's call up (cpu/hooks.h):
 // the address of a register or special variable the target-dependent module
-// names for its configuration writes.
+// names for its configuration writes, and value conversion.
 //
 // Like cmd/ground_hooks.cpp, this file is linked into every program built on
 // the core (not into the core's archive) and installs its entry before main.
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cpu/hooks.h"
+#include "expr/coerce.h"
 #include "expr/parser.h"
 #include "expr/special.h"
 #include "support/error.h"
@@ -45,7 +46,10 @@ ADRT SfrAddress(const char *sfr, ADRT dflt)
 }
 
 struct Install {
-    Install() { cpu_hooks.sfr_address = SfrAddress; }
+    Install() {
+        cpu_hooks.sfr_address = SfrAddress;
+        cpu_hooks.coerce = Coerce;
+    }
 } install;
 
 }  // namespace

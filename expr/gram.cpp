@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "record/process.h"
+#include "cpu/cpu.h"
 #include "expr/assign.h"
 #include "expr/coerce.h"
 #include "expr/fetch.h"

@@ -16,11 +16,12 @@ void NoWindow(int) {}
 int NoPages(void) { return 0; }
 void NoLabel(const char *) {}
 int NoKey(void) { return '\n'; }
+UDFExpanderFn NoExpander(const char *) { return nullptr; }
 
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
 constexpr ExprHooks kDefaults = {
-    No, KeptDefault, KeepDefault, Nothing, NoRefresh, NotStarted, NoWindow, Nothing, NoPages, NoLabel, NoKey,
+    No, KeptDefault, KeepDefault, Nothing, NoRefresh, NotStarted, NoWindow, Nothing, NoPages, NoLabel, NoKey, NoExpander,
 };
 
 }  // namespace

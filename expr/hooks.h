@@ -6,12 +6,13 @@
 // display layer: a question is answered no, the default command of an empty
 // line is kept here, there are no monitor, data, source, disassembly or
 // macro windows to refresh, clear or page, and the instrument's start-up has
-// not run. The
-// interpreter installs its bodies when a program built on the core starts
+// not run, and no macro word is a built-in one. The interpreter installs its bodies when a program built on the core starts
 // (cmd/expr_hooks.cpp).
 #pragma once
 
 #include <cstdint>
+
+#include "expr/macro.h"
 
 struct ExprHooks {
     // Asks the question in a Yes/No box (the answer recorded): 1 for yes.
@@ -38,6 +39,9 @@ struct ExprHooks {
     int (*macros_page_lines)(void);
     void (*macros_label)(const char *text);
     int (*macros_key)(void);
+    // The expander of a built-in macro word taking one quoted text, or
+    // null (the graph window commands own them).
+    UDFExpanderFn (*macro_expander)(const char *word);
 };
 
 // The installed hooks; every entry is always set.

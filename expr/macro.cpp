@@ -306,7 +306,7 @@ int Pass(const char *in, char *out, bool fFinal)
             word[n++] = in[i++];
         word[n] = '\0';
         glued = false;
-        UDFExpanderFn expander = FindSingleStringArgMacroExpander(word);
+        UDFExpanderFn expander = expr_hooks.macro_expander(word);
         UDFRec *m = expander ? nullptr : LookupUDF(word);
         if (!expander && !m) {
             PutText(word, (size_t)n);

@@ -49,9 +49,6 @@ char *UDFSbFCmdSb(const char *src, char *dst);
 // replacement through the append function and answers nonzero on success.
 typedef void (*UDFAppendFn)(const char *text);
 typedef int (*UDFExpanderFn)(const char *argument, UDFAppendFn append);
-// The expander of a built-in macro word, or null (owned by the graph window
-// commands).
-UDFExpanderFn FindSingleStringArgMacroExpander(const char *word);
 // Appends text to the output of the expansion pass that runs;
 // "Macro expansion error: expansion too large" when it does not fit.
 void AppendExpansion(const char *text);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "expr/assign.h"
+#include "expr/coerce.h"
 #include "expr/fetch.h"
 #include "value/se.h"
 #include "value/ty.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "record/process.h"
+#include "cpu/cpu.h"
 #include "value/se.h"
 #include "expr/special.h"
 #include "value/ty.h"

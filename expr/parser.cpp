@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "expr/coerce.h"
 #include "expr/fetch.h"
 #include "value/se.h"
 #include "expr/token.h"

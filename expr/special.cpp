@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cpu/cpu.h"
 #include "record/process.h"
 #include "symbols/symbols.h"
 #include "expr/display.h"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cpu/cpu.h"
 #include "expr/coerce.h"
 #include "expr/fpcvt.h"
 #include "target/nht.h"

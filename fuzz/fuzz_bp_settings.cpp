@@ -13,6 +13,7 @@
 #include <string>
 
 #include "exec/bp.h"
+#include "cpu/cpu.h"
 #include "exec/bp_qpk.h"
 #include "exec/bp_res.h"
 #include "exec/process.h"

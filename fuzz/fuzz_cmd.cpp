@@ -41,6 +41,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/dispatch.h"
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "expr/macro.h"
 #include "fuzz_scratch.h"

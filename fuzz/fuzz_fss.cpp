@@ -21,6 +21,7 @@
 #include <string>
 
 #include "exec/bp_qpk.h"
+#include "cpu/cpu.h"
 #include "exec/fss.h"
 #include "exec/ios.h"
 #include "exec/ios_host.h"

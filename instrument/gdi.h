@@ -160,16 +160,10 @@ DiReturnT gdi_DiCpuCurrent(DiUInt32T *dnCpuId);
 DiReturnT gdi_DiGdiVersion(DiUInt32T *dnGdiVersion);
 DiReturnT gdi_DiProcess(void *information);
 
-// --- Services of other layers that the guards call -------------------------------------
-// Their own modules are not built yet (instrument/interim.cpp holds minimal
-// bodies).
+// --- Session set-up that the guards call ------------------------------------------------
 
-// Session set-up: the hook run after a target reset; empty.
+// The hook run after a target reset; empty.
 void GdiInitRegisters(void);
-// Command interpreter: interrupt-state hooks of the core, empty for this
-// target.
-void update_IRQ_state(PRR *prr);
-void reset_IRQ_state(PRR *prr);
 
 // Instrument communication debugging messages on (non-zero) or off.
 extern int vfCommDebug;

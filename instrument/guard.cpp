@@ -198,7 +198,7 @@ void MarkUnknown(DiMemValueT *items, DiUInt32T n) {
 template <class Call> DiReturnT Run(const char *refusal, Call call) {
     if (gdi_TryLockInterface(0)) {
         gdi_UnlockInterface();
-        update_IRQ_state(v);
+        instrument_hooks.update_irq_state(v);
     }
     if (!gdi_TryLockInterface(0)) return Refuse(refusal);
     HoldScope hold(true);
@@ -359,7 +359,7 @@ DiReturnT gdi_DiExecResetChild(void) {
         0,
         [&] {
             called = true;
-            reset_IRQ_state(v);
+            instrument_hooks.reset_irq_state(v);
             return gdilog_DiExecResetChild();
         },
         [] { return Refuse("GDI already locked when: reseting target\n"); });

@@ -46,6 +46,11 @@ int OwnRegisterWrite(DiUInt32T reg, DiRegisterValueT value) {
 bp_breakpoint_t *NoBreakpoint(ADRT) { return nullptr; }
 void NoRemoval(bp_breakpoint_t *) {}
 int FinalStop(DiExitStatusT *, int, int *, int *, int) { return 1; }
+int NoneRemoved(bp_admin_t *) { return 0; }
+void NoMenus(DiUInt32T, DiMenuItemT *) {}
+void TypeKept(const SER *, SER *) {}
+double Zero(const SER *) { return 0.0; }
+void NoIrqState(PRR *) {}
 
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
@@ -59,6 +64,7 @@ constexpr InstrumentHooks kDefaults = {
     NoRegisters, NotThatRegister, NotThatRegister, NoName, NotTheEnd, NoSuccessors, Nothing,
     NoDownloadInit, Nothing, OwnRegisterRead, OwnRegisterWrite,
     NoBreakpoint, NoRemoval, Nothing, FinalStop,
+    NoneRemoved, NoMenus, TypeKept, Zero, NoIrqState, NoIrqState,
 };
 
 }  // namespace

@@ -17,12 +17,15 @@
 // no profile to count; there is no register model, no end of the program,
 // no instruction decodes and the target state is not read; with no kernel
 // awareness the registers are the instrument's own; with no execution
-// control no temporary breakpoint can be had and every stop is final. The
-// interpreter installs its bodies when a program built on the core starts
+// control no temporary breakpoint can be had, every stop is final and no
+// breakpoint is left to remove; with no GUI there are no menus to add the
+// instrument's items to; with no expression language a value keeps its type
+// and reads as 0. The interpreter installs its bodies when a program built on the core starts
 // (cmd/instrument_hooks.cpp), the GUI its own (gui/shell/instrument_hooks.cpp),
 // the CPU model its own (cpu/instrument_hooks.cpp), execution control its own
 // (exec/instrument_hooks.cpp), the kernel awareness its own
-// (rtos/instrument_hooks.cpp).
+// (rtos/instrument_hooks.cpp), the expression language its own
+// (expr/instrument_hooks.cpp).
 #pragma once
 
 #include <cstddef>
@@ -35,6 +38,7 @@
 
 struct PRR;
 struct SER;
+struct bp_admin_t;
 struct bp_breakpoint_t;
 
 struct InstrumentHooks {
@@ -129,6 +133,20 @@ struct InstrumentHooks {
     void (*remove_bp)(bp_breakpoint_t *bp);
     void (*remove_temporary_bps)(void);
     int (*decode_stop)(DiExitStatusT *status, int kind, int *show, int *again, int interrupted);
+    // Execution control: every breakpoint of the administration removed as
+    // the session ends (the number removed).
+    int (*remove_all_breakpoints)(bp_admin_t *admin);
+    // The GUI: the instrument's direct-command menu items added to the menus.
+    void (*add_menu_items)(DiUInt32T count, DiMenuItemT *items);
+    // The expression language: x's value converted in place to t's type
+    // (x gets that type); the value of x as a host double.
+    void (*coerce)(const SER *t, SER *x);
+    double (*double_of)(const SER *x);
+    // The target's interrupt state brought up to date after an instrument
+    // call, and reset with the target: nothing to do on this target, so
+    // nothing installs them.
+    void (*update_irq_state)(PRR *prr);
+    void (*reset_irq_state)(PRR *prr);
 };
 
 // The installed hooks; every entry is always set.

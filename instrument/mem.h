@@ -48,6 +48,10 @@ void BlockTransfer(ADRT dst, ADRT src, long bytes);
 // Writes the units straight to the instrument (invalid spaces forced to
 // program space with a message); the instrument's return code.
 int GdiPutBlock(ADRT a, DiMemValueT *units, int count);
+// count units at an address word from or to the instrument, straight (no
+// cache); a failed transfer is a user error (glue_block.cpp).
+void GetBlock(ADRT a, DiMemValueT *units, int count);
+void PutBlock(ADRT a, DiMemValueT *units, int count);
 
 void convert_DiValueT_to_GdiValueT(const DiValueT *src, DiValueT *dst);
 void convert_GdiValueT_to_DiValueT(const DiValueT *src, DiValueT *dst);

@@ -59,7 +59,7 @@ ADRT AdrFArgSe(SER *se)
                (st == stMember || st == stLiteral || st == stExprValue));
     if (!ok)
         UError("Wrong storage class for absolute address");
-    Coerce(vseDataAdr, se);
+    instrument_hooks.coerce(vseDataAdr, se);
     return AdrFValueSe(se);
 }
 
@@ -148,7 +148,7 @@ void BuildValueList(ArgCursor &args, int width, ValueList &list)
         if (!instrument_hooks.parse_expr(text.c_str(), &se, 1))
             UError("Couldn't parse expression");
         TyWord cn = se.ty[0] & tyConst;
-        Coerce(vseNht, &se);
+        instrument_hooks.coerce(vseNht, &se);
         se.ty[0] = (se.ty[0] & ~tyConst) | cn;
         Nht val{};
         instrument_hooks.fetch_value(&val, &se);

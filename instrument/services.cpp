@@ -317,13 +317,13 @@ DiReturnT GdiUdEvalExpression(const char *text, DiExprResultT *result) {
     case btFastFloat:
     case btFastDouble:
     case btAccum:
-        snprintf(vsbExprText, sizeof vsbExprText, "%G", DoubleFSe(&se));
+        snprintf(vsbExprText, sizeof vsbExprText, "%G", instrument_hooks.double_of(&se));
         result->derKind = DI_EXPR_TEXT;
         result->u.szText = vsbExprText;
         break;
     default:
         if (bt > btMax) break;
-        if (!IsNhtFBt(bt)) Coerce(vseNht, &se);
+        if (!IsNhtFBt(bt)) instrument_hooks.coerce(vseNht, &se);
         result->derKind = DI_EXPR_VALUE;
         memcpy(result->u.dvValue.b, se.val.value, sizeof result->u.dvValue.b);
         break;

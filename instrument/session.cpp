@@ -19,12 +19,6 @@
 #include "target/target.h"
 #include "instrument/hooks.h"
 
-// Services of subsystems not built yet (breakpoint admin, shell): weak
-// references, skipped while nothing defines them.
-struct bp_admin_t;
-int bp_admin_remove_all_breakpoints(bp_admin_t *admin) __attribute__((weak));
-void AddGdiMenuItems(DiUInt32T count, DiMenuItemT *items) __attribute__((weak));
-
 GdiSessionStateT vGdiSession;
 int vfGdiKdiSymTabOk = 0;
 
@@ -371,8 +365,8 @@ void GdiInit(void) {
     if (v && v->features.fDirectCommands) {
         DiUInt32T count = 0;
         DiMenuItemT *items = nullptr;
-        if (gdi_DiDirectAddMenuItem(&count, &items) == DI_OK && AddGdiMenuItems)
-            AddGdiMenuItems(count, items);
+        if (gdi_DiDirectAddMenuItem(&count, &items) == DI_OK)
+            instrument_hooks.add_menu_items(count, items);
     }
     SettleBreakpointMethod();
 }
@@ -510,8 +504,8 @@ void GdiGetMemorySpaceMapReturnedByGdi(int *count, GdiMemorySpaceMapEntry **map)
 }
 
 void GdiFinish(void) {
-    if (v && v->bpAdmin && bp_admin_remove_all_breakpoints)
-        bp_admin_remove_all_breakpoints(v->bpAdmin);
+    if (v && v->bpAdmin)
+        instrument_hooks.remove_all_breakpoints(v->bpAdmin);
     if (v && v->features.fExecEnvironments && vGdiSession.envConnected) {
         vGdiSession.envConnected = 0;
         if (gdi_DiMeeDisconnect(vGdiSession.selectedEnv, 0) != DI_OK)

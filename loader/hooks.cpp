@@ -4,10 +4,11 @@
 namespace {
 
 void NoEvents(void) {}
+void NoStatistics(void) {}
 
 // Constant: the table holds its defaults before any installer runs, whatever
 // the order of the start-up objects.
-constexpr LoaderHooks kDefaults = {NoEvents};
+constexpr LoaderHooks kDefaults = {NoEvents, NoStatistics};
 
 }  // namespace
 

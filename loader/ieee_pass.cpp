@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "record/process.h"
+#include "cpu/cpu.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "loader/ieeeblk.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "loader/hooks.h"
 #include "record/process.h"
-#include "loader/unbuilt.h"
 #include "loader/ieee.h"
 #include "loader/ieee_rd.h"
 #include "support/avl.h"
@@ -63,8 +63,7 @@ void Progress(bool force)
     if (force || p1 > last_percentage_pass1 || p2 > last_percentage_pass2) {
         last_percentage_pass1 = p1;
         last_percentage_pass2 = p2;
-        if (DispLoadStatistics)
-            DispLoadStatistics();
+        loader_hooks.load_statistics();
     }
     seen = now();
 }
@@ -232,8 +231,7 @@ int HashtableSizeBuild(int done, int all)
     }
     last_percentage_pass1 = Percent(n_read_so_far_in_pass1, debug_size_read_in_pass1);
     last_percentage_pass2 = Percent(n_read_so_far_in_pass2, debug_size_read_in_pass2);
-    if (DispLoadStatistics)
-        DispLoadStatistics();
+    loader_hooks.load_statistics();
     return done;
 }
 

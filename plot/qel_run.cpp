@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "expr/coerce.h"
 #include "expr/parser.h"
 #include "value/se.h"
 #include "plot/qel_parse.h"

@@ -14,6 +14,13 @@ PRR *IndexToPRR(int i)
     return vrgPr[i];
 }
 
+int get_stack_mem_space(void)
+{
+    if (v && v->iregStack != -1)
+        return v->stackSpace;
+    return 2;
+}
+
 int ProcessAdminInitReady(void)
 {
     return vcPrMax > 0 && vrgPr && v ? 1 : 0;

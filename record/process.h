@@ -169,5 +169,7 @@ void ProcessLockSymTabAccess(PRR *prr);
 void ProcessUnlockSymTabAccess(PRR *prr);
 // 0 while the symbol tables are locked, else 1.
 int ProcessSymTabAccessGranted(const PRR *prr);
+// Memory space of the user stack: the current record's, or 2 without one.
+int get_stack_mem_space(void);
 // Clears the eight fields of the execution position.
 void ClearCurrentExecPosition(PRR *prr);

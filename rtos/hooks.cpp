@@ -10,8 +10,8 @@ int no_run_line(const char *) { return 0; }
 void no_busy(void) {}
 int no_event_pump(void) { return 0; }
 void no_pointer(void) {}
-// As the memory windows answer while they are not built: a request without
-// a blank is served by doing nothing.
+// With no memory windows, a request without a blank is served by doing
+// nothing, as the windows would serve it.
 int no_memory_window(const char *text) { return text && !std::strchr(text, ' '); }
 void no_update_controls(void) {}
 void no_add_menu_items(int, const KdiMenuItem *) {}

@@ -27,9 +27,7 @@
 #include "support/error.h"
 #include "support/ground.h"
 #include "cpu/glue.h"
-
-extern const char sw_version[];
-extern const char sw_revision[];
+#include "support/version.h"
 
 KdiCommandState kdi_command_state;
 int kdi_next_picture_id = 999;

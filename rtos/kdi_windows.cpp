@@ -1,7 +1,7 @@
 // The window call-backs of a kernel-awareness library (rtos/kdi_cb.h): each
 // passes to the kernel windows through their hook table, whose defaults
-// answer as for a missing window, without a report, until the windows are
-// built and install their bodies.
+// answer as for a missing window, without a report, until the GUI installs
+// the kernel windows' bodies as it starts (gui/windows/kdi_win_cb.cpp).
 #include <initializer_list>
 
 #include "rtos/kdi_cb.h"

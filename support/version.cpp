@@ -1,3 +1,5 @@
 // Version texts of the program, shown in its identification.
-extern const char sw_version[] = "1.0";
-extern const char sw_revision[] = "00";
+#include "support/version.h"
+
+const char sw_version[] = "1.0";
+const char sw_revision[] = "00";

@@ -1,10 +1,10 @@
-// DSP56xxx target model: the CPU target record, the target-dependent module
-// and its hooks, CPU set-up, memory spaces, address text and the frame return
-// address. The value and address types have their own headers (val.h,
-// adr.h), included here; the module interface records are in tdp.h. The
-// bodies that need the instrument, the symbol tables or the value records
-// (the CPU record's set-up, the module's hooks and services, the glue
-// blocks) sit on the floor above, in cpu/.
+// DSP56xxx target description: the CPU target record, the target-dependent
+// module's hooks, memory spaces and address text (space.cpp, tdp_hooks.cpp).
+// The value and address types have their own headers (val.h, adr.h),
+// included here; the module interface records are in tdp.h. What needs the
+// instrument, the symbol tables or the value records (loading the module and
+// its services, the CPU set-up, the register model, the frame return
+// address) is the CPU model's, a floor above (cpu/cpu.h).
 #pragma once
 
 #include <cstddef>
@@ -58,54 +58,13 @@ extern CpuTarget *vcpuTarget;
 // --- Target-dependent module --------------------------------------------------
 
 enum { TDP_N_IMPORTS = 36, TDP_N_EXPORTS = 9 };
-// Both sorted by name in byte order; look-ups rely on it.
-extern TdpRow imports[TDP_N_IMPORTS];
-extern TdpRow exports[TDP_N_EXPORTS];
-
-// The call-backs handed to the module.
-int tdp_set_import(const char *name, TdpFn function, TdpTableContext *context);
-TdpFn tdp_get_export(const char *name, TdpTableContext *context);
-
-// Loads the module (name may be null or empty: resolved from the settings;
-// "tdp56k" by default). Loading twice, an unloadable library and a failing
-// initialise entry are fatal.
-void load_target_dependent_stuff(const char *name);
-// Finalises and unloads the module when one is loaded; then refreshes the
-// values derived from the hooks.
-void unload_target_dependent_stuff(void);
-// Unload, load, and redo the CPU set-up that depends on the module.
-const char *reload_target_dependent_stuff(const char *name);
-// The last resolved name ("tdp56k" while none was).
-const char *get_current_target_dependent_module_name(void);
-// Drive an initialise or finalise entry of the module's form with the two
-// tables and a filled-row root of the caller's own.
-int do_ini_call(TdpEntryFn entry, AVT **root);
-int do_fini_call(TdpEntryFn entry, AVT **root);
-
-// Values derived from the hooks at every load and unload.
+// The product text while the module names none.
 extern const char default_id_product[];
-extern char id_product[100];
-extern int cRegColsMin;
-extern int cLinesComReg;
-extern const char *const *vrgCpuName;
-
-// The module loader. dllopen answers 0 or -1; dllerror gives the error text
-// once after a failed load attempt, else null.
-int _tdp56k_dllopen(const char *path);
-void _tdp56k_dllclose(void);
-const char *_tdp56k_dllerror(void);
-int _tdp56k_dlldynamic(void);
-void *_tdp56k_dll_instance(void);
-// Forward to the library's bound entry points (0 when none is bound).
-int tdp56k_Initialize(TdpSetImportFn set_import, TdpTableContext *imports,
-                      TdpGetExportFn get_export, TdpTableContext *exports);
-int tdp56k_Finalize(TdpSetImportFn set_import, TdpTableContext *imports,
-                    TdpGetExportFn get_export, TdpTableContext *exports);
 
 // The hooks' system functions: the module's answer when it filled the hook,
-// else the built-in DSP56xxx one.
+// else the built-in DSP56xxx one (target/tdp_hooks.cpp); the CPU set-up hook
+// is the CPU model's (cpu/cpu.h).
 int check_config_item_return(const char *item, const char *answer, int fAnswer);
-int configure_target_cpu(int mode);
 unsigned default_VSP_actual(void);
 const char *cpu_derive_CPU_type_from_GDI_config_item(const char *item);
 uint32_t get_ADDRESS_BUS_MASK(int space);
@@ -142,43 +101,6 @@ int wrap_fIsCallInstr(uint32_t word0, uint32_t word1);
 int wrap_field_width(int field_type, ADRT instr, TdpOperand *operand, int *fAdr);
 const char *wrap_space_to_str(char *buffer, int space);
 
-// The exports that are not hooks.
-ADRT construct_ADRT(int space, uint32_t offset);
-int get_symbol_value(const char *symbol, uint32_t *word);
-void write_symbol_value_to_SFR(const char *symbol, const char *sfr, ADRT adr);
-void write_symbol_value_to_register(const char *symbol, int16_t reg);
-
-// --- CPU set-up ------------------------------------------------------------------
-
-enum { CB_CPU_NAME = 32 };
-// The CPU name (at most 32 characters); $cpu shows it.
-extern char vsbCpuName[CB_CPU_NAME + 1];
-// "%s REGISTERS" with the CPU name.
-extern char sbRegWinLabel[256];
-// The table of CPU special variables (N_CPU_SPECIALS records): $cpu. Its
-// value bytes hold the host pointer to vsbCpuName (a pointer does not fit
-// the address word).
-enum { N_CPU_SPECIALS = 1 };
-extern SER *const vrgCpuSpc;
-
-void InitCpu(void);
-DiFeaturesT *InitCpuUsingGdiFeatures(DiFeaturesT *features);
-void FinishCpu(void);
-void InitCpuSpecials(void);
-void FreeCpuSpecials(void);
-// The CPU name $cpu points at.
-const char *CpuNameFCpuSpecial(const SER *special);
-// Assignment to $cpu (text is upper-cased in place): the CPU name, or null
-// when the record is not $cpu.
-const char *SetCpuSpecial(SER *special, char *text);
-const char *ValidCpuNameFCpuName(const char *text);
-// prefix + the last five characters of the CPU name + suffix, cut to size.
-char *GenCpuDependentFname(char *dst, size_t size, const char *prefix, const char *suffix);
-// 1 when the module accepts the CPU name of an absolute file; otherwise the
-// name is cut to 12 characters and reported.
-int testI3eCpuType(char *name);
-void PrepareChipBeforeResetProgram(void);
-
 // --- Memory spaces ---------------------------------------------------------------
 
 int MauSizeFMemSpace(int space);
@@ -189,11 +111,6 @@ int BasicMemSpaceFMemSpace(int space);
 long round_up_to_known_MAU_multiple(long n, long s);
 // The map handed to the instrument; the caller frees *array.
 void GdiGetMemorySpaceMap(int *count, GdiMemorySpaceMapEntry **array);
-// Sets *tk to 339 (memory-space keyword) when word is a keyword.
-int TkFCpuKw(int *tk, const char *word);
-int MemspaceIdxFCpuKw(const char *word);
-ADRT *AdrFCpuKwAdr(ADRT *out, int keyword, ADRT a);
-int PqFAdr(ADRT a);
 
 // --- Address text ----------------------------------------------------------------
 
@@ -207,25 +124,3 @@ const char *SbFAdr(ADRT a);
 const char *SbFOffset(ADRT a);
 const char *SbFFmtAdr(ADRT a, const char *fmt);
 const char *SbExprFAdr(ADRT a);
-
-// --- Frame return address ----------------------------------------------------------
-
-// The return address (in space 1) of the frame of the function that holds pc;
-// ADRT_NONE when no function holds it or the hardware stack cannot give it.
-ADRT RetFSp(ADRT pc, ADRT sp, ADRT pos, ADRT *pos_out);
-
-// --- Register model, glue and disassembler services used here -------------------
-
-// Memory space of the target's user stack.
-int get_stack_mem_space(void);
-// Width in bits of a register (register number in the low 16 bits).
-int GetRegisterWidth(int reg);
-RegValue EmGetReg(int reg);
-// 1 after a successful write, 0 when nothing was written.
-int EmPutReg(int reg, RegValue value);
-// count units at an address word from or to the instrument.
-void GetBlock(ADRT a, DiMemValueT *units, int count);
-void PutBlock(ADRT a, DiMemValueT *units, int count);
-void set_default_breakpoint_mode(void);
-int set_breakpoint_mode(int mode);
-TdpFn initDisassembler(void);

@@ -202,8 +202,3 @@ void ZeroBlock(void *buf, size_t n);
 // d times 2^n (n > 0) or divided by 2^-n (n < 0).
 double ShiftDouble(double d, int n);
 
-// Value conversion and host doubles (the operators' module).
-// Converts x's value in place to t's type and gives x that type.
-void Coerce(const SER *t, SER *x);
-// The value of x as a host double (integer, floating and fractional types).
-double DoubleFSe(const SER *x);

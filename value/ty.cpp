@@ -8,6 +8,7 @@
 #include "record/process.h"
 #include "support/error.h"
 #include "support/output.h"
+#include "value/hooks.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ int CbFSe(const SER *se)
     case btClass: {
         int lk = LocKindFSe(se);
         if (lk == lkRegister) {
-            c = GetRegisterWidth((int)(se->adr & 0xFFFF)) / 8;
+            c = value_hooks.register_width((int)(se->adr & 0xFFFF)) / 8;
             break;
         }
         // The aggregate's size is in memory units of the space it lives in.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "cpu/cpu.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"
 #include "value/se.h"

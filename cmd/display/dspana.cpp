@@ -13,6 +13,7 @@
 
 #include "cmd/display/dspint.h"
 #include "cmd/shell_hooks.h"
+#include "expr/coerce.h"
 #include "target/nht.h"
 #include "expr/parser.h"
 #include "value/se.h"

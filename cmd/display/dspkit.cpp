@@ -8,6 +8,7 @@
 
 #include "cmd/resdep.h"
 #include "cmd/shell_hooks.h"
+#include "cpu/cpu.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_fsys.h"
 #include "support/vformat.h"

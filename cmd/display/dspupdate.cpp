@@ -8,6 +8,7 @@
 #include "cmd/display/dspint.h"
 #include "cmd/display/fill.h"
 #include "cmd/shell_hooks.h"
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "expr/stackprint.h"
 #include "instrument/bgmode.h"

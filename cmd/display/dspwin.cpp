@@ -9,6 +9,7 @@
 #include "cmd/cmd.h"
 #include "cmd/display/dspint.h"
 #include "cmd/shell_hooks.h"
+#include "cpu/cpu.h"
 #include "exec/trace.h"
 #include "support/error.h"
 #include "support/res.h"

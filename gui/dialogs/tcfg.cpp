@@ -18,6 +18,7 @@
 #include "cmd/pump.h"
 #include "cmd/resdep.h"
 #include "cmd/startup.h"
+#include "cpu/cpu.h"
 #include "gui/dialogs/dlg_common.h"
 #include "gui/shell/app.h"
 #include "gui/shell/bfd.h"

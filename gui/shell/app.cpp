@@ -22,6 +22,7 @@
 #include "cmd/os.h"
 #include "cmd/shell_hooks.h"
 #include "cmd/startup.h"
+#include "cpu/cpu.h"
 #include "cpu/glue.h"
 #include "gui/analysis/sgw.h"
 #include "gui/datawin/datawin.h"

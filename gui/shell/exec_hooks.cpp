@@ -4,10 +4,9 @@
 // and the external development-environment interface.
 //
 // Linked into every program built on the core with cmd/ground_hooks.cpp; it
-// sets its entries of the table before main runs. While the windows behind
-// these are not built, their bodies are the windowless ones (what -nw
-// answers), so every program gets them; once the windows are built, the
-// GUI installs its bodies as it starts.
+// sets its entries of the table before main runs, so every program gets
+// the windows' bodies; what -nw answers stays in the defaults
+// (exec/hooks.cpp, rtos/hooks.cpp).
 #include "exec/hooks.h"
 #include "gui/datawin/datawin.h"
 #include "gui/shell/dde.h"

@@ -1,6 +1,7 @@
 // The GUI's answers to the instrument layer's calls up (instrument/hooks.h):
 // the toolbar and menu states, the command the menus queued, the command
-// window, the memory window of a search hit and the toolkit's event pump.
+// window, the memory window of a search hit, the toolkit's event pump and
+// the instrument's own menu items.
 //
 // Like cmd/ground_hooks.cpp, this file is linked into every program built on
 // the core (not into the core's archive) and installs its entries before
@@ -29,6 +30,7 @@ struct Install {
         instrument_hooks.command_window_output = ToCommandWindow;
         instrument_hooks.memory_search_hit = first_memory_search_hit;
         instrument_hooks.pump_events = xvt_app_process_pending_events;
+        instrument_hooks.add_menu_items = AddGdiMenuItems;
     }
 } install;
 

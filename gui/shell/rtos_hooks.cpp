@@ -4,10 +4,9 @@
 // picture buttons of the toolbars.
 //
 // Linked into every program built on the core with cmd/ground_hooks.cpp; it
-// sets its entries of the table before main runs. While the windows behind
-// these are not built, their bodies are the windowless ones (what -nw
-// answers), so every program gets them; once the windows are built, the
-// GUI installs its bodies as it starts.
+// sets its entries of the table before main runs, so every program gets
+// the windows' bodies; what -nw answers stays in the defaults
+// (rtos/hooks.cpp).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

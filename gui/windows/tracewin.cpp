@@ -18,6 +18,7 @@
 #include "cmd/shell_hooks.h"
 #include "cpu/glue.h"
 #include "exec/trace.h"
+#include "expr/coerce.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"
 #include "gui/framework/color.h"

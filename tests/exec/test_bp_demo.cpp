@@ -2,6 +2,7 @@
 // functions behind their preambles, expressions, and texts that resolve to
 // nothing. Expected addresses come from the loaded symbols.
 #include "exec/process.h"
+#include "cpu/cpu.h"
 #include "symbols/symbols.h"
 #include "target/adr.h"
 #include "target/target.h"

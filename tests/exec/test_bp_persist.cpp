@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cmd/display/display.h"
+#include "cpu/cpu.h"
 #include "exec/bp_qpk.h"
 #include "exec/bp_res.h"
 #include "exec/process.h"

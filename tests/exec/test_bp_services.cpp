@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "cmd/display/display.h"
+#include "cpu/cpu.h"
 #include "exec/bp_res.h"
 #include "gui/windows/windows.h"
 #include "support/error.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exec/bp_qpk.h"
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "expr/fetch.h"
 #include "value/se.h"

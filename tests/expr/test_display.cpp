@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exec/process.h"
+#include "expr/coerce.h"
 #include "expr/display.h"
 #include "expr/expr_testing.h"
 #include "expr/fpcvt.h"

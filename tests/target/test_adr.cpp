@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "support/avl.h"
+#include "cpu/cpu.h"
 #include "target/target.h"
 #include "test_target_fakes.h"
 

@@ -7,6 +7,7 @@
 
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "value/se.h"
 #include "value/ty.h"

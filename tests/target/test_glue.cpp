@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exec/dicmd.h"
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "instrument/session.h"
 #include "loader/image.h"

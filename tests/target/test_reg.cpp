@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exec/process.h"
+#include "cpu/cpu.h"
 #include "value/se.h"
 #include "value/ty.h"
 #include "support/error.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cmd/display/display.h"
+#include "cpu/cpu.h"
 #include "value/se.h"
 #include "instrument/mem.h"
 #include "support/error.h"

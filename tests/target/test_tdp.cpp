@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exec/process.h"
+#include "cpu/cpu.h"
 #include "support/avl.h"
 #include "support/error.h"
 #include "support/files.h"

@@ -12,6 +12,7 @@
 #include "cmd/cmd.h"
 #include "cmd/defaults.h"
 #include "cmd/startup.h"
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "exec/trace.h"
 #include "expr/display.h"

@@ -1,5 +1,6 @@
 // The program fixture of program_sim.h.
 #include "tests/exec/sio/program_sim.h"
+#include "cpu/cpu.h"
 #include "tests/testing/demo.h"
 
 #ifdef SIM_LIBRARY

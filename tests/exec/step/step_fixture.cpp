@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "cmd/cmd.h"
+#include "cpu/cpu.h"
 #include "exec/asrt.h"
 #include "exec/bp_qpk.h"
 #include "exec/process.h"

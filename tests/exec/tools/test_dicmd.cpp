@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "exec/dicmd.h"
+#include "cpu/cpu.h"
 #include "cpu/glue.h"
 #include "tests/exec/tools/tools_sim.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"

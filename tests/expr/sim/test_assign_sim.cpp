@@ -8,6 +8,7 @@
 
 #include "exec/process.h"
 #include "expr/assign.h"
+#include "expr/coerce.h"
 #include "expr/expr_testing.h"
 #include "expr/fetch.h"
 #include "expr/fpcvt.h"

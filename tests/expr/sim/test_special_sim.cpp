@@ -5,6 +5,7 @@
 #include <string>
 
 #include "exec/process.h"
+#include "cpu/cpu.h"
 #include "expr/expr_testing.h"
 #include "expr/fetch.h"
 #include "expr/parser.h"

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"

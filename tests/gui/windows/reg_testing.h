@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cmd/cmd.h"
+#include "cpu/cpu.h"
 #include "cpu/reg.h"
 #include "exec/process.h"
 #include "gui/shell/gui_up.h"

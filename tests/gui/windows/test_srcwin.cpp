@@ -23,6 +23,7 @@
 #include "cmd/cmd.h"
 #include "cmd/display/display.h"
 #include "cmd/display/outbuf.h"
+#include "cpu/cpu.h"
 #include "cpu/disfe.h"
 #include "exec/bp.h"
 #include "exec/bp_qpk.h"

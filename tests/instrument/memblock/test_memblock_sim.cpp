@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "expr/parser.h"
+#include "cpu/cpu.h"
 #include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"

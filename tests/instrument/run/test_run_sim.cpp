@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "value/se.h"
+#include "cpu/cpu.h"
 #include "instrument/gdi.h"
 #include "instrument/mem.h"
 #include "instrument/run.h"

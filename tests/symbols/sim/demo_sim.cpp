@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "cpu/cpu.h"
 #include "value/se.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"

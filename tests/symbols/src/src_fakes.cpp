@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "cmd/display/display.h"
+#include "cpu/cpu.h"
 #include "expr/parser.h"
 #include "support/output.h"
 #include "symbols/symbld.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cmd/display/display.h"
+#include "cpu/cpu.h"
 #include "expr/parser.h"
 #include "value/se.h"
 #include "instrument/bind.h"

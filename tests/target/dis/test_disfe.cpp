@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cmd/display/display.h"
+#include "cpu/cpu.h"
 #include "expr/parser.h"
 #include "cpu/disfe.h"
 #include "target/target.h"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "expr/parser.h"
+#include "cpu/cpu.h"
 #include "symbols/symsrc.h"
 #include "symbols/sympos.h"
 #include "cpu/disfe.h"

@@ -10,6 +10,7 @@
 #include "cmd/nw.h"
 #include "cmd/resdep.h"
 #include "cmd/shell_hooks.h"
+#include "cpu/cpu.h"
 #include "exec/process.h"
 #include "target/di.h"
 #include "support/res.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "instrument/gdi.h"
+#include "instrument/mem.h"
 #include "support/error.h"
 #include "support/output.h"
 #include "target/target.h"
