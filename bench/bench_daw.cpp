@@ -3,7 +3,7 @@
 // defaults with only the mode changed).
 #include <benchmark/benchmark.h>
 
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "support/res.h"
 
 namespace {

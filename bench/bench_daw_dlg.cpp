@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "gui/analysis/daw_dlg.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"

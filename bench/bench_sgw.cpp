@@ -17,7 +17,7 @@
 #include <string>
 
 #include "cmd/cmd.h"
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "common/bench_demo.h"
 #include "expr/macro.h"
 #include "gui/analysis/sgw.h"

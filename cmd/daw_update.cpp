@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "expr/coerce.h"
 #include "expr/parser.h"
 #include "plot/qel_graph.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "support/error.h"
 #include "support/res.h"
 

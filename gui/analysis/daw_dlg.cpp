@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "gui/analysis/sgw.h"
 #include "gui/dialogs/dlg_common.h"
 #include "gui/shell/cmdqueue.h"

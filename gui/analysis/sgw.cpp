@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cmd/cmd.h"
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "gui/analysis/drawwin.h"
 #include "gui/framework/color.h"
 #include "gui/framework/popup.h"

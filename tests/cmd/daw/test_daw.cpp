@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cmd/cmd.h"
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "expr/macro.h"
 #include "frame_testing.h"
 #include "support/res.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "gui/analysis/daw_dlg.h"
 #include "gui/testing/fake_interp.h"
 #include "platform/xvt/xvt.h"

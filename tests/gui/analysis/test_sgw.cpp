@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cmd/cmdqueue.h"
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "gui/analysis/drawwin.h"
 #include "gui/analysis/sgw.h"
 #include "gui/testing/fake_interp.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 #include "cmd/display/desktop.h"
 #include "cmd/display/winstate.h"
 #include "cmd/shell_hooks.h"

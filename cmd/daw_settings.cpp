@@ -1,7 +1,7 @@
 // The data-analysis windows' settings family: the keys with their defaults
 // in the one order they are defaulted, copied and deleted, the slots and
 // their moves, the template set and the stored update-command lists.
-#include "cmd/daw.h"
+#include "cmd/daw_settings.h"
 
 #include <cstdio>
 #include <cstring>
