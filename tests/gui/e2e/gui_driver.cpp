@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "testing/xclipboard.h"
 #include "testing/xvfb.h"
 
 namespace gui_e2e {
@@ -644,6 +646,27 @@ bool RunCommand(Session &run, Window command, const std::string &text) {
 
 bool FocusCommandLine(Session &run, Window command) {
     return WaitDrawn(run, command) && Click(run, CommandLine(run, command)) && WaitDrawn(run, command);
+}
+
+std::string ClipboardText(Session &run, Window *probe) {
+    Display *d = run.display;
+    if (!d)
+        return "";
+    if (!*probe)
+        *probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Window w = *probe;
+    auto wait = [d, w](int type, XEvent *xe, long ms) {
+        long until = Ms() + ms;
+        while (Ms() < until) {
+            if (XCheckTypedWindowEvent(d, w, type, xe))
+                return true;
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            poll(&p, 1, 20);
+        }
+        return false;
+    };
+    std::string text;
+    return xclipboard_testing::ReadClipboardText(d, w, &text, wait, 5000) ? text : "";
 }
 
 bool WaitDownloaded(Session &run) {

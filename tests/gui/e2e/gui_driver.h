@@ -151,6 +151,11 @@ bool WaitGone(Session &run, const std::string &prefix);
 // lost (seen when qpk runs many times slower, under valgrind).
 bool WaitDownloaded(Session &run);
 
+// The CLIPBOARD's text as another client reads it (empty when none), read
+// through *probe, a window of the driver's made on the first call; the
+// caller destroys it.
+std::string ClipboardText(Session &run, Window *probe);
+
 // The file's text; empty when it cannot be read.
 std::string ReadFile(const std::string &path);
 

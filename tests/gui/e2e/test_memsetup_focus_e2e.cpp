@@ -6,8 +6,6 @@
 // into the clipboard.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +16,6 @@
 #include <X11/Xlib.h>
 
 #include "gui_driver.h"
-#include "testing/xclipboard.h"
 
 namespace {
 
@@ -31,12 +28,6 @@ const std::vector<int> kNewMemory = {2, 7, 0}, kMemorySetup = {5, 14};
 constexpr int kStrip = 45;
 // The set-up dialog's OK (client coordinates).
 constexpr int kOkX = 54, kOkY = 23;
-
-long NowMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
 
 class MemSetupFocusE2e : public ::testing::Test {
 protected:
@@ -54,24 +45,7 @@ protected:
         return std::system(("DISPLAY=" + DisplayName() + " xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
     }
     std::string Clipboard() {
-        if (!probe)
-            probe = XCreateSimpleWindow(run.display, DefaultRootWindow(run.display), 0, 0, 1, 1, 0, 0, 0);
-        Display *d = run.display;
-        Window w = probe;
-        auto wait = [d, w](int type, XEvent *xe, long ms) {
-            long until = NowMs() + ms;
-            while (NowMs() < until) {
-                if (XCheckTypedWindowEvent(d, w, type, xe))
-                    return true;
-                pollfd p{ConnectionNumber(d), POLLIN, 0};
-                poll(&p, 1, 20);
-            }
-            return false;
-        };
-        std::string text;
-        if (!xclipboard_testing::ReadClipboardText(d, w, &text, wait, 5000))
-            return "";
-        return text;
+        return ClipboardText(run, &probe);
     }
     // The memory window's rows as its Ctrl-C copies them, once done() holds.
     std::string CopyUntil(const std::function<bool(const std::string &)> &done) {

@@ -10,8 +10,6 @@
 // would take it, by the window's Ctrl-C into the clipboard.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <time.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,7 +19,6 @@
 #include <X11/Xutil.h>
 
 #include "gui_driver.h"
-#include "testing/xclipboard.h"
 
 namespace {
 
@@ -32,12 +29,6 @@ constexpr long kMapMs = 5000;
 const std::vector<int> kNewMemory = {2, 7, 0};
 // The memory windows' strip.
 constexpr int kStrip = 45;
-
-long NowMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
 
 class MemWinE2e : public ::testing::Test {
 protected:
@@ -102,24 +93,7 @@ protected:
     }
     // The CLIPBOARD's text as another client reads it; empty when none.
     std::string Clipboard() {
-        if (!probe)
-            probe = XCreateSimpleWindow(run.display, DefaultRootWindow(run.display), 0, 0, 1, 1, 0, 0, 0);
-        Display *d = run.display;
-        Window w = probe;
-        auto wait = [d, w](int type, XEvent *xe, long ms) {
-            long until = NowMs() + ms;
-            while (NowMs() < until) {
-                if (XCheckTypedWindowEvent(d, w, type, xe))
-                    return true;
-                pollfd p{ConnectionNumber(d), POLLIN, 0};
-                poll(&p, 1, 20);
-            }
-            return false;
-        };
-        std::string text;
-        if (!xclipboard_testing::ReadClipboardText(d, w, &text, wait, 5000))
-            return "";
-        return text;
+        return ClipboardText(run, &probe);
     }
 };
 

@@ -5,7 +5,6 @@
 // the register, which the register window then shows (read back as a user
 // would take it: copied to the clipboard with Ctrl-C).
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include "gui_driver.h"
-#include "testing/xclipboard.h"
 
 namespace {
 
@@ -24,12 +22,6 @@ using namespace gui_e2e;
 
 // The fixed font of 13 pixels the settings ask for.
 constexpr int kLine = 13;
-
-long NowMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
 
 class ReginfoE2e : public ::testing::Test {
   protected:
@@ -131,22 +123,7 @@ class ReginfoE2e : public ::testing::Test {
         return best;
     }
     std::string Clipboard() {
-        if (!probe)
-            probe = XCreateSimpleWindow(run.display, DefaultRootWindow(run.display), 0, 0, 1, 1, 0, 0, 0);
-        Display *d = run.display;
-        Window w = probe;
-        auto wait = [d, w](int type, XEvent *xe, long ms) {
-            long until = NowMs() + ms;
-            while (NowMs() < until) {
-                if (XCheckTypedWindowEvent(d, w, type, xe))
-                    return true;
-                pollfd p{ConnectionNumber(d), POLLIN, 0};
-                poll(&p, 1, 20);
-            }
-            return false;
-        };
-        std::string text;
-        return xclipboard_testing::ReadClipboardText(d, w, &text, wait, 5000) ? text : "";
+        return ClipboardText(run, &probe);
     }
 };
 

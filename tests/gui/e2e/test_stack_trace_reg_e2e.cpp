@@ -5,7 +5,6 @@
 // changed in the changed colour. What a window shows is read back as a user
 // would take it: copied to the clipboard with Ctrl-C, or as pixels.
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <X11/Xutil.h>
 
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "gui_driver.h"
-#include "testing/xclipboard.h"
 
 namespace {
 
@@ -25,12 +23,6 @@ constexpr long kMapMs = 5000;
 constexpr int kLine = 13;
 // The stack window's text begins at its top while its toolbar is hidden.
 constexpr int kStackTop = 0;
-
-long NowMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
 
 class StackTraceRegE2e : public ::testing::Test {
   protected:
@@ -89,24 +81,7 @@ class StackTraceRegE2e : public ::testing::Test {
     }
     // The CLIPBOARD's text as another client reads it; empty when none.
     std::string Clipboard() {
-        if (!probe)
-            probe = XCreateSimpleWindow(run.display, DefaultRootWindow(run.display), 0, 0, 1, 1, 0, 0, 0);
-        Display *d = run.display;
-        Window w = probe;
-        auto wait = [d, w](int type, XEvent *xe, long ms) {
-            long until = NowMs() + ms;
-            while (NowMs() < until) {
-                if (XCheckTypedWindowEvent(d, w, type, xe))
-                    return true;
-                pollfd p{ConnectionNumber(d), POLLIN, 0};
-                poll(&p, 1, 20);
-            }
-            return false;
-        };
-        std::string text;
-        if (!xclipboard_testing::ReadClipboardText(d, w, &text, wait, 5000))
-            return "";
-        return text;
+        return ClipboardText(run, &probe);
     }
     // Ctrl-C over the window until the clipboard holds what done() wants;
     // a click at x, y first gives the window the keyboard.
