@@ -454,7 +454,7 @@ void tcfg_ensure_listed(WINDOW dlg, const char *file) {
 int tcfg_load(WINDOW, const char *file, int initial) {
     char lib[kTextMax + 1] = "";
     if (!GrepResourceFromFile("debug_instrument_module", file, lib, sizeof lib) || !lib[0]) {
-        Note("Target config. \"%s\" contains no GDI DLL/shared library spec.", file);
+        Note("Target config. \"%s\" contains no GDI DLL/shared library setting.", file);
         return 0;
     }
     if (!GdiDllExists(lib)) {
@@ -554,7 +554,7 @@ int tcfg_recheck_instrument(WINDOW, const char *chosen, const char *before) {
     if (lib == before)
         return 1;
     if (lib.empty()) {
-        Note("Target config. \"%s\" contains no GDI DLL/shared library spec.", chosen);
+        Note("Target config. \"%s\" contains no GDI DLL/shared library setting.", chosen);
         return 0;
     }
     if (!GdiDllExists(lib.c_str())) {

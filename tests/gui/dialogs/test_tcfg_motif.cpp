@@ -159,7 +159,7 @@ TEST_F(Tcfg, LoadingRefusesAFileWithoutLibraryOrWithAMissingOne) {
         std::string lib;
         std::string said;
     } cases[] = {
-        {"nolib.cfg", "", "nolib.cfg\" contains no GDI DLL/shared library spec."},
+        {"nolib.cfg", "", "nolib.cfg\" contains no GDI DLL/shared library setting."},
         {"gone.cfg", "/nonexistent/libgone", "DLL/shared library \"/nonexistent/libgone\" is not found (\""},
     };
     for (const Case &c : cases) {
@@ -177,7 +177,7 @@ TEST_F(Tcfg, LoadingRefusesAFileWithoutLibraryOrWithAMissingOne) {
     xvt_test_boxes_take();
     EXPECT_EQ(tcfg_recheck_instrument(nullptr, "chosen.cfg", "before"), 0);
     std::vector<std::string> boxes = xvt_test_boxes_take();
-    EXPECT_TRUE(Said(boxes, "Target config. \"chosen.cfg\" contains no GDI DLL/shared library spec."))
+    EXPECT_TRUE(Said(boxes, "Target config. \"chosen.cfg\" contains no GDI DLL/shared library setting."))
         << (boxes.empty() ? "" : boxes[0]);
 }
 
