@@ -69,8 +69,7 @@ protected:
         return Dialog("Breakpoints");
     }
     void TypeLine(const std::string &text) {
-        Box box = WindowBox(run, command);
-        ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, text));
+        ASSERT_TRUE(TypeCommand(run, command, text));
     }
     // Clicks into the field, selects its text to the start and types over
     // it (the keys go to the dialog, given the focus first).

@@ -89,8 +89,7 @@ TEST_F(BpSymE2e, AVariablePickedForADataBreakpointStandsForItsAddress) {
     ASSERT_TRUE(WaitGone(run, "Breakpoints"));
     ASSERT_TRUE(WaitIssued("break DATA ")) << Issued();
     EXPECT_TRUE(WaitIssued("break DATA &g_pt")) << Issued();
-    Box box = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "B"));
+    ASSERT_TRUE(TypeCommand(run, command, "B"));
     // g_pt lies at _X:0x10: the breakpoint watches that address.
     EXPECT_TRUE(WaitFor(run, [&] { return Stdout(run).find("0 DATA &g_pt (_X:0x10)") != std::string::npos; }))
         << Stdout(run);

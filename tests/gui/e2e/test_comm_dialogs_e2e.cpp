@@ -193,8 +193,7 @@ TEST_F(CommDialogsE2e, TheEmulatorModesCommandWindowSendsTheLineToTheInstrument)
     Launch("", "", "", {"-T"});
     command = WaitWindow(run, "Command: Emulator", kMapMs);
     ASSERT_NE(command, 0u) << "no command window titled for the emulator";
-    Box box = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "statistics"));
+    ASSERT_TRUE(TypeCommand(run, command, "statistics"));
     std::vector<std::string> log = WaitLog("direct ", "direct statistics");
     EXPECT_NE(std::find(log.begin(), log.end(), "direct statistics"), log.end()) << Joined(log);
     std::vector<std::string> record = Record(run);

@@ -213,12 +213,9 @@ protected:
         return w;
     }
     bool TypeLine(const std::string &text) {
-        Box box = WindowBox(run, command);
-        size_t before = Record(run).size();
         std::system(("DISPLAY=" + DisplayName() + " xdotool windowfocus --sync " + std::to_string(command) +
                      " >/dev/null 2>&1").c_str());
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text) &&
-               WaitFor(run, [&] { return Record(run).size() > before; });
+        return RunCommand(run, command, text);
     }
 };
 
@@ -445,7 +442,7 @@ TEST(LayoutSourceE2e, TheCodeLineMarkersFillTheirCell) {
     ASSERT_TRUE(MoveWindow(run, source, cmdBox.x, cmdBox.y + cmdBox.height + 10));
     for (const char *line : {"break sum_squares", "C"}) {
         size_t before = Record(run).size();
-        ASSERT_TRUE(TypeLineAt(run, cmdBox.x + 40, cmdBox.y + cmdBox.height - 20, line));
+        ASSERT_TRUE(TypeCommand(run, command, line));
         ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << line;
     }
     ASSERT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Source : demo.c"; }));
@@ -521,9 +518,8 @@ TEST(LayoutKernelE2e, TheTasksWindowShowsItsLastColumnWhole) {
     ASSERT_TRUE(WaitDrawn(run, command));
     auto output = [&] { return ReadFile(run.dir + "/output.txt"); };
     for (const char *line : {"c_got bi", "C", "C"}) {
-        Box box = WindowBox(run, command);
         size_t before = Record(run).size();
-        ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, line));
+        ASSERT_TRUE(TypeCommand(run, command, line));
         ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << line;
     }
     ASSERT_TRUE(WaitFor(run, [&] {

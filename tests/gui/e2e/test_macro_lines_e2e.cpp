@@ -53,8 +53,7 @@ TEST_F(MacroLinesE2e, ThreeLinesTypedIntoTheCommandFieldMakeOneMacro) {
     ASSERT_NE(std::find(got.begin(), got.end(), set), got.end()) << (got.empty() ? "nothing" : got.back());
     // Run, the macro steps three times.
     size_t steps = Count(Stdout(run), "_P:0x");
-    Box box = WindowBox(run, command);
-    ASSERT_TRUE(TypeLineAt(run, box.x + 40, box.y + box.height - 20, "thrice"));
+    ASSERT_TRUE(TypeCommand(run, command, "thrice"));
     EXPECT_TRUE(WaitFor(run, [&] { return Count(Stdout(run), "_P:0x") >= steps + 3; })) << Stdout(run);
 }
 

@@ -61,11 +61,8 @@ protected:
     }
     // A line typed into the command window, once the one before was taken.
     bool Line(const std::string &text) {
-        size_t was = Record(run).size();
         Xdo("windowfocus --sync " + std::to_string(command));
-        Box box = WindowBox(run, command);
-        return TypeLineAt(run, box.x + 40, box.y + box.height - 20, text) &&
-               WaitFor(run, [&] { return Record(run).size() > was; });
+        return RunCommand(run, command, text);
     }
     // Without a window manager the keys go to the window that had the
     // focus last (the memory window): the dialog is given it first. The
