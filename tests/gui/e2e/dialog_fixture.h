@@ -62,6 +62,18 @@ protected:
         return w;
     }
     void Press(Window w, At at) { ASSERT_EQ(Xdo("mousemove " + Point(w, at) + " click 1"), 0); }
+    // Gives the dialog the keyboard focus (without a window manager the keys
+    // go to the window that had it last), clicks into the field, selects its
+    // text to the start and types over it.
+    void TypeIn(Window w, At at, const std::string &text) {
+        ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(w) + " mousemove " + Point(w, at) +
+                      " click 1 key End shift+Home BackSpace type '" + text + "'"),
+                  0);
+    }
+    // Waits until the program's output holds the text.
+    bool OutputShows(const std::string &text) {
+        return WaitFor(run, [&] { return Stdout(run).find(text) != std::string::npos; });
+    }
     // Clicks into a field, empties it and types the text.
     void TypeInto(Window w, At at, const std::string &text) {
         ASSERT_EQ(Xdo("mousemove " + Point(w, at) + " click 1 key End key --repeat 80 BackSpace type '" + text + "'"),

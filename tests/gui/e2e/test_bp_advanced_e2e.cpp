@@ -71,16 +71,6 @@ protected:
     void TypeLine(const std::string &text) {
         ASSERT_TRUE(TypeCommand(run, command, text));
     }
-    // Clicks into the field, selects its text to the start and types over
-    // it (the keys go to the dialog, given the focus first).
-    void TypeIn(Window w, At at, const std::string &text) {
-        ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(w) + " mousemove " + Point(w, at) +
-                      " click 1 key End shift+Home BackSpace type '" + text + "'"),
-                  0);
-    }
-    bool Shown(const std::string &text) {
-        return WaitFor(run, [&] { return Stdout(run).find(text) != std::string::npos; });
-    }
 };
 
 // Each count face makes a breakpoint of its kind from the value and name
@@ -122,7 +112,7 @@ TEST_F(BpAdvancedE2e, EachCountFaceAndItsAdvancedDialogMakeOneBreakpoint) {
     TypeLine("B");
     for (const char *shown : {"INSTR ins 50 temporary 3/1 commands={p g_pt}", "cyc 400 temporary 3/1",
                               "TIME tim 0.5 temporary 3/1"})
-        EXPECT_TRUE(Shown(shown)) << shown << " in " << Stdout(run);
+        EXPECT_TRUE(OutputShows(shown)) << shown << " in " << Stdout(run);
 }
 
 // A count of 0 is refused with a message and the dialog stays for another
@@ -188,7 +178,7 @@ TEST_F(BpAdvancedE2e, TheAdvancedCodeDialogSetsMethodCountsAndCommands) {
         EXPECT_NE(line.find(option), std::string::npos) << option << " in " << line;
     // With a count of 2 the run stops at square's second call.
     TypeLine("C");
-    EXPECT_TRUE(Shown("square#")) << Stdout(run);
+    EXPECT_TRUE(OutputShows("square#")) << Stdout(run);
 }
 
 // The data face's advanced dialog: Read taken off leaves a write-only
@@ -212,7 +202,7 @@ TEST_F(BpAdvancedE2e, TheAdvancedDataDialogSetsTheAccessAndTheValue) {
     EXPECT_NE(line.find("access_type=w"), std::string::npos) << line;
     EXPECT_NE(line.find("value=3"), std::string::npos) << line;
     TypeLine("B");
-    EXPECT_TRUE(Shown("0 DATA &g_pt.x (_X:0x10) w")) << Stdout(run);
+    EXPECT_TRUE(OutputShows("0 DATA &g_pt.x (_X:0x10) w")) << Stdout(run);
 }
 
 // The sequence face's advanced dialog, on a sequence of two breakpoints

@@ -64,17 +64,6 @@ protected:
         Xdo("windowfocus --sync " + std::to_string(command));
         return RunCommand(run, command, text);
     }
-    // Without a window manager the keys go to the window that had the
-    // focus last (the memory window): the dialog is given it first. The
-    // field's text is selected to its start and replaced by the typing.
-    void TypeIn(Window w, At at, const std::string &text) {
-        ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(w) + " mousemove " + Point(w, at) +
-                      " click 1 key End shift+Home BackSpace type '" + text + "'"),
-                  0);
-    }
-    bool Shown(const std::string &text) {
-        return WaitFor(run, [&] { return Stdout(run).find(text) != std::string::npos; });
-    }
 };
 
 // Fill, single fill, copy and search, each from its Data entry: the line
@@ -104,11 +93,11 @@ TEST_F(MemDlgsE2e, FillSingleFillCopyAndSearchChangeAndSearchTheTarget) {
         ASSERT_NE(std::find(got.begin(), got.end(), c.line), got.end()) << All();
     }
     // The search finds the 9 copied into g_table[5].
-    EXPECT_TRUE(Shown("FOUND pattern at _X:0x17")) << Stdout(run);
+    EXPECT_TRUE(OutputShows("FOUND pattern at _X:0x17")) << Stdout(run);
     // The table filled with 5, g_pt.y set to 9, g_pt copied over the
     // fourth and fifth words.
     ASSERT_TRUE(Line("(g_table[3]*1000+g_table[5]*10+g_table[4])"));
-    EXPECT_TRUE(Shown("\n5091\n")) << Stdout(run);
+    EXPECT_TRUE(OutputShows("\n5091\n")) << Stdout(run);
 }
 
 // The set-up dialog reshapes the window: four decimal ints a row, two rows,
@@ -198,9 +187,9 @@ TEST_F(ProbePointE2e, AProbePointGetsAStreamAndItsWordsAndTheRunReadsTheFile) {
                             [&](const std::string &l) { return l == "ios_open \"" + file + "\",r"; }))
         << All();
     ASSERT_TRUE(Line("C"));
-    ASSERT_TRUE(Shown("sum_squares#")) << Stdout(run);
+    ASSERT_TRUE(OutputShows("sum_squares#")) << Stdout(run);
     ASSERT_TRUE(Line("(g_table[0])"));
-    EXPECT_TRUE(Shown(" = 65\n")) << Stdout(run);
+    EXPECT_TRUE(OutputShows(" = 65\n")) << Stdout(run);
 }
 
 }  // namespace
