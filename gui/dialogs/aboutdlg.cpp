@@ -16,9 +16,7 @@
 #include "instrument/session.h"
 #include "record/process.h"
 #include "support/res.h"
-
-extern const char sw_version[];
-extern const char sw_revision[];
+#include "support/version.h"
 
 namespace {
 

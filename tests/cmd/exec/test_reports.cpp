@@ -49,7 +49,6 @@ bp_breakpoint_t *bp_admin_get_current_breakpoint(bp_admin_t *) { return current;
 // The resets themselves and the position display are not what is shown
 // here.
 void ResetChild(int) { resets++; }
-void reset_IRQ_state(PRR *) {}
 void ios_reset(void) {}
 void terminal_reset(void) {}
 void ResetCoverage(void) {}
