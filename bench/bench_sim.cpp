@@ -22,7 +22,8 @@
 // instructions per second of each kernel (median) and their geometric mean,
 // plain, with trace recording on and with a cycle breakpoint set, and with
 // QPK_SIM_OLD naming another library, that one plain. QPK_SUITE_INSNS sets
-// the instructions of one run (default 10^8).
+// the instructions of one run (default 10^8), QPK_SUITE_ONLY the one kernel
+// to run (by name, for a profile of it).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -444,7 +445,11 @@ void BM_Suite(benchmark::State &state) {
     uint32_t passes = 0;
     std::vector<double> rate[4];  // plain, trace, cycle breakpoint, old
   };
-  const auto &ks = kern::kernels();
+  std::vector<kern::Kernel> ks = kern::kernels();
+  if (const char *only = getenv("QPK_SUITE_ONLY"); only && *only)
+    ks.erase(std::remove_if(ks.begin(), ks.end(),
+                            [&](const kern::Kernel &k) { return strcmp(k.name, only) != 0; }),
+             ks.end());
   std::vector<Row> rows(ks.size());
   for (size_t i = 0; i < ks.size(); i++) {
     Row &r = rows[i];

@@ -154,10 +154,11 @@ inline constexpr unsigned sim_move_reg(unsigned c) {
   return c >= 4 && c <= 7 ? SIM_MR_XR : (c == 0xE || c == 0xF) ? SIM_MR_ACC : SIM_MR_ANY;
 }
 // Register moves by operation, source kind and destination kind; X: and
-// Y: moves by operation, effective address (or a short one), read and the
-// register's kind.
+// Y: moves by operation, addressing mode (the EA's mode bits, or
+// SIM_XYM_SHORT for a short address), read and the register's kind.
+constexpr unsigned SIM_XYM_SHORT = 8;
 extern const SimOpFn sim_p_r[2][3][3];
-extern const SimOpFn sim_p_xym[2][2][2][3];
+extern const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3];
 
 // Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).
 uint32_t sim_op_imm_alu(const SimDec &d);

@@ -65,14 +65,17 @@ static uint32_t p_i(const SimDec &d) {
 
 // X: or Y: memory with an effective address (EA) or a short address: the
 // decoder left the register code, the space and the address field in
-// d.f[0..2], and chose the handler by the direction and the register's kind.
-template <bool OP, bool EA, bool READ, unsigned K>
+// d.f[0..2], and chose the handler by the direction, the register's kind
+// and the addressing mode (MODE: the EA's mode bits, SIM_XYM_SHORT for a
+// short address), so that the address update is compiled in.
+template <bool OP, unsigned MODE, bool READ, unsigned K>
 static uint32_t p_xym(const SimDec &d) {
+  constexpr bool EA = MODE != SIM_XYM_SHORT;
   unsigned c = d.f[0], ea = d.f[2];
   int s = d.f[1];
-  Ea e = EA ? ea_calc(ea, d.ext) : Ea{ea, -1, 0};
+  Ea e = EA ? ea_calc((MODE << 3) | (ea & 7), d.ext) : Ea{ea, -1, 0};
   if constexpr (READ) {
-    uint32_t v = (EA && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
+    uint32_t v = (MODE == 6 && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
     par_alu<OP>(d);
     ea_commit(e);
     move_wr<K>(c, v);
@@ -219,10 +222,13 @@ const SimOpFn sim_p_r[2][3][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 #undef SIM_P_OPS
 #undef SIM_P_KINDS
 
-#define SIM_P_KINDS(OP, EA, R) {p_xym<OP, EA, R, SIM_MR_XR>, p_xym<OP, EA, R, SIM_MR_ACC>, p_xym<OP, EA, R, SIM_MR_ANY>}
-#define SIM_P_DIRS(OP, EA) {SIM_P_KINDS(OP, EA, false), SIM_P_KINDS(OP, EA, true)}
-#define SIM_P_OPS(OP) {SIM_P_DIRS(OP, false), SIM_P_DIRS(OP, true)}
-const SimOpFn sim_p_xym[2][2][2][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
+#define SIM_P_KINDS(OP, M, R) {p_xym<OP, M, R, SIM_MR_XR>, p_xym<OP, M, R, SIM_MR_ACC>, p_xym<OP, M, R, SIM_MR_ANY>}
+#define SIM_P_DIRS(OP, M) {SIM_P_KINDS(OP, M, false), SIM_P_KINDS(OP, M, true)}
+#define SIM_P_OPS(OP)                                                            \
+  {SIM_P_DIRS(OP, 0), SIM_P_DIRS(OP, 1), SIM_P_DIRS(OP, 2), SIM_P_DIRS(OP, 3),   \
+   SIM_P_DIRS(OP, 4), SIM_P_DIRS(OP, 5), SIM_P_DIRS(OP, 6), SIM_P_DIRS(OP, 7),   \
+   SIM_P_DIRS(OP, SIM_XYM_SHORT)}
+const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 #undef SIM_P_OPS
 #undef SIM_P_DIRS
 #undef SIM_P_KINDS
