@@ -59,7 +59,11 @@ static bool dec_parallel(SimDec &d) {
     d.f[2] = (uint8_t)F(w, 19, 18);
     d.f[3] = (uint8_t)F(w, 17, 16);
     d.f[4] = (uint8_t)((1u << d.f[0]) | (1u << d.f[1]));
-    if (!fast) return set(d, part.xy[byte], 1, 1);
+    if (!fast)
+      return set(d,
+                 sim_p_xy_shape[op][sim_xy_shape(F(w, 12, 11), w & 0x8000)]
+                               [sim_xy_shape(F(w, 21, 20), w & 0x400000)],
+                 1, 1);
     bool copy = d.ext == w || d.next == sim.la;
     return set(d, (copy ? part.xy_copy : part.xy_load)[byte], 1, 1);
   }

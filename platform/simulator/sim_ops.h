@@ -159,6 +159,10 @@ inline constexpr unsigned sim_move_reg(unsigned c) {
 constexpr unsigned SIM_XYM_SHORT = 8;
 extern const SimOpFn sim_p_r[2][3][3];
 extern const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3];
+// XY moves by operation, then for X and for Y the update mode times two
+// plus read (sim_xy_shape).
+extern const SimOpFn sim_p_xy_shape[2][8][8];
+inline constexpr unsigned sim_xy_shape(unsigned mm, bool read) { return mm * 2 + (read ? 1 : 0); }
 
 // Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).
 uint32_t sim_op_imm_alu(const SimDec &d);

@@ -90,6 +90,34 @@ static uint32_t p_xym(const SimDec &d) {
   return d.next;
 }
 
+// XY: one X and one Y access, with the data-ALU operation through d.alu:
+// the shape of each half (its update mode MM and whether it reads memory)
+// is compiled in, so that only the registers are looked up. The decoder
+// left rx, ry, ee and ff in d.f[0..3].
+template <bool OP, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
+static uint32_t p_xy(const SimDec &d) {
+  unsigned rx = d.f[0], ry = d.f[1], ee = d.f[2], ff = d.f[3];
+  uint32_t ax = sim.r[rx], ay = sim.r[ry];
+  uint32_t nx = e3_update(XMM, rx, ax);
+  uint32_t ny = e3_update(YMM, ry, ay);
+  uint32_t sl = 0;
+  uint32_t vx = XREAD ? sim_rd(SIM_X, ax) : pair_rd(ee, 0, &sl);
+  uint32_t vy = YREAD ? sim_rd(SIM_Y, ay) : pair_rd(ff, 2, &sl);
+  par_alu<OP>(d);
+  sim.r[rx] = nx;
+  sim.r[ry] = ny;
+  if constexpr (XREAD)
+    pair_wr(ee, 0, vx);
+  else
+    sim_wr(SIM_X, ax, vx);
+  if constexpr (YREAD)
+    pair_wr(ff, 2, vy);
+  else
+    sim_wr(SIM_Y, ay, vy);
+  if constexpr (!XREAD || !YREAD) sim.sr |= sl;
+  return d.next;
+}
+
 // L: memory, X word high and Y word low.
 template <bool OP>
 static uint32_t p_l(const SimDec &d) {
@@ -232,3 +260,14 @@ const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3] = {SIM_P_OPS(false), SIM_P_O
 #undef SIM_P_OPS
 #undef SIM_P_DIRS
 #undef SIM_P_KINDS
+
+#define SIM_P_YH(OP, XM, XR, YM) p_xy<OP, XM, XR, YM, false>, p_xy<OP, XM, XR, YM, true>
+#define SIM_P_Y(OP, XM, XR) \
+  {SIM_P_YH(OP, XM, XR, 0), SIM_P_YH(OP, XM, XR, 1), SIM_P_YH(OP, XM, XR, 2), SIM_P_YH(OP, XM, XR, 3)}
+#define SIM_P_XH(OP, XM) SIM_P_Y(OP, XM, false), SIM_P_Y(OP, XM, true)
+#define SIM_P_OPS(OP) {SIM_P_XH(OP, 0), SIM_P_XH(OP, 1), SIM_P_XH(OP, 2), SIM_P_XH(OP, 3)}
+const SimOpFn sim_p_xy_shape[2][8][8] = {SIM_P_OPS(false), SIM_P_OPS(true)};
+#undef SIM_P_OPS
+#undef SIM_P_XH
+#undef SIM_P_Y
+#undef SIM_P_YH
