@@ -166,10 +166,11 @@ static bool jump_form(SimDec &d, unsigned kind, unsigned aux, unsigned len,
     if (!ea_ok(ea, false, true)) return false;
     len = ea_len(ea);
     cyc += ea_extra(ea);
+    if (ea == 0x30) kind = 5;  // absolute: the target is the extension word
   }
   d.aux8 = (uint8_t)kind;
   d.aux = aux;
-  return set(d, sim_op_jumps[kind], len, cyc);
+  return set(d, sim_op_jumps[kind][aux & 3], len, cyc);
 }
 
 static bool mul_n(SimDec &d) {

@@ -196,7 +196,7 @@ uint32_t sim_op_bit(const SimDec &d);
 uint32_t sim_op_bitjump(const SimDec &d);
 
 // Jumps, loops and program control (sim_ops_flow.cpp).
-extern const SimOpFn sim_op_jumps[5];  // by target kind
+extern const SimOpFn sim_op_jumps[6][4];  // by target kind and d.aux
 uint32_t sim_op_rts(const SimDec &d);
 uint32_t sim_op_rti(const SimDec &d);
 uint32_t sim_op_do(const SimDec &d);
