@@ -242,7 +242,6 @@ constexpr unsigned SIM_BYTE_PART_SIZE = 256 / SIM_BYTE_PARTS;
 struct SimBytePart {
   SimAluFn alu[SIM_BYTE_PART_SIZE];    // null: a reserved byte
   SimOpFn op[SIM_BYTE_PART_SIZE];      // no move
-  SimOpFn xy[SIM_BYTE_PART_SIZE];      // any XY move
   SimOpFn xy_load[SIM_BYTE_PART_SIZE]; // x:(rx)+,x0/x1 y:(ry)+,y0/y1
   SimOpFn xy_copy[SIM_BYTE_PART_SIZE]; // the same, the next word a copy
   SimRepFn xy_rep[SIM_BYTE_PART_SIZE]; // the same repeated (multiplies)
