@@ -22,7 +22,9 @@
 // instructions per second of each kernel (median) and their geometric mean,
 // plain, with trace recording on and with a cycle breakpoint set, and with
 // QPK_SIM_OLD naming another library, that one plain. QPK_SUITE_INSNS sets
-// the instructions of one run (default 10^8).
+// the instructions of one run (default 10^8), QPK_SUITE_ONLY the one kernel
+// to run (by name, for a profile of it), QPK_SUITE_PLAIN=1 the plain runs
+// alone (with the other library's).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -444,7 +446,11 @@ void BM_Suite(benchmark::State &state) {
     uint32_t passes = 0;
     std::vector<double> rate[4];  // plain, trace, cycle breakpoint, old
   };
-  const auto &ks = kern::kernels();
+  std::vector<kern::Kernel> ks = kern::kernels();
+  if (const char *only = getenv("QPK_SUITE_ONLY"); only && *only)
+    ks.erase(std::remove_if(ks.begin(), ks.end(),
+                            [&](const kern::Kernel &k) { return strcmp(k.name, only) != 0; }),
+             ks.end());
   std::vector<Row> rows(ks.size());
   for (size_t i = 0; i < ks.size(); i++) {
     Row &r = rows[i];
@@ -455,12 +461,15 @@ void BM_Suite(benchmark::State &state) {
     r.passes = kern::passes_for(r.first, r.per_pass, target);
   }
   const unsigned extras[3] = {kern::PLAIN, kern::TRACE, kern::CYCLE_BP};
+  const char *po = getenv("QPK_SUITE_PLAIN");
+  bool plain_only = po && *po && strcmp(po, "0") != 0;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; round++) {
       for (size_t i = 0; i < ks.size(); i++) {
         Row &r = rows[i];
         double insns = (double)r.first + (double)(r.passes - 1) * (double)r.per_pass;
         for (int e = 0; e < (old.empty() ? 3 : 4); e++) {
+          if (plain_only && e != 0 && e != 3) continue;
           std::string why;
           double s = kern::run_seconds(e == 3 ? old : lib, prog, ks[i], r.passes,
                                        e == 3 ? kern::PLAIN : extras[e], &why);

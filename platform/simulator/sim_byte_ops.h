@@ -172,7 +172,10 @@ static SIM_INLINE bool xy_run_starts(const SimDec &d) {
 }
 
 // XY: one X and one Y access, through registers of the two banks; one
-// handler per data-ALU byte, so that the operation is compiled in. COPY:
+// handler per data-ALU byte, so that the operation is compiled in (LOADS
+// false: any XY move, the way the fast loads take when their registers or
+// memory need the general way; the decoder gives the other XY moves the
+// handlers by shape of sim_ops_par.cpp). COPY:
 // the fast loads of a multiply where a run of copies may start (the next
 // word a copy, or at LA, when decoded).
 template <unsigned B, bool LOADS, bool COPY = false>
@@ -267,7 +270,6 @@ template <unsigned FIRST, size_t... I>
 static constexpr SimBytePart sim_byte_make_part(std::index_sequence<I...>) {
   return SimBytePart{{alu_entry<FIRST + I>()...},
                      {op_entry<FIRST + I>()...},
-                     {xy_entry<FIRST + I, false>()...},
                      {xy_entry<FIRST + I, true>()...},
                      {xy_entry<FIRST + I, true, true>()...},
                      {rep_entry<FIRST + I>()...}};

@@ -59,7 +59,11 @@ static bool dec_parallel(SimDec &d) {
     d.f[2] = (uint8_t)F(w, 19, 18);
     d.f[3] = (uint8_t)F(w, 17, 16);
     d.f[4] = (uint8_t)((1u << d.f[0]) | (1u << d.f[1]));
-    if (!fast) return set(d, part.xy[byte], 1, 1);
+    if (!fast)
+      return set(d,
+                 sim_p_xy_shape[op][sim_xy_shape(F(w, 12, 11), w & 0x8000)]
+                               [sim_xy_shape(F(w, 21, 20), w & 0x400000)],
+                 1, 1);
     bool copy = d.ext == w || d.next == sim.la;
     return set(d, (copy ? part.xy_copy : part.xy_load)[byte], 1, 1);
   }
@@ -71,7 +75,7 @@ static bool dec_parallel(SimDec &d) {
     d.f[0] = (uint8_t)((F(w, 21, 20) << 3) | F(w, 18, 16));
     d.f[1] = (uint8_t)mem_space(w, 19);
     d.f[2] = (uint8_t)ea;
-    SimOpFn fn = l ? sim_p_l[op] : sim_p_xym[op][is_ea][read][sim_move_reg(d.f[0])];
+    SimOpFn fn = l ? sim_p_l[op] : sim_p_xym[op][is_ea ? ea >> 3 : SIM_XYM_SHORT][read][sim_move_reg(d.f[0])];
     return set(d, fn, is_ea ? ea_len(ea) : 1, 1 + (is_ea ? ea_extra(ea) : 0));
   }
   if ((w >> 21) == 1) {
@@ -162,10 +166,11 @@ static bool jump_form(SimDec &d, unsigned kind, unsigned aux, unsigned len,
     if (!ea_ok(ea, false, true)) return false;
     len = ea_len(ea);
     cyc += ea_extra(ea);
+    if (ea == 0x30) kind = 5;  // absolute: the target is the extension word
   }
   d.aux8 = (uint8_t)kind;
   d.aux = aux;
-  return set(d, sim_op_jumps[kind], len, cyc);
+  return set(d, sim_op_jumps[kind][aux & 3], len, cyc);
 }
 
 static bool mul_n(SimDec &d) {

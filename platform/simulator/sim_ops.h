@@ -154,10 +154,15 @@ inline constexpr unsigned sim_move_reg(unsigned c) {
   return c >= 4 && c <= 7 ? SIM_MR_XR : (c == 0xE || c == 0xF) ? SIM_MR_ACC : SIM_MR_ANY;
 }
 // Register moves by operation, source kind and destination kind; X: and
-// Y: moves by operation, effective address (or a short one), read and the
-// register's kind.
+// Y: moves by operation, addressing mode (the EA's mode bits, or
+// SIM_XYM_SHORT for a short address), read and the register's kind.
+constexpr unsigned SIM_XYM_SHORT = 8;
 extern const SimOpFn sim_p_r[2][3][3];
-extern const SimOpFn sim_p_xym[2][2][2][3];
+extern const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3];
+// XY moves by operation, then for X and for Y the update mode times two
+// plus read (sim_xy_shape).
+extern const SimOpFn sim_p_xy_shape[2][8][8];
+inline constexpr unsigned sim_xy_shape(unsigned mm, bool read) { return mm * 2 + (read ? 1 : 0); }
 
 // Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).
 uint32_t sim_op_imm_alu(const SimDec &d);
@@ -191,7 +196,7 @@ uint32_t sim_op_bit(const SimDec &d);
 uint32_t sim_op_bitjump(const SimDec &d);
 
 // Jumps, loops and program control (sim_ops_flow.cpp).
-extern const SimOpFn sim_op_jumps[5];  // by target kind
+extern const SimOpFn sim_op_jumps[6][4];  // by target kind and d.aux
 uint32_t sim_op_rts(const SimDec &d);
 uint32_t sim_op_rti(const SimDec &d);
 uint32_t sim_op_do(const SimDec &d);
@@ -237,7 +242,6 @@ constexpr unsigned SIM_BYTE_PART_SIZE = 256 / SIM_BYTE_PARTS;
 struct SimBytePart {
   SimAluFn alu[SIM_BYTE_PART_SIZE];    // null: a reserved byte
   SimOpFn op[SIM_BYTE_PART_SIZE];      // no move
-  SimOpFn xy[SIM_BYTE_PART_SIZE];      // any XY move
   SimOpFn xy_load[SIM_BYTE_PART_SIZE]; // x:(rx)+,x0/x1 y:(ry)+,y0/y1
   SimOpFn xy_copy[SIM_BYTE_PART_SIZE]; // the same, the next word a copy
   SimRepFn xy_rep[SIM_BYTE_PART_SIZE]; // the same repeated (multiplies)

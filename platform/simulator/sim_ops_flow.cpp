@@ -3,10 +3,11 @@
 // rti, nop, illegal words, traps, stop, wait, debug).
 #include "platform/simulator/sim_ops.h"
 
-// d.aux: bit 0 call, bit 1 conditional; target kind K: 0 12-bit absolute,
-// 1 ea, 2 relative ext, 3 relative 9-bit, 4 relative Rn.
-template <unsigned K>
-uint32_t sim_op_jump(const SimDec &d) {
+// AUX (d.aux): bit 0 call, bit 1 conditional; target kind K: 0 12-bit
+// absolute, 1 ea, 2 relative ext, 3 relative 9-bit, 4 relative Rn, 5 the
+// absolute ea (the extension word).
+template <unsigned K, unsigned AUX>
+static uint32_t sim_op_jump(const SimDec &d) {
   uint32_t w = d.w, target;
   unsigned cc;
   if constexpr (K == 0) {
@@ -23,18 +24,25 @@ uint32_t sim_op_jump(const SimDec &d) {
   } else if constexpr (K == 3) {
     target = pc0(d) + sx_bits((F(w, 9, 6) << 5) | F(w, 4, 0), 9);
     cc = F(w, 15, 12);
-  } else {
+  } else if constexpr (K == 4) {
     target = pc0(d) + sim.r[F(w, 10, 8)];
     cc = w & 15;
+  } else {
+    target = d.ext;
+    cc = w & 15;
   }
-  if ((d.aux & 2) && !sim_cond(cc)) return sim.pc;
-  if (d.aux & 1) sim_push(sim.pc, sim.sr);
+  if constexpr ((AUX & 2) != 0) {
+    if (!sim_cond(cc)) return sim.pc;
+  }
+  if constexpr ((AUX & 1) != 0) sim_push(sim.pc, sim.sr);
   sim.pc = target & M24;
   return sim.pc;
 }
 
-const SimOpFn sim_op_jumps[5] = {sim_op_jump<0>, sim_op_jump<1>, sim_op_jump<2>,
-                                 sim_op_jump<3>, sim_op_jump<4>};
+#define SIM_JUMP_KIND(K) {sim_op_jump<K, 0>, sim_op_jump<K, 1>, sim_op_jump<K, 2>, sim_op_jump<K, 3>}
+const SimOpFn sim_op_jumps[6][4] = {SIM_JUMP_KIND(0), SIM_JUMP_KIND(1), SIM_JUMP_KIND(2),
+                                    SIM_JUMP_KIND(3), SIM_JUMP_KIND(4), SIM_JUMP_KIND(5)};
+#undef SIM_JUMP_KIND
 
 uint32_t sim_op_rts(const SimDec &) {
   uint32_t p = sim.sp & 0xF;

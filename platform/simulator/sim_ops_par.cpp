@@ -65,14 +65,17 @@ static uint32_t p_i(const SimDec &d) {
 
 // X: or Y: memory with an effective address (EA) or a short address: the
 // decoder left the register code, the space and the address field in
-// d.f[0..2], and chose the handler by the direction and the register's kind.
-template <bool OP, bool EA, bool READ, unsigned K>
+// d.f[0..2], and chose the handler by the direction, the register's kind
+// and the addressing mode (MODE: the EA's mode bits, SIM_XYM_SHORT for a
+// short address), so that the address update is compiled in.
+template <bool OP, unsigned MODE, bool READ, unsigned K>
 static uint32_t p_xym(const SimDec &d) {
+  constexpr bool EA = MODE != SIM_XYM_SHORT;
   unsigned c = d.f[0], ea = d.f[2];
   int s = d.f[1];
-  Ea e = EA ? ea_calc(ea, d.ext) : Ea{ea, -1, 0};
+  Ea e = EA ? ea_calc((MODE << 3) | (ea & 7), d.ext) : Ea{ea, -1, 0};
   if constexpr (READ) {
-    uint32_t v = (EA && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
+    uint32_t v = (MODE == 6 && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
     par_alu<OP>(d);
     ea_commit(e);
     move_wr<K>(c, v);
@@ -84,6 +87,34 @@ static uint32_t p_xym(const SimDec &d) {
     sim_wr(s, e.addr, v);
     if constexpr (K != SIM_MR_XR) sim.sr |= sl;
   }
+  return d.next;
+}
+
+// XY: one X and one Y access, with the data-ALU operation through d.alu:
+// the shape of each half (its update mode MM and whether it reads memory)
+// is compiled in, so that only the registers are looked up. The decoder
+// left rx, ry, ee and ff in d.f[0..3].
+template <bool OP, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
+static uint32_t p_xy(const SimDec &d) {
+  unsigned rx = d.f[0], ry = d.f[1], ee = d.f[2], ff = d.f[3];
+  uint32_t ax = sim.r[rx], ay = sim.r[ry];
+  uint32_t nx = e3_update(XMM, rx, ax);
+  uint32_t ny = e3_update(YMM, ry, ay);
+  uint32_t sl = 0;
+  uint32_t vx = XREAD ? sim_rd(SIM_X, ax) : pair_rd(ee, 0, &sl);
+  uint32_t vy = YREAD ? sim_rd(SIM_Y, ay) : pair_rd(ff, 2, &sl);
+  par_alu<OP>(d);
+  sim.r[rx] = nx;
+  sim.r[ry] = ny;
+  if constexpr (XREAD)
+    pair_wr(ee, 0, vx);
+  else
+    sim_wr(SIM_X, ax, vx);
+  if constexpr (YREAD)
+    pair_wr(ff, 2, vy);
+  else
+    sim_wr(SIM_Y, ay, vy);
+  if constexpr (!XREAD || !YREAD) sim.sr |= sl;
   return d.next;
 }
 
@@ -219,10 +250,24 @@ const SimOpFn sim_p_r[2][3][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 #undef SIM_P_OPS
 #undef SIM_P_KINDS
 
-#define SIM_P_KINDS(OP, EA, R) {p_xym<OP, EA, R, SIM_MR_XR>, p_xym<OP, EA, R, SIM_MR_ACC>, p_xym<OP, EA, R, SIM_MR_ANY>}
-#define SIM_P_DIRS(OP, EA) {SIM_P_KINDS(OP, EA, false), SIM_P_KINDS(OP, EA, true)}
-#define SIM_P_OPS(OP) {SIM_P_DIRS(OP, false), SIM_P_DIRS(OP, true)}
-const SimOpFn sim_p_xym[2][2][2][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
+#define SIM_P_KINDS(OP, M, R) {p_xym<OP, M, R, SIM_MR_XR>, p_xym<OP, M, R, SIM_MR_ACC>, p_xym<OP, M, R, SIM_MR_ANY>}
+#define SIM_P_DIRS(OP, M) {SIM_P_KINDS(OP, M, false), SIM_P_KINDS(OP, M, true)}
+#define SIM_P_OPS(OP)                                                            \
+  {SIM_P_DIRS(OP, 0), SIM_P_DIRS(OP, 1), SIM_P_DIRS(OP, 2), SIM_P_DIRS(OP, 3),   \
+   SIM_P_DIRS(OP, 4), SIM_P_DIRS(OP, 5), SIM_P_DIRS(OP, 6), SIM_P_DIRS(OP, 7),   \
+   SIM_P_DIRS(OP, SIM_XYM_SHORT)}
+const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 #undef SIM_P_OPS
 #undef SIM_P_DIRS
 #undef SIM_P_KINDS
+
+#define SIM_P_YH(OP, XM, XR, YM) p_xy<OP, XM, XR, YM, false>, p_xy<OP, XM, XR, YM, true>
+#define SIM_P_Y(OP, XM, XR) \
+  {SIM_P_YH(OP, XM, XR, 0), SIM_P_YH(OP, XM, XR, 1), SIM_P_YH(OP, XM, XR, 2), SIM_P_YH(OP, XM, XR, 3)}
+#define SIM_P_XH(OP, XM) SIM_P_Y(OP, XM, false), SIM_P_Y(OP, XM, true)
+#define SIM_P_OPS(OP) {SIM_P_XH(OP, 0), SIM_P_XH(OP, 1), SIM_P_XH(OP, 2), SIM_P_XH(OP, 3)}
+const SimOpFn sim_p_xy_shape[2][8][8] = {SIM_P_OPS(false), SIM_P_OPS(true)};
+#undef SIM_P_OPS
+#undef SIM_P_XH
+#undef SIM_P_Y
+#undef SIM_P_YH

@@ -219,14 +219,16 @@ class SimMixed : public SimTest {
     }
     DiUInt32T cause = DI_WAIT_SINGLESTEP;
     if (way == STEPS) {
+      // a run stops before the instruction at bp, and only if its budget
+      // has a dispatch left for it
       for (DiUInt32T i = 0; i < pr.steps; i++) {
+        if (bp && i > 0 && reg(DSP_PC) == bp) {
+          cause = DI_WAIT_CODEBP;
+          break;
+        }
         DiExitStatusT st = step(1);
         if (st.dnCause != DI_WAIT_SINGLESTEP) {
           cause = st.dnCause;
-          break;
-        }
-        if (bp && reg(DSP_PC) == bp) {
-          cause = DI_WAIT_CODEBP;
           break;
         }
       }
