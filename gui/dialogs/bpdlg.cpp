@@ -2,6 +2,7 @@
 // the buttons, the tab switching and the loading of a face.
 #include "gui/dialogs/bpdlg.h"
 
+#include <Xm/List.h>
 #include <Xm/Xm.h>
 
 #include <cctype>
@@ -349,12 +350,15 @@ void bp_dialog_update_buttons(BpDialogContext *ctx) {
     rgui_window_enable(rgui_window_get_child(ctx->dialog, kDelete), ctx->can_delete);
     Widget toggle = rgui_window_get_child(ctx->dialog, kToggle);
     // The button keeps its place and size whatever its label.
-    Dimension width = 0;
-    if (toggle)
+    // Setting a label costs a geometry request: only a new one is set.
+    if (toggle && ctx->toggle_shown != ctx->toggle_label) {
+        Dimension width = 0;
         XtVaGetValues(toggle, XmNwidth, &width, nullptr);
-    rgui_button_set_text(toggle, ctx->toggle_label.c_str());
-    if (toggle && width)
-        XtVaSetValues(toggle, XmNwidth, width, nullptr);
+        rgui_button_set_text(toggle, ctx->toggle_label.c_str());
+        if (width)
+            XtVaSetValues(toggle, XmNwidth, width, nullptr);
+        ctx->toggle_shown = ctx->toggle_label;
+    }
     rgui_window_enable(toggle, ctx->can_toggle);
 }
 
@@ -442,6 +446,30 @@ int32_t AddKeptLine(bp_breakpoint_t *bp, void *data) {
 }
 }  // namespace
 
+namespace {
+// Row i selected alone and scrolled to the bottom of the list, as
+// rgui_lbox_set_sel and rgui_lbox_set_view make it; each of them redraws
+// the list, so what already shows so (the same row scrolled there last
+// time, the list not scrolled or resized since) is left alone.
+void ShowRow(BpDialogContext *ctx, Widget list, int i) {
+    if (!list)
+        return;
+    int *pos = nullptr, count = 0;
+    bool alone = XmListGetSelectedPos(list, &pos, &count) && count == 1 && pos[0] == i + 1;
+    XtFree(reinterpret_cast<char *>(pos));
+    if (!alone)
+        rgui_lbox_set_sel(list, i, 1);
+    int top = 0, visible = 0;
+    XtVaGetValues(list, XmNtopItemPosition, &top, XmNvisibleItemCount, &visible, nullptr);
+    if (ctx->view_row == i && ctx->view_top == top && ctx->view_visible == visible)
+        return;
+    rgui_lbox_set_view(list, i);
+    XtVaGetValues(list, XmNtopItemPosition, &ctx->view_top, nullptr);
+    ctx->view_row = i;
+    ctx->view_visible = visible;
+}
+}  // namespace
+
 void bp_dialog_refresh_list_keeping(BpDialogContext *ctx) {
     bp_dialog_update_buttons(ctx);
     if (!ctx->current)
@@ -475,10 +503,8 @@ void bp_dialog_refresh_list_keeping(BpDialogContext *ctx) {
     ctx->line_numbers = std::move(k.numbers);
     ctx->line_stamps = std::move(k.stamps);
     for (size_t i = 0; i < ctx->line_numbers.size(); i++)
-        if (ctx->current && ctx->line_numbers[i] == ctx->current->number) {
-            rgui_lbox_set_sel(list, static_cast<int>(i), 1);
-            rgui_lbox_set_view(list, static_cast<int>(i));
-        }
+        if (ctx->current && ctx->line_numbers[i] == ctx->current->number)
+            ShowRow(ctx, list, static_cast<int>(i));
 }
 
 void bp_replace_bp_in_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp) {
@@ -729,6 +755,8 @@ int bp_dialog_eh(Widget dialog, rgui_event_t *ev) {
         if (!ctx)
             break;
         ctx->dialog = dialog;
+        ctx->toggle_shown.clear();
+        ctx->view_row = -1;
         rgui_window_set_context(dialog, ctx);
         if (dialog && !MakeTabBook(ctx, dialog)) {
             ctx->tab_book = nullptr;
@@ -749,6 +777,8 @@ int bp_dialog_eh(Widget dialog, rgui_event_t *ev) {
         if (ctx) {
             ctx->dialog = nullptr;
             ctx->tab_book = nullptr;
+            ctx->toggle_shown.clear();
+            ctx->view_row = -1;
         }
         break;
     case M_UPDATE:

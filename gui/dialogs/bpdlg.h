@@ -43,6 +43,12 @@ struct BpDialogContext {
     // and the face page last loaded, as the widgets show them.
     bool can_delete = false, can_toggle = false;
     std::string toggle_label;
+    // The label the toggle button of this dialog shows (empty: as the
+    // resource file made it), so an unchanged one is not set again.
+    std::string toggle_shown;
+    // The row the list was last scrolled to the bottom for after an apply,
+    // and its top row and visible rows then (-1: none).
+    int view_row = -1, view_top = -1, view_visible = -1;
     int page = BP_PAGE_CODE_SHOWN;
 };
 

@@ -118,6 +118,22 @@ int codecov_mean(const int *percents, size_t count) {
     return n ? (int)(sum / n) : 0;
 }
 
+namespace {
+
+// The executed words of w[0, n), as GetCoveragePercent counts them; a loop
+// over a pointer (not an index that may wrap) so that it is vectorised, in
+// the widest instructions the processor has.
+__attribute__((target_clones("avx2", "default"))) uint32_t ExecutedWords(const uint32_t *w, size_t n) {
+    uint32_t hits = 0;
+    for (const uint32_t *end = w + n; w < end; w++)
+        hits += (*w & kCovExecuted) == kCovExecuted;
+    return hits;
+}
+
+int Percent(uint32_t hits, uint32_t count) { return count ? (int)((hits * 100u) / count) : 0; }
+
+}  // namespace
+
 int codecov_compute(ADRT start, ADRT end, const CodecovFunctionRange *functions, size_t count,
                     int *fn_percents, CovReadRange read) {
     uint32_t size = codecov_module_words(start, end);
@@ -127,13 +143,29 @@ int codecov_compute(ADRT start, ADRT end, const CodecovFunctionRange *functions,
     if (!words)
         return kCodecovOutOfMemory;
     read(start, end, words.get());
-    int percent = (int)GetCoveragePercent(words.get(), 0, size, kCovExecuted);
+    // Functions in rising order without overlaps (the usual case) are
+    // counted once: the module's count is theirs and the gaps' between them.
+    bool apart = true;
+    uint32_t covered = 0, hits = 0;
     for (size_t i = 0; i < count; i++) {
         uint32_t off, len;
         codecov_function_span(start, size, functions[i].start, functions[i].last, &off, &len);
-        fn_percents[i] = (int)GetCoveragePercent(words.get(), off, len, kCovExecuted);
+        uint32_t fn = ExecutedWords(words.get() + off, len);
+        fn_percents[i] = Percent(fn, len);
+        if (len == 0)
+            continue;
+        if (apart && off >= covered) {
+            hits += fn + ExecutedWords(words.get() + covered, off - covered);
+            covered = off + len;
+        } else {
+            apart = false;
+        }
     }
-    return percent;
+    if (apart)
+        hits += ExecutedWords(words.get() + covered, size - covered);
+    else
+        hits = ExecutedWords(words.get(), size);
+    return Percent(hits, size);
 }
 
 int datacov_access_bits(ADRT adr, uint32_t size, CovReadRange read, uint32_t *bits) {

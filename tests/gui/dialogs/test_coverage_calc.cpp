@@ -131,6 +131,33 @@ TEST(CodeCoverageModule, PercentagesEqualAnIndependentCount) {
     EXPECT_EQ(0, pct[4]);
 }
 
+TEST(CodeCoverageModule, TheModulesShareHoldsWhateverTheFunctionsLayout) {
+    // Executed words only in the gaps between the functions, and inside them.
+    g_mem.assign(0x40, 0);
+    for (uint32_t a = 0x10; a < 0x30; a++)
+        g_mem[a] = a % 5 == 0 || (a >= 0x14 && a < 0x18) ? kCovExecuted : kCovRead;
+    struct Layout {
+        const char *name;
+        std::vector<CodecovFunctionRange> fns;
+    } layouts[] = {
+        {"apart, in order, with gaps", {{P(0x12), P(0x15)}, {P(0x19), P(0x1f)}, {P(0x24), P(0x2a)}}},
+        {"touching", {{P(0x10), P(0x17)}, {P(0x18), P(0x2f)}}},
+        {"overlapping", {{P(0x10), P(0x1f)}, {P(0x14), P(0x22)}}},
+        {"out of order", {{P(0x20), P(0x2f)}, {P(0x10), P(0x13)}}},
+        {"one address among them", {{P(0x11), P(0x11)}, {P(0x11), P(0x16)}}},
+        {"none", {}},
+    };
+    for (const Layout &l : layouts) {
+        std::vector<int> pct(l.fns.size(), -9);
+        int m = codecov_compute(P(0x10), P(0x30), l.fns.data(), l.fns.size(), pct.data(), ReadRange);
+        EXPECT_EQ(Count(0x10, 0x2f), m) << l.name;
+        for (size_t i = 0; i < l.fns.size(); i++) {
+            uint32_t s = OffsetFAdrt(l.fns[i].start), e = OffsetFAdrt(l.fns[i].last);
+            EXPECT_EQ(s < e ? Count(s, e) : 0, pct[i]) << l.name << ", function " << i;
+        }
+    }
+}
+
 TEST(CodeCoverageModule, AnUnknownModuleIsNotReadAndKeepsItsFunctions) {
     g_mem.assign(0x10, kCovExecuted);
     CodecovFunctionRange fns[] = {{P(0), P(5)}};
