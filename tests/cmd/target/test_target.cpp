@@ -108,7 +108,7 @@ protected:
         DigdiEntryTable.DiDirectCommand = FakeDirectCommand;
         DigdiEntryTable.DiDirectReadNoWait = FakeDirectReadNoWait;
         v->features.dnNrCpus = 2;
-        v->features.abReserved149[0] = 1;  // state sets offered
+        v->features.fInstrumentMenu = 1;  // state sets offered
         savedInit = vfEmInitExecuted;
         vsbSelectedTask.clear();
         Output();
@@ -116,7 +116,7 @@ protected:
     void TearDown() override {
         FreeStateNames();
         v->features.dnNrCpus = 0;
-        v->features.abReserved149[0] = 0;
+        v->features.fInstrumentMenu = 0;
         vfEmInitExecuted = savedInit;
         DigdiEntryTable = saved;
         FrameTest::TearDown();
@@ -207,7 +207,7 @@ TEST_F(TargetCmds, StateSetArgumentErrors) {
 }
 
 TEST_F(TargetCmds, WithoutStateSetsEveryFormDoesNothing) {
-    v->features.abReserved149[0] = 0;
+    v->features.fInstrumentMenu = 0;
     EXPECT_EQ(Run("di_state save x, -1; \"after\""), "after\n");
     EXPECT_TRUE(fi.calls.empty());
 }
