@@ -89,11 +89,13 @@ TEST_F(StateSetsE2e, TheDialogOpensSavesRestoresAndClosesTheInstrumentsStateSets
     TypeIn(dlg, kName, "s2");
     Press(dlg, kOpen);
     WaitLine("di_state open s2");
+    ASSERT_FALSE(WaitLog("state ", "state open s2 2").empty());
     Press(dlg, kFirstRow);
     Press(dlg, kCloseKeep);
     got = WaitLine("di_state close s1,1");
     EXPECT_NE(std::find(got.begin(), got.end(), "di_state close s1,1"), got.end()) << Joined(got);
-    // Nothing is selected now: Save is disabled.
+    // Nothing is selected now, not even while the close runs: Save is
+    // disabled.
     Press(dlg, kSave);
     Press(dlg, kClose);
     ASSERT_TRUE(WaitGone(run, kTitle)) << "Close left the dialog up";
