@@ -216,11 +216,20 @@ TEST_F(AnalysisE2e, TheWindowDefinedInTheDialogsShowsTheTablesPoints) {
     // The picture follows the points: another last value, another picture;
     // the value back, the picture back.
     auto update = [&](const std::string &assign, const std::function<bool(const std::vector<unsigned long> &)> &done) {
+        // The assignment has run once its value is printed.
+        size_t printed = Stdout(run).size();
+        std::string value = assign.substr(assign.find('=') + 2);
         ASSERT_TRUE(RunCommand(run, command, assign));
+        ASSERT_TRUE(WaitFor(run, [&] { return Stdout(run).find(" = " + value + "\n", printed) != std::string::npos; }))
+            << assign;
         size_t before = Record(run).size();
         Box at = WindowBox(run, graph);
-        ASSERT_TRUE(Click(run, Box{at.x + 6 + 7 * 37 + 8 + 18, at.y + 21, 1, 1}));
-        ASSERT_TRUE(WaitFor(run, [&] { return Record(run).size() > before; })) << "Update issued nothing";
+        // A click while the window is still busy with the last line only
+        // beeps: again, slower than a double click, until Update issues.
+        ASSERT_TRUE(WaitFor(run, [&] {
+            ClickAgain(run, Box{at.x + 6 + 7 * 37 + 8 + 18, at.y + 21, 1, 1});
+            return WaitFor(run, [&] { return Record(run).size() > before; }, 1000);
+        })) << "Update issued nothing";
         EXPECT_TRUE(WaitFor(run, [&] {
             std::vector<unsigned long> now = Picture(run, graph);
             return Black(now) > 400 && done(now);
