@@ -210,8 +210,12 @@ TEST_F(AnalysisE2e, TheWindowDefinedInTheDialogsShowsTheTablesPoints) {
     ASSERT_TRUE(MoveWindow(run, graph, sw - 480, 0));
     ASSERT_TRUE(WaitDrawn(run, graph));
     // Axes, labels and the line through the points in the pen colour.
+    // The picture once it is whole: two looks a pause apart agree.
     std::vector<unsigned long> shown;
-    ASSERT_TRUE(WaitFor(run, [&] { return Black(shown = Picture(run, graph)) > 400; })) << "no picture";
+    ASSERT_TRUE(WaitFor(run, [&] {
+        shown = Picture(run, graph);
+        return Black(shown) > 400 && WaitDrawn(run, graph) && Picture(run, graph) == shown;
+    })) << "no picture";
 
     // The picture follows the points: another last value, another picture;
     // the value back, the picture back.
