@@ -5,9 +5,9 @@
 // After File, Exit the settings file holds the window, and on the next
 // start the list offers it again: deleting it there removes it. Defined
 // once the demo has filled its table, window "w" comes up with the table's
-// points drawn: a value changed in the table and the window's Update
-// button change the picture, the value put back brings the same picture
-// back.
+// points drawn: the line ends high at the last, largest value; that value
+// set to 0 and the window's Update button bring the line's end down, and
+// the value put back brings it up again.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -210,16 +210,28 @@ TEST_F(AnalysisE2e, TheWindowDefinedInTheDialogsShowsTheTablesPoints) {
     ASSERT_TRUE(MoveWindow(run, graph, sw - 480, 0));
     ASSERT_TRUE(WaitDrawn(run, graph));
     // Axes, labels and the line through the points in the pen colour.
-    // The picture once it is whole: two looks a pause apart agree.
-    std::vector<unsigned long> shown;
-    ASSERT_TRUE(WaitFor(run, [&] {
-        shown = Picture(run, graph);
-        return Black(shown) > 400 && WaitDrawn(run, graph) && Picture(run, graph) == shown;
-    })) << "no picture";
+    // The line through the points ends at the right edge: near the top for
+    // the largest value last, near the bottom for a zero there. The
+    // topmost pen pixel a few columns in from the right edge tells.
+    auto endRow = [&](const std::vector<unsigned long> &px, int *height) {
+        int w = WindowBox(run, graph).width, h = w > 0 ? (int)(px.size() / (size_t)w) : 0;
+        *height = h;
+        for (int y = 0; y < h; y++)
+            if (px[(size_t)y * (size_t)w + (size_t)(w - 4)] == 0)
+                return y;
+        return -1;
+    };
+    auto lineEnds = [&](bool high) {
+        return WaitFor(run, [&] {
+            std::vector<unsigned long> px = Picture(run, graph);
+            int h = 0, row = Black(px) > 400 ? endRow(px, &h) : -1;
+            return row >= 0 && (high ? row < h / 3 : row > h * 2 / 3);
+        });
+    };
+    EXPECT_TRUE(lineEnds(true)) << "the last point, the largest, is not drawn at the top";
 
-    // The picture follows the points: another last value, another picture;
-    // the value back, the picture back.
-    auto update = [&](const std::string &assign, const std::function<bool(const std::vector<unsigned long> &)> &done) {
+    // The picture follows the points: the last value 0, then 91 again.
+    auto update = [&](const std::string &assign) {
         // The assignment has run once its value is printed.
         size_t printed = Stdout(run).size();
         std::string value = assign.substr(assign.find('=') + 2);
@@ -234,17 +246,11 @@ TEST_F(AnalysisE2e, TheWindowDefinedInTheDialogsShowsTheTablesPoints) {
             ClickAgain(run, Box{at.x + 6 + 7 * 37 + 8 + 18, at.y + 21, 1, 1});
             return WaitFor(run, [&] { return Record(run).size() > before; }, 1000);
         })) << "Update issued nothing";
-        EXPECT_TRUE(WaitFor(run, [&] {
-            std::vector<unsigned long> now = Picture(run, graph);
-            return Black(now) > 400 && done(now);
-        })) << assign;
     };
-    std::vector<unsigned long> changed;
-    update("g_table[7] = 0", [&](const std::vector<unsigned long> &now) {
-        changed = now;
-        return now != shown;
-    });
-    update("g_table[7] = 91", [&](const std::vector<unsigned long> &now) { return now == shown; });
+    update("g_table[7] = 0");
+    EXPECT_TRUE(lineEnds(false)) << "a zero last is not drawn at the bottom";
+    update("g_table[7] = 91");
+    EXPECT_TRUE(lineEnds(true)) << "91 last is not drawn at the top again";
 }
 
 }  // namespace
