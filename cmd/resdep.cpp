@@ -29,9 +29,9 @@ int16_t vfInitZrnResDepCalled = 0;
 int16_t vfEmInitExecuted = 0;
 int16_t vfDidCallEmInit = 0;
 
-// Our features record carries no transparent-mode byte: no instrument of
-// this interface offers the mode.
-int TransOK(void) { return 0; }
+// Transparent mode is the instrument's direct commands: offered once the
+// core is up on an instrument whose features say it takes them.
+int TransOK(void) { return vfGdiKdiSymTabOk && v && v->features.fDirectCommands ? 1 : 0; }
 
 int InitInstrumentOnce(void) {
     if (vfEmInitExecuted)

@@ -63,10 +63,10 @@ void show_execution_position(void) {
     ShowSrcWinPos();
 }
 
-// The instrument offers named state sets. No byte of the features record
-// is given that meaning by the interface, so the first spare byte after
-// the breakpoint preference carries it.
-int has_state_sets(void) { return v && v->features.abReserved149[0] != 0; }
+// The instrument offers named state sets: the same features byte that
+// enables the state-set dialog's menu entry, so the dialog never issues
+// lines the interpreter would ignore.
+int has_state_sets(void) { return v && v->features.fInstrumentMenu != 0; }
 
 int32_t set_option(bp_breakpoint_t *bp, void *text) {
     return bp_breakpoint_set_single_option(bp, static_cast<const char *>(text));

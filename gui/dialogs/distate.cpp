@@ -100,7 +100,9 @@ void distate_open(Widget dialog, const char *typed) {
         ErrorBox("State set name: %s\nA name has at most 241 characters and no blank, ',' or ';'", name.c_str());
         return;
     }
-    Issue("di_state open " + name);
+    // The list is brought up to date before the line runs: the command
+    // pumps events, and a click meanwhile must find the set listed.
+    std::string line = "di_state open " + name;
     Widget list = Child(dialog, kList);
     if (list) {
         rgui_lbox_set_sel(list, -1, 0);
@@ -109,6 +111,7 @@ void distate_open(Widget dialog, const char *typed) {
     vNames.push_back(name);
     distate_select(dialog, static_cast<int>(vNames.size()) - 1);
     rgui_edit_set_text(Child(dialog, kName), "");
+    Issue(line);
 }
 
 void distate_save_restore(Widget dialog, int save, const char *number) {
@@ -139,11 +142,14 @@ void distate_close(Widget dialog, int flag) {
         ErrorBox("Error getting state name");
         return;
     }
-    Issue("di_state close " + vNames[(size_t)vSelected] + "," + (flag ? "1" : "0"));
+    // The set leaves the list before the line runs: the command pumps
+    // events, and Save or Restore clicked meanwhile must not act on it.
+    std::string line = "di_state close " + vNames[(size_t)vSelected] + "," + (flag ? "1" : "0");
     rgui_lbox_delete(Child(dialog, kList), vSelected);
     vNames.erase(vNames.begin() + vSelected);
     vSelected = -1;
     SelectionRule(dialog);
+    Issue(line);
 }
 
 int handle_di_state(Widget dialog, rgui_event_t *ev) {

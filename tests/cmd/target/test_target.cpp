@@ -16,6 +16,8 @@
 #include "frame_testing.h"
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "instrument/session.h"
+#include "cmd/resdep.h"
 #include "target/target.h"
 #include "target/adr.h"
 #include "cpu/glue.h"
@@ -108,7 +110,7 @@ protected:
         DigdiEntryTable.DiDirectCommand = FakeDirectCommand;
         DigdiEntryTable.DiDirectReadNoWait = FakeDirectReadNoWait;
         v->features.dnNrCpus = 2;
-        v->features.abReserved149[0] = 1;  // state sets offered
+        v->features.fInstrumentMenu = 1;  // state sets offered
         savedInit = vfEmInitExecuted;
         vsbSelectedTask.clear();
         Output();
@@ -116,7 +118,7 @@ protected:
     void TearDown() override {
         FreeStateNames();
         v->features.dnNrCpus = 0;
-        v->features.abReserved149[0] = 0;
+        v->features.fInstrumentMenu = 0;
         vfEmInitExecuted = savedInit;
         DigdiEntryTable = saved;
         FrameTest::TearDown();
@@ -207,7 +209,7 @@ TEST_F(TargetCmds, StateSetArgumentErrors) {
 }
 
 TEST_F(TargetCmds, WithoutStateSetsEveryFormDoesNothing) {
-    v->features.abReserved149[0] = 0;
+    v->features.fInstrumentMenu = 0;
     EXPECT_EQ(Run("di_state save x, -1; \"after\""), "after\n");
     EXPECT_TRUE(fi.calls.empty());
 }
@@ -226,10 +228,31 @@ TEST_F(TargetCmds, TransCmdSendsTheTextWithANewlineAndCutsLongOnes) {
     EXPECT_EQ(fi.direct, std::string(TRANS_CMD_MAX, 'b') + "\n");
 }
 
-TEST_F(TargetCmds, TransparencyRefusals) {
-    vfEmInitExecuted = 0;
-    EXPECT_EQ(Run("o reg pc"), "Transparency mode commands not supported\n");
-    EXPECT_EQ(fi.direct, "");
+// Transparent mode is there once the core is up on an instrument that takes
+// direct commands; the line goes to it only after a load.
+TEST_F(TargetCmds, TransparencyFollowsTheInstrumentsDirectCommands) {
+    struct Case {
+        int core, direct, loaded;
+        const char *out, *sent;
+    } cases[] = {
+        {0, 1, 1, "Transparency mode commands not supported\n", ""},
+        {1, 0, 1, "Transparency mode commands not supported\n", ""},
+        {1, 1, 0, "Must load application first to establish communications\n", ""},
+        {1, 1, 1, "", "reg pc\n"},
+    };
+    int savedCore = vfGdiKdiSymTabOk;
+    DiBoolT savedDirect = v->features.fDirectCommands;
+    for (const Case &c : cases) {
+        vfGdiKdiSymTabOk = c.core;
+        v->features.fDirectCommands = (DiBoolT)c.direct;
+        vfEmInitExecuted = (int16_t)c.loaded;
+        fi.direct.clear();
+        EXPECT_EQ(TransOK() != 0, c.core && c.direct) << c.core << c.direct;
+        EXPECT_EQ(Run("o reg pc"), c.out) << c.core << c.direct << c.loaded;
+        EXPECT_EQ(fi.direct, c.sent) << c.core << c.direct << c.loaded;
+    }
+    vfGdiKdiSymTabOk = savedCore;
+    v->features.fDirectCommands = savedDirect;
 }
 
 TEST_F(TargetCmds, TaskSelection) {

@@ -126,6 +126,29 @@ TEST_F(DiState, CloseFlagsAndTheLastCloseDisablesTheButtons) {
     EXPECT_EQ(Issued(), (Lines{"di_state open s1", "di_state open s2", "di_state close s1,0", "di_state close s2,1"}));
 }
 
+// The lines pump events while they run: a Save clicked while a close runs
+// finds the set gone, and one clicked while an open runs finds the new set
+// listed and selected.
+TEST_F(DiState, TheListIsUpToDateWhileItsLineRuns) {
+    Lines namesDuringOpen;
+    bool enabledDuringClose = true;
+    fake.interp.during["di_state open s1"] = [&] {
+        namesDuringOpen = distate_names();
+        distate_save_restore(nullptr, 1, "3");
+    };
+    fake.interp.during["di_state close s1,1"] = [&] {
+        enabledDuringClose = distate_controls_enabled();
+        distate_save_restore(nullptr, 1, "4");
+    };
+    distate_open(nullptr, "s1");
+    EXPECT_EQ(namesDuringOpen, (Lines{"s1"}));
+    xvt_test_boxes_take();
+    distate_close(nullptr, 1);
+    EXPECT_FALSE(enabledDuringClose);
+    EXPECT_EQ(xvt_test_boxes_take().size(), 1u) << "no box for a Save without a set";
+    EXPECT_EQ(Issued(), (Lines{"di_state open s1", "di_state save s1,3", "di_state close s1,1"}));
+}
+
 TEST_F(DiState, CloseEventsEndTheDialogAndOthersOnlyTrace) {
     EXPECT_EQ(Event(M_CONTROL, 1), 1);
     EXPECT_EQ(Event(M_CLOSE), 1);

@@ -3,10 +3,15 @@
 // Configure open the configuration of that window, where the address and
 // size of g_table and OK define it and refresh it with its update commands.
 // After File, Exit the settings file holds the window, and on the next
-// start the list offers it again: deleting it there removes it.
+// start the list offers it again: deleting it there removes it. Defined
+// once the demo has filled its table, window "w" comes up with the table's
+// points drawn: the line ends high at the last, largest value; that value
+// set to 0 and the window's Update button bring the line's end down, and
+// the value put back brings it up again.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +62,30 @@ std::string Setting(const std::string &ini, const std::string &name) {
                                               : "<none>";
     size_t start = at + name.size() + 3;
     return ini.substr(start, ini.find('\n', start) - start);
+}
+
+// The window's pixels below its toolbar (row 45 on) as RGB values.
+std::vector<unsigned long> Picture(Session &run, Window w) {
+    std::vector<unsigned long> pixels;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(run.display, w, &a) || a.map_state != IsViewable || a.height <= 45)
+        return pixels;
+    XImage *image = XGetImage(run.display, w, 0, 45, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height - 45), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    for (int y = 0; y < a.height - 45; y++)
+        for (int x = 0; x < a.width; x++)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFFUL);
+    XDestroyImage(image);
+    return pixels;
+}
+
+size_t Black(const std::vector<unsigned long> &pixels) {
+    size_t n = 0;
+    for (unsigned long p : pixels)
+        n += p == 0;
+    return n;
 }
 
 class AnalysisE2e : public ::testing::Test {
@@ -142,6 +171,85 @@ TEST_F(AnalysisE2e, AWindowDefinedInTheDialogsIsRefreshedSavedAndListedAgain) {
     std::string after = Ini(again);
     EXPECT_EQ(Setting(after, "n_data_analysis_windows"), "0") << after;
     EXPECT_EQ(Setting(after, "daw.0.name"), "<none>");
+}
+
+TEST_F(AnalysisE2e, TheWindowDefinedInTheDialogsShowsTheTablesPoints) {
+    Window command = StartOnDemo(run);
+    ASSERT_NE(command, 0u) << "no command window";
+    // The demo run to its end fills g_table: element k is the sum of the
+    // squares below k, the last 91.
+    ASSERT_TRUE(FocusCommandLine(run, command));
+    ASSERT_TRUE(RunCommand(run, command, "C"));
+    Window note = WaitWindow(run, "Note");
+    ASSERT_NE(note, 0u) << "no note of the program's end";
+    ASSERT_TRUE(PressReturnIn(run, note));
+    ASSERT_TRUE(WaitGone(run, "Note"));
+
+    Window list = OpenList(run, command);
+    ASSERT_NE(list, 0u) << "no window list";
+    ASSERT_TRUE(Type(run, list, kSetupName, "w"));
+    ASSERT_TRUE(ClickAt(run, list, kSetupAdd));
+    ASSERT_TRUE(ClickAt(run, list, kSetupConfigure));
+    ASSERT_TRUE(WaitGone(run, kList)) << "Configure left the list up";
+    Window cfg = WaitWindow(run, kConfig);
+    ASSERT_NE(cfg, 0u) << "no configuration dialog";
+    ASSERT_TRUE(WaitDrawn(run, cfg));
+    ASSERT_TRUE(Type(run, cfg, kCfgAddress, "&g_table"));
+    ASSERT_TRUE(Type(run, cfg, kCfgElements, "8"));
+    ASSERT_TRUE(ClickAt(run, cfg, kCfgOk));
+    ASSERT_TRUE(WaitGone(run, kConfig)) << "OK left the configuration up";
+
+    Window graph = WaitWindow(run, "w");
+    ASSERT_NE(graph, 0u) << "no window w";
+    // Wide enough for the whole toolbar, whose last button is Update, and
+    // clear of the command window's edit line.
+    ASSERT_EQ(Xdo("windowsize --sync " + std::to_string(graph) + " 480 360"), 0);
+    ASSERT_TRUE(WaitFor(run, [&] { return WindowBox(run, graph).width >= 480; }));
+    int sw = DisplayWidth(run.display, DefaultScreen(run.display));
+    ASSERT_TRUE(MoveWindow(run, graph, sw - 480, 0));
+    ASSERT_TRUE(WaitDrawn(run, graph));
+    // Axes, labels and the line through the points in the pen colour.
+    // The line through the points ends at the right edge: near the top for
+    // the largest value last, near the bottom for a zero there. The
+    // topmost pen pixel a few columns in from the right edge tells.
+    auto endRow = [&](const std::vector<unsigned long> &px, int *height) {
+        int w = WindowBox(run, graph).width, h = w > 0 ? (int)(px.size() / (size_t)w) : 0;
+        *height = h;
+        for (int y = 0; y < h; y++)
+            if (px[(size_t)y * (size_t)w + (size_t)(w - 4)] == 0)
+                return y;
+        return -1;
+    };
+    auto lineEnds = [&](bool high) {
+        return WaitFor(run, [&] {
+            std::vector<unsigned long> px = Picture(run, graph);
+            int h = 0, row = Black(px) > 400 ? endRow(px, &h) : -1;
+            return row >= 0 && (high ? row < h / 3 : row > h * 2 / 3);
+        });
+    };
+    EXPECT_TRUE(lineEnds(true)) << "the last point, the largest, is not drawn at the top";
+
+    // The picture follows the points: the last value 0, then 91 again.
+    auto update = [&](const std::string &assign) {
+        // The assignment has run once its value is printed.
+        size_t printed = Stdout(run).size();
+        std::string value = assign.substr(assign.find('=') + 2);
+        ASSERT_TRUE(RunCommand(run, command, assign));
+        ASSERT_TRUE(WaitFor(run, [&] { return Stdout(run).find(" = " + value + "\n", printed) != std::string::npos; }))
+            << assign;
+        size_t before = Record(run).size();
+        Box at = WindowBox(run, graph);
+        // A click while the window is still busy with the last line only
+        // beeps: again, slower than a double click, until Update issues.
+        ASSERT_TRUE(WaitFor(run, [&] {
+            ClickAgain(run, Box{at.x + 6 + 7 * 37 + 8 + 18, at.y + 21, 1, 1});
+            return WaitFor(run, [&] { return Record(run).size() > before; }, 1000);
+        })) << "Update issued nothing";
+    };
+    update("g_table[7] = 0");
+    EXPECT_TRUE(lineEnds(false)) << "a zero last is not drawn at the bottom";
+    update("g_table[7] = 91");
+    EXPECT_TRUE(lineEnds(true)) << "91 last is not drawn at the top again";
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // value typed, its Advanced... button pressed, the advanced dialog's counts,
 // flags and commands set, both dialogs confirmed, and the "break" line
 // issued read from the command record, then the breakpoint as the target
-// side lists it ("B").
+// side lists it ("B"). The Preferences face's default kind is the
+// breakpoint method stored.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -26,7 +27,7 @@ enum { kBreakpointsDialog = 0 };
 // The breakpoint dialog: OK, and the tab buttons above the faces.
 constexpr At kOk{500, 334};
 constexpr At kCodeTab{29, 21}, kDataTab{65, 21}, kInstrTab{125, 21}, kCyclesTab{191, 21}, kTimerTab{236, 21},
-    kSequenceTab{287, 21};
+    kSequenceTab{287, 21}, kPreferencesTab{355, 21};
 // A face's controls (the face stands at 13, 40 of the dialog): the Code and
 // Data faces' address and Advanced...; the count faces' value, name and
 // Advanced...; the Sequence face's sequence text and Advanced....
@@ -229,6 +230,43 @@ TEST_F(BpAdvancedE2e, TheAdvancedSequenceDialogSetsTheCountAndTemporary) {
     ASSERT_FALSE(line.empty()) << All();
     for (const char *option : {"(a) (b)", "count=2", "temporary=true"})
         EXPECT_NE(line.find(option), std::string::npos) << option << " in " << line;
+}
+
+// The Preferences face's default kind, chosen and OK, is the breakpoint
+// method the settings file holds after File, Exit.
+TEST_F(BpAdvancedE2e, ThePreferencesFacesDefaultKindIsTheStoredBreakpointMethod) {
+    // The face stands at 13, 40: software only, hardware preferred.
+    struct Case {
+        At radio;
+        const char *stored;
+    } cases[] = {{{113, 122}, "breakpoint_method: 1\n"}, {{113, 182}, "breakpoint_method: 2\n"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        if (!command) {
+            std::string why;
+            ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why))
+                << why;
+            command = WaitWindow(run, "Command", kMapMs);
+            ASSERT_NE(command, 0u);
+        }
+        ASSERT_TRUE(WaitDrawn(run, command));
+        Window dlg = OpenBreakpoints();
+        ASSERT_NE(dlg, 0u);
+        Press(dlg, kPreferencesTab);
+        Press(dlg, c.radio);
+        Press(dlg, kOk);
+        ASSERT_TRUE(WaitGone(run, "Breakpoints"));
+        std::vector<Box> file = OpenMenu(run, command, 0);
+        ASSERT_FALSE(file.empty());
+        ASSERT_TRUE(Click(run, file.back()));
+        ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+        std::string ini = Ini(run);
+        EXPECT_NE(ini.find(c.stored), std::string::npos) << ini;
+        Stop(run);
+        run = Session{};
+        run.iniText = ini;
+        command = 0;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Options, Target I/O Setup... the tabbed dialog; the window manager's
 // close request takes each down again without touching the settings. A
 // stream added in the set-up dialog is the one the command window reads;
-// the browser's tree takes real clicks and double clicks.
+// the browser's tree takes real clicks and double clicks. A root
+// directory typed on the Options page and OK is the one the settings file
+// holds after File, Exit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,6 +199,28 @@ TEST_F(RealInputE2e, ADoubleClickOnTheFoundSquareIssuesItsLine)
     EXPECT_TRUE(WaitGone(run, "Find Symbol"));
     std::vector<std::string> lines = WaitLine("e square");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "e square"), lines.end());
+}
+
+// The Options page: its tab, its root directory field (the page stands at
+// 13, 40 of the dialog).
+constexpr At kOptionsTab{175, 21}, kRootDir{91, 215};
+
+TEST_F(RealInputE2e, TheRootDirectoryTypedOnTheOptionsPageIsStored)
+{
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kOptions, kTargetIo}));
+    Window setup = Dialog("I/O Simulation Setup");
+    ASSERT_NE(setup, 0u);
+    Press(setup, kOptionsTab);
+    ASSERT_TRUE(WaitDrawn(run, setup));
+    TypeIn(setup, kRootDir, run.dir);
+    Press(setup, kSetupOk);
+    ASSERT_TRUE(WaitGone(run, "I/O Simulation Setup"));
+    std::vector<Box> file = OpenMenu(run, command, 0);
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(Click(run, file.back()));
+    ASSERT_TRUE(WaitExit(run)) << "still running after Exit";
+    std::string ini = Ini(run);
+    EXPECT_NE(ini.find("ios_root_dir: " + run.dir + "\n"), std::string::npos) << ini;
 }
 
 }  // namespace

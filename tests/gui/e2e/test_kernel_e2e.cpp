@@ -3,7 +3,8 @@
 // On the sample kernel stopped at c_got the Tasks window lists the heading,
 // three tasks and the count line, and a real click on the producer's line
 // makes its saved registers the current ones (the next "l r pc" answers
-// producer's saved PC).
+// producer's saved PC), and a register window showing PC shows that PC
+// too, as its Ctrl-C copies it.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -79,6 +82,8 @@ protected:
         if (HasFailure() && !run.dir.empty())
             std::fprintf(stderr, "qpk's standard error:\n%s\nand output:\n%s\n", Stderr(run).c_str(),
                          Stdout(run).c_str());
+        if (probe && run.display)
+            XDestroyWindow(run.display, probe);
         Stop(run);
     }
     std::string Output() {
@@ -87,6 +92,29 @@ protected:
         all << in.rdbuf();
         return all.str();
     }
+    // The register window's text as its Ctrl-C copies it, once done()
+    // takes it; a click on its last row first gives it the keyboard.
+    std::string CopyRegisters(Window reg, const std::function<bool(const std::string &)> &done) {
+        XWindowAttributes ra{};
+        XGetWindowAttributes(run.display, reg, &ra);
+        std::string text;
+        WaitFor(run, [&] {
+            Box at = WindowBox(run, reg);
+            int x = at.x + ra.width - 30, y = at.y + ra.height - 5;
+            // The click leaves the pointer there, over the window, where
+            // the keys go (a "mousemove --sync" to where it stands would
+            // wait for a motion that never comes).
+            if (!Click(run, Box{x, y, 0, 0}))
+                return false;
+            std::string keys = "DISPLAY=" + DisplayName() + " xdotool key ctrl+c >/dev/null 2>&1";
+            if (std::system(keys.c_str()) != 0)
+                return false;
+            text = ClipboardText(run, &probe);
+            return done(text);
+        });
+        return text;
+    }
+    Window probe = 0;
     bool TypeLine(Window command, const std::string &text) {
         return RunCommand(run, command, text);
     }
@@ -179,6 +207,79 @@ TEST_F(KernelE2e, OnTheSampleKernelAClickOnTheProducersLineSelectsItsContext) {
     ASSERT_TRUE(TypeLine(command, "l r pc"));
     EXPECT_TRUE(WaitFor(run, [&] { return Output().find("$PC = 0x000129", before) != std::string::npos; }))
         << Output().substr(before);
+}
+
+// The register window's PC as the copied text shows it ("" when none).
+std::string ShownPc(const std::string &text) {
+    size_t at = text.find("PC");
+    size_t eq = at == std::string::npos ? at : text.find('=', at);
+    if (eq == std::string::npos)
+        return "";
+    size_t from = text.find_first_not_of(" =", eq);
+    size_t to = from == std::string::npos ? from : text.find_first_of(" \t\r\n", from);
+    return from == std::string::npos ? "" : text.substr(from, to == std::string::npos ? to : to - from);
+}
+
+TEST_F(KernelE2e, OnTheSampleKernelTheRegisterWindowShowsTheClickedTasksPc) {
+    run.iniText = "cmdio_log_force_flushing: TRUE\nwindow_register: 1\nwindow_register.n_windows: 1\n"
+                  "window_register0.data: \nrwe_0: 0\nrwe_1: -1\n";
+    std::string why;
+    ASSERT_TRUE(Start(run,
+                      {BuildDir() + "/rtk.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "--radm=kdi_rtk", "-i",
+                       "-R", "output.txt"},
+                      &why))
+        << why;
+    Window command = WaitWindow(run, "Command");
+    ASSERT_NE(command, 0u) << "no command window";
+    Window reg = WaitWindow(run, "Register");
+    ASSERT_NE(reg, 0u) << "no register window";
+    // The register window in the bottom right corner, the tasks window
+    // in the bottom left one, the command window at the top left.
+    XWindowAttributes ra{};
+    XGetWindowAttributes(run.display, reg, &ra);
+    int sw = DisplayWidth(run.display, DefaultScreen(run.display));
+    int sh = DisplayHeight(run.display, DefaultScreen(run.display));
+    ASSERT_TRUE(MoveWindow(run, command, 0, 0));
+    ASSERT_TRUE(MoveWindow(run, reg, sw - ra.width, sh - ra.height));
+    ASSERT_TRUE(FocusCommandLine(run, command));
+    for (const char *line : {"c_got bi", "C", "C"})
+        ASSERT_TRUE(TypeLine(command, line)) << line;
+    ASSERT_TRUE(WaitFor(run, [&] {
+        std::string out = Output();
+        size_t first = out.find("consumer#115:");
+        return first != std::string::npos && out.find("consumer#115:", first + 1) != std::string::npos;
+    })) << Output();
+    // Stopped in the consumer: the window shows the consumer's PC.
+    std::string stopped =
+        ShownPc(CopyRegisters(reg, [](const std::string &t) { return !ShownPc(t).empty(); }));
+    ASSERT_FALSE(stopped.empty()) << "no PC in the register window";
+    EXPECT_EQ(stopped.find("129"), std::string::npos) << stopped;
+
+    ASSERT_TRUE(ChooseMenuPath(run, command, {kView, kKernel, 0}));
+    Window tasks = WaitWindow(run, "Tasks");
+    ASSERT_NE(tasks, 0u);
+    std::vector<Band> bands = WaitLines(tasks, 5);
+    ASSERT_EQ(bands.size(), 5u);
+    XWindowAttributes ta{};
+    XGetWindowAttributes(run.display, tasks, &ta);
+    ASSERT_TRUE(MoveWindow(run, tasks, 0, sh - ta.height));
+    bands = WaitLines(tasks, 5);
+    ASSERT_EQ(bands.size(), 5u);
+    ASSERT_TRUE(TypeLine(command, "l k t"));
+    ASSERT_TRUE(WaitFor(run, [&] { return Output().find(" tasks, tick ") != std::string::npos; })) << Output();
+    std::string out = Output();
+    int producer = -1, row = 1;  // below the heading
+    for (size_t at = out.find("\n0000"); at != std::string::npos; at = out.find("\n0000", at + 1), row++)
+        if (out.compare(out.find('"', at) + 1, 9, "producer\"") == 0)
+            producer = row;
+    ASSERT_GT(producer, 0) << out;
+
+    Box at = WindowBox(run, tasks);
+    const Band &line = bands[(size_t)producer];
+    ASSERT_TRUE(Click(run, Box{at.x + 30, at.y + line.top, 20, line.bottom - line.top}));
+    std::string shown;
+    CopyRegisters(reg, [&](const std::string &t) { return (shown = ShownPc(t)).find("129") != std::string::npos; });
+    EXPECT_NE(shown.find("000129"), std::string::npos) << "the register window shows PC " << shown;
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 //   QPK_LINKDI_CPUS  the number of CPUs it reports (the simulator's one when
 //                    unset); the current CPU is only remembered.
 //   QPK_LINKDI_LOG   a file to which each connection attempt, each CPU
-//                    switch and each direct command appends a line, for the
-//                    test to read.
+//                    switch, each direct command and each state-set call
+//                    appends a line, for the test to read.
+//   QPK_LINKDI_STATES when set, the library offers named state sets (which
+//                    the simulator does not): it hands out handles from 1
+//                    and logs each open, save, restore and close.
 #include <dlfcn.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -28,6 +31,7 @@ namespace {
 char vError[256];
 bool vOwnError = false;  // the last failure was this library's
 DiUInt32T vCurrentCpu = 0;
+DiUInt32T vLastState = 0;
 
 template <typename F>
 F Real(F, const char *name) {
@@ -108,6 +112,8 @@ DI_EXPORT DiReturnT DiGdiGetFeatures(DiFeaturesT *features) {
     features->dccCommTypes = DI_COMM_RS232 | DI_COMM_TCPIP;
     if (DiUInt32T n = Cpus())
         features->dnNrCpus = n;
+    if (Env("QPK_LINKDI_STATES"))
+        features->fInstrumentMenu = 1;
     return r;
 }
 
@@ -158,6 +164,37 @@ DI_EXPORT DiReturnT DiCpuCurrent(DiUInt32T *cpu) {
     if (!cpu)
         return Fail(DI_ERR_PARAM, "no result place");
     *cpu = vCurrentCpu;
+    return Answer(DI_OK);
+}
+
+DI_EXPORT DiReturnT DiStateOpen(DiUInt32T *handle, const char *name) {
+    if (!Env("QPK_LINKDI_STATES"))
+        return REAL(DiStateOpen)(handle, name);
+    if (!handle)
+        return Fail(DI_ERR_PARAM, "no result place");
+    *handle = ++vLastState;
+    Log("state open %s %u", name ? name : "", (unsigned)*handle);
+    return Answer(DI_OK);
+}
+
+DI_EXPORT DiReturnT DiStateSave(DiUInt32T handle, DiUInt32T index) {
+    if (!Env("QPK_LINKDI_STATES"))
+        return REAL(DiStateSave)(handle, index);
+    Log("state save %u %u", (unsigned)handle, (unsigned)index);
+    return Answer(DI_OK);
+}
+
+DI_EXPORT DiReturnT DiStateRestore(DiUInt32T handle, DiUInt32T index) {
+    if (!Env("QPK_LINKDI_STATES"))
+        return REAL(DiStateRestore)(handle, index);
+    Log("state restore %u %u", (unsigned)handle, (unsigned)index);
+    return Answer(DI_OK);
+}
+
+DI_EXPORT DiReturnT DiStateClose(DiUInt32T handle, DiBoolT remove) {
+    if (!Env("QPK_LINKDI_STATES"))
+        return REAL(DiStateClose)(handle, remove);
+    Log("state close %u %u", (unsigned)handle, (unsigned)remove);
     return Answer(DI_OK);
 }
 
