@@ -63,9 +63,13 @@ class ReginfoE2e : public ::testing::Test {
         });
     }
     bool Keys(Window w, int x, int y, const char *keys) {
+        // The move is left out when the pointer already stands there
+        // (a synchronous move to where it is waits for a motion that never
+        // comes).
         Box at = WindowBox(run, w);
-        std::string cmd = "DISPLAY=" + DisplayName() + " xdotool mousemove --sync " + std::to_string(at.x + x) + " " +
-                          std::to_string(at.y + y) + " key " + keys + " >/dev/null 2>&1";
+        if (!MovePointer(run, at.x + x, at.y + y))
+            return false;
+        std::string cmd = "DISPLAY=" + DisplayName() + " xdotool key " + keys + " >/dev/null 2>&1";
         return std::system(cmd.c_str()) == 0;
     }
     // Copies the register window (its only entry SR) until done() takes

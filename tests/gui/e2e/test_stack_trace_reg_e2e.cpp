@@ -74,9 +74,13 @@ class StackTraceRegE2e : public ::testing::Test {
     }
     // Keys typed (xdotool) with the pointer at x, y of the window.
     bool Keys(Window w, int x, int y, const char *keys) {
+        // The move is left out when the pointer already stands there
+        // (a synchronous move to where it is waits for a motion that never
+        // comes).
         Box at = WindowBox(run, w);
-        std::string cmd = "DISPLAY=" + DisplayName() + " xdotool mousemove --sync " + std::to_string(at.x + x) + " " +
-                          std::to_string(at.y + y) + " key " + keys + " >/dev/null 2>&1";
+        if (!MovePointer(run, at.x + x, at.y + y))
+            return false;
+        std::string cmd = "DISPLAY=" + DisplayName() + " xdotool key " + keys + " >/dev/null 2>&1";
         return std::system(cmd.c_str()) == 0;
     }
     // The CLIPBOARD's text as another client reads it; empty when none.
