@@ -23,12 +23,13 @@ namespace {
 class HandleSet {
 public:
     bool count(WINDOW w) const {
-        if (slots.empty())
+        const WINDOW *at = table;
+        if (!at)
             return false;
         for (size_t i = Home(w);; i = (i + 1) & mask) {
-            if (slots[i] == w)
+            if (at[i] == w)
                 return true;
-            if (!slots[i])
+            if (!at[i])
                 return false;
         }
     }
@@ -62,6 +63,7 @@ public:
 private:
     static inline const WINDOW kGone = reinterpret_cast<WINDOW>(uintptr_t{1});
     std::vector<WINDOW> slots;  // null: never used; kGone: erased
+    WINDOW *table = nullptr;    // slots.data() once there are slots
     size_t mask = 0, used = 0, live = 0;
     int shift = 64;
 
@@ -78,6 +80,7 @@ private:
         std::vector<WINDOW> old;
         old.swap(slots);
         slots.assign(n, nullptr);
+        table = slots.data();
         mask = n - 1;
         shift = 64 - bits;
         used = live = 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,16 +33,17 @@ std::unordered_map<WINDOW, Ctl *> ctls;
 Ctl *creating = nullptr;  // the control whose E_CREATE is under way
 WINDOW hot = nullptr;     // the control under the pointer
 
-// A parent's custom controls in creation order, kept in the parent's
-// record: a toolbar looks its buttons up by id many times per refresh.
-using Kids = std::vector<Ctl *>;
+// A parent's custom controls in creation order with their ids, kept in the
+// parent's record: a toolbar looks its buttons up by id many times per
+// refresh, mostly for ids it does not have.
+using Kids = std::vector<std::pair<int, Ctl *>>;
 
 void Index(Ctl *c) {
     if (!c->parent)
         return;
     if (!c->parent->cmChildren)
         c->parent->cmChildren = new Kids;
-    static_cast<Kids *>(c->parent->cmChildren)->push_back(c);
+    static_cast<Kids *>(c->parent->cmChildren)->emplace_back(c->id, c);
 }
 
 // A parent that is no longer live is never searched; its list goes with
@@ -50,7 +52,7 @@ void Unindex(Ctl *c) {
     if (!xvt_win_is_valid(c->parent) || !c->parent->cmChildren)
         return;
     Kids &v = *static_cast<Kids *>(c->parent->cmChildren);
-    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [c](const auto &k) { return k.second == c; }), v.end());
 }
 
 // A record counts only while its own window lives: a window that went
@@ -279,9 +281,9 @@ WINDOW xvtcm_get_ctl_window(WINDOW parent, int id) {
         return nullptr;
     // The first live one: a record whose window went without its E_DESTROY
     // stays listed until the next purge.
-    for (Ctl *c : *kids)
-        if (c->id == id && Find(c->win) == c)
-            return c->win;
+    for (const auto &k : *kids)
+        if (k.first == id && Find(k.second->win) == k.second)
+            return k.second->win;
     return nullptr;
 }
 
