@@ -5,6 +5,8 @@
 // window with nothing changed stops after a few comparisons.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "cmd/cmd.h"
 #include "cmd/connect.h"
@@ -176,20 +178,44 @@ bool Holds(Cond c, const State &s) {
 
 // A menu bar's tree, edited as a copy and written back once when an item
 // changed: the toolkit rebuilds a whole menu bar for every change it gets.
+// The items are found through an index by tag, made once, since a refresh
+// sets some 150 tags in a tree of hundreds of items.
 struct BarEdit {
     WINDOW win;
     MENU_ITEM *tree;
     int changed = 0;
-    explicit BarEdit(WINDOW w) : win(w), tree(xvt_menu_get_tree(w)) {}
+    std::vector<std::pair<short, MENU_ITEM *>> byTag;  // every item of the tree, sorted by tag
+    explicit BarEdit(WINDOW w) : win(w), tree(xvt_menu_get_tree(w)) {
+        Collect(tree);
+        std::stable_sort(byTag.begin(), byTag.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+    }
     ~BarEdit() {
         if (tree && changed)
             xvt_menu_set_tree(win, tree);
         xvt_res_free_menu_tree(tree);
     }
-    void Enable(short tag, bool on) { changed |= MenuTreeSetFlag(tree, tag, MF_ENABLED, on); }
+    void Collect(MENU_ITEM *t) {
+        for (MENU_ITEM *it = t; it && it->tag; it++) {
+            byTag.emplace_back(it->tag, it);
+            Collect(it->child);
+        }
+    }
+    // As MenuTreeSetFlag: the bits on or off in every item of the tag.
+    void Set(short tag, unsigned short bits, bool on) {
+        auto at = std::lower_bound(byTag.begin(), byTag.end(), tag,
+                                   [](const auto &e, short t) { return e.first < t; });
+        for (; at != byTag.end() && at->first == tag; ++at) {
+            MENU_ITEM *it = at->second;
+            unsigned short flags = on ? (it->flags | bits) : (it->flags & ~bits);
+            changed |= flags != it->flags;
+            it->flags = flags;
+        }
+    }
+    void Enable(short tag, bool on) { Set(tag, MF_ENABLED, on); }
     void Check(short tag, bool on) {
-        changed |= MenuTreeSetFlag(tree, tag, MF_CHECKABLE, true);
-        changed |= MenuTreeSetFlag(tree, tag, MF_CHECKED, on);
+        Set(tag, MF_CHECKABLE, true);
+        Set(tag, MF_CHECKED, on);
     }
 };
 

@@ -81,6 +81,8 @@ struct XvtWindow {
     unsigned long serial;           // never reused: tells a new window at an old address apart
     long rid;                       // the resource it was made from, 0 none
     XvtCtl ctl;                     // controls (type WC_*) only
+    void *cmRecord;                 // the custom-control manager's record (xvtcm.cpp)
+    void *cmChildren;               // and its list of the custom controls inside
 };
 
 struct XvtImage {

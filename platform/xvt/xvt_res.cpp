@@ -76,8 +76,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/xvt/xvt_be.h"
@@ -99,6 +101,10 @@ struct Reader {
     // the font a literal names for the display, but every fetch of a font
     // literal loses the literal's own record.
     std::map<long, std::string> fonts;
+    // Images by rid, each fetched once per file and display: a fetch costs
+    // the server a pixmap and two round trips, and a window may draw the
+    // same marker on every line.
+    std::map<long, XvtImage> images;
 };
 Reader rd;
 
@@ -124,6 +130,7 @@ bool Connect() {
             MrmCloseHierarchy(rd.hier);
         rd.hier = nullptr;
         rd.fonts.clear();
+        rd.images.clear();
         rd.shell = rd.holder = nullptr;  // the old display's widgets stay with it
         rd.dpy = motif;
         rd.app = static_cast<XtAppContext>(xvt_motif_app_context());
@@ -181,8 +188,10 @@ MrmHierarchy Hierarchy() {
         Report(XVT_MSG_RES_FILE, "Cannot open the resource file %s", file.c_str());
         return nullptr;
     }
-    if (rd.file != file)
+    if (rd.file != file) {
         rd.fonts.clear();
+        rd.images.clear();
+    }
     rd.file = file;
     return rd.hier;
 }
@@ -581,10 +590,11 @@ MENU_ITEM *xvt_res_get_menu(long rid) {
     return tree;
 }
 
-XVT_IMAGE xvt_res_get_image(long rid) {
-    ReadScope scope;
-    if (!Hierarchy())
-        return nullptr;
+namespace {
+
+// The image of literal xvt_image_<rid> as read from the server, null when
+// the file has none.
+XVT_IMAGE FetchImage(long rid) {
     char name[64];
     snprintf(name, sizeof name, "xvt_image_%ld", rid);
     Screen *scr = DefaultScreenOfDisplay(rd.dpy);
@@ -615,6 +625,32 @@ XVT_IMAGE xvt_res_get_image(long rid) {
         XDestroyImage(xi);
     XFreePixmap(rd.dpy, pm);
     return im;
+}
+
+}  // namespace
+
+XVT_IMAGE xvt_res_get_image(long rid) {
+    ReadScope scope;
+    if (!Hierarchy())
+        return nullptr;
+    auto known = rd.images.find(rid);
+    if (known == rd.images.end()) {
+        XVT_IMAGE im = FetchImage(rid);
+        if (!im)
+            return nullptr;
+        try {
+            known = rd.images.emplace(rid, std::move(*im)).first;
+        } catch (const std::bad_alloc &) {
+            return im;
+        }
+        xvt_image_destroy(im);
+    }
+    // The caller's own copy, which it may change and destroys.
+    try {
+        return new XvtImage(known->second);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
 }
 
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <cstdint>
 
 #include "platform/xvt/xvt_be.h"
 #include "platform/xvt/xvt_tx.h"
@@ -16,8 +16,85 @@
 
 namespace {
 
-std::set<WINDOW> live;
+// A set of window handles: open addressing with linear probing in a table
+// of a power-of-two size kept at most half full. Every call of the layer
+// tests its handle here first (a toolbar refresh makes tens of thousands of
+// tests), so a test is a multiplication and a probe or two.
+class HandleSet {
+public:
+    bool count(WINDOW w) const {
+        const WINDOW *at = table;
+        if (!at)
+            return false;
+        for (size_t i = Home(w);; i = (i + 1) & mask) {
+            if (at[i] == w)
+                return true;
+            if (!at[i])
+                return false;
+        }
+    }
+    void insert(WINDOW w) {
+        if (count(w))
+            return;
+        if ((used + 1) * 2 > slots.size())
+            Rehash(std::max<size_t>(64, (live + 1) * 4));
+        size_t i = Home(w);
+        while (slots[i] && slots[i] != kGone)
+            i = (i + 1) & mask;
+        if (!slots[i])
+            used++;
+        slots[i] = w;
+        live++;
+    }
+    void erase(WINDOW w) {
+        if (slots.empty())
+            return;
+        for (size_t i = Home(w);; i = (i + 1) & mask) {
+            if (slots[i] == w) {
+                slots[i] = kGone;
+                live--;
+                return;
+            }
+            if (!slots[i])
+                return;
+        }
+    }
+
+private:
+    static inline const WINDOW kGone = reinterpret_cast<WINDOW>(uintptr_t{1});
+    std::vector<WINDOW> slots;  // null: never used; kGone: erased
+    WINDOW *table = nullptr;    // slots.data() once there are slots
+    size_t mask = 0, used = 0, live = 0;
+    int shift = 64;
+
+    size_t Home(WINDOW w) const {
+        return (size_t)(((uint64_t)reinterpret_cast<uintptr_t>(w) * 0x9e3779b97f4a7c15ull) >> shift);
+    }
+    void Rehash(size_t size) {
+        size_t n = 64;
+        int bits = 6;
+        while (n < size) {
+            n *= 2;
+            bits++;
+        }
+        std::vector<WINDOW> old;
+        old.swap(slots);
+        slots.assign(n, nullptr);
+        table = slots.data();
+        mask = n - 1;
+        shift = 64 - bits;
+        used = live = 0;
+        for (WINDOW w : old)
+            if (w && w != kGone)
+                insert(w);
+    }
+};
+
+HandleSet live;
 std::vector<WINDOW> order;  // live windows in creation order
+// False only while no window has an update pending: a flush then has
+// nothing to walk.
+bool anyInvalid = false;
 WINDOW screenWin = nullptr;
 WINDOW taskWin = nullptr;
 WINDOW focusWin = nullptr;
@@ -492,6 +569,7 @@ void xvt_be_invalidate(WINDOW win, const RCT *rct) {
         return;
     if (xvt_rect_is_empty(&r))
         return;
+    anyInvalid = true;
     if (!win->invalid) {
         win->invalid = true;
         win->invalidRct = r;
@@ -520,9 +598,16 @@ static void DeliverUpdate(WINDOW win) {
 }
 
 void xvt_be_flush_updates(void) {
+    if (!anyInvalid)
+        return;
+    anyInvalid = false;
     std::vector<WINDOW> all = order;
-    for (WINDOW w : all)
+    bool left = false;  // hidden windows keep theirs for a later flush
+    for (WINDOW w : all) {
         DeliverUpdate(w);
+        left = left || (Ok(w) && w->invalid);
+    }
+    anyInvalid = anyInvalid || left;
 }
 
 void xvt_dwin_invalidate_rect(WINDOW win, const RCT *rct) { xvt_be_invalidate(win, rct); }

@@ -5,15 +5,19 @@
 
 #include "platform/xvt/xvt_be.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
 struct Ctl {
     WINDOW win = nullptr;
+    WINDOW parent = nullptr;
     unsigned long serial = 0;  // of win: a new window at its address is not this control
     int id = 0;
     std::string kind;
@@ -25,19 +29,47 @@ struct Ctl {
     int nesting = 0;
 };
 
-std::map<WINDOW, Ctl *> ctls;
+std::unordered_map<WINDOW, Ctl *> ctls;
 Ctl *creating = nullptr;  // the control whose E_CREATE is under way
 WINDOW hot = nullptr;     // the control under the pointer
 
+// A parent's custom controls in creation order with their ids, kept in the
+// parent's record: a toolbar looks its buttons up by id many times per
+// refresh, mostly for ids it does not have.
+using Kids = std::vector<std::pair<int, Ctl *>>;
+
+void Index(Ctl *c) {
+    if (!c->parent)
+        return;
+    if (!c->parent->cmChildren)
+        c->parent->cmChildren = new Kids;
+    static_cast<Kids *>(c->parent->cmChildren)->emplace_back(c->id, c);
+}
+
+// A parent that is no longer live is never searched; its list goes with
+// its record (xvtcm_window_gone).
+void Unindex(Ctl *c) {
+    if (!xvt_win_is_valid(c->parent) || !c->parent->cmChildren)
+        return;
+    Kids &v = *static_cast<Kids *>(c->parent->cmChildren);
+    v.erase(std::remove_if(v.begin(), v.end(), [c](const auto &k) { return k.second == c; }), v.end());
+}
+
 // A record counts only while its own window lives: a window that went
-// without its E_DESTROY may come back at the same address.
+// without its E_DESTROY may come back at the same address. The live window
+// points at its record, so a lookup costs one test of the handle.
 Ctl *Find(WINDOW win) {
-    auto it = ctls.find(win);
-    return it != ctls.end() && xvt_be_alive(win, it->second->serial) ? it->second : nullptr;
+    if (!xvt_win_is_valid(win))
+        return nullptr;
+    Ctl *c = static_cast<Ctl *>(win->cmRecord);
+    return c && c->win == win && c->serial == win->serial ? c : nullptr;
 }
 
 void Drop(Ctl *c) {
+    if (xvt_win_is_valid(c->win) && c->win->cmRecord == c)
+        c->win->cmRecord = nullptr;
     ctls.erase(c->win);
+    Unindex(c);
     if (hot == c->win)
         hot = nullptr;
     if (c->release && c->model)
@@ -83,7 +115,10 @@ long Dispatch(WINDOW win, EVENT *ev) {
         c = creating;
         c->win = win;
         c->serial = win->serial;
+        c->parent = win->parent;
         ctls[win] = c;
+        win->cmRecord = c;
+        Index(c);
         creating = nullptr;
     }
     if (!c)
@@ -241,17 +276,14 @@ bool xvtcm_parent_event(WINDOW parent, EVENT *ev) {
 WINDOW xvtcm_get_ctl_window(WINDOW parent, int id) {
     if (!xvt_win_is_valid(parent))
         return nullptr;
-    // The parent's own children, in creation order: a walk over every
-    // custom control of the program for each lookup made a toolbar refresh
-    // of a desktop cost milliseconds.
-    // By index: a lookup made while a window is being created under the
-    // parent must not walk a list that grows under it.
-    for (size_t i = 0; i < parent->children.size(); i++) {
-        WINDOW child = parent->children[i];
-        Ctl *c = Find(child);
-        if (c && c->id == id && xvt_win_is_valid(child))
-            return child;
-    }
+    const Kids *kids = static_cast<const Kids *>(parent->cmChildren);
+    if (!kids)
+        return nullptr;
+    // The first live one: a record whose window went without its E_DESTROY
+    // stays listed until the next purge.
+    for (const auto &k : *kids)
+        if (k.first == id && Find(k.second->win) == k.second)
+            return k.second->win;
     return nullptr;
 }
 
@@ -289,6 +321,10 @@ long xvtcm_notify(WINDOW ctl, XVTCM_NOTICE *notice) {
 }
 
 void xvtcm_window_gone(WINDOW win) {
+    if (win) {
+        delete static_cast<Kids *>(win->cmChildren);
+        win->cmChildren = nullptr;
+    }
     auto it = ctls.find(win);
     if (it != ctls.end() && win && it->second->serial == win->serial)
         Drop(it->second);
