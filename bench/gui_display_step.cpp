@@ -196,9 +196,6 @@ void StepLoop(benchmark::State &state) {
         countmem::reads = 0;
         Click(button);
         if (!PumpUntil([before] { return v->adrPC != before && !CmdInterpreterBusy(); })) {
-            if (getenv("STEP_DEBUG"))
-                fprintf(stderr, "lost: pc %lx busy %d button %p mapped %d\n", (unsigned long)v->adrPC,
-                        CmdInterpreterBusy(), (void *)button, xvt_test_x_is_mapped(button));
             lost = true;
             break;
         }
