@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,11 +75,12 @@ bool AppUp() {
         upWhy = "needs an X display (Xvfb)";
         return false;
     }
-    char dir[] = "/tmp/qpk-bench-step.XXXXXX";
+    static char dir[] = "/tmp/qpk-bench-step.XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) {
         upWhy = "no scratch directory";
         return false;
     }
+    atexit([] { std::filesystem::remove_all(dir); });
     setenv("UIDPATH", QPK_BENCH_UID_DIR "/%U", 1);
     xvt_fsys_record_startup_dir();
     static std::string prog = QPK_BENCH_UID_DIR "/qpk", demo = QPK_BENCH_UID_DIR "/demo.abs",
