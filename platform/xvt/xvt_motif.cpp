@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <map>
 #include <chrono>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,7 @@ struct MWin {
     Widget shell = nullptr;  // top windows
     Widget form = nullptr;
     Widget menubar = nullptr;
+    std::string menuShape;   // the shape of the tree menubar was built from
     Widget area = nullptr;   // the client area; a control's outermost widget
     Widget ctl = nullptr;    // a control's own widget (the list in its scrolled window)
     Widget text = nullptr;   // the text field of a control that has one
@@ -129,12 +131,30 @@ unsigned long Rgb(unsigned long pixel) {
 // that the fonts stay reachable to the end.
 std::map<std::string, XFontStruct *> &fonts = *new std::map<std::string, XFontStruct *>;
 
+XFontStruct *LoadNewFont(const XvtFont &f);
+
 XFontStruct *LoadFont(const XvtFont &f) {
+    // The font of the last call again, as for every cell a window draws.
+    static XvtFont lastFont;
+    static XFontStruct *lastLoaded = nullptr;
+    if (lastLoaded && f.size == lastFont.size && f.style == lastFont.style && f.family == lastFont.family)
+        return lastLoaded;
+    XFontStruct *fs = nullptr;
     char key[128];
     snprintf(key, sizeof key, "%s/%lu/%ld", f.family.c_str(), f.style, f.size);
     auto it = fonts.find(key);
     if (it != fonts.end())
-        return it->second;
+        fs = it->second;
+    else
+        fs = fonts[key] = LoadNewFont(f);
+    if (fs) {
+        lastFont = f;
+        lastLoaded = fs;
+    }
+    return fs;
+}
+
+XFontStruct *LoadNewFont(const XvtFont &f) {
     const char *weight = (f.style & XVT_FS_BOLD) ? "bold" : "medium";
     const char *foundry = "adobe", *family = "helvetica";
     if (f.family == "times")
@@ -158,7 +178,6 @@ XFontStruct *LoadFont(const XvtFont &f) {
     }
     if (!fs)
         fs = XLoadQueryFont(dpy, "fixed");
-    fonts[key] = fs;
     return fs;
 }
 
@@ -1398,37 +1417,30 @@ void BuildItems(Widget parent, const MENU_ITEM *tree, WINDOW win, XtCallbackProc
     }
 }
 
-// Whether the widgets under parent were built from a tree of this shape
-// (the same items, separators, submenus and kinds in the same order).
-bool SameShape(Widget parent, const MENU_ITEM *tree, bool bar) {
-    WidgetList kids = nullptr;
-    Cardinal n = 0;
-    XtVaGetValues(parent, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
-    Cardinal k = 0;
+// The shape of a tree as the widgets built from it have it: each item's
+// kind and tag in order, a submenu's in brackets (a bar has no separators).
+void AddShape(std::string &shape, const MENU_ITEM *tree, bool bar) {
     for (const MENU_ITEM *it = tree; it && it->tag != 0; it++) {
-        if ((it->flags & MF_SEPARATOR) && bar)
+        if (it->flags & MF_SEPARATOR) {
+            if (!bar)
+                shape += '-';
             continue;
-        if (k >= n)
-            return false;
-        Widget item = kids[k++];
-        char name[32];
-        snprintf(name, sizeof name, (it->flags & MF_SEPARATOR) ? "sep" : "item%d", it->tag);
-        if (strcmp(XtName(item), name) != 0)
-            return false;
-        if (it->flags & MF_SEPARATOR)
-            continue;
+        }
         bool cascade = it->child || bar;
-        bool toggle = !cascade && (it->flags & MF_CHECKABLE);
-        if (XtIsSubclass(item, xmCascadeButtonWidgetClass) != cascade ||
-            XtIsSubclass(item, xmToggleButtonWidgetClass) != toggle)
-            return false;
-        Widget pull = nullptr;
-        if (cascade)
-            XtVaGetValues(item, XmNsubMenuId, &pull, nullptr);
-        if ((pull != nullptr) != (it->child != nullptr) || (pull && !SameShape(pull, it->child, false)))
-            return false;
+        shape += cascade ? (it->child ? 'c' : 'e') : (it->flags & MF_CHECKABLE) ? 't' : 'p';
+        shape += std::to_string(it->tag);
+        if (it->child) {
+            shape += '(';
+            AddShape(shape, it->child, false);
+            shape += ')';
+        }
     }
-    return k == n;
+}
+
+std::string MenuShape(const MENU_ITEM *tree) {
+    std::string shape;
+    AddShape(shape, tree, true);
+    return shape;
 }
 
 // Sets the states and labels of widgets of the same shape in place: a
@@ -1447,14 +1459,24 @@ void UpdateItems(Widget parent, const MENU_ITEM *tree, bool bar) {
         XmString label = XmStringCreateLocalized(const_cast<char *>(Label(it).c_str()));
         XtVaSetValues(item, XmNlabelString, label, nullptr);
         XmStringFree(label);
-        XtSetSensitive(item, (it->flags & MF_ENABLED) != 0);
-        if (XtIsSubclass(item, xmToggleButtonWidgetClass))
-            XmToggleButtonSetState(item, (it->flags & MF_CHECKED) != 0, False);
-        Widget pull = nullptr;
-        if (XtIsSubclass(item, xmCascadeButtonWidgetClass))
-            XtVaGetValues(item, XmNsubMenuId, &pull, nullptr);
-        if (pull)
-            UpdateItems(pull, it->child, false);
+        // A state set again costs a focus query to the server per item.
+        bool enabled = (it->flags & MF_ENABLED) != 0;
+        Boolean sensitive = False;
+        XtVaGetValues(item, XmNsensitive, &sensitive, nullptr);
+        if ((sensitive != False) != enabled)
+            XtSetSensitive(item, enabled);
+        if (XtIsSubclass(item, xmToggleButtonWidgetClass)) {
+            bool checked = (it->flags & MF_CHECKED) != 0;
+            if ((XmToggleButtonGetState(item) != False) != checked)
+                XmToggleButtonSetState(item, checked, False);
+        }
+        if (it->child) {
+            Widget pull = nullptr;
+            if (XtIsSubclass(item, xmCascadeButtonWidgetClass))
+                XtVaGetValues(item, XmNsubMenuId, &pull, nullptr);
+            if (pull)
+                UpdateItems(pull, it->child, false);
+        }
     }
 }
 
@@ -1462,7 +1484,7 @@ void MotifMenuChanged(WINDOW w) {
     MWin *m = M(w);
     if (!m || !m->form)
         return;
-    if (m->menubar && w->menu && SameShape(m->menubar, w->menu, true)) {
+    if (m->menubar && w->menu && MenuShape(w->menu) == m->menuShape) {
         UpdateItems(m->menubar, w->menu, true);
         return;
     }
@@ -1475,6 +1497,7 @@ void MotifMenuChanged(WINDOW w) {
         // first.
         Widget old = m->menubar;
         m->menubar = nullptr;
+        m->menuShape.clear();
         Attach(w);
         XtUnmanageChild(old);
         XtDestroyWidget(old);
@@ -1484,6 +1507,7 @@ void MotifMenuChanged(WINDOW w) {
         XtVaSetValues(m->menubar, XmNuserData, (XtPointer)w, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
                       XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
         BuildItems(m->menubar, w->menu, w, MenuActivate, true);
+        m->menuShape = MenuShape(w->menu);
         XtManageChild(m->menubar);
     }
     Attach(w);
