@@ -140,13 +140,24 @@ TEST_F(SrcWinBusyE2e, WhileTheTargetRunsThePositionBarShowsTheBusyPointer) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(TypeLine("_P:0x100 gi"));
         ASSERT_TRUE(TypeLine("C"));
-        Shape busy;
+        // The busy pointer is taken once two readings in a row agree: the
+        // server can report a passing shape at the moment a pointer is
+        // first defined.
+        Shape busy, last;
         ASSERT_TRUE(WaitFor(run, [&] {
-            busy = ShapeAt(textX, textY);
-            return busy.width > 0 && busy != idle;
+            Shape now = ShapeAt(textX, textY);
+            bool steady = now.width > 0 && now != idle && now == last;
+            last = now;
+            if (steady)
+                busy = now;
+            return steady;
         })) << "the source text shows no busy pointer while the target runs";
-        for (int x : barXs)
-            EXPECT_EQ(ShapeAt(x, barY), busy) << "the position bar at " << x - bar.x << " shows another pointer";
+        for (int x : barXs) {
+            Shape seen;
+            EXPECT_TRUE(WaitFor(run, [&] { return (seen = ShapeAt(x, barY)) == busy; }))
+                << "the position bar at " << x - bar.x << " shows another pointer (" << seen.width << "x"
+                << seen.height << ", busy " << busy.width << "x" << busy.height << ")";
+        }
         ASSERT_TRUE(Click(run, Box{at.x + at.width - 60, at.y + at.height - 24, 20, 10}));
         ASSERT_TRUE(WaitFor(run, [&] {
             idle = ShapeAt(textX, textY);
