@@ -174,11 +174,23 @@ TEST_F(KernelE2e, OnTheSampleKernelAClickOnTheProducersLineSelectsItsContext) {
 
     Box at = WindowBox(run, tasks);
     const Band &line = bands[(size_t)producer];
-    ASSERT_TRUE(Click(run, Box{at.x + 30, at.y + line.top, 20, line.bottom - line.top}));
-    size_t before = Output().size();
-    ASSERT_TRUE(TypeLine(command, "l r pc"));
-    EXPECT_TRUE(WaitFor(run, [&] { return Output().find("$PC = 0x000129", before) != std::string::npos; }))
-        << Output().substr(before);
+    // A click that comes while the last command still holds the
+    // interpreter is refused with a beep, as it is for a user, who clicks
+    // again: the line is clicked until "l r pc" answers.
+    std::string answer;
+    EXPECT_TRUE(WaitFor(run, [&] {
+        if (!ClickAgain(run, Box{at.x + 30, at.y + line.top, 20, line.bottom - line.top}))
+            return false;
+        size_t before = Output().size();
+        if (!TypeLine(command, "l r pc"))
+            return false;
+        WaitFor(run, [&] {
+            answer = Output().substr(std::min(before, Output().size()));
+            size_t pc = answer.find("$PC = ");
+            return pc != std::string::npos && answer.find('\n', pc) != std::string::npos;
+        });
+        return answer.find("$PC = 0x000129") != std::string::npos;
+    })) << answer;
 }
 
 }  // namespace
