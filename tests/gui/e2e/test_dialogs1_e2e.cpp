@@ -96,6 +96,9 @@ TEST_F(Dialogs1E2e, StartUpOptionsPicksAnotherConfigurationWithAClickAndOkStores
     ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
     Window command = WaitWindow(run, "Command");
     ASSERT_NE(command, 0u) << "no command window";
+    // The start's download holds the input until it ends: a menu chosen
+    // meanwhile, or the dialog's buttons, are not answered.
+    ASSERT_TRUE(WaitDownloaded(run)) << Stdout(run);
     // A second configuration beside sim56300.tcfg in the etc directory (the
     // build directory); "*.cfg" files are listed before "*.tcfg" ones.
     other = BuildDir() + "/qpk_e2e_other_" + std::to_string(getpid()) + ".cfg";

@@ -138,6 +138,9 @@ TEST_F(KernelE2e, OnTheSampleKernelAClickOnTheProducersLineSelectsItsContext) {
         << why;
     Window command = WaitWindow(run, "Command");
     ASSERT_NE(command, 0u) << "no command window";
+    // The start's download holds the input until it ends: keys typed
+    // meanwhile are lost.
+    ASSERT_TRUE(WaitDownloaded(run)) << Stdout(run);
     ASSERT_TRUE(FocusCommandLine(run, command));
     for (const char *line : {"c_got bi", "C", "C"})
         ASSERT_TRUE(TypeLine(command, line)) << line;
