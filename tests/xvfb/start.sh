@@ -2,8 +2,7 @@
 # Starts Xvfb on a free display for the GUI tests: the server picks the
 # display itself (-displayfd) and writes its number into <dir>/display; its
 # output goes to <dir>/xvfb.log, never to ctest's pipes, and its PID to
-# <dir>/pid for the stop script. It is never reset: a server that resets
-# when its last client leaves refuses the next test's connection meanwhile.
+# <dir>/pid for the stop script.
 set -e
 dir=$1
 mkdir -p "$dir"
@@ -12,7 +11,7 @@ if [ -s "$dir/pid.old" ] && kill -0 "$(cat "$dir/pid.old")" 2>/dev/null; then
     kill "$(cat "$dir/pid.old")" 2>/dev/null || true
 fi
 : >"$dir/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -ac 3>"$dir/displayfd" >"$dir/xvfb.log" 2>&1 </dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$dir/displayfd" >"$dir/xvfb.log" 2>&1 </dev/null &
 pid=$!
 echo "$pid" >"$dir/pid"
 cp "$dir/pid" "$dir/pid.old"
