@@ -45,6 +45,14 @@ QPK_BUILD_DIR=$bdir "$top/scripts/build.sh" test_gui_e2e >/dev/null
 # StackTraceRegE2e.TheRegisterWindowShowsThePcAndMarksWhatAStepChanged,
 # KdiE2e.TheSampleKernelsTaskTable and
 # Dialogs1E2e.AStartWithoutAConfigurationAsksForOneAndGoesOnWithTheChoice.
+# Tried and left out for the same want of waits (their first run among
+# the shards failed): RegWinE2e.AValueTypedIntoARegistersField... and
+# ...ANewWindowOfAllRegisters..., LayoutE2e.TheMemoryWindowShowsItsLast...,
+# LayoutKernelE2e.TheTasksWindowShowsItsLast..., CoverageE2e's three runs
+# (DataCoverage..., ProfileData..., Calculate...), MemSetupFocusE2e.*,
+# ModalCloseE2e's StartUpOptionsCloseBox and
+# TargetIdentificationFromAboutCloseBox, and
+# SrcWinE2e.APreferencesBackgroundColourRepaintsTheStopRow.
 # GuiStart.TheWatchdogEndsAnUnattendedRunAsFailed gives a watchdog of 2 s,
 # which expires before the command window maps; RunShBringsTheGuiUp... runs
 # scripts/run.sh, whose qpk is not wrapped.
@@ -60,7 +68,12 @@ QPK_BUILD_DIR=$bdir "$top/scripts/build.sh" test_gui_e2e >/dev/null
 #   the connection and CPU dialogs on the test instrument: CommDialogsE2e,
 #   CpuChoiceE2e
 #   the dialogs: BpDlgE2e, CmdDlgsE2e, CmdDlgsPromptE2e, CoverageE2e,
-#   Dialogs1E2e, Dialogs6E2e, RealInputE2e (I/O set-up), HelpE2e
+#   Dialogs1E2e, Dialogs6E2e, RealInputE2e (I/O set-up), HelpE2e,
+#   the register set-up (RegFmtE2e), the advanced breakpoint dialog's
+#   refusal, the output log, the Target Identification dialog's close box
+#   and Escape (ModalCloseE2e)
+#   the layout of the source and memory windows: LayoutSourceE2e,
+#   LayoutMemoryE2e
 filter=
 for t in \
     GuiStart.TheCommandWindowMapsWithinFiveSecondsWithTheMenuBar \
@@ -121,7 +134,17 @@ for t in \
     FatalUnattendedE2e.WithAWatchdogTheRunEndsAtOnceWithTheFatalStatus \
     'CommDialogsE2e.*' \
     'CpuChoiceE2e.*' \
-    HelpE2e.HelpInLoadProgramReachesTheBrowserWithItsTopic; do
+    HelpE2e.HelpInLoadProgramReachesTheBrowserWithItsTopic \
+    GuiStart.AnOutputLogNamedWithAnAbsolutePathHoldsTheSession \
+    CmdWinE2e.EscapeEmptiesTheEditLineAndAControlCharacterIsNotInserted \
+    Menus.AfterANewMemoryWindowTheItemsThatNeedAnIdleInterpreterAreEnabled \
+    BpAdvancedE2e.AnAdvancedDialogRefusesACountOfZero \
+    RegFmtE2e.TheRegisterSetupMakesANamedSetThatTheSettingsKeep \
+    LayoutSourceE2e.TheCodeLineMarkersFillTheirCell \
+    LayoutMemoryE2e.AStoredRectangleKeepsItsWidth \
+    'Dialogs/ModalCloseE2e.TakesTheDialogDownAsCancelAndTheSessionGoesOn/TargetIdentificationEscape' \
+    'Dialogs/ModalCloseE2e.TakesTheDialogDownAsCancelAndTheSessionGoesOn/TargetIdentificationFromAboutEscape' \
+    'Dialogs/ModalCloseE2e.TakesTheDialogDownAsCancelAndTheSessionGoesOn/TargetIdentificationCloseBox'; do
     filter=${filter:+$filter:}$t
 done
 filter=${1:-$filter}

@@ -1,5 +1,6 @@
-// The GUI end-to-end driver: qpk as a child process under the fixture's
-// Xvfb, found and driven through the X server like a user would.
+// The GUI end-to-end driver: qpk as a child process under the test
+// program's own Xvfb, found and driven through the X server like a user
+// would.
 #include "gui_driver.h"
 
 #include <X11/Xatom.h>
@@ -154,11 +155,97 @@ std::string BuildDir() {
     return dir && *dir ? dir : QPK_BUILD_DIR_PATH;
 }
 
+namespace {
+
+// The Xvfb of this test program, ended when the program ends.
+pid_t vOwnXvfb = -1;
+
+void EndOwnXvfb() {
+    if (vOwnXvfb <= 0)
+        return;
+    kill(vOwnXvfb, SIGTERM);
+    int status = 0;
+    long deadline = Ms() + 5000;
+    while (waitpid(vOwnXvfb, &status, WNOHANG) == 0) {
+        if (Ms() >= deadline) {
+            kill(vOwnXvfb, SIGKILL);
+            waitpid(vOwnXvfb, &status, 0);
+            break;
+        }
+        Pause();
+    }
+    vOwnXvfb = -1;
+}
+
+// Starts an Xvfb of the test program's own on a display it finds free
+// itself (-displayfd) and gives its name, "" when it did not come up. It
+// is never reset: a server that resets when its last client leaves
+// refuses the next qpk's connection meanwhile.
+std::string StartOwnXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "";
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return "";
+    }
+    if (pid == 0) {
+        // It ends with the test program, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(fds[0]);
+        int quiet = open("/dev/null", O_RDWR);
+        if (quiet >= 0) {
+            dup2(quiet, 0);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-noreset", "-ac", (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    vOwnXvfb = pid;
+    std::atexit(EndOwnXvfb);
+    // The server writes the display's number and a newline once it takes
+    // connections. Xvfb is not slowed down by a wrapper: no time factor.
+    std::string number;
+    long deadline = Ms() + 20000;
+    while (number.find('\n') == std::string::npos && Ms() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buf[32];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        number.append(buf, (size_t)n);
+    }
+    close(fds[0]);
+    size_t end = number.find('\n');
+    if (end == std::string::npos || end == 0) {
+        EndOwnXvfb();
+        return "";
+    }
+    return ":" + number.substr(0, end);
+}
+
+}  // namespace
+
 std::string DisplayName() {
-    // Programs outside the test run (the pictures of scripts/shots.sh) name
-    // their own server.
-    const char *own = std::getenv("QPK_GUI_DISPLAY");
-    return own && *own ? own : xvfb_testing::DisplayName();
+    // Programs outside the test run (the pictures of scripts/shots.sh, the
+    // shards of scripts/valgrind_gui.sh) name their own server.
+    const char *given = std::getenv("QPK_GUI_DISPLAY");
+    if (given && *given)
+        return given;
+    // Each test program has a display of its own, so tests run at once
+    // never share a pointer, a keyboard focus, a CLIPBOARD or a window
+    // stacking order.
+    static const std::string own = StartOwnXvfb();
+    return own;
 }
 
 namespace {
@@ -180,7 +267,7 @@ bool Start(Session &run, const std::vector<std::string> &args, std::string *why,
     std::string name = DisplayName();
     if (display) {
         if (name.empty()) {
-            *why = std::string("no Xvfb display in ") + QPK_XVFB_DIR;
+            *why = "no Xvfb display: Xvfb did not start";
             return false;
         }
         XSetErrorHandler(IgnoreXErrors);

@@ -1,8 +1,8 @@
-// The driver of the GUI's end-to-end tests: the real qpk started under the
-// tests' Xvfb in a scratch directory of its own (its settings file is
-// written there), with the command record switched on, so a test can act
-// as a user with real X input and then read the command lines the GUI
-// issued and the settings it stored.
+// The driver of the GUI's end-to-end tests: the real qpk started under an
+// Xvfb of the test program's own, in a scratch directory of its own (its
+// settings file is written there), with the command record switched on,
+// so a test can act as a user with real X input and then read the command
+// lines the GUI issued and the settings it stored.
 //
 // Every wait polls with a deadline; nothing sleeps a fixed time.
 //
@@ -48,8 +48,9 @@ constexpr const char *kSaveOptionsTitle = "Save Options";
 
 // The build directory (qpk, demo.abs, sim56300.tcfg beside it).
 std::string BuildDir();
-// The fixture's display ("" when its Xvfb is not up), or QPK_GUI_DISPLAY
-// when that is set.
+// QPK_GUI_DISPLAY when that is set, else the display of an Xvfb of the
+// test program's own, started at the first call and ended with the
+// program ("" when it did not come up).
 std::string DisplayName();
 
 // Starts qpk with the arguments after the record options; with display

@@ -39,7 +39,9 @@ protected:
     // ini (when not empty) and the extra arguments come after the program.
     void Launch(const std::string &hosts, const std::string &cpus, const std::string &ini,
                 const std::vector<std::string> &extra = {}) {
-        std::string stem = BuildDir() + "/qpk_e2e_link_" + std::to_string(getpid());
+        // Not in the build directory: the start-up dialog would list it
+        // while other tests pick from that list.
+        std::string stem = "/tmp/qpk_e2e_link_" + std::to_string(getpid());
         tcfg = stem + ".tcfg";
         log = stem + ".log";
         std::remove(log.c_str());

@@ -96,6 +96,9 @@ TEST_F(Dialogs1E2e, StartUpOptionsPicksAnotherConfigurationWithAClickAndOkStores
     ASSERT_TRUE(Start(run, {BuildDir() + "/demo.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "-i"}, &why)) << why;
     Window command = WaitWindow(run, "Command");
     ASSERT_NE(command, 0u) << "no command window";
+    // The start's download holds the input until it ends: a menu chosen
+    // meanwhile, or the dialog's buttons, are not answered.
+    ASSERT_TRUE(WaitDownloaded(run)) << Stdout(run);
     // A second configuration beside sim56300.tcfg in the etc directory (the
     // build directory); "*.cfg" files are listed before "*.tcfg" ones.
     other = BuildDir() + "/qpk_e2e_other_" + std::to_string(getpid()) + ".cfg";
@@ -217,7 +220,9 @@ TEST_F(Dialogs1E2e, AStartWithoutAConfigurationAsksForOneAndGoesOnWithTheChoice)
 // start-up opens for it cannot load it, Cancel leaves nothing to start with,
 // and the session ends with one fatal box, its text said once.
 TEST_F(Dialogs1E2e, AMissingInstrumentLibraryEndsTheStartWithOneFatalBox) {
-    std::string broken = BuildDir() + "/qpk_e2e_broken_" + std::to_string(getpid()) + ".tcfg";
+    // Not in the build directory: the Start-up Options dialog of another
+    // test run meanwhile would list it there among the rows it picks from.
+    std::string broken = "/tmp/qpk_e2e_broken_" + std::to_string(getpid()) + ".tcfg";
     other = broken;
     std::ofstream(broken) << "debug_instrument_module: qpk_no_such_library\ntitle: Broken\n";
     run.iniText = "desktop_options_save: TRUE\n";
@@ -267,7 +272,8 @@ TEST_F(Dialogs1E2e, AMissingInstrumentLibraryEndsTheStartWithOneFatalBox) {
 // configuration file holds the initialisation, and the note says when it
 // takes effect.
 TEST_F(Dialogs1E2e, AnInitialisationAddedInItsWindowIsSavedInTheConfigurationFile) {
-    other = BuildDir() + "/qpk_e2e_initreg_" + std::to_string(getpid()) + ".tcfg";
+    // Not in the build directory, for the same reason.
+    other = "/tmp/qpk_e2e_initreg_" + std::to_string(getpid()) + ".tcfg";
     {
         std::ifstream in(BuildDir() + "/sim56300.tcfg");
         std::ofstream out(other);

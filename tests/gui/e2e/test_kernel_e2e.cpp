@@ -166,6 +166,9 @@ TEST_F(KernelE2e, OnTheSampleKernelAClickOnTheProducersLineSelectsItsContext) {
         << why;
     Window command = WaitWindow(run, "Command");
     ASSERT_NE(command, 0u) << "no command window";
+    // The start's download holds the input until it ends: keys typed
+    // meanwhile are lost.
+    ASSERT_TRUE(WaitDownloaded(run)) << Stdout(run);
     ASSERT_TRUE(FocusCommandLine(run, command));
     for (const char *line : {"c_got bi", "C", "C"})
         ASSERT_TRUE(TypeLine(command, line)) << line;
@@ -202,11 +205,23 @@ TEST_F(KernelE2e, OnTheSampleKernelAClickOnTheProducersLineSelectsItsContext) {
 
     Box at = WindowBox(run, tasks);
     const Band &line = bands[(size_t)producer];
-    ASSERT_TRUE(Click(run, Box{at.x + 30, at.y + line.top, 20, line.bottom - line.top}));
-    size_t before = Output().size();
-    ASSERT_TRUE(TypeLine(command, "l r pc"));
-    EXPECT_TRUE(WaitFor(run, [&] { return Output().find("$PC = 0x000129", before) != std::string::npos; }))
-        << Output().substr(before);
+    // A click that comes while the last command still holds the
+    // interpreter is refused with a beep, as it is for a user, who clicks
+    // again: the line is clicked until "l r pc" answers.
+    std::string answer;
+    EXPECT_TRUE(WaitFor(run, [&] {
+        if (!ClickAgain(run, Box{at.x + 30, at.y + line.top, 20, line.bottom - line.top}))
+            return false;
+        size_t before = Output().size();
+        if (!TypeLine(command, "l r pc"))
+            return false;
+        WaitFor(run, [&] {
+            answer = Output().substr(std::min(before, Output().size()));
+            size_t pc = answer.find("$PC = ");
+            return pc != std::string::npos && answer.find('\n', pc) != std::string::npos;
+        });
+        return answer.find("$PC = 0x000129") != std::string::npos;
+    })) << answer;
 }
 
 // The register window's PC as the copied text shows it ("" when none).
