@@ -250,7 +250,9 @@ class CmdDlgsPromptE2e : public DialogE2e {
 protected:
     std::string tcfg;
     void SetUp() override {
-        tcfg = BuildDir() + "/qpk_e2e_prompt_" + std::to_string(getpid()) + ".tcfg";
+        // Not in the build directory, where the start-up dialog of a test
+        // running beside this one would list it.
+        tcfg = "/tmp/qpk_e2e_prompt_" + std::to_string(getpid()) + ".tcfg";
         {
             std::ifstream in(BuildDir() + "/sim56300.tcfg");
             std::ofstream out(tcfg);
