@@ -2,6 +2,10 @@
 // the interpreter's progress indicator through its hooks.
 #include "gui/shell/probar.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
 #include "cmd/cmd.h"
 #include "gui/framework/color.h"
 #include "gui/framework/progress.h"
@@ -16,10 +20,38 @@ WINDOW Win(PROBAR bar) { return reinterpret_cast<WINDOW>(bar); }
 
 const char *Text(const char *text) { return text ? text : ""; }
 
-void SetCtlTitle(PROBAR bar, int id, const char *text) {
-    if (bar)
-        if (WINDOW ctl = xvt_win_get_ctl(Win(bar), id))
-            xvt_vobj_set_title(ctl, Text(text));
+using Clock = std::chrono::steady_clock;
+Clock::time_point vLastPump;
+
+// The setters' pump. Each download opens the window anew and most of its
+// texts and estimates repeat: a setter that changed nothing on the screen
+// pumps only when the last pump is 50 ms ago, so that the window's setting
+// up costs a short operation little and a long one still sees Cancel.
+void Pump(bool changed) {
+    Clock::time_point now = Clock::now();
+    if (!changed && now - vLastPump < std::chrono::milliseconds(50))
+        return;
+    vLastPump = now;
+    EventsZRN();
+}
+
+// False when the window already shows the text.
+bool SetTitle(WINDOW w, const char *text) {
+    char shown[512];
+    text = Text(text);
+    if (std::strlen(text) < sizeof shown - 1 && xvt_vobj_get_title(w, shown, sizeof shown) &&
+        std::strcmp(shown, text) == 0)
+        return false;
+    xvt_vobj_set_title(w, text);
+    return true;
+}
+
+// True when it changed the control, or there is no window to change.
+bool SetCtlTitle(PROBAR bar, int id, const char *text) {
+    if (!bar)
+        return true;
+    WINDOW ctl = xvt_win_get_ctl(Win(bar), id);
+    return !ctl || SetTitle(ctl, text);
 }
 
 COLOR Background() { return gui_color("progress", "background"); }
@@ -87,56 +119,61 @@ PROBAR probar_create(const char *title, const char *) {
 }
 
 void probar_set_window_title(PROBAR bar, const char *text) {
-    if (bar)
-        xvt_vobj_set_title(Win(bar), Text(text));
-    EventsZRN();
+    Pump(!bar || SetTitle(Win(bar), text));
 }
 
-void probar_set_action(PROBAR bar, const char *text) {
-    SetCtlTitle(bar, PROBAR_CTL_ACTION, text);
-    EventsZRN();
-}
+void probar_set_action(PROBAR bar, const char *text) { Pump(SetCtlTitle(bar, PROBAR_CTL_ACTION, text)); }
 
-void probar_set_subject(PROBAR bar, const char *text) {
-    SetCtlTitle(bar, PROBAR_CTL_SUBJECT, text);
-    EventsZRN();
-}
+void probar_set_subject(PROBAR bar, const char *text) { Pump(SetCtlTitle(bar, PROBAR_CTL_SUBJECT, text)); }
 
 void probar_set_bar_postfix_text(PROBAR bar, const char *text) {
-    SetCtlTitle(bar, PROBAR_CTL_POSTFIX, text);
-    EventsZRN();
+    Pump(SetCtlTitle(bar, PROBAR_CTL_POSTFIX, text));
 }
 
 void probar_set_est_time_left(PROBAR bar, const char *text) {
-    SetCtlTitle(bar, PROBAR_CTL_TIME_LEFT, text);
-    EventsZRN();
+    Pump(SetCtlTitle(bar, PROBAR_CTL_TIME_LEFT, text));
 }
 
 void probar_set_bar_prompt(PROBAR bar, const char *text) {
     if (WINDOW ctl = probar_bar(bar))
         progress_set_label(ctl, Text(text));
-    EventsZRN();
+    Pump(true);
 }
 
 void probar_set_range(PROBAR bar, long low, long high) {
-    if (WINDOW ctl = probar_bar(bar))
-        progress_set_range(ctl, (int)low, (int)high);
-    EventsZRN();
+    bool changed = true;
+    if (WINDOW ctl = probar_bar(bar)) {
+        const ProgressModel *m = progress_model(ctl);
+        changed = !m || m->low != (int)low || m->high != std::max((int)low, (int)high);
+        if (changed)
+            progress_set_range(ctl, (int)low, (int)high);
+    }
+    Pump(changed);
 }
 
 void probar_set_new_position(PROBAR bar, long position) {
-    if (WINDOW ctl = probar_bar(bar))
-        progress_set(ctl, (int)position);
-    EventsZRN();
+    bool changed = true;
+    if (WINDOW ctl = probar_bar(bar)) {
+        // At its lower bound a set moves the bar's bouncing block: a sign
+        // of life, so it is always drawn.
+        const ProgressModel *m = progress_model(ctl);
+        int value = (int)std::clamp<long>(position, m ? m->low : 0, m ? m->high : 0);
+        changed = !m || value != m->value || value == m->low;
+        if (changed)
+            progress_set(ctl, (int)position);
+    }
+    Pump(changed);
 }
 
 void probar_enable_cancel_button(PROBAR bar, int show) {
+    bool changed = true;
     if (bar)
         if (WINDOW ctl = xvt_win_get_ctl(Win(bar), PROBAR_CTL_CANCEL)) {
+            changed = xvt_vobj_is_enabled(ctl) != (show != 0) || xvt_vobj_is_visible(ctl) != (show != 0);
             xvt_vobj_set_enabled(ctl, show != 0);
             xvt_vobj_set_visible(ctl, show != 0);
         }
-    EventsZRN();
+    Pump(changed);
 }
 
 void probar_display_est_time_left_prompt(PROBAR bar, int show) {

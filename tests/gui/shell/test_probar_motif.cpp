@@ -6,9 +6,11 @@
 
 #include "testing/xvfb_fixture.h"
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/framework/progress.h"
 #include "gui/shell/probar.h"
@@ -130,6 +132,47 @@ TEST_F(Probar, EachTextSetterFillsItsControlAndPumpsEvents) {
     char buf[64] = "";
     EXPECT_STREQ(xvt_vobj_get_title(probar_window(bar), buf, sizeof buf), "Symbols");
     EXPECT_EQ(vDelivered, (int)(sizeof cases / sizeof cases[0]) + 1);
+}
+
+// Each download sets the window up again with mostly the same texts: what
+// the window already shows is not sent again, and such a setter still lets
+// events in once 50 ms have passed since the last pump.
+TEST_F(Probar, ASetterThatChangesNothingSendsNothing) {
+    auto setAll = [&] {
+        probar_set_window_title(bar, "Downloading");
+        probar_set_action(bar, "Downloading program image from");
+        probar_set_subject(bar, "demo.abs");
+        probar_set_est_time_left(bar, "--:--:--");
+        probar_enable_cancel_button(bar, 1);
+        probar_set_range(bar, 0, 100);
+        probar_set_new_position(bar, 40);
+    };
+    setAll();
+    xvt_test_log_take();
+    xvt_test_reset(true);
+    xvt_res_register_base_name(QPK_UID_DIR "/qpk");
+    bar = probar_create("Downloading", "load");
+    ASSERT_NE(bar, nullptr);
+    RCT r{0, 0, 100, 100};
+    witness = xvt_win_create(W_DOC, &r, "witness", 0, nullptr, WSF_NONE, EM_ALL, CountingHandler, 0);
+    ASSERT_NE(witness, nullptr);
+    setAll();
+    xvt_test_log_take();
+    setAll();
+    std::vector<std::string> log = xvt_test_log_take();
+    for (const std::string &line : log)
+        ADD_FAILURE() << "sent again: " << line;
+    EXPECT_EQ(Title(PROBAR_CTL_ACTION), "Downloading program image from");
+    EXPECT_EQ(progress_get_value(probar_bar(bar)), 40);
+
+    auto pumped = std::chrono::steady_clock::now();
+    probar_set_subject(bar, "other.abs");  // a change pumps
+    while (std::chrono::steady_clock::now() - pumped < std::chrono::milliseconds(60))
+        ;
+    QueueWitness();
+    int before = vDelivered;
+    probar_set_subject(bar, "other.abs");
+    EXPECT_EQ(vDelivered, before + 1) << "no pump after 60 ms";
 }
 
 TEST_F(Probar, TheBarTakesRangeLabelAndAClampedPosition) {
