@@ -23,35 +23,34 @@ const char *Text(const char *text) { return text ? text : ""; }
 using Clock = std::chrono::steady_clock;
 Clock::time_point vLastPump;
 
-// The setters' pump. Each download opens the window anew and most of its
-// texts and estimates repeat: a setter that changed nothing on the screen
-// pumps only when the last pump is 50 ms ago, so that the window's setting
-// up costs a short operation little and a long one still sees Cancel.
-void Pump(bool changed) {
+// The setters' pump, at most once per 50 ms: a download of a few
+// milliseconds sets the window up and moves it a dozen times, and a pump
+// for each (the server woken, its events run) would cost it a tenth of its
+// time; the window still repaints and a press of Cancel is seen within 50
+// ms of work. What a setter drew goes out with the next pump.
+void Pump() {
     Clock::time_point now = Clock::now();
-    if (!changed && now - vLastPump < std::chrono::milliseconds(50))
+    if (now - vLastPump < std::chrono::milliseconds(50))
         return;
     vLastPump = now;
     EventsZRN();
 }
 
-// False when the window already shows the text.
-bool SetTitle(WINDOW w, const char *text) {
+// Each download opens the window anew with mostly the texts it shows: a
+// text the window already shows is not sent again.
+void SetTitle(WINDOW w, const char *text) {
     char shown[512];
     text = Text(text);
     if (std::strlen(text) < sizeof shown - 1 && xvt_vobj_get_title(w, shown, sizeof shown) &&
         std::strcmp(shown, text) == 0)
-        return false;
+        return;
     xvt_vobj_set_title(w, text);
-    return true;
 }
 
-// True when it changed the control, or there is no window to change.
-bool SetCtlTitle(PROBAR bar, int id, const char *text) {
-    if (!bar)
-        return true;
-    WINDOW ctl = xvt_win_get_ctl(Win(bar), id);
-    return !ctl || SetTitle(ctl, text);
+void SetCtlTitle(PROBAR bar, int id, const char *text) {
+    if (bar)
+        if (WINDOW ctl = xvt_win_get_ctl(Win(bar), id))
+            SetTitle(ctl, text);
 }
 
 COLOR Background() { return gui_color("progress", "background"); }
@@ -119,61 +118,65 @@ PROBAR probar_create(const char *title, const char *) {
 }
 
 void probar_set_window_title(PROBAR bar, const char *text) {
-    Pump(!bar || SetTitle(Win(bar), text));
+    if (bar)
+        SetTitle(Win(bar), text);
+    Pump();
 }
 
-void probar_set_action(PROBAR bar, const char *text) { Pump(SetCtlTitle(bar, PROBAR_CTL_ACTION, text)); }
+void probar_set_action(PROBAR bar, const char *text) {
+    SetCtlTitle(bar, PROBAR_CTL_ACTION, text);
+    Pump();
+}
 
-void probar_set_subject(PROBAR bar, const char *text) { Pump(SetCtlTitle(bar, PROBAR_CTL_SUBJECT, text)); }
+void probar_set_subject(PROBAR bar, const char *text) {
+    SetCtlTitle(bar, PROBAR_CTL_SUBJECT, text);
+    Pump();
+}
 
 void probar_set_bar_postfix_text(PROBAR bar, const char *text) {
-    Pump(SetCtlTitle(bar, PROBAR_CTL_POSTFIX, text));
+    SetCtlTitle(bar, PROBAR_CTL_POSTFIX, text);
+    Pump();
 }
 
 void probar_set_est_time_left(PROBAR bar, const char *text) {
-    Pump(SetCtlTitle(bar, PROBAR_CTL_TIME_LEFT, text));
+    SetCtlTitle(bar, PROBAR_CTL_TIME_LEFT, text);
+    Pump();
 }
 
 void probar_set_bar_prompt(PROBAR bar, const char *text) {
     if (WINDOW ctl = probar_bar(bar))
         progress_set_label(ctl, Text(text));
-    Pump(true);
+    Pump();
 }
 
 void probar_set_range(PROBAR bar, long low, long high) {
-    bool changed = true;
     if (WINDOW ctl = probar_bar(bar)) {
         const ProgressModel *m = progress_model(ctl);
-        changed = !m || m->low != (int)low || m->high != std::max((int)low, (int)high);
-        if (changed)
+        if (!m || m->low != (int)low || m->high != std::max((int)low, (int)high))
             progress_set_range(ctl, (int)low, (int)high);
     }
-    Pump(changed);
+    Pump();
 }
 
 void probar_set_new_position(PROBAR bar, long position) {
-    bool changed = true;
     if (WINDOW ctl = probar_bar(bar)) {
         // At its lower bound a set moves the bar's bouncing block: a sign
         // of life, so it is always drawn.
         const ProgressModel *m = progress_model(ctl);
         int value = (int)std::clamp<long>(position, m ? m->low : 0, m ? m->high : 0);
-        changed = !m || value != m->value || value == m->low;
-        if (changed)
+        if (!m || value != m->value || value == m->low)
             progress_set(ctl, (int)position);
     }
-    Pump(changed);
+    Pump();
 }
 
 void probar_enable_cancel_button(PROBAR bar, int show) {
-    bool changed = true;
     if (bar)
         if (WINDOW ctl = xvt_win_get_ctl(Win(bar), PROBAR_CTL_CANCEL)) {
-            changed = xvt_vobj_is_enabled(ctl) != (show != 0) || xvt_vobj_is_visible(ctl) != (show != 0);
             xvt_vobj_set_enabled(ctl, show != 0);
             xvt_vobj_set_visible(ctl, show != 0);
         }
-    Pump(changed);
+    Pump();
 }
 
 void probar_display_est_time_left_prompt(PROBAR bar, int show) {

@@ -52,6 +52,12 @@ protected:
         xvt_test_reset(false);
         xvt_res_register_base_name("qpk");
     }
+    // Until the setters' last pump is more than 50 ms ago.
+    void PastThePumpInterval() {
+        auto from = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - from < std::chrono::milliseconds(60))
+            ;
+    }
     // An input event waiting for the witness window: a pump delivers it.
     void QueueWitness() {
         EVENT ev{};
@@ -115,6 +121,7 @@ TEST_F(Probar, EachTextSetterFillsItsControlAndPumpsEvents) {
     };
     for (const Case &c : cases) {
         std::string text = std::string("text of ") + c.what;
+        PastThePumpInterval();
         QueueWitness();
         int before = vDelivered;
         c.set(bar, text.c_str());
@@ -127,6 +134,7 @@ TEST_F(Probar, EachTextSetterFillsItsControlAndPumpsEvents) {
             }
         }
     }
+    PastThePumpInterval();
     QueueWitness();
     probar_set_window_title(bar, "Symbols");
     char buf[64] = "";
@@ -135,9 +143,9 @@ TEST_F(Probar, EachTextSetterFillsItsControlAndPumpsEvents) {
 }
 
 // Each download sets the window up again with mostly the same texts: what
-// the window already shows is not sent again, and such a setter still lets
-// events in once 50 ms have passed since the last pump.
-TEST_F(Probar, ASetterThatChangesNothingSendsNothing) {
+// the window already shows is not sent again; right after a pump the next
+// setter pumps no more, one 50 ms later does.
+TEST_F(Probar, ASetterSendsOnlyChangesAndPumpsOncePerFiftyMilliseconds) {
     auto setAll = [&] {
         probar_set_window_title(bar, "Downloading");
         probar_set_action(bar, "Downloading program image from");
@@ -165,14 +173,17 @@ TEST_F(Probar, ASetterThatChangesNothingSendsNothing) {
     EXPECT_EQ(Title(PROBAR_CTL_ACTION), "Downloading program image from");
     EXPECT_EQ(progress_get_value(probar_bar(bar)), 40);
 
-    auto pumped = std::chrono::steady_clock::now();
-    probar_set_subject(bar, "other.abs");  // a change pumps
-    while (std::chrono::steady_clock::now() - pumped < std::chrono::milliseconds(60))
-        ;
+    PastThePumpInterval();
     QueueWitness();
     int before = vDelivered;
     probar_set_subject(bar, "other.abs");
-    EXPECT_EQ(vDelivered, before + 1) << "no pump after 60 ms";
+    EXPECT_EQ(vDelivered, before + 1) << "no pump 60 ms after the last";
+    QueueWitness();
+    probar_set_subject(bar, "third.abs");
+    EXPECT_EQ(vDelivered, before + 1) << "a pump right after the last";
+    PastThePumpInterval();
+    probar_set_new_position(bar, 40);
+    EXPECT_EQ(vDelivered, before + 2) << "no pump 60 ms after the last";
 }
 
 TEST_F(Probar, TheBarTakesRangeLabelAndAClampedPosition) {
@@ -254,6 +265,7 @@ TEST_F(Probar, ANullHandleOnlyPumps) {
     };
     int n = 0;
     for (auto &call : calls) {
+        PastThePumpInterval();
         QueueWitness();
         call();
         EXPECT_EQ(vDelivered, ++n);
