@@ -9,8 +9,9 @@
 //   in turn, the window set up again for each download as the download
 //   command does; the median of the runs' ratios (goal: at most 1.05);
 // - the load of a 29 MB IEEE-695 file (both passes of the process-record
-//   load) with the load statistics dialog open against closed, alternately,
-//   5 times; the ratio of the medians (goal: at most 1.05).
+//   load) with the load statistics dialog open against closed: 5 runs of
+//   four loads, closed, open, open, closed; the median of the runs' ratios
+//   (goal: at most 1.05).
 // The simulator library and the resource file come from the build
 // directory, as qpk finds them beside itself.
 #include <benchmark/benchmark.h>
@@ -404,34 +405,45 @@ void BM_Load29MBIeee695WithAgainstWithoutLoadStatistics(benchmark::State &state)
     void *savedData = print_hook_data;
     print_hook = print_hook_capture_output;
     print_hook_data = &quiet;
-    std::vector<double> open, closed;
+    std::vector<double> open, closed, ratio;
     bool ok = LoadOnce(file);  // the file in the page cache
+    // One load of each kind, timed; with the dialog it is opened first,
+    // mapped and drawn as a user has it, and closed after.
+    auto timed = [&](bool dialog) {
+        if (dialog) {
+            invoke_dlg152(nullptr, 1);
+            if (!LDSTAT_DLG)
+                ok = false;
+            for (int i = 0; LDSTAT_DLG && i < 500 && !xvt_test_x_is_mapped(LDSTAT_DLG); i++)
+                xvt_test_run_for(10);
+        }
+        // Both kinds from a server that has done all it was asked.
+        Sync();
+        xvt_test_run_for(0);
+        auto t0 = Clock::now();
+        ok = ok && LoadOnce(file);
+        double t = Seconds(t0);
+        quiet.length = 0;
+        if (LDSTAT_DLG) {
+            xvt_vobj_destroy(LDSTAT_DLG);
+            xvt_test_run_for(0);
+        }
+        return t;
+    };
     for (auto _ : state) {
         if (!ok)
             break;
-        auto t0 = Clock::now();
-        ok = LoadOnce(file);
-        double a = Seconds(t0);
-        quiet.length = 0;
-        invoke_dlg152(nullptr, 1);
-        if (!LDSTAT_DLG) {
-            state.SkipWithError("no dialog 152");
+        // Closed, open, open, closed: a drift of the machine's speed meets
+        // both kinds alike.
+        double a = timed(false), b = timed(true);
+        b += timed(true);
+        a += timed(false);
+        if (!ok)
             break;
-        }
-        // Mapped and drawn, as a user has it on the screen.
-        for (int i = 0; i < 500 && !xvt_test_x_is_mapped(LDSTAT_DLG); i++)
-            xvt_test_run_for(10);
-        Sync();
-        xvt_test_run_for(0);
-        t0 = Clock::now();
-        ok = ok && LoadOnce(file);
-        double b = Seconds(t0);
-        quiet.length = 0;
-        xvt_vobj_destroy(LDSTAT_DLG);
-        xvt_test_run_for(0);
-        closed.push_back(a * 1000);
-        open.push_back(b * 1000);
-        state.SetIterationTime(a + b);
+        closed.push_back(a * 500);
+        open.push_back(b * 500);
+        ratio.push_back(b / a);
+        state.SetIterationTime((a + b) / 2);
     }
     if (!ok)
         state.SkipWithError("the load failed");
@@ -443,7 +455,7 @@ void BM_Load29MBIeee695WithAgainstWithoutLoadStatistics(benchmark::State &state)
     state.counters["MB"] = (double)bytes / 1e6;
     state.counters["closed_ms"] = Median(closed);
     state.counters["open_ms"] = Median(open);
-    state.counters["ratio"] = Median(open) / Median(closed);
+    state.counters["ratio"] = Median(ratio);
 }
 BENCHMARK(BM_Load29MBIeee695WithAgainstWithoutLoadStatistics)
     ->Iterations(5)
