@@ -27,30 +27,34 @@ Clock::time_point vLastPump;
 // milliseconds sets the window up and moves it a dozen times, and a pump
 // for each (the server woken, its events run) would cost it a tenth of its
 // time; the window still repaints and a press of Cancel is seen within 50
-// ms of work. What a setter drew goes out with the next pump.
-void Pump() {
+// ms of work. What a setter drew goes out with the next pump, but a new
+// title, action or subject (a new operation in the window) goes out at
+// once.
+void Pump(bool now_too = false) {
     Clock::time_point now = Clock::now();
-    if (now - vLastPump < std::chrono::milliseconds(50))
+    if (!now_too && now - vLastPump < std::chrono::milliseconds(50))
         return;
     vLastPump = now;
     EventsZRN();
 }
 
 // Each download opens the window anew with mostly the texts it shows: a
-// text the window already shows is not sent again.
-void SetTitle(WINDOW w, const char *text) {
+// text the window already shows is not sent again (false).
+bool SetTitle(WINDOW w, const char *text) {
     char shown[512];
     text = Text(text);
     if (std::strlen(text) < sizeof shown - 1 && xvt_vobj_get_title(w, shown, sizeof shown) &&
         std::strcmp(shown, text) == 0)
-        return;
+        return false;
     xvt_vobj_set_title(w, text);
+    return true;
 }
 
-void SetCtlTitle(PROBAR bar, int id, const char *text) {
+bool SetCtlTitle(PROBAR bar, int id, const char *text) {
     if (bar)
         if (WINDOW ctl = xvt_win_get_ctl(Win(bar), id))
-            SetTitle(ctl, text);
+            return SetTitle(ctl, text);
+    return false;
 }
 
 COLOR Background() { return gui_color("progress", "background"); }
@@ -112,26 +116,21 @@ PROBAR probar_create(const char *title, const char *) {
             xvt_vobj_destroy(win);
         throw;
     }
-    if (win)
+    if (win) {
+        // Shown at once, whenever the setters' next pump comes: an operation
+        // of a few tens of milliseconds may end before it (the toolkit's own
+        // pump unwinds nothing).
         xvt_vobj_set_visible(win, true);
+        xvt_app_process_pending_events();
+    }
     return reinterpret_cast<PROBAR>(win);
 }
 
-void probar_set_window_title(PROBAR bar, const char *text) {
-    if (bar)
-        SetTitle(Win(bar), text);
-    Pump();
-}
+void probar_set_window_title(PROBAR bar, const char *text) { Pump(bar && SetTitle(Win(bar), text)); }
 
-void probar_set_action(PROBAR bar, const char *text) {
-    SetCtlTitle(bar, PROBAR_CTL_ACTION, text);
-    Pump();
-}
+void probar_set_action(PROBAR bar, const char *text) { Pump(SetCtlTitle(bar, PROBAR_CTL_ACTION, text)); }
 
-void probar_set_subject(PROBAR bar, const char *text) {
-    SetCtlTitle(bar, PROBAR_CTL_SUBJECT, text);
-    Pump();
-}
+void probar_set_subject(PROBAR bar, const char *text) { Pump(SetCtlTitle(bar, PROBAR_CTL_SUBJECT, text)); }
 
 void probar_set_bar_postfix_text(PROBAR bar, const char *text) {
     SetCtlTitle(bar, PROBAR_CTL_POSTFIX, text);

@@ -143,8 +143,9 @@ TEST_F(Probar, EachTextSetterFillsItsControlAndPumpsEvents) {
 }
 
 // Each download sets the window up again with mostly the same texts: what
-// the window already shows is not sent again; right after a pump the next
-// setter pumps no more, one 50 ms later does.
+// the window already shows is not sent again; right after a pump a new
+// estimate or position pumps no more, one 50 ms later does, and a new
+// subject at once.
 TEST_F(Probar, ASetterSendsOnlyChangesAndPumpsOncePerFiftyMilliseconds) {
     auto setAll = [&] {
         probar_set_window_title(bar, "Downloading");
@@ -176,14 +177,19 @@ TEST_F(Probar, ASetterSendsOnlyChangesAndPumpsOncePerFiftyMilliseconds) {
     PastThePumpInterval();
     QueueWitness();
     int before = vDelivered;
-    probar_set_subject(bar, "other.abs");
+    probar_set_est_time_left(bar, "00:00:07");
     EXPECT_EQ(vDelivered, before + 1) << "no pump 60 ms after the last";
     QueueWitness();
-    probar_set_subject(bar, "third.abs");
+    probar_set_est_time_left(bar, "00:00:06");
+    probar_set_new_position(bar, 50);
     EXPECT_EQ(vDelivered, before + 1) << "a pump right after the last";
+    // A new operation's texts go out at once.
+    probar_set_subject(bar, "other.abs");
+    EXPECT_EQ(vDelivered, before + 2) << "a new subject waited";
+    QueueWitness();
     PastThePumpInterval();
-    probar_set_new_position(bar, 40);
-    EXPECT_EQ(vDelivered, before + 2) << "no pump 60 ms after the last";
+    probar_set_new_position(bar, 50);
+    EXPECT_EQ(vDelivered, before + 3) << "no pump 60 ms after the last";
 }
 
 TEST_F(Probar, TheBarTakesRangeLabelAndAClampedPosition) {
