@@ -91,10 +91,13 @@ TEST_F(ProbarE2e, ACancelClickStopsTheDownload) {
     Window error = WaitWindow(run, "Error");
     ASSERT_NE(error, 0u) << "the download did not stop";
     EXPECT_TRUE(WaitGone(run, "Downloading")) << "the progress window stayed";
+    // Drawn first: a slowed-down qpk takes a key pressed earlier for nobody.
+    ASSERT_TRUE(WaitDrawn(run, error));
     ASSERT_TRUE(PressReturnIn(run, error));
     ASSERT_TRUE(WaitGone(run, "Error")) << "Return left the box up";
     Window command = WaitWindow(run, "Command", kMapMs);
     ASSERT_NE(command, 0u) << "no command window after the cancel";
+    ASSERT_TRUE(WaitDrawn(run, command));
     ASSERT_TRUE(FocusCommandLine(run, command));
     ASSERT_TRUE(RunCommand(run, command, "*_P:0xFFFFFF"));
     EXPECT_TRUE(OutputHas("_P:0xFFFFFF = 0\n")) << "the download reached the end of memory";
