@@ -21,6 +21,7 @@
 #include "support/error.h"
 #include "support/output.h"
 #include "support/res.h"
+#include "support/sys.h"
 #include "target/adr.h"
 #include "target/target.h"
 #include "instrument/hooks.h"
@@ -41,6 +42,8 @@ enum : uint32_t {
     DN_RAW = 128,
 };
 
+enum { kPumpMs = 50 };
+
 struct DnProgress {
     ts_t next;          // next update; seconds -1 when the clock failed
     ts_t start;
@@ -48,6 +51,7 @@ struct DnProgress {
     int percent;        // last reported
     long records;
     long bytes;
+    ts_t pump;  // next time events are let in; seconds -1 when the clock failed
 };
 
 struct DnSession {
@@ -130,18 +134,47 @@ void ProgressStart(DnSession &s)
         s.pr.start = now;
         s.pr.next = now;
         ts_add(&s.pr.next, 2, 0);
+        s.pr.pump = now;
+        ts_add(&s.pr.pump, 0, kPumpMs);
     } else {
         s.pr.start = ts_t{-1, 0};
         s.pr.next = ts_t{-1, 0};
+        s.pr.pump = ts_t{-1, 0};
     }
 }
 
-void ProgressStep(DnSession &s, int n)
+bool Before(const ts_t &a, const ts_t &b)
+{
+    return a.seconds < b.seconds || (a.seconds == b.seconds && a.milliseconds < b.milliseconds);
+}
+
+// Every 50 ms of work the toolkit runs what came meanwhile, so the progress
+// window repaints and a click on its Cancel lands however long the
+// download; true when the user asked the download to stop (the request is
+// taken back then).
+bool Interrupted(DnSession &s)
+{
+    ts_t now;
+    if (s.pr.pump.seconds < 0 || dn_gettime(&now) != 0 || Before(now, s.pr.pump))
+        return false;
+    s.pr.pump = now;
+    ts_add(&s.pr.pump, 0, kPumpMs);
+    instrument_hooks.pump_events();
+    if (!halt_requested())
+        return false;
+    reset_halt_request(0);
+    return true;
+}
+
+// True when the download is to stop.
+bool ProgressStep(DnSession &s, int n)
 {
     s.pr.records++;
     s.pr.bytes += n;
+    if (Interrupted(s))
+        return true;
     if (dn_timeout(&s.pr.next) != 1)
-        return;
+        return false;
     long total = 0, remaining = 0;
     int percent = cprogress(&total, &remaining);
     std::string text;
@@ -172,6 +205,7 @@ void ProgressStep(DnSession &s, int n)
         text = Format("Records: %ld", s.pr.records);
     s.pr.percent = percent;
     Report(s, percent, text.c_str());
+    return false;
 }
 
 // Makes the process record's program counter the target's (and, in window
@@ -286,7 +320,10 @@ DnEnd Body(DnSession &s, const char *pref, int reclen, std::string &message)
                 message = Format("Download failure: %s\n", InstrumentText());
                 return DN_ABANDON;
             }
-            ProgressStep(s, n);
+            if (ProgressStep(s, n)) {
+                message = "Download aborted\n";
+                return DN_ABANDON;
+            }
         }
         // A record the reader could not read ends the download as failed:
         // what follows it in the file never reached the target.

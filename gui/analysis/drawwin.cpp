@@ -143,10 +143,15 @@ void Paint(WINDOW ctl, draw_window_model *m) {
         XorEnd(ctl, m);
 }
 
-// A line including both ends, in picture coordinates, on the pixmap.
+// A line including both ends, in picture coordinates, on the pixmap (the
+// pixmap's thin pen draws both). A line wholly beside the pixmap is not
+// sent: a zoomed picture leaves most of its lines there.
 void PixLine(const draw_window_model *m, long x1, long y1, long x2, long y2) {
-    Segment(m->pixmap, x1, Row(m, y1), x2, Row(m, y2));
-    Segment(m->pixmap, x2, Row(m, y2), x2 + 1, Row(m, y2) + 1);
+    long r1 = Row(m, y1), r2 = Row(m, y2);
+    if (std::max(x1, x2) < 0 || std::min(x1, x2) >= Width(m) || std::max(r1, r2) < 0 ||
+        std::min(r1, r2) >= Height(m))
+        return;
+    Segment(m->pixmap, x1, r1, x2, r2);
 }
 
 // Fills the polygon (window points) row by row through the pixel centres.
@@ -175,10 +180,8 @@ void FillPolygon(const draw_window_model *m, const std::vector<PNT> &pts) {
             long from = (long)std::ceil(xs[i] - 0.5), to = (long)std::floor(xs[i + 1] - 0.5);
             from = std::max(from, -1L);
             to = std::min(to, (long)Width(m));
-            if (from <= to) {
+            if (from <= to)
                 Segment(m->pixmap, from, row, to, row);
-                Segment(m->pixmap, to, row, to + 1, row + 1);
-            }
         }
     }
 }
@@ -235,7 +238,15 @@ void draw_window_reset_tools(WINDOW ctl) {
     // The black XOR marks turn the background black and back.
     xvt_vobj_set_attr(ctl, ATTR_XOR_BACK_COLOR, (long)m->saved_tools.back_color);
     if (m->pixmap) {
-        xvt_dwin_set_draw_ctools(m->pixmap, &m->saved_tools);
+        // The picture's pen is X's thin line: a one-pixel line with both
+        // ends (a point for a line of no length) through the server's fast
+        // path, where a line of width 1 goes through its wide-line polygons
+        // at many times the cost (10^5 lines: 320 against 26 ms) and leaves
+        // out an end. Rectangles are filled, never outlined, so the width
+        // leaves them as they were.
+        DRAW_CTOOLS pt = m->saved_tools;
+        pt.pen.width = 0;
+        xvt_dwin_set_draw_ctools(m->pixmap, &pt);
         if (m->font)
             xvt_dwin_set_font(m->pixmap, m->font);
     }
@@ -333,7 +344,7 @@ void draw_window_set_font(WINDOW ctl, XVT_FNTID font) {
 
 void draw_window_draw_dot(WINDOW ctl, int x, int y) {
     if (draw_window_model *m = Drawn(ctl))
-        Segment(m->pixmap, x, Row(m, y), (long)x + 1, Row(m, y) + 1);
+        PixLine(m, x, y, x, y);
 }
 
 void draw_window_draw_line(WINDOW ctl, int x1, int y1, int x2, int y2) {
@@ -411,11 +422,10 @@ int draw_window_draw_polygon(WINDOW ctl, const PNT *points, int count, int mode)
     size_t n = pts.size();
     size_t segments = (mode & 4) && n > 2 ? n : n - 1;
     if (n == 1)
-        Segment(m->pixmap, pts[0].h, pts[0].v, (long)pts[0].h + 1, (long)pts[0].v + 1);
+        Segment(m->pixmap, pts[0].h, pts[0].v, pts[0].h, pts[0].v);
     for (size_t i = 0; i < segments; i++) {
         const PNT &a = pts[i], &b = pts[(i + 1) % n];
         Segment(m->pixmap, a.h, a.v, b.h, b.v);
-        Segment(m->pixmap, b.h, b.v, (long)b.h + 1, (long)b.v + 1);
     }
     if (mode & 1)
         xvt_dwin_set_draw_ctools(m->pixmap, &t);

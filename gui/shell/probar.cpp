@@ -2,6 +2,10 @@
 // the interpreter's progress indicator through its hooks.
 #include "gui/shell/probar.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
 #include "cmd/cmd.h"
 #include "gui/framework/color.h"
 #include "gui/framework/progress.h"
@@ -16,10 +20,41 @@ WINDOW Win(PROBAR bar) { return reinterpret_cast<WINDOW>(bar); }
 
 const char *Text(const char *text) { return text ? text : ""; }
 
-void SetCtlTitle(PROBAR bar, int id, const char *text) {
+using Clock = std::chrono::steady_clock;
+Clock::time_point vLastPump;
+
+// The setters' pump, at most once per 50 ms: a download of a few
+// milliseconds sets the window up and moves it a dozen times, and a pump
+// for each (the server woken, its events run) would cost it a tenth of its
+// time; the window still repaints and a press of Cancel is seen within 50
+// ms of work. What a setter drew goes out with the next pump, but a new
+// title, action or subject (a new operation in the window) goes out at
+// once.
+void Pump(bool now_too = false) {
+    Clock::time_point now = Clock::now();
+    if (!now_too && now - vLastPump < std::chrono::milliseconds(50))
+        return;
+    vLastPump = now;
+    EventsZRN();
+}
+
+// Each download opens the window anew with mostly the texts it shows: a
+// text the window already shows is not sent again (false).
+bool SetTitle(WINDOW w, const char *text) {
+    char shown[512];
+    text = Text(text);
+    if (std::strlen(text) < sizeof shown - 1 && xvt_vobj_get_title(w, shown, sizeof shown) &&
+        std::strcmp(shown, text) == 0)
+        return false;
+    xvt_vobj_set_title(w, text);
+    return true;
+}
+
+bool SetCtlTitle(PROBAR bar, int id, const char *text) {
     if (bar)
         if (WINDOW ctl = xvt_win_get_ctl(Win(bar), id))
-            xvt_vobj_set_title(ctl, Text(text));
+            return SetTitle(ctl, text);
+    return false;
 }
 
 COLOR Background() { return gui_color("progress", "background"); }
@@ -81,53 +116,57 @@ PROBAR probar_create(const char *title, const char *) {
             xvt_vobj_destroy(win);
         throw;
     }
-    if (win)
+    if (win) {
+        // Shown at once, whenever the setters' next pump comes: an operation
+        // of a few tens of milliseconds may end before it (the toolkit's own
+        // pump unwinds nothing).
         xvt_vobj_set_visible(win, true);
+        xvt_app_process_pending_events();
+    }
     return reinterpret_cast<PROBAR>(win);
 }
 
-void probar_set_window_title(PROBAR bar, const char *text) {
-    if (bar)
-        xvt_vobj_set_title(Win(bar), Text(text));
-    EventsZRN();
-}
+void probar_set_window_title(PROBAR bar, const char *text) { Pump(bar && SetTitle(Win(bar), text)); }
 
-void probar_set_action(PROBAR bar, const char *text) {
-    SetCtlTitle(bar, PROBAR_CTL_ACTION, text);
-    EventsZRN();
-}
+void probar_set_action(PROBAR bar, const char *text) { Pump(SetCtlTitle(bar, PROBAR_CTL_ACTION, text)); }
 
-void probar_set_subject(PROBAR bar, const char *text) {
-    SetCtlTitle(bar, PROBAR_CTL_SUBJECT, text);
-    EventsZRN();
-}
+void probar_set_subject(PROBAR bar, const char *text) { Pump(SetCtlTitle(bar, PROBAR_CTL_SUBJECT, text)); }
 
 void probar_set_bar_postfix_text(PROBAR bar, const char *text) {
     SetCtlTitle(bar, PROBAR_CTL_POSTFIX, text);
-    EventsZRN();
+    Pump();
 }
 
 void probar_set_est_time_left(PROBAR bar, const char *text) {
     SetCtlTitle(bar, PROBAR_CTL_TIME_LEFT, text);
-    EventsZRN();
+    Pump();
 }
 
 void probar_set_bar_prompt(PROBAR bar, const char *text) {
     if (WINDOW ctl = probar_bar(bar))
         progress_set_label(ctl, Text(text));
-    EventsZRN();
+    Pump();
 }
 
 void probar_set_range(PROBAR bar, long low, long high) {
-    if (WINDOW ctl = probar_bar(bar))
-        progress_set_range(ctl, (int)low, (int)high);
-    EventsZRN();
+    if (WINDOW ctl = probar_bar(bar)) {
+        const ProgressModel *m = progress_model(ctl);
+        if (!m || m->low != (int)low || m->high != std::max((int)low, (int)high))
+            progress_set_range(ctl, (int)low, (int)high);
+    }
+    Pump();
 }
 
 void probar_set_new_position(PROBAR bar, long position) {
-    if (WINDOW ctl = probar_bar(bar))
-        progress_set(ctl, (int)position);
-    EventsZRN();
+    if (WINDOW ctl = probar_bar(bar)) {
+        // At its lower bound a set moves the bar's bouncing block: a sign
+        // of life, so it is always drawn.
+        const ProgressModel *m = progress_model(ctl);
+        int value = (int)std::clamp<long>(position, m ? m->low : 0, m ? m->high : 0);
+        if (!m || value != m->value || value == m->low)
+            progress_set(ctl, (int)position);
+    }
+    Pump();
 }
 
 void probar_enable_cancel_button(PROBAR bar, int show) {
@@ -136,7 +175,7 @@ void probar_enable_cancel_button(PROBAR bar, int show) {
             xvt_vobj_set_enabled(ctl, show != 0);
             xvt_vobj_set_visible(ctl, show != 0);
         }
-    EventsZRN();
+    Pump();
 }
 
 void probar_display_est_time_left_prompt(PROBAR bar, int show) {

@@ -5,8 +5,11 @@
 //
 // The handle is the caller's; it is null when the window cannot be made,
 // and every setter accepts a null handle (it then only pumps events). Every
-// setter pumps the pending GUI events afterwards, so the window repaints and
-// a press of Cancel is seen while the operation runs.
+// setter pumps the pending GUI events afterwards when the setters last did
+// 50 ms or more before, or when it gave the window a new title, action or
+// subject, so the window repaints and a press of Cancel is seen while the
+// operation runs; a text or bar the window already shows is not drawn
+// again.
 #pragma once
 
 #include "cmd/shell_hooks.h"

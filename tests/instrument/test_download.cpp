@@ -10,7 +10,9 @@
 
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
+#include "instrument/hooks.h"
 #include "support/error.h"
+#include "support/sys.h"
 #include "tests/instrument/download_testing.h"
 
 std::vector<std::pair<int, std::string>> gProgress;
@@ -439,6 +441,55 @@ TEST_F(FakeDownloadTest, ProgressAtMostEveryTwoSecondsAndTheTimeLeftNeverRises)
         lastPercent = gProgress[i].first;
     }
     EXPECT_GT(lastPercent, 50);
+}
+
+// Every 20 ms on the test clock a record is written: events are let in
+// every 50 ms of that work, and a halt asked for meanwhile (a click on the
+// progress window's Cancel) stops the download there.
+int StepTime(ts_t *t)
+{
+    ts_add(&clk::now, 0, 20);
+    *t = clk::now;
+    return 0;
+}
+
+namespace pmp {
+std::vector<double> at;  // the clock at each pump
+size_t haltAt;           // the pump that asks for the halt
+void Pump()
+{
+    at.push_back(Seconds(clk::now));
+    if (at.size() == haltAt)
+        flag_halt_request(1);
+}
+}  // namespace pmp
+
+TEST_F(FakeDownloadTest, EventsComeInEveryFiftyMillisecondsAndAHaltStopsTheDownload)
+{
+    std::string text;
+    for (int i = 0; i < 300; i++)
+        text += SRec(1, (uint32_t)(2 * i), Count(6)) + "\n";
+    WriteFile("a.s", text + SRec(9, 0) + "\n");
+    clk::now = ts_t{1000, 0};
+    dn_gettime = StepTime;
+    dn_timeout = [](const ts_t *) { return 0; };  // no estimates in between
+    auto savedPump = instrument_hooks.pump_events;
+    instrument_hooks.pump_events = pmp::Pump;
+    pmp::at.clear();
+    pmp::haltAt = 5;
+    reset_halt_request(0);
+    std::string error = Run("a.s");
+    instrument_hooks.pump_events = savedPump;
+    EXPECT_EQ(error, "Download aborted\n");
+    ASSERT_EQ(pmp::at.size(), 5u);
+    for (size_t i = 1; i < pmp::at.size(); i++)
+        // At the first record 50 ms or more after the pump before: 60 ms.
+        EXPECT_NEAR(pmp::at[i] - pmp::at[i - 1], 0.06, 0.001) << i;
+    // The records up to the fifth pump, about 15, and no more.
+    EXPECT_GT(fk::writes.size(), 10u);
+    EXPECT_LT(fk::writes.size(), 20u);
+    EXPECT_EQ(halt_requested(), 0) << "the request was not taken back";
+    EXPECT_EQ(vfDnSomething, 0);
 }
 
 }  // namespace

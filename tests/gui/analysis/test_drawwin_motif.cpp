@@ -92,6 +92,38 @@ TEST_F(DrawWinMotif, PictureCoordinatesStartAtTheBottomLeftPixel) {
     EXPECT_NE(At(11, H - 11), kRed);
 }
 
+// Each picture line inks the pixels from one end to the other, both
+// included, and nothing more; a line beside the area inks only what of it
+// reaches in.
+TEST_F(DrawWinMotif, ALineInksItsPixelsEndToEndAndNoMore) {
+    using Ink = std::set<std::pair<int, int>>;
+    auto row = [](int y) { return H - 1 - y; };
+    struct Case {
+        const char *what;
+        int x1, y1, x2, y2;
+        Ink ink;
+    } cases[] = {
+        {"a point", 4, 6, 4, 6, {{4, row(6)}}},
+        {"across", 2, 3, 5, 3, {{2, row(3)}, {3, row(3)}, {4, row(3)}, {5, row(3)}}},
+        {"up", 7, 1, 7, 3, {{7, row(1)}, {7, row(2)}, {7, row(3)}}},
+        {"diagonal", 1, 1, 3, 3, {{1, row(1)}, {2, row(2)}, {3, row(3)}}},
+        {"left of the area", -9, 10, -1, 10, {}},
+        {"into the left edge", -9, 10, 0, 10, {{0, row(10)}}},
+        {"below the area", 5, -1, 9, -1, {}},
+        {"above the area", 5, H, 9, H, {}},
+        {"right of the area", W, 5, W + 9, 5, {}},
+        {"into the right edge", W - 1, 5, W + 9, 5, {{W - 1, row(5)}}},
+    };
+    for (const Case &c : cases) {
+        draw_window_clear(area);
+        draw_window_draw_line(area, c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(Inked(), c.ink) << c.what;
+    }
+    draw_window_clear(area);
+    draw_window_draw_dot(area, 4, 6);
+    EXPECT_EQ(Inked(), (Ink{{4, row(6)}})) << "a dot";
+}
+
 TEST_F(DrawWinMotif, FarCoordinatesAreClampedNotWrapped) {
     // Wrapped to 16 bits, 40000 would be -25536 and the line would miss the area.
     draw_window_draw_line(area, -40000, 5, 40000, 5);

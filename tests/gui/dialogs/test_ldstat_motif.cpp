@@ -17,9 +17,11 @@
 #include "gui/shell/gui_up.h"
 #include "gui/shell/notify.h"
 #include "gui/shell/openers.h"
+#include "loader/hooks.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_test.h"
 #include "record/process.h"
+#include "support/timer.h"
 
 namespace {
 
@@ -142,6 +144,24 @@ TEST_F(LoadStats, UnknownControlsAreReported) {
     ev.v.ctl.id = 1;
     load_statistics_eh(dlg, &ev);
     EXPECT_EQ(LDSTAT_DLG, nullptr);
+}
+
+// The loader's refreshes come hundreds of times a second: right after one
+// the next is left to a timer 50 ms on, which shows the last figures.
+TEST_F(LoadStats, TheLoadersRefreshesEndWithTheLastFigures) {
+    OpenForLoad();
+    loader_hooks.load_statistics();
+    v->loadStats[PR_STAT_LOCALS] = 7;
+    loader_hooks.load_statistics();
+    v->loadStats[PR_STAT_LOCALS] = 9;
+    loader_hooks.load_statistics();
+    EXPECT_NE(Text(18), "9") << "refreshed right after a refresh";
+    timer_advance(60);
+    EXPECT_EQ(Text(18), "9");
+    EXPECT_EQ(Text(19), "9");
+    Writes();
+    timer_advance(60);
+    EXPECT_EQ(Writes(), 0) << "a second timer";
 }
 
 }  // namespace

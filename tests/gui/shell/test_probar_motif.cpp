@@ -6,9 +6,11 @@
 
 #include "testing/xvfb_fixture.h"
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/framework/progress.h"
 #include "gui/shell/probar.h"
@@ -49,6 +51,12 @@ protected:
         halt_requested_and_clear_flag();
         xvt_test_reset(false);
         xvt_res_register_base_name("qpk");
+    }
+    // Until the setters' last pump is more than 50 ms ago.
+    void PastThePumpInterval() {
+        auto from = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - from < std::chrono::milliseconds(60))
+            ;
     }
     // An input event waiting for the witness window: a pump delivers it.
     void QueueWitness() {
@@ -113,6 +121,7 @@ TEST_F(Probar, EachTextSetterFillsItsControlAndPumpsEvents) {
     };
     for (const Case &c : cases) {
         std::string text = std::string("text of ") + c.what;
+        PastThePumpInterval();
         QueueWitness();
         int before = vDelivered;
         c.set(bar, text.c_str());
@@ -125,11 +134,62 @@ TEST_F(Probar, EachTextSetterFillsItsControlAndPumpsEvents) {
             }
         }
     }
+    PastThePumpInterval();
     QueueWitness();
     probar_set_window_title(bar, "Symbols");
     char buf[64] = "";
     EXPECT_STREQ(xvt_vobj_get_title(probar_window(bar), buf, sizeof buf), "Symbols");
     EXPECT_EQ(vDelivered, (int)(sizeof cases / sizeof cases[0]) + 1);
+}
+
+// Each download sets the window up again with mostly the same texts: what
+// the window already shows is not sent again; right after a pump a new
+// estimate or position pumps no more, one 50 ms later does, and a new
+// subject at once.
+TEST_F(Probar, ASetterSendsOnlyChangesAndPumpsOncePerFiftyMilliseconds) {
+    auto setAll = [&] {
+        probar_set_window_title(bar, "Downloading");
+        probar_set_action(bar, "Downloading program image from");
+        probar_set_subject(bar, "demo.abs");
+        probar_set_est_time_left(bar, "--:--:--");
+        probar_enable_cancel_button(bar, 1);
+        probar_set_range(bar, 0, 100);
+        probar_set_new_position(bar, 40);
+    };
+    setAll();
+    xvt_test_log_take();
+    xvt_test_reset(true);
+    xvt_res_register_base_name(QPK_UID_DIR "/qpk");
+    bar = probar_create("Downloading", "load");
+    ASSERT_NE(bar, nullptr);
+    RCT r{0, 0, 100, 100};
+    witness = xvt_win_create(W_DOC, &r, "witness", 0, nullptr, WSF_NONE, EM_ALL, CountingHandler, 0);
+    ASSERT_NE(witness, nullptr);
+    setAll();
+    xvt_test_log_take();
+    setAll();
+    std::vector<std::string> log = xvt_test_log_take();
+    for (const std::string &line : log)
+        ADD_FAILURE() << "sent again: " << line;
+    EXPECT_EQ(Title(PROBAR_CTL_ACTION), "Downloading program image from");
+    EXPECT_EQ(progress_get_value(probar_bar(bar)), 40);
+
+    PastThePumpInterval();
+    QueueWitness();
+    int before = vDelivered;
+    probar_set_est_time_left(bar, "00:00:07");
+    EXPECT_EQ(vDelivered, before + 1) << "no pump 60 ms after the last";
+    QueueWitness();
+    probar_set_est_time_left(bar, "00:00:06");
+    probar_set_new_position(bar, 50);
+    EXPECT_EQ(vDelivered, before + 1) << "a pump right after the last";
+    // A new operation's texts go out at once.
+    probar_set_subject(bar, "other.abs");
+    EXPECT_EQ(vDelivered, before + 2) << "a new subject waited";
+    QueueWitness();
+    PastThePumpInterval();
+    probar_set_new_position(bar, 50);
+    EXPECT_EQ(vDelivered, before + 3) << "no pump 60 ms after the last";
 }
 
 TEST_F(Probar, TheBarTakesRangeLabelAndAClampedPosition) {
@@ -211,6 +271,7 @@ TEST_F(Probar, ANullHandleOnlyPumps) {
     };
     int n = 0;
     for (auto &call : calls) {
+        PastThePumpInterval();
         QueueWitness();
         call();
         EXPECT_EQ(vDelivered, ++n);
