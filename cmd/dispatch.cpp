@@ -46,6 +46,7 @@
 #include "instrument/bgmode.h"
 #include "support/error.h"
 #include "cmd/playback.h"
+#include "cmd/pump.h"
 #include "support/files.h"
 #include "support/output.h"
 #include "support/sys.h"
@@ -489,7 +490,7 @@ int16_t FDoCommand(const char *text) {
     TkNext();
     reset_more(0);
     for (;;) {
-        EventsZRN();
+        CommandEventsZRN();
         if (halt_requested())
             break;
         if (vtk == tkString) {

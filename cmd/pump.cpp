@@ -4,8 +4,11 @@
 // DllEventsZRN is the variant the libraries call from inside their entry
 // points. Also the interrupt-state hooks, which do nothing for this target.
 //
-// Owns the inside-pump flag and the slow-polling state.
+// Owns the inside-pump flag, the slow-polling state and the time of the
+// toolkit's last turn.
 #include "cmd/pump.h"
+
+#include <chrono>
 
 #include "cmd/cmd.h"
 #include "cmd/display/dspkit.h"
@@ -19,6 +22,12 @@ static int fInsidePump;
 static int fSlowPoll;
 static int cSlowPollSeconds = 10;
 static ts_t tsNextPoll;
+
+// The command loop hands the toolkit a turn only this often: a turn per line
+// made a script of short commands (or a dialog's apply of hundreds of lines)
+// spend a third of its time asking the server for events it does not have.
+static const std::chrono::milliseconds kCommandTurn(20);
+static std::chrono::steady_clock::time_point tpLastTurn;
 
 // Next poll time := now + interval (0 when the clock cannot be read, so the
 // next pump processes events).
@@ -37,6 +46,7 @@ static void pump(void) {
     kbchksig(0);
     if (!fSlowPoll || ts_timeout(&tsNextPoll) != 0) {
         dspkit_process_pending_events();
+        tpLastTurn = std::chrono::steady_clock::now();
         int slow = fSlowPoll;
         fSlowPoll = 0;
         service_halt_request();
@@ -51,6 +61,21 @@ void EventsZRN(void) {
     pump();
     // Unwinding here while an instrument call runs would leave the library
     // mid-call: its guard services the interrupt when the call returns.
+    if (!gdi_ExecutingGdiInterfaceCall())
+        ServiceInterruptRequest();
+}
+
+void CommandEventsZRN(void) {
+    if (fSlowPoll || std::chrono::steady_clock::now() - tpLastTurn >= kCommandTurn) {
+        EventsZRN();
+        return;
+    }
+    // Between turns only the flags: a halt or Ctrl-C is acted on as before.
+    int outer = fInsidePump;
+    fInsidePump = 1;
+    kbchksig(0);
+    service_halt_request();
+    fInsidePump = outer;
     if (!gdi_ExecutingGdiInterfaceCall())
         ServiceInterruptRequest();
 }

@@ -7,6 +7,11 @@
 // EventsZRN with the call-back servicing count suspended, and it never
 // unwinds (the instrument guard services a Ctrl-C when the call returns).
 void DllEventsZRN(void);
+// The command loop's pump, once per command: as EventsZRN, but the toolkit's
+// events are processed only when its last turn is 20 ms old (a Stop or
+// Cancel click, the output and the windows' updates wait that long at most);
+// the halt and interrupt requests are serviced on every call.
+void CommandEventsZRN(void);
 // Slow polling: events are processed at most once per interval. Returns
 // seconds.
 int SetSlowGuiPoll(int seconds);

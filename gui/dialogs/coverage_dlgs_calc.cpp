@@ -88,13 +88,13 @@ uint32_t codecov_module_words(ADRT start, ADRT end) {
     return e > s ? e - s : 0;
 }
 
-void codecov_function_span(ADRT module_start, uint32_t module_words, ADRT fstart, ADRT flast,
-                           uint32_t *offset, uint32_t *length) {
+namespace {
+
+// The span of a function from its offsets, as codecov_function_span gives it.
+inline void SpanOfOffsets(uint32_t ms, uint32_t module_words, uint32_t fs, uint32_t fl, uint32_t *offset,
+                          uint32_t *length) {
     *offset = 0;
     *length = 0;
-    if (fstart == ADRT_NONE || flast == ADRT_NONE)
-        return;
-    uint32_t ms = OffsetFAdrt(module_start), fs = OffsetFAdrt(fstart), fl = OffsetFAdrt(flast);
     if (fs >= fl)
         return;  // one address or less: nothing counted, as a dummy function
     uint32_t lo = fs > ms ? fs - ms : 0;
@@ -105,6 +105,18 @@ void codecov_function_span(ADRT module_start, uint32_t module_words, ADRT fstart
         hi = module_words;
     *offset = lo;
     *length = hi - lo;
+}
+
+}  // namespace
+
+void codecov_function_span(ADRT module_start, uint32_t module_words, ADRT fstart, ADRT flast,
+                           uint32_t *offset, uint32_t *length) {
+    *offset = 0;
+    *length = 0;
+    if (fstart == ADRT_NONE || flast == ADRT_NONE)
+        return;
+    SpanOfOffsets(OffsetFAdrt(module_start), module_words, OffsetFAdrt(fstart), OffsetFAdrt(flast), offset,
+                  length);
 }
 
 int codecov_mean(const int *percents, size_t count) {
@@ -121,9 +133,8 @@ int codecov_mean(const int *percents, size_t count) {
 namespace {
 
 // The executed words of w[0, n), as GetCoveragePercent counts them; a loop
-// over a pointer (not an index that may wrap) so that it is vectorised, in
-// the widest instructions the processor has.
-__attribute__((target_clones("avx2", "default"))) uint32_t ExecutedWords(const uint32_t *w, size_t n) {
+// over a pointer (not an index that may wrap) so that it is vectorised.
+inline uint32_t ExecutedWords(const uint32_t *w, size_t n) {
     uint32_t hits = 0;
     for (const uint32_t *end = w + n; w < end; w++)
         hits += (*w & kCovExecuted) == kCovExecuted;
@@ -132,40 +143,100 @@ __attribute__((target_clones("avx2", "default"))) uint32_t ExecutedWords(const u
 
 int Percent(uint32_t hits, uint32_t count) { return count ? (int)((hits * 100u) / count) : 0; }
 
-}  // namespace
+// The module's space: an address in it (the usual case) has its offset by
+// the mask read once per module, any other by its own space's mask.
+struct ModuleSpace {
+    ADRT start;
+    uint32_t mask;
+};
 
-int codecov_compute(ADRT start, ADRT end, const CodecovFunctionRange *functions, size_t count,
-                    int *fn_percents, CovReadRange read) {
-    uint32_t size = codecov_module_words(start, end);
-    if (size == 0)
-        return kCodecovUnknown;
-    std::unique_ptr<uint32_t[]> words(new (std::nothrow) uint32_t[size]());
-    if (!words)
-        return kCodecovOutOfMemory;
-    read(start, end, words.get());
-    // Functions in rising order without overlaps (the usual case) are
-    // counted once: the module's count is theirs and the gaps' between them.
+inline uint32_t OffsetIn(const ModuleSpace &m, ADRT a) {
+    return (a >> 27) == (m.start >> 27) ? a & m.mask : OffsetFAdrt(a);
+}
+
+// The sums over the module's words, in the widest instructions the processor
+// has. Functions in rising order without overlaps (the usual case) are
+// counted once: the module's count is theirs and the gaps' between them.
+__attribute__((target_clones("avx2", "default"))) int Tally(const ModuleSpace &m, const uint32_t *words,
+                                                            uint32_t size, const CodecovFunctionRange *functions,
+                                                            size_t count, int *fn_percents) {
+    uint32_t ms = m.start & m.mask;
     bool apart = true;
     uint32_t covered = 0, hits = 0;
     for (size_t i = 0; i < count; i++) {
-        uint32_t off, len;
-        codecov_function_span(start, size, functions[i].start, functions[i].last, &off, &len);
-        uint32_t fn = ExecutedWords(words.get() + off, len);
+        uint32_t off = 0, len = 0;
+        ADRT fstart = functions[i].start, flast = functions[i].last;
+        if (fstart != ADRT_NONE && flast != ADRT_NONE)
+            SpanOfOffsets(ms, size, OffsetIn(m, fstart), OffsetIn(m, flast), &off, &len);
+        uint32_t fn = ExecutedWords(words + off, len);
         fn_percents[i] = Percent(fn, len);
         if (len == 0)
             continue;
         if (apart && off >= covered) {
-            hits += fn + ExecutedWords(words.get() + covered, off - covered);
+            hits += fn + ExecutedWords(words + covered, off - covered);
             covered = off + len;
         } else {
             apart = false;
         }
     }
     if (apart)
-        hits += ExecutedWords(words.get() + covered, size - covered);
+        hits += ExecutedWords(words + covered, size - covered);
     else
-        hits = ExecutedWords(words.get(), size);
+        hits = ExecutedWords(words, size);
     return Percent(hits, size);
+}
+
+// The words of the module being summed, kept from one module to the next;
+// a read that runs the event loop may start another sum meanwhile, which
+// gets words of its own.
+std::unique_ptr<uint32_t[]> vWords;
+uint32_t vcWords;
+bool vfWordsInUse;
+
+}  // namespace
+
+int codecov_compute(ADRT start, ADRT end, const CodecovFunctionRange *functions, size_t count,
+                    int *fn_percents, CovReadRange read) {
+    if (start == ADRT_NONE || end == ADRT_NONE)
+        return kCodecovUnknown;
+    ModuleSpace m{start, AdrtMaskFMemSpace(MemSpaceFAdrt(start))};
+    uint32_t s = start & m.mask, e = OffsetIn(m, end);
+    uint32_t size = e > s ? e - s : 0;
+    if (size == 0)
+        return kCodecovUnknown;
+    std::unique_ptr<uint32_t[]> own;
+    uint32_t *words;
+    if (!vfWordsInUse) {
+        if (vcWords < size) {
+            vWords.reset();
+            vcWords = 0;
+            vWords.reset(new (std::nothrow) uint32_t[size]);
+            if (!vWords)
+                return kCodecovOutOfMemory;
+            vcWords = size;
+        }
+        words = vWords.get();
+    } else {
+        own.reset(new (std::nothrow) uint32_t[size]);
+        if (!own)
+            return kCodecovOutOfMemory;
+        words = own.get();
+    }
+    // Words the reader leaves unwritten count as never executed.
+    memset(words, 0, size * sizeof *words);
+    struct InUse {
+        bool mine;
+        explicit InUse(bool m) : mine(m) {
+            if (mine)
+                vfWordsInUse = true;
+        }
+        ~InUse() {
+            if (mine)
+                vfWordsInUse = false;
+        }
+    } in_use(!own);
+    read(start, end, words);
+    return Tally(m, words, size, functions, count, fn_percents);
 }
 
 int datacov_access_bits(ADRT adr, uint32_t size, CovReadRange read, uint32_t *bits) {
