@@ -3,6 +3,7 @@
 // and the handlers of toolbars and their buttons.
 #include "gui/shell/toolbar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -215,9 +216,15 @@ void StatbarPointer(WINDOW container, int cursor) {
     if (!tb)
         return;
     xvt_win_set_cursor(tb, cursor);
-    for (int id = 302; id <= 403; id++)
-        if (WINDOW b = toolbar_get_ctl_window(tb, id))
-            xvt_win_set_cursor(b, cursor);
+    // The toolbar's controls, once each: probing every id of the range cost
+    // a search of the toolbar per id on every change of state.
+    WINDOW ctls[256];
+    int count = std::min(xvtcm_get_ctl_windows(tb, ctls, 256), 256);
+    for (int i = 0; i < count; i++) {
+        int id = xvtcm_get_id(ctls[i]);
+        if (id >= 302 && id <= 403 && toolbar_get_ctl_window(tb, id) == ctls[i])
+            xvt_win_set_cursor(ctls[i], cursor);
+    }
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ State *St(WINDOW tb) {
     return st;
 }
 
+// The state for a look-up, which checks only the item it finds.
+State *Found(WINDOW tb) { return toolbar_is_toolbar(tb) ? xvtcm_state<State>(tb) : nullptr; }
+
 short ButtonSize(WINDOW tb) {
     const XvtProps *p = xvtcm_get_props(tb);
     if (p->hasHeight && p->barHeight - 2 * p->topOffset > 0)
@@ -157,11 +160,11 @@ void toolbar_del_controls(WINDOW tb) {
 }
 
 WINDOW toolbar_get_ctl_window(WINDOW tb, int id) {
-    State *st = St(tb);
+    State *st = Found(tb);
     if (!st)
         return nullptr;
     for (const Item &i : st->items)
-        if (i.id == id && i.kind != TOOLBAR_SPACER)
+        if (i.id == id && i.kind != TOOLBAR_SPACER && xvt_win_is_valid(i.win))
             return i.win;
     // Controls the application put there itself.
     WINDOW w = xvtcm_get_ctl_window(tb, id);
@@ -170,10 +173,10 @@ WINDOW toolbar_get_ctl_window(WINDOW tb, int id) {
 }
 
 const char *toolbar_get_description(WINDOW tb, int id) {
-    State *st = St(tb);
+    State *st = Found(tb);
     if (st)
         for (const Item &i : st->items)
-            if (i.id == id && i.kind != TOOLBAR_SPACER)
+            if (i.id == id && i.kind != TOOLBAR_SPACER && xvt_win_is_valid(i.win))
                 return i.description.c_str();
     return "";
 }

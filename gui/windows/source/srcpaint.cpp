@@ -437,7 +437,6 @@ void PaintSourceWindow(WINDOW win, const RCT *update) {
     RCT textArea = up;
     if (textArea.top < src.text_top)
         textArea.top = src.text_top;
-    textArea.bottom = client.bottom;
     bool textMet = textArea.top < textArea.bottom && up.bottom > src.text_top && textArea.left < textArea.right;
     if (textMet)
         Fill(win, textArea, back);
@@ -458,7 +457,11 @@ void PaintSourceWindow(WINDOW win, const RCT *update) {
     RCT gutter{};
     xvt_rect_set(&gutter, client.left, src.text_top - 1, src.text_left - 2, client.bottom);
     if (Meets(gutter, up)) {
-        Fill(win, gutter, face);
+        // Only the update area is erased: rows outside it keep their markers.
+        RCT erase = gutter;
+        erase.top = std::max(erase.top, up.top);
+        erase.bottom = std::min(erase.bottom, up.bottom);
+        Fill(win, erase, face);
         Line(win, 0, gutter.top, 0, gutter.bottom, highlight);
         Line(win, src.text_left - 3, gutter.top, src.text_left - 3, gutter.bottom, shadow);
         Line(win, src.text_left - 2, gutter.top, src.text_left - 2, gutter.bottom, darkShadow);

@@ -80,8 +80,8 @@ class SrcWinE2e : public ::testing::Test {
             return !lines.empty() && lines.back() == line;
         });
     }
-    // Rows of the window that hold a pixel of the colour.
-    int PixelsOf(Window w, unsigned long rgb) {
+    // Pixels of the colour in the window, or in its rows y0 to y1 - 1.
+    int PixelsOf(Window w, unsigned long rgb, int y0 = 0, int y1 = -1) {
         XWindowAttributes a{};
         if (!XGetWindowAttributes(run.display, w, &a))
             return 0;
@@ -89,8 +89,10 @@ class SrcWinE2e : public ::testing::Test {
                                 static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
         if (!img)
             return 0;
+        if (y1 < 0 || y1 > a.height)
+            y1 = a.height;
         int n = 0;
-        for (int y = 0; y < a.height; y++)
+        for (int y = std::max(y0, 0); y < y1; y++)
             for (int x = 0; x < a.width; x++)
                 if ((XGetPixel(img, x, y) & 0xffffff) == rgb)
                     n++;
@@ -333,11 +335,12 @@ TEST_F(SrcWinE2e, AMarkerClickTogglesTheBreakpointAndThePopupRunsToTheCursor) {
     Box exec = BoxOf(source, kExecBack), marker = BoxOf(source, 0xff0000);
     int lineHeight = exec.height - 1;
     ASSERT_GT(lineHeight, 4);
-    // Red pixels inside the row below the stop row.
-    auto redInNextRow = [&] {
-        Box r = BoxOf(source, 0xff0000);
-        return r.height > 0 && r.y >= exec.y + lineHeight && r.y + r.height <= exec.y + 2 * lineHeight + 1;
-    };
+    // What the user sees: a red marker in the row below the stop row, and
+    // the stop row's own marker, whatever happens to the row below it.
+    int stopRed = PixelsOf(source, 0xff0000, exec.y, exec.y + lineHeight);
+    ASSERT_GT(stopRed, 4) << "the stop row has no marker";
+    auto redInNextRow = [&] { return PixelsOf(source, 0xff0000, exec.y + lineHeight, exec.y + 2 * lineHeight) > 4; };
+    auto stopMarkerKept = [&] { return PixelsOf(source, 0xff0000, exec.y, exec.y + lineHeight) == stopRed; };
     EXPECT_FALSE(redInNextRow());
     Box at = WindowBox(run, source);
     // The marker column of the next line, the loop's.
@@ -346,10 +349,12 @@ TEST_F(SrcWinE2e, AMarkerClickTogglesTheBreakpointAndThePopupRunsToTheCursor) {
     ASSERT_TRUE(RecordedStartingWith("break ")) << "no breakpoint set";
     EXPECT_NE(Record(run).back(), "break sum_squares");
     EXPECT_TRUE(WaitFor(run, redInNextRow)) << "no red marker on the clicked line";
+    EXPECT_TRUE(stopMarkerKept()) << "the stop row lost its marker";
     // A second click deletes it again.
     ASSERT_TRUE(ClickAgain(run, next));
     ASSERT_TRUE(RecordedStartingWith("break delete ")) << "no deletion";
     EXPECT_TRUE(WaitFor(run, [&] { return !redInNextRow(); }));
+    EXPECT_TRUE(stopMarkerKept()) << "the stop row lost its marker";
     // The cursor stands on that line: the run popup's "Run to Cursor".
     Box text{at.x + exec.x + 40, next.y, 4, 2};
     ASSERT_TRUE(Click(run, text, 3));

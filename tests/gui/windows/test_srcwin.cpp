@@ -29,6 +29,7 @@
 #include "exec/bp_qpk.h"
 #include "target/adr.h"
 #include "expr/special.h"
+#include "gui/windows/source/srcact.h"
 #include "gui/windows/source/srclook.h"
 #include "gui/windows/source/srcwin.h"
 #include "gui/shell/invoke.h"
@@ -689,3 +690,126 @@ TEST_F(SrcWin, MarkerRefreshRepaintsOnlyTheBreakpointsVisibleRow) {
 }
 
 }  // namespace
+
+// --- Partial repaints --------------------------------------------------------------------------
+
+namespace {
+
+// The window's pixels as the drawing log leaves them: each pixel holds what
+// last drew it (a fill's brush, a line, a character of a text, an image),
+// and a scroll moves them as the server would.
+struct Pane {
+    int width = 0, height = 0;
+    std::vector<std::string> px;
+    std::string &At(int x, int y) { return px[static_cast<size_t>(y) * width + x]; }
+    void Put(int l, int t, int r, int b, const std::string &what) {
+        for (int y = std::max(t, 0); y < std::min(b, height); y++)
+            for (int x = std::max(l, 0); x < std::min(r, width); x++)
+                At(x, y) = what;
+    }
+    // Replays the drawing of the window with the log id.
+    void Paint(const std::vector<std::string> &log, int id) {
+        for (const std::string &l : log) {
+            int w = -1, a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+            unsigned long pen = 0, brush = 0;
+            char kind[16] = "";
+            if (sscanf(l.c_str(), "%15s %d", kind, &w) != 2 || w != id)
+                continue;
+            std::string k = kind;
+            if (k == "rect" && sscanf(l.c_str(), "rect %*d (%d,%d,%d,%d) pen 0x%lx brush 0x%lx", &a, &b, &c, &d,
+                                      &pen, &brush) == 6) {
+                Put(a, b, c, d, "brush " + std::to_string(brush));
+            } else if (k == "line" && sscanf(l.c_str(), "line %*d (%d,%d)-(%d,%d)", &a, &b, &c, &d) == 4) {
+                Put(std::min(a, c), std::min(b, d), std::max(a, c) + 1, std::max(b, d) + 1, "line");
+            } else if (k == "image" && sscanf(l.c_str(), "image %*d (%d,%d,%d,%d)", &a, &b, &c, &d) == 4) {
+                Put(a, b, c, d, "image");
+            } else if (k == "text" && sscanf(l.c_str(), "text %*d (%d,%d)", &a, &b) == 2) {
+                size_t q = l.find('"');
+                std::string s = l.substr(q + 1, l.size() - q - 2);
+                for (size_t i = 0; i < s.size(); i++)
+                    Put(a + static_cast<int>(i) * src.char_width, b - 2, a + static_cast<int>(i + 1) * src.char_width,
+                        b + 1, std::string("char ") + s[i]);
+            } else if (k == "scroll" &&
+                       sscanf(l.c_str(), "scroll %*d (%d,%d,%d,%d) by %d,%d", &a, &b, &c, &d, &e, &f) == 6) {
+                std::vector<std::string> before = px;
+                for (int y = std::max(b, 0); y < std::min(d, height); y++)
+                    for (int x = std::max(a, 0); x < std::min(c, width); x++)
+                        if (x - e >= a && x - e < c && y - f >= b && y - f < d)
+                            At(x, y) = before[static_cast<size_t>(y - f) * width + (x - e)];
+            }
+        }
+    }
+};
+
+// Pixels where the two panes differ.
+int Differing(const Pane &a, const Pane &b) {
+    int n = 0;
+    for (size_t i = 0; i < a.px.size(); i++)
+        n += a.px[i] != b.px[i];
+    return n;
+}
+
+}  // namespace
+
+TEST_F(SrcWin, PartialRepaintsLeaveThePaneAsAFullRepaintDoes) {
+    prog.bps = {{4, 2}, {6, 1}, {9, 2}, {12, 2}};
+    // The coverage column frames a cell in the gutter for each line with
+    // code: the gutter's drawing without the marker images, which this
+    // back end cannot read.
+    prog.coverage = true;
+    SetBoolRes("source_display_coverage", 1);
+    SetBoolRes("coverage_is_on", 1);
+    Open(0);
+    ASSERT_TRUE(src.coverage_display);
+    XXExposeTxt(5, 0x105, 1);
+    xvt_dwin_update(win);
+    ASSERT_GT(src.lines_in_view, 12);
+    RCT client{};
+    xvt_vobj_get_client_rect(win, &client);
+    auto fullRepaint = [&] {
+        invalidate_win(win);
+        xvt_dwin_update(win);
+        return xvt_test_log_take();
+    };
+    std::vector<std::string> first = fullRepaint();
+    // The window's id in the log: the one its lines are written in.
+    int id = -1;
+    for (const std::string &l : first)
+        if (l.rfind("text ", 0) == 0 && l.find("\"line 5\"") != std::string::npos)
+            sscanf(l.c_str(), "text %d", &id);
+    ASSERT_GE(id, 0);
+    Pane shown;
+    shown.width = client.right;
+    shown.height = client.bottom;
+    shown.px.assign(static_cast<size_t>(shown.width) * shown.height, "");
+    shown.Paint(first, id);
+    struct Case {
+        const char *what;
+        void (*act)(WINDOW);
+        int firstLineMoves;
+    } const cases[] = {
+        {"one line down", [](WINDOW w) { ScrollSrcLines(w, 1); }, 1},
+        {"one line up", [](WINDOW w) { ScrollSrcLines(w, -1); }, -1},
+        {"a row whose breakpoint changed",
+         [](WINDOW) {
+             prog.bps[7] = 2;
+             InvalidateSrcLine(7);
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int firstLine = src.first_line;
+        c.act(win);
+        xvt_dwin_update(win);
+        ASSERT_EQ(src.first_line, firstLine + c.firstLineMoves);
+        std::vector<std::string> partial = xvt_test_log_take();
+        // A partial repaint paints less than the whole window.
+        EXPECT_LT(Matching(partial, "text ").size(), Matching(first, "text ").size());
+        shown.Paint(partial, id);
+        Pane full = shown;
+        full.Paint(fullRepaint(), id);
+        EXPECT_EQ(Differing(shown, full), 0);
+        shown = full;
+    }
+}

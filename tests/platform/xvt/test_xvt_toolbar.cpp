@@ -162,6 +162,20 @@ TEST_F(XvtToolbar, TheApplicationDrawsTheFaceAndHearsThePointer) {
     EXPECT_EQ(seen, (std::vector<std::string>{"control 5"}));
 }
 
+// A button destroyed on its own is no longer found, and a later one of
+// the same id is.
+TEST_F(XvtToolbar, ADestroyedButtonIsNotFound) {
+    WINDOW twin = toolbar_add_control(tb, TOOLBAR_PICTURE, 301, 900, "", "Second stop");
+    ASSERT_NE(twin, nullptr);
+    xvt_vobj_destroy(pic);
+    EXPECT_EQ(toolbar_get_ctl_window(tb, 301), twin);
+    EXPECT_STREQ(toolbar_get_description(tb, 301), "Second stop");
+    xvt_vobj_destroy(twin);
+    EXPECT_EQ(toolbar_get_ctl_window(tb, 301), nullptr);
+    EXPECT_STREQ(toolbar_get_description(tb, 301), "");
+    EXPECT_EQ(toolbar_get_ctl_window(tb, 302), tog);
+}
+
 TEST_F(XvtToolbar, DeletingTheControlsLeavesNone) {
     toolbar_del_controls(tb);
     EXPECT_FALSE(xvt_win_is_valid(pic));
