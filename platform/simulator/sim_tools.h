@@ -36,6 +36,13 @@ struct SimTools {
   SimTraceFrame *ring;        // SIM_TRACE_FRAMES frames
   uint64_t recorded;          // frames written since the trace was switched on
   uint64_t fetched;           // recorded at the last fetch
+  // While trace is the only tool on and no cycle limit is set, a run of
+  // copies of a multiply (sim_byte_ops.h) records its copies' frames
+  // itself: recorded is kept up to date before each dispatch, the copies
+  // go to the frames after the one of the run's first instruction, and
+  // their number is left here for the run loop to count after that frame.
+  bool runs_traced;
+  uint32_t run_frames;
   SimProfPage *prof[SIM_NPAGES];
 };
 
