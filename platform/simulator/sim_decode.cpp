@@ -46,9 +46,8 @@ static bool dec_parallel(SimDec &d) {
   const SimBytePart &part = *byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
   unsigned byte = (w & 0xFF) % SIM_BYTE_PART_SIZE;
   if (part.alu[byte] == nullptr) return false;  // reserved
-  unsigned op = sim_par_op(w & 0xFF);
-  d.alu = op != SIM_PO_NONE ? part.alu[byte] : nullptr;
-  d.aux8 = op == SIM_PO_MUL ? sim_mul_fields(w & 0xFF) : 0;
+  bool op = (w & 0xFF) != 0;  // else a plain move
+  d.alu = op ? part.alu[byte] : nullptr;
   if (w & 0x800000) {
     // x:(rx)+,x0/x1 y:(ry)+,y0/y1 has a handler of its own, and one that
     // looks for a run of copies (sim_byte_ops.h) where one may start: the

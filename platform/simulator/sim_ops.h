@@ -129,24 +129,11 @@ static SIM_INLINE void pair_wr(unsigned c, unsigned base, uint32_t v) {
     sim.acc[c & 1] = al24(v);
 }
 
-// The data-ALU operation of a parallel move, by its kind: none (byte 0, a
-// plain move), through d.alu, or a multiply compiled into the handler with
-// its operands, sign and form taken from d.aux8 (sim_mul_fields), so that
-// the filters' multiplies with a move make no call.
-enum SimParOp : unsigned { SIM_PO_NONE, SIM_PO_CALL, SIM_PO_MUL, SIM_PO_KINDS };
-
-// d.aux8 of a multiply byte 1QQQdkTT: bits 1..0 and 3..2 the two operands
-// (indices of sim.xr), 4 the accumulator, 5 negated, 6 accumulating, 7
-// rounded.
-inline constexpr uint8_t sim_mul_fields(unsigned b) {
-  constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
-  constexpr unsigned s2[8] = {0, 2, 0, 2, 3, 0, 2, 1};
-  unsigned q = (b >> 4) & 7;
-  return (uint8_t)(s1[q] | (s2[q] << 2) | (((b >> 3) & 1) << 4) | (((b >> 2) & 1) << 5) |
-                   (((b >> 1) & 1) << 6) | ((b & 1) << 7));
-}
-inline constexpr unsigned sim_par_op(unsigned b) {
-  return b == 0 ? SIM_PO_NONE : b >= 0x80 ? SIM_PO_MUL : SIM_PO_CALL;
+// The data-ALU operation of a parallel move: OP is false for a plain move
+// (byte 0, which the decoder leaves without one).
+template <bool OP>
+static SIM_INLINE void par_alu(const SimDec &d) {
+  if constexpr (OP) d.alu();
 }
 
 // Operand kinds of the bit operations and bit-test jumps (in d.aux8).
@@ -157,9 +144,9 @@ enum BitOperand : uint8_t { BO_EA, BO_AA, BO_PP, BO_QQ, BO_REG };
 // Parallel instructions other than XY moves (sim_ops_par.cpp).
 uint32_t sim_p_ifcc(const SimDec &d);
 uint32_t sim_p_ifccu(const SimDec &d);
-// The moves, by the kind of their operation (SimParOp).
-extern const SimOpFn sim_p_u[SIM_PO_KINDS], sim_p_i[SIM_PO_KINDS], sim_p_l[SIM_PO_KINDS],
-    sim_p_xr1[SIM_PO_KINDS], sim_p_ry1[SIM_PO_KINDS], sim_p_class2[SIM_PO_KINDS];
+// The moves, by whether they have an operation: [0] a plain move.
+extern const SimOpFn sim_p_u[2], sim_p_i[2], sim_p_l[2], sim_p_xr1[2], sim_p_ry1[2],
+    sim_p_class2[2];
 // Kinds of a move's register, chosen when it is decoded: x0..y1, a or b
 // whole, any other.
 enum SimMoveReg : unsigned { SIM_MR_XR, SIM_MR_ACC, SIM_MR_ANY };
@@ -170,11 +157,11 @@ inline constexpr unsigned sim_move_reg(unsigned c) {
 // Y: moves by operation, addressing mode (the EA's mode bits, or
 // SIM_XYM_SHORT for a short address), read and the register's kind.
 constexpr unsigned SIM_XYM_SHORT = 8;
-extern const SimOpFn sim_p_r[SIM_PO_KINDS][3][3];
-extern const SimOpFn sim_p_xym[SIM_PO_KINDS][SIM_XYM_SHORT + 1][2][3];
+extern const SimOpFn sim_p_r[2][3][3];
+extern const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3];
 // XY moves by operation, then for X and for Y the update mode times two
 // plus read (sim_xy_shape).
-extern const SimOpFn sim_p_xy_shape[SIM_PO_KINDS][8][8];
+extern const SimOpFn sim_p_xy_shape[2][8][8];
 inline constexpr unsigned sim_xy_shape(unsigned mm, bool read) { return mm * 2 + (read ? 1 : 0); }
 
 // Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).

@@ -1,23 +1,9 @@
 // Parallel instructions of the simulator other than the XY moves and the
 // data-ALU operation alone (sim_byte_ops.h): a conditional operation, an
 // address update, a register, immediate, X/Y, L, X:R or R:Y move, each with
-// its data-ALU byte run through d.alu or, for a multiply, compiled in. The
-// moves come with an operation of each kind and without one (a plain move).
-#include "platform/simulator/sim_alu.h"
+// its data-ALU byte run through d.alu. The moves come with an operation and
+// without one (a plain move).
 #include "platform/simulator/sim_ops.h"
-
-// The data-ALU operation of a move of the kind OP (SimParOp).
-template <unsigned OP>
-static SIM_INLINE void par_alu(const SimDec &d) {
-  if constexpr (OP == SIM_PO_CALL) {
-    d.alu();
-  } else if constexpr (OP == SIM_PO_MUL) {
-    unsigned m = d.aux8, D = (m >> 4) & 1;
-    int64_t f = frac_mul(sim.xr[m & 3], sim.xr[(m >> 2) & 3]);
-    if (m & 0x20) f = -f;
-    mac_result(D, (m & 0x40) ? sim.acc[D] : 0, f, m & 0x80);
-  }
-}
 
 uint32_t sim_p_ifcc(const SimDec &d) {
   if (!sim_cond(F(d.w, 11, 8))) return d.next;
@@ -32,7 +18,7 @@ uint32_t sim_p_ifccu(const SimDec &d) {
   return d.next;
 }
 
-template <unsigned OP>
+template <bool OP>
 static uint32_t p_u(const SimDec &d) {
   unsigned rn = F(d.w, 10, 8);
   uint32_t nv = e2_update(F(d.w, 12, 11), rn);
@@ -55,7 +41,7 @@ static SIM_INLINE void move_wr(unsigned c, uint32_t v) {
   else sim_reg_wr(c, v);
 }
 
-template <unsigned OP, unsigned KS, unsigned KD>
+template <bool OP, unsigned KS, unsigned KD>
 static uint32_t p_r(const SimDec &d) {
   uint32_t sl = 0;
   uint32_t v = move_rd<KS>(F(d.w, 17, 13), &sl);
@@ -65,7 +51,7 @@ static uint32_t p_r(const SimDec &d) {
   return d.next;
 }
 
-template <unsigned OP>
+template <bool OP>
 static uint32_t p_i(const SimDec &d) {
   unsigned c = F(d.w, 20, 16);
   uint32_t imm = F(d.w, 15, 8);
@@ -82,7 +68,7 @@ static uint32_t p_i(const SimDec &d) {
 // d.f[0..2], and chose the handler by the direction, the register's kind
 // and the addressing mode (MODE: the EA's mode bits, SIM_XYM_SHORT for a
 // short address), so that the address update is compiled in.
-template <unsigned OP, unsigned MODE, bool READ, unsigned K>
+template <bool OP, unsigned MODE, bool READ, unsigned K>
 static uint32_t p_xym(const SimDec &d) {
   constexpr bool EA = MODE != SIM_XYM_SHORT;
   unsigned c = d.f[0], ea = d.f[2];
@@ -108,7 +94,7 @@ static uint32_t p_xym(const SimDec &d) {
 // the shape of each half (its update mode MM and whether it reads memory)
 // is compiled in, so that only the registers are looked up. The decoder
 // left rx, ry, ee and ff in d.f[0..3].
-template <unsigned OP, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
+template <bool OP, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
 static uint32_t p_xy(const SimDec &d) {
   unsigned rx = d.f[0], ry = d.f[1], ee = d.f[2], ff = d.f[3];
   uint32_t ax = sim.r[rx], ay = sim.r[ry];
@@ -133,7 +119,7 @@ static uint32_t p_xy(const SimDec &d) {
 }
 
 // L: memory, X word high and Y word low.
-template <unsigned OP>
+template <bool OP>
 static uint32_t p_l(const SimDec &d) {
   uint32_t w = d.w;
   unsigned lll = (F(w, 19, 19) << 2) | F(w, 17, 16);
@@ -190,7 +176,7 @@ static uint32_t p_l(const SimDec &d) {
 }
 
 // X:R class I: X memory with x0/x1/a/b, and a or b (limited) to y0 or y1.
-template <unsigned OP>
+template <bool OP>
 static uint32_t p_xr1(const SimDec &d) {
   uint32_t w = d.w;
   unsigned ff = F(w, 19, 18), ea = F(w, 13, 8);
@@ -211,7 +197,7 @@ static uint32_t p_xr1(const SimDec &d) {
 }
 
 // R:Y class I: a or b (limited) to x0 or x1, and Y memory with y0/y1/a/b.
-template <unsigned OP>
+template <bool OP>
 static uint32_t p_ry1(const SimDec &d) {
   uint32_t w = d.w;
   unsigned ff = F(w, 17, 16), ea = F(w, 13, 8);
@@ -232,7 +218,7 @@ static uint32_t p_ry1(const SimDec &d) {
 }
 
 // Class II: the accumulator (limited) to memory, and x0 or y0 into it.
-template <unsigned OP>
+template <bool OP>
 static uint32_t p_class2(const SimDec &d) {
   uint32_t w = d.w;
   unsigned D = F(w, 16, 16);
@@ -249,8 +235,7 @@ static uint32_t p_class2(const SimDec &d) {
   return d.next;
 }
 
-#define SIM_P_PAIR(name) \
-  const SimOpFn sim_p_##name[SIM_PO_KINDS] = {p_##name<SIM_PO_NONE>, p_##name<SIM_PO_CALL>, p_##name<SIM_PO_MUL>};
+#define SIM_P_PAIR(name) const SimOpFn sim_p_##name[2] = {p_##name<false>, p_##name<true>};
 SIM_P_PAIR(u)
 SIM_P_PAIR(i)
 SIM_P_PAIR(l)
@@ -261,7 +246,7 @@ SIM_P_PAIR(class2)
 
 #define SIM_P_KINDS(OP, KS) {p_r<OP, KS, SIM_MR_XR>, p_r<OP, KS, SIM_MR_ACC>, p_r<OP, KS, SIM_MR_ANY>}
 #define SIM_P_OPS(OP) {SIM_P_KINDS(OP, SIM_MR_XR), SIM_P_KINDS(OP, SIM_MR_ACC), SIM_P_KINDS(OP, SIM_MR_ANY)}
-const SimOpFn sim_p_r[SIM_PO_KINDS][3][3] = {SIM_P_OPS(SIM_PO_NONE), SIM_P_OPS(SIM_PO_CALL), SIM_P_OPS(SIM_PO_MUL)};
+const SimOpFn sim_p_r[2][3][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 #undef SIM_P_OPS
 #undef SIM_P_KINDS
 
@@ -271,8 +256,7 @@ const SimOpFn sim_p_r[SIM_PO_KINDS][3][3] = {SIM_P_OPS(SIM_PO_NONE), SIM_P_OPS(S
   {SIM_P_DIRS(OP, 0), SIM_P_DIRS(OP, 1), SIM_P_DIRS(OP, 2), SIM_P_DIRS(OP, 3),   \
    SIM_P_DIRS(OP, 4), SIM_P_DIRS(OP, 5), SIM_P_DIRS(OP, 6), SIM_P_DIRS(OP, 7),   \
    SIM_P_DIRS(OP, SIM_XYM_SHORT)}
-const SimOpFn sim_p_xym[SIM_PO_KINDS][SIM_XYM_SHORT + 1][2][3] = {
-    SIM_P_OPS(SIM_PO_NONE), SIM_P_OPS(SIM_PO_CALL), SIM_P_OPS(SIM_PO_MUL)};
+const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 #undef SIM_P_OPS
 #undef SIM_P_DIRS
 #undef SIM_P_KINDS
@@ -282,8 +266,7 @@ const SimOpFn sim_p_xym[SIM_PO_KINDS][SIM_XYM_SHORT + 1][2][3] = {
   {SIM_P_YH(OP, XM, XR, 0), SIM_P_YH(OP, XM, XR, 1), SIM_P_YH(OP, XM, XR, 2), SIM_P_YH(OP, XM, XR, 3)}
 #define SIM_P_XH(OP, XM) SIM_P_Y(OP, XM, false), SIM_P_Y(OP, XM, true)
 #define SIM_P_OPS(OP) {SIM_P_XH(OP, 0), SIM_P_XH(OP, 1), SIM_P_XH(OP, 2), SIM_P_XH(OP, 3)}
-const SimOpFn sim_p_xy_shape[SIM_PO_KINDS][8][8] = {
-    SIM_P_OPS(SIM_PO_NONE), SIM_P_OPS(SIM_PO_CALL), SIM_P_OPS(SIM_PO_MUL)};
+const SimOpFn sim_p_xy_shape[2][8][8] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 #undef SIM_P_OPS
 #undef SIM_P_XH
 #undef SIM_P_Y
