@@ -116,7 +116,7 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
   // address and cycles; no more than the ring holds, so that the first
   // instruction's frame, written after them, is never written over
   SimTraceFrame *ring = sim_tools.runs_traced ? sim_tools.ring : nullptr;
-  uint64_t slot = sim_tools.recorded + 1;
+  uint64_t slot = sim_tools.slice_end - sim.run_left + 1;
   if (ring != nullptr && room > SIM_TRACE_FRAMES - 1) room = SIM_TRACE_FRAMES - 1;
   uint64_t rem = room;
   const SimDec *e = &d;
@@ -157,7 +157,6 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
   }
   run.store();
   uint64_t ran = room - rem;
-  if (ring != nullptr) sim_tools.run_frames = (uint32_t)ran;
   sim.run_left -= ran;
   sim.cycles += ran * d.cyc;
   return next;

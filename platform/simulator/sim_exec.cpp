@@ -474,6 +474,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       sim.icount += left;
       cyc_max = LIVE_CYCLES ? sim.cyc_stop : sim.cyc_stop - sim.cycles;
       if constexpr (!RUNS) sim.rep_fast = left > 1;
+      if constexpr (TRACE_RUNS) sim_tools.slice_end = tools.recorded + left;
     }
     if (SIM_UNLIKELY(d->flags != 0)) {
       uint8_t flags = d->flags;
@@ -501,15 +502,13 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       if (flags & SIM_DF_LOOP) sim.ev |= SIM_EV_LOOP;  // looked at after it
     }
     sim.pc = d->next;
-    if constexpr (TRACE_RUNS) sim_tools.recorded = tools.recorded;
+    [[maybe_unused]] uint64_t before = left;
     uint32_t next = d->fn(*d);
-    uint32_t run_frames = 0;
+    uint64_t run_frames = 0;  // copies a run counted off, with their frames
     if constexpr (TRACE_RUNS) {
-      run_frames = sim_tools.run_frames;
-      if (SIM_UNLIKELY(run_frames != 0)) {
-        sim_tools.run_frames = 0;
+      run_frames = before - left;
+      if (SIM_UNLIKELY(run_frames != 0))
         tools.cycles_seen();  // the copies' cycles are in their frames
-      }
     }
     if (SIM_UNLIKELY(sim.ev != 0)) {
       if (sim.ev & SIM_EV_BEFORE) {  // not executed: leave it as it was

@@ -38,11 +38,12 @@ struct SimTools {
   uint64_t fetched;           // recorded at the last fetch
   // While trace is the only tool on and no cycle limit is set, a run of
   // copies of a multiply (sim_byte_ops.h) records its copies' frames
-  // itself: recorded is kept up to date before each dispatch, the copies
-  // go to the frames after the one of the run's first instruction, and
-  // their number is left here for the run loop to count after that frame.
+  // itself, after the frame of its first instruction, which the run loop
+  // writes: every dispatch of a slice leaves one frame and a run one per
+  // copy it counts off sim.run_left, so the first instruction's frame is
+  // slice_end - sim.run_left (slice_end set when the slice is given).
   bool runs_traced;
-  uint32_t run_frames;
+  uint64_t slice_end;
   SimProfPage *prof[SIM_NPAGES];
 };
 
