@@ -10,6 +10,7 @@
 
 #include "platform/simulator/sim_alu.h"
 #include "platform/simulator/sim_ops.h"
+#include "platform/simulator/sim_tools.h"
 
 // --- Runs of one multiply with its two loads -----------------------------------
 
@@ -111,6 +112,12 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
     uint64_t fit = (to_limit + c - 1) / c - 1;
     if (fit < room) room = fit;
   }
+  // with trace on, each copy leaves the frame a single step would: its
+  // address and cycles; no more than the ring holds, so that the first
+  // instruction's frame, written after them, is never written over
+  SimTraceFrame *ring = sim_tools.runs_traced ? sim_tools.ring : nullptr;
+  uint64_t slot = sim_tools.slice_end - sim.run_left + 1;
+  if (ring != nullptr && room > SIM_TRACE_FRAMES - 1) room = SIM_TRACE_FRAMES - 1;
   uint64_t rem = room;
   const SimDec *e = &d;
   bool plain = d.flags == 0;  // e has no flag
@@ -122,6 +129,11 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
     if (SIM_LIKELY(rem != 0 && plain && sim_dec_key(*n) == key)) {
       e = n;
       rem--;
+      if (ring != nullptr) {
+        SimTraceFrame &f = ring[slot++ & (SIM_TRACE_FRAMES - 1)];
+        f.addr = pc0(*e);
+        f.cycles = d.cyc;
+      }
       continue;
     }
     next = e->next;
@@ -137,6 +149,11 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
     e = n;
     plain = e->flags == 0;
     rem--;
+    if (ring != nullptr) {
+      SimTraceFrame &f = ring[slot++ & (SIM_TRACE_FRAMES - 1)];
+      f.addr = pc0(*e);
+      f.cycles = d.cyc;
+    }
   }
   run.store();
   uint64_t ran = room - rem;

@@ -411,16 +411,19 @@ void sim_loop_end() {
 // of one word, a DO loop of one) in one call, counting them off there and
 // adding their cycles to sim.cycles itself; the loop goes on at the PC it
 // returns; with a cycle limit the run ends where the limit would stop single
-// steps. With a tool, every instruction comes back to the loop, but a REP
-// may still repeat a multiply in one go (sim.rep_fast): it adds its cycles
+// steps. So do they with trace alone and no cycle limit, recording the
+// frames of the copies they run. With another tool, every instruction comes
+// back to the loop, but a REP may still repeat a multiply in one go (sim.rep_fast): it adds its cycles
 // and counts as a whole either way.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
-  constexpr bool RUNS = !TOOLS;
+  constexpr bool TRACE_RUNS = TOOLS == SIM_TOOL_TRACE && !CYCLE_LIMIT;
+  constexpr bool RUNS = !TOOLS || TRACE_RUNS;
   // With a cycle limit and runs, sim.cycles is kept up to date after every
   // dispatch: a run finds by it how many of its copies fit before the limit.
   constexpr bool LIVE_CYCLES = CYCLE_LIMIT && RUNS;
   SimToolsRun<TOOLS> tools;
+  sim_tools.runs_traced = TRACE_RUNS;
   *bp_id = 0;
   uint64_t n = *budget;  // dispatches left beyond the slice
   uint32_t cause = 0;
@@ -471,6 +474,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       sim.icount += left;
       cyc_max = LIVE_CYCLES ? sim.cyc_stop : sim.cyc_stop - sim.cycles;
       if constexpr (!RUNS) sim.rep_fast = left > 1;
+      if constexpr (TRACE_RUNS) sim_tools.slice_end = tools.recorded + left;
     }
     if (SIM_UNLIKELY(d->flags != 0)) {
       uint8_t flags = d->flags;
@@ -498,7 +502,14 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       if (flags & SIM_DF_LOOP) sim.ev |= SIM_EV_LOOP;  // looked at after it
     }
     sim.pc = d->next;
+    [[maybe_unused]] uint64_t before = left;
     uint32_t next = d->fn(*d);
+    uint64_t run_frames = 0;  // copies a run counted off, with their frames
+    if constexpr (TRACE_RUNS) {
+      run_frames = before - left;
+      if (SIM_UNLIKELY(run_frames != 0))
+        tools.cycles_seen();  // the copies' cycles are in their frames
+    }
     if (SIM_UNLIKELY(sim.ev != 0)) {
       if (sim.ev & SIM_EV_BEFORE) {  // not executed: leave it as it was
         sim.ev &= ~(SIM_EV_BEFORE | SIM_EV_FIRST | SIM_EV_LOOP);
@@ -536,6 +547,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     } else if (TOOLS) {
       tools.note(pc0(*d), d->len, d->cyc);
     }
+    if constexpr (TRACE_RUNS) tools.recorded += run_frames;
     left--;
     if constexpr (LIVE_CYCLES)
       sim.cycles += d->cyc;
@@ -550,6 +562,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   n += left;
   left = 0;
   sim.rep_fast = false;
+  sim_tools.runs_traced = false;
   sim.cycles += cyc;
   sim.pc = pc0(*d);
   *budget = n;

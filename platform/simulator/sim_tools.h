@@ -36,6 +36,14 @@ struct SimTools {
   SimTraceFrame *ring;        // SIM_TRACE_FRAMES frames
   uint64_t recorded;          // frames written since the trace was switched on
   uint64_t fetched;           // recorded at the last fetch
+  // While trace is the only tool on and no cycle limit is set, a run of
+  // copies of a multiply (sim_byte_ops.h) records its copies' frames
+  // itself, after the frame of its first instruction, which the run loop
+  // writes: every dispatch of a slice leaves one frame and a run one per
+  // copy it counts off sim.run_left, so the first instruction's frame is
+  // slice_end - sim.run_left (slice_end set when the slice is given).
+  bool runs_traced;
+  uint64_t slice_end;
   SimProfPage *prof[SIM_NPAGES];
 };
 

@@ -3,7 +3,9 @@
 // forward conditional jumps, a write of its own code) must end in the same
 // state however they are run: in single steps, in one run of as many
 // dispatches, with a cycle breakpoint set that never fires, with trace
-// recording on, and stopped by a code breakpoint inside straight-line code.
+// recording on, stopped by a code breakpoint inside straight-line code or
+// a run of copies of one multiply, and stopped by a cycle or instruction
+// count breakpoint anywhere in the run.
 // Registers, X, Y and P memory, the cycle counter and the stop cause are
 // compared.
 #include <random>
@@ -15,7 +17,7 @@ namespace {
 constexpr uint32_t kStart = 0x100;
 constexpr uint32_t kData = 0xC00;  // X and Y words compared from 0
 
-const DiUInt32T kRegs[] = {DSP_PC, DSP_SR, DSP_OMR, DSP_SP, DSP_LA, DSP_LC, DSP_SSH,
+constexpr DiUInt32T kRegs[] = {DSP_PC, DSP_SR, DSP_OMR, DSP_SP, DSP_LA, DSP_LC, DSP_SSH,
                            DSP_SSL, DSP_X, DSP_Y,  DSP_A,   DSP_B,  DSP_SC, DSP_CYC};
 
 struct Program {
@@ -127,6 +129,15 @@ class Maker {
         jumps.push_back(p_->p.size() - 1);
       } else if (k == 2) {
         emit(0, {});  // nop
+      } else if (k == 3) {
+        // copies of a multiply with its two post-increment loads, which a
+        // run may take in one go
+        uint32_t w = 0xF09800 | (pick(2) << 18) | (pick(2) << 16) | (pick(4) << 13) |
+                     (pick(8) << 8) | 0x80 | pick(0x80);
+        for (uint32_t c = 2 + pick(5); c > 0; c--) {
+          plain->push_back(here());
+          emit(w, {});
+        }
       } else {
         plain->push_back(here());
         emit(parallel(), {});
@@ -181,7 +192,7 @@ class Maker {
   }
 };
 
-enum Way { STEPS, ONE_GO, CYCLE_BP, TRACE, AT_BP };
+enum Way { STEPS, ONE_GO, CYCLE_BP, TRACE, AT_BP, COUNT_STEPS, AT_COUNT };
 
 class SimMixed : public SimTest {
  protected:
@@ -210,7 +221,10 @@ class SimMixed : public SimTest {
   // The program run one way from a fresh library. With a breakpoint at bp
   // (AT_BP), steps are taken one at a time until the PC reaches it when
   // stepped (STEPS with bp), or one run stops there.
-  State run(const Program &pr, Way way, uint32_t bp = 0) {
+  // With a count breakpoint (COUNT_STEPS stepped, AT_COUNT one run), one of
+  // kind after every cycles or instructions is set first.
+  State run(const Program &pr, Way way, uint32_t bp = 0, DiBreakpointKindT kind = DI_BP_CYCLES,
+            uint64_t every = 0) {
     set_up(pr);
     // decoded once before, as a program that ran is
     if (pick_decoded_) {
@@ -218,7 +232,17 @@ class SimMixed : public SimTest {
       set_up(pr);
     }
     DiUInt32T cause = DI_WAIT_SINGLESTEP;
-    if (way == STEPS) {
+    if (way == COUNT_STEPS || way == AT_COUNT) {
+      DiBreakpointT b{};
+      b.dbkKind = kind;
+      if (kind == DI_BP_CYCLES)
+        b.u.Cycles.dvCycle = mkval(every);
+      else
+        b.u.Instructions.dvInstr = mkval(every);
+      DiBreakpointIdT id{};
+      EXPECT_EQ(L.DiBreakpointSet(&id, b), DI_OK);
+    }
+    if (way == STEPS || way == COUNT_STEPS) {
       // a run stops before the instruction at bp, and only if its budget
       // has a dispatch left for it
       for (DiUInt32T i = 0; i < pr.steps; i++) {
@@ -280,6 +304,21 @@ TEST_F(SimMixed, RandomProgramsEndAlikeHoweverTheyRun) {
     ASSERT_EQ(got_bp.x, ref_bp.x);
     ASSERT_EQ(got_bp.y, ref_bp.y);
     ASSERT_EQ(got_bp.p, ref_bp.p);
+    // a count breakpoint that fires within the run, in cycles or in
+    // instructions
+    uint64_t cycles = ref.regs[13];
+    static_assert(kRegs[13] == DSP_CYC, "the cycle counter's place");
+    for (DiBreakpointKindT kind : {DI_BP_CYCLES, DI_BP_INSTRUCTIONS}) {
+      uint64_t every = 1 + rng() % (kind == DI_BP_CYCLES ? cycles + 1 : pr.steps);
+      SCOPED_TRACE(::testing::Message() << "count breakpoint " << kind << " after " << every);
+      State ref_n = run(pr, COUNT_STEPS, 0, kind, every);
+      State got_n = run(pr, AT_COUNT, 0, kind, every);
+      ASSERT_EQ(got_n.cause, ref_n.cause);
+      ASSERT_EQ(got_n.regs, ref_n.regs);
+      ASSERT_EQ(got_n.x, ref_n.x);
+      ASSERT_EQ(got_n.y, ref_n.y);
+      ASSERT_EQ(got_n.p, ref_n.p);
+    }
   }
 }
 

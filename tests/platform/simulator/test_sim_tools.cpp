@@ -4,6 +4,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -190,6 +191,42 @@ TEST_F(SimTools, ARepeatIsRecordedAsTheStepThatRunsIt) {
   std::vector<uint32_t> pcs;
   for (const Step &s : log) pcs.push_back(s.pc);
   EXPECT_EQ(trace((DiUInt32T)log.size()), pcs);
+}
+
+// Runs of copies of a multiply with trace alone on record every copy as
+// its single step does: its address and cycles, in order, the ring's last
+// frames when the run alone holds more than it; the registers end the same.
+TEST_F(SimTools, TraceOfRunsOfOneMultiplyIsTheSingleStepLog) {
+  lab = load("mac_runs");
+  for (uint32_t passes : {3u, 8000u}) {
+    SCOPED_TRACE(passes);
+    poke(SP_P, lab["passes"] + 1, {passes});
+    std::vector<Step> log = single_step_log();
+    ASSERT_FALSE(log.empty());
+    const int regs[] = {DSP_A, DSP_B, DSP_X0, DSP_Y0, DSP_R0, DSP_R0 + 4, DSP_SR, DSP_CYC};
+    std::vector<uint64_t> stepped;
+    for (int r : regs) stepped.push_back(reg(r));
+    ASSERT_EQ(L.DiTraceSwitchOn(1), DI_OK);
+    run_to_done();
+    for (size_t i = 0; i < stepped.size(); i++) EXPECT_EQ(reg(regs[i]), stepped[i]) << "reg " << regs[i];
+    DiTraceNewFramesT f = new_frames(1000000);
+    EXPECT_EQ(f.dnNewFrames, (DiUInt32T)std::min<size_t>(log.size(), 65536));
+    EXPECT_EQ(f.fOverflow, log.size() > 65536 ? 1 : 0);
+    size_t n = std::min<size_t>(log.size(), 65536);
+    raw_lines.clear();
+    ASSERT_EQ(L.DiTracePrintRawInfo((DiUInt32T)n, 1, raw_seen), DI_OK);
+    ASSERT_EQ(raw_lines.size(), n);
+    for (size_t i = 0; i < n; i++) {
+      const Step &s = log[log.size() - n + i];
+      char want[64];
+      snprintf(want, sizeof want, "P:$%06x %5u\n", s.pc, (unsigned)s.cycles);
+      if (raw_lines[i] != want) {
+        ADD_FAILURE() << "frame " << i << " of " << n << ": " << raw_lines[i] << " not " << want;
+        break;
+      }
+    }
+    ASSERT_EQ(L.DiTraceSwitchOn(0), DI_OK);
+  }
 }
 
 TEST_F(SimTools, TheLoopRunAHundredThousandTimesIsCountedExactly) {
