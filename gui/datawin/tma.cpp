@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
 
 #include "cmd/capture.h"
 #include "cmd/cmd.h"
@@ -24,9 +27,20 @@
 #include "support/res.h"
 #include "support/sys.h"
 #include "value/se.h"
+#include "value/ty.h"
+
+namespace {
+
+uint64_t MonotonicNs(void) {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
+}
+
+}  // namespace
 
 void (*tma_events_pump)(void) = EventsZRN;
-uint32_t tma_pump_count;
+uint64_t (*tma_clock_ns)(void) = MonotonicNs;
 
 namespace {
 
@@ -58,8 +72,6 @@ char *Copy(const char *text) {
 
 // 0 normally, 2 when the pump was left by a user interrupt, 1 by an error.
 int PumpEvents(void) {
-    if ((++tma_pump_count & 31) != 0)
-        return 0;
     try {
         RecoveryPoint guard;
         tma_events_pump();
@@ -109,32 +121,56 @@ struct ReadCache {
     ReadCache &operator=(const ReadCache &) = delete;
 };
 
+// The range [first, first + units) of one memory space.
+struct Span {
+    ADRT first = ADRT_NONE;
+    uint32_t units = 0;
+};
+
+bool Covers(const Span &s, ADRT a, ADRT end) {
+    ADRT from = 0, to = 0;
+    if (s.first == ADRT_NONE || AdrtMinusAdrt(&from, a, s.first) != 0 || AdrtMinusAdrt(&to, end, s.first) != 0)
+        return false;
+    return from <= to && to <= s.units;
+}
+
 // The events a long read pumps may close the window it reads for: then the
-// rest of the elements are not shown.
+// rest of the elements are not shown. Events are pumped by time, so a long
+// read stays interruptible and a short one pumps none. The elements come
+// from the block cache already set over cached when it covers them.
 void ReadElements(const SER *value, DisplayMode *mode, int offset, TMA_read_item *items, int count,
-                  TmaWantedFn wanted, void *context) {
+                  TmaWantedFn wanted, void *context, const Span &cached) {
     SER at = *value;
     int coverage = CoverageAvailable() && GetBoolRes("coverage_is_on");
     Step(&at, mode, -offset);
     SER last = at;
     Step(&last, mode, count);
-    ReadCache cache(at.adr, Units(at.adr, last.adr));
+    std::optional<ReadCache> cache;
+    if (!Covers(cached, at.adr, last.adr))
+        cache.emplace(at.adr, Units(at.adr, last.adr));
     mode->count = 1;
     int status = 0;
+    uint64_t lastPump = tma_clock_ns();
     for (int i = 0; i < count; i++) {
         TMA_read_item &item = items[i];
         char *text = nullptr;
         if (status == 0 || status == 1) {
             int shown = 0;
             text = catch_DisplaySe_status(&at, mode, &shown);
-            uint32_t pumps = tma_pump_count;
+            uint64_t now = tma_clock_ns();
+            int due = now - lastPump >= TMA_PUMP_INTERVAL_NS;
+            int pumped = 0;
+            if (due && shown != 2) {
+                pumped = PumpEvents();
+                lastPump = now;
+            }
             if (shown == 0)
-                status = PumpEvents();
+                status = pumped;
             else if (shown == 1)
-                status = PumpEvents() == 2 ? 2 : 1;
+                status = pumped == 2 ? 2 : 1;
             else
                 status = 2;
-            if (status != 2 && ((pumps + 1) & 31) == 0 && wanted && !wanted(context))
+            if (status != 2 && due && wanted && !wanted(context))
                 status = 2;
         }
         free(item.text);
@@ -147,6 +183,58 @@ void ReadElements(const SER *value, DisplayMode *mode, int offset, TMA_read_item
     }
 }
 
+// The actual address of the pointer expression text moved by n elements.
+bool PointerPlus(const char *pointer, int n, ADRT *out) {
+    std::string text = std::string("(") + pointer + ") + (" + std::to_string(n) + ")";
+    SER p{};
+    if (ParseExpr(text.c_str(), &p, 1) != 1)
+        return false;
+    CvtPtrToActualAdr(&p);
+    *out = AdrFValueSe(&p);
+    return *out != ADRT_NONE;
+}
+
+// Where the elements of a read of "*pointer" lie, found by pointer
+// arithmetic alone, which reads no memory. Empty when the expression is not
+// of that form.
+Span ElementSpan(const char *expression, int offset, int count) {
+    Span s;
+    if (count <= 0 || expression[0] != '*')
+        return s;
+    ADRT first = ADRT_NONE, end = ADRT_NONE, n = 0;
+    if (!PointerPlus(expression + 1, -offset, &first) || !PointerPlus(expression + 1, count - offset, &end) ||
+        AdrtMinusAdrt(&n, end, first) != 0 || n == 0)
+        return s;
+    s.first = first;
+    s.units = n;
+    return s;
+}
+
+// The first element of the read as an lvalue parsed inside a block cache
+// set over all its elements, so that the parse's own fetch and the elements
+// are one transfer (the address the text names may lie outside them). Only
+// taken when the mode steps through exactly those elements; else the cache
+// is dropped and the caller parses the text as given.
+bool ParseFirstElement(const TMA_queue_elem *e, DisplayMode *mode, SER *value, Span *span,
+                       std::optional<ReadCache> *cache) {
+    *span = ElementSpan(e->u.read.expression, e->u.read.offset, e->u.read.count);
+    if (span->first == ADRT_NONE)
+        return false;
+    cache->emplace(span->first, span->units);
+    std::string text = std::string("*((") + (e->u.read.expression + 1) + ") + (" +
+                       std::to_string(-(int64_t)e->u.read.offset) + "))";
+    if (ParseExpr(text.c_str(), value, 1) == 1 && value->adr == span->first) {
+        SER last = *value;
+        Step(&last, mode, e->u.read.count);
+        ADRT n = 0;
+        if (AdrtMinusAdrt(&n, last.adr, span->first) == 0 && n == span->units)
+            return true;
+    }
+    cache->reset();
+    *span = Span{};
+    return false;
+}
+
 void Execute(TMA_queue_elem *e) {
     switch (e->kind) {
     case TMA_READ: {
@@ -154,11 +242,19 @@ void Execute(TMA_queue_elem *e) {
         SetMode(&mode, e->u.read.mode, 1);
         SER value{};
         int error = 1;
-        if (ParseExpr(e->u.read.expression, &value, 0) == 1) {
+        Span span;
+        std::optional<ReadCache> cache;
+        int offset = e->u.read.offset;
+        bool parsed = ParseFirstElement(e, &mode, &value, &span, &cache);
+        if (parsed)
+            offset = 0;
+        else
+            parsed = ParseExpr(e->u.read.expression, &value, 0) == 1;
+        if (parsed) {
             try {
                 RecoveryPoint guard;
-                ReadElements(&value, &mode, e->u.read.offset, e->u.read.items, e->u.read.count, e->u.read.wanted,
-                             e->u.read.context);
+                ReadElements(&value, &mode, offset, e->u.read.items, e->u.read.count, e->u.read.wanted,
+                             e->u.read.context, span);
                 error = 0;
             } catch (const QpkUnwind &) {
             }

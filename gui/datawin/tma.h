@@ -85,8 +85,9 @@ int TMA_inside_single_write(void);
 // display failed, 2 when the user interrupted it.
 char *catch_DisplaySe_status(SER *se, const DisplayMode *mode, int *status);
 
-// The event pump of long reads (EventsZRN) and the count of its calls,
-// which runs on across reads: events are pumped on every 32nd element.
-// Tests replace the pump.
+// The event pump of long reads (EventsZRN), run once TMA_PUMP_INTERVAL_NS
+// of a read's work have passed since the read began or last pumped, and the
+// monotonic clock in nanoseconds it is timed by. Tests replace both.
+enum : uint64_t { TMA_PUMP_INTERVAL_NS = 25000000 };
 extern void (*tma_events_pump)(void);
-extern uint32_t tma_pump_count;
+extern uint64_t (*tma_clock_ns)(void);

@@ -260,14 +260,19 @@ TEST_F(MemWin, AWindowClosedByTheEventsItsReadPumpsIsLeftAlone) {
     static WINDOW closing;
     closing = w;
     void (*saved)(void) = tma_events_pump;
+    uint64_t (*savedClock)(void) = tma_clock_ns;
     tma_events_pump = [] {
         if (closing && xvt_win_is_valid(closing))
             xvt_vobj_destroy(closing);
         closing = nullptr;
     };
+    // Every element takes a whole pump interval.
+    static uint64_t now;
+    tma_clock_ns = [] { return now += TMA_PUMP_INTERVAL_NS; };
     Boxes();
     refresh_data_window(w, nullptr);
     tma_events_pump = saved;
+    tma_clock_ns = savedClock;
     EXPECT_EQ(memory_window_count(), 0);
     EXPECT_TRUE(Boxes().empty());
 }

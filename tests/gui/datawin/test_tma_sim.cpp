@@ -56,14 +56,26 @@ protected:
         delivered.clear();
         lastError = -1;
         savedPump = tma_events_pump;
+        savedClock = tma_clock_ns;
     }
     void TearDown() override {
         tma_events_pump = savedPump;
+        tma_clock_ns = savedClock;
         if (CmdInterpreterBusy())
             SetCmdInterpreterRdy();
         MemSim::TearDown();
     }
     void (*savedPump)(void) = nullptr;
+    uint64_t (*savedClock)(void) = nullptr;
+
+    // A clock on which each reading is a tenth of the pump interval later:
+    // the events are pumped after the 10th element, and after every 10th.
+    static uint64_t TenthsClock() { return now += TMA_PUMP_INTERVAL_NS / 10; }
+    static inline uint64_t now;
+    void PumpAtTheTenthElement() {
+        now = 0;
+        tma_clock_ns = TenthsClock;
+    }
 
     // Reads count elements of unsigned int at a, offset elements before it.
     void Read(ADRT a, int offset, int count) {
@@ -88,20 +100,58 @@ TEST_F(Tma, AReadWithAnOffsetStartsThatManyElementsBeforeTheAddress) {
     }
 }
 
-// Evaluating the address expression fetches its element once; the elements
-// themselves are one block transfer however many there are.
-TEST_F(Tma, AHundredElementsAreOneBlockTransfer) {
+// The address expression's own element and the elements are one block
+// transfer however many there are, also when the address lies outside them
+// (a page scrolled in names an address pages before its first element).
+TEST_F(Tma, AReadIsOneTransferWhereverItsAddressLies) {
+    struct Case {
+        int offset, count;
+    } cases[] = {{0, 100}, {2, 4}, {-8, 16}, {-1984, 64}, {0, 1}};
+    for (uint32_t i = 0; i < 0xC00; i++)
+        PutWord(X(0x100 + i), 0x1000 + i);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
+        delivered.clear();
+        Reads();
+        Read(X(0x400), c.offset, c.count);
+        EXPECT_EQ(Reads(), 1);
+        ASSERT_EQ(lastError, 0);
+        ASSERT_EQ(delivered.size(), (size_t)c.count);
+        for (int k = 0; k < c.count; k += c.count > 4 ? c.count / 4 : 1) {
+            uint32_t at = (uint32_t)(0x400 - c.offset + k);
+            EXPECT_EQ(delivered[k].address, X(at));
+            char want[16];
+            snprintf(want, sizeof want, "%x", 0x1000 + at - 0x100);
+            EXPECT_NE(delivered[k].text.find(want), std::string::npos) << delivered[k].text;
+        }
+    }
+}
+
+int pumps;
+
+TEST_F(Tma, AReadQuickerThanThePumpIntervalPumpsNoEvents) {
+    tma_events_pump = [] { pumps++; };
+    tma_clock_ns = [] { return (uint64_t)7; };
+    pumps = 0;
     Read(X(0x400), 0, 100);
-    ASSERT_EQ(lastError, 0);
     ASSERT_EQ(delivered.size(), 100u);
-    EXPECT_EQ(delivered[99].address, X(0x400 + 99));
-    EXPECT_LE(Reads(), 2);
+    EXPECT_EQ(pumps, 0);
+}
+
+TEST_F(Tma, ALongReadPumpsEventsOncePerInterval) {
+    tma_events_pump = [] { pumps++; };
+    PumpAtTheTenthElement();
+    pumps = 0;
+    Read(X(0x400), 0, 100);
+    ASSERT_EQ(delivered.size(), 100u);
+    EXPECT_EQ(pumps, 10);
+    for (const Item &it : delivered)
+        EXPECT_NE(it.text, "---");
 }
 
 TEST_F(Tma, AnInterruptLeavesTheRestUnshownWithTheirAddresses) {
     tma_events_pump = [] { throw QpkUnwind{UNWIND_INTERRUPT}; };
-    // The pump runs on every 32nd element: the 10th element of this read.
-    tma_pump_count = 22;
+    PumpAtTheTenthElement();
     Read(X(0x500), 0, 100);
     ASSERT_EQ(lastError, 0);
     ASSERT_EQ(delivered.size(), 100u);
@@ -118,7 +168,7 @@ int stillWanted;
 TEST_F(Tma, AReadNoLongerWantedAfterAPumpShowsNoMore) {
     // The events pumped at the 10th element close the requester's window.
     tma_events_pump = [] { stillWanted = 0; };
-    tma_pump_count = 22;
+    PumpAtTheTenthElement();
     stillWanted = 1;
     TMA_queue_elem *e = new_TMA_read(Lvalue("unsigned int", X(0x500)).c_str(), 0, "x", 40, KeepItems, nullptr);
     e->u.read.wanted = [](void *) { return stillWanted; };
@@ -130,7 +180,7 @@ TEST_F(Tma, AReadNoLongerWantedAfterAPumpShowsNoMore) {
 
 TEST_F(Tma, AnErrorInThePumpCostsNoText) {
     tma_events_pump = [] { throw QpkUnwind{UNWIND_USER_ERROR}; };
-    tma_pump_count = 0;
+    PumpAtTheTenthElement();
     Read(X(0x500), 0, 64);
     ASSERT_EQ(delivered.size(), 64u);
     for (const Item &it : delivered)
