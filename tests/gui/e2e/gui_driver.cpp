@@ -638,6 +638,24 @@ void DeleteWindow(Session &run, Window top) {
     XFlush(run.display);
 }
 
+std::vector<unsigned long> PixelsBelow(Session &run, Window w, int top, int *width) {
+    std::vector<unsigned long> pixels;
+    XWindowAttributes a{};
+    if (!run.display || !XGetWindowAttributes(run.display, w, &a) || a.map_state != IsViewable || a.height <= top)
+        return pixels;
+    XImage *image = XGetImage(run.display, w, 0, top, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height - top), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    for (int y = 0; y < a.height - top; y++)
+        for (int x = 0; x < a.width; x++)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFFUL);
+    XDestroyImage(image);
+    if (width)
+        *width = a.width;
+    return pixels;
+}
+
 bool WaitDrawn(Session &run, Window w, long ms) {
     if (!run.display)
         return false;

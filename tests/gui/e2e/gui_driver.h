@@ -79,6 +79,9 @@ int ExitStatus(const Session &run);
 std::string WindowName(Session &run, Window w);
 // Waits until two looks at the window's pixels, one pause apart, agree.
 bool WaitDrawn(Session &run, Window w, long ms = kDeadlineMs);
+// The window's pixels from row top down, as RGB values row by row, and its
+// width; empty when it is not viewable or not higher than top.
+std::vector<unsigned long> PixelsBelow(Session &run, Window w, int top, int *width = nullptr);
 
 // The title cells of the menu bar of a top-level window, left to right,
 // as rectangles in root coordinates (x, y, width, height).

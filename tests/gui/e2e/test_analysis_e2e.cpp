@@ -65,21 +65,7 @@ std::string Setting(const std::string &ini, const std::string &name) {
 }
 
 // The window's pixels below its toolbar (row 45 on) as RGB values.
-std::vector<unsigned long> Picture(Session &run, Window w) {
-    std::vector<unsigned long> pixels;
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(run.display, w, &a) || a.map_state != IsViewable || a.height <= 45)
-        return pixels;
-    XImage *image = XGetImage(run.display, w, 0, 45, static_cast<unsigned>(a.width),
-                              static_cast<unsigned>(a.height - 45), AllPlanes, ZPixmap);
-    if (!image)
-        return pixels;
-    for (int y = 0; y < a.height - 45; y++)
-        for (int x = 0; x < a.width; x++)
-            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFFUL);
-    XDestroyImage(image);
-    return pixels;
-}
+std::vector<unsigned long> Picture(Session &run, Window w) { return PixelsBelow(run, w, 45); }
 
 size_t Black(const std::vector<unsigned long> &pixels) {
     size_t n = 0;
@@ -119,24 +105,29 @@ protected:
         ASSERT_TRUE(Click(s, file.back()));
         ASSERT_TRUE(WaitExit(s)) << "still running after Exit";
     }
+    // Defines window "w" of the elements of g_table in the dialogs: named and
+    // added in the list, then configured.
+    void DefineW(Session &s, Window command, const char *elements) {
+        Window list = OpenList(s, command);
+        ASSERT_NE(list, 0u) << "no window list";
+        ASSERT_TRUE(Type(s, list, kSetupName, "w"));
+        ASSERT_TRUE(ClickAt(s, list, kSetupAdd));
+        ASSERT_TRUE(ClickAt(s, list, kSetupConfigure));
+        ASSERT_TRUE(WaitGone(s, kList)) << "Configure left the list up";
+        Window cfg = WaitWindow(s, kConfig);
+        ASSERT_NE(cfg, 0u) << "no configuration dialog";
+        ASSERT_TRUE(WaitDrawn(s, cfg));
+        ASSERT_TRUE(Type(s, cfg, kCfgAddress, "&g_table"));
+        ASSERT_TRUE(Type(s, cfg, kCfgElements, elements));
+        ASSERT_TRUE(ClickAt(s, cfg, kCfgOk));
+        ASSERT_TRUE(WaitGone(s, kConfig)) << "OK left the configuration up";
+    }
 };
 
 TEST_F(AnalysisE2e, AWindowDefinedInTheDialogsIsRefreshedSavedAndListedAgain) {
     Window command = StartOnDemo(run);
     ASSERT_NE(command, 0u) << "no command window";
-    Window list = OpenList(run, command);
-    ASSERT_NE(list, 0u) << "no window list";
-    ASSERT_TRUE(Type(run, list, kSetupName, "w"));
-    ASSERT_TRUE(ClickAt(run, list, kSetupAdd));
-    ASSERT_TRUE(ClickAt(run, list, kSetupConfigure));
-    ASSERT_TRUE(WaitGone(run, kList)) << "Configure left the list up";
-    Window cfg = WaitWindow(run, kConfig);
-    ASSERT_NE(cfg, 0u) << "no configuration dialog";
-    ASSERT_TRUE(WaitDrawn(run, cfg));
-    ASSERT_TRUE(Type(run, cfg, kCfgAddress, "&g_table"));
-    ASSERT_TRUE(Type(run, cfg, kCfgElements, "64"));
-    ASSERT_TRUE(ClickAt(run, cfg, kCfgOk));
-    ASSERT_TRUE(WaitGone(run, kConfig)) << "OK left the configuration up";
+    ASSERT_NO_FATAL_FAILURE(DefineW(run, command, "64"));
     // The record keeps the refresh as "update" expanded it.
     const std::string refresh = "graphmn \"w\",\"show_x_t.qel\",0.0,0.0,0.0,0.0; "
                                 "rawmemget &g_table,int,64,$_in_1_1,1; graph \"w\",\"x_t.qel\",$_in_1_1,0,1";
@@ -161,7 +152,7 @@ TEST_F(AnalysisE2e, AWindowDefinedInTheDialogsIsRefreshedSavedAndListedAgain) {
     again.iniText = ini;
     command = StartOnDemo(again);
     ASSERT_NE(command, 0u) << "no command window on the second start";
-    list = OpenList(again, command);
+    Window list = OpenList(again, command);
     ASSERT_NE(list, 0u) << "no window list on the second start";
     ASSERT_TRUE(ClickAt(again, list, kSetupFirstRow));
     ASSERT_TRUE(ClickAt(again, list, kSetupDelete));
@@ -185,19 +176,7 @@ TEST_F(AnalysisE2e, TheWindowDefinedInTheDialogsShowsTheTablesPoints) {
     ASSERT_TRUE(PressReturnIn(run, note));
     ASSERT_TRUE(WaitGone(run, "Note"));
 
-    Window list = OpenList(run, command);
-    ASSERT_NE(list, 0u) << "no window list";
-    ASSERT_TRUE(Type(run, list, kSetupName, "w"));
-    ASSERT_TRUE(ClickAt(run, list, kSetupAdd));
-    ASSERT_TRUE(ClickAt(run, list, kSetupConfigure));
-    ASSERT_TRUE(WaitGone(run, kList)) << "Configure left the list up";
-    Window cfg = WaitWindow(run, kConfig);
-    ASSERT_NE(cfg, 0u) << "no configuration dialog";
-    ASSERT_TRUE(WaitDrawn(run, cfg));
-    ASSERT_TRUE(Type(run, cfg, kCfgAddress, "&g_table"));
-    ASSERT_TRUE(Type(run, cfg, kCfgElements, "8"));
-    ASSERT_TRUE(ClickAt(run, cfg, kCfgOk));
-    ASSERT_TRUE(WaitGone(run, kConfig)) << "OK left the configuration up";
+    ASSERT_NO_FATAL_FAILURE(DefineW(run, command, "8"));
 
     Window graph = WaitWindow(run, "w");
     ASSERT_NE(graph, 0u) << "no window w";

@@ -22,22 +22,7 @@ namespace {
 using namespace gui_e2e;
 
 // The window's pixels below the toolbar (row 45 on) as RGB values.
-std::vector<unsigned long> Picture(Session &run, Window w, int *width) {
-    std::vector<unsigned long> pixels;
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(run.display, w, &a) || a.map_state != IsViewable || a.height <= 45)
-        return pixels;
-    XImage *image = XGetImage(run.display, w, 0, 45, static_cast<unsigned>(a.width),
-                              static_cast<unsigned>(a.height - 45), AllPlanes, ZPixmap);
-    if (!image)
-        return pixels;
-    for (int y = 0; y < a.height - 45; y++)
-        for (int x = 0; x < a.width; x++)
-            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFFUL);
-    XDestroyImage(image);
-    *width = a.width;
-    return pixels;
-}
+std::vector<unsigned long> Picture(Session &run, Window w, int *width) { return PixelsBelow(run, w, 45, width); }
 
 size_t Count(const std::vector<unsigned long> &pixels, unsigned long rgb) {
     size_t n = 0;

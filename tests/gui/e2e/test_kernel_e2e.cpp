@@ -86,6 +86,18 @@ protected:
             XDestroyWindow(run.display, probe);
         Stop(run);
     }
+    // Starts qpk on the sample kernel with its kernel awareness, the
+    // output logged to output.txt; *command is its command window.
+    void StartOnTheSampleKernel(Window *command) {
+        std::string why;
+        ASSERT_TRUE(Start(run,
+                          {BuildDir() + "/rtk.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "--radm=kdi_rtk", "-i",
+                           "-R", "output.txt"},
+                          &why))
+            << why;
+        *command = WaitWindow(run, "Command");
+        ASSERT_NE(*command, 0u) << "no command window";
+    }
     std::string Output() {
         std::ifstream in(run.dir + "/output.txt");
         std::stringstream all;
@@ -158,14 +170,8 @@ TEST_F(KernelE2e, OnTheDemoEachWindowShowsItsNotSupportedLine) {
 
 TEST_F(KernelE2e, OnTheSampleKernelAClickOnTheProducersLineSelectsItsContext) {
     run.iniText = "cmdio_log_force_flushing: TRUE\n";
-    std::string why;
-    ASSERT_TRUE(Start(run,
-                      {BuildDir() + "/rtk.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "--radm=kdi_rtk", "-i",
-                       "-R", "output.txt"},
-                      &why))
-        << why;
-    Window command = WaitWindow(run, "Command");
-    ASSERT_NE(command, 0u) << "no command window";
+    Window command = 0;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSampleKernel(&command));
     // The start's download holds the input until it ends: keys typed
     // meanwhile are lost.
     ASSERT_TRUE(WaitDownloaded(run)) << Stdout(run);
@@ -238,14 +244,8 @@ std::string ShownPc(const std::string &text) {
 TEST_F(KernelE2e, OnTheSampleKernelTheRegisterWindowShowsTheClickedTasksPc) {
     run.iniText = "cmdio_log_force_flushing: TRUE\nwindow_register: 1\nwindow_register.n_windows: 1\n"
                   "window_register0.data: \nrwe_0: 0\nrwe_1: -1\n";
-    std::string why;
-    ASSERT_TRUE(Start(run,
-                      {BuildDir() + "/rtk.abs", "-tcfg", BuildDir() + "/sim56300.tcfg", "--radm=kdi_rtk", "-i",
-                       "-R", "output.txt"},
-                      &why))
-        << why;
-    Window command = WaitWindow(run, "Command");
-    ASSERT_NE(command, 0u) << "no command window";
+    Window command = 0;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSampleKernel(&command));
     Window reg = WaitWindow(run, "Register");
     ASSERT_NE(reg, 0u) << "no register window";
     // The register window in the bottom right corner, the tasks window
