@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/common/graph_picture.h"
 #include "gui/analysis/drawwin.h"
 #include "gui/analysis/sgw.h"
 #include "platform/xvt/xvt.h"
@@ -52,22 +53,6 @@ graph_win_data *Graph() {
 
 void Sync() { XSync(reinterpret_cast<Display *>(xvt_vobj_get_attr(nullptr, ATTR_X_DISPLAY)), False); }
 
-std::string Picture(int lines) {
-    std::string s = "clear\naxis 0,4095,-1,1\ngraph_area 40,30,540,350\n";
-    char buf[96];
-    int n = 3;
-    for (int i = 0; n < lines && i <= 20; i++, n += 2) {
-        snprintf(buf, sizeof buf, "line %d,30,%d,24\ntext %d,22,2,\"%d\"\n", 40 + i * 27, 40 + i * 27,
-                 40 + i * 27, i * 205);
-        s += buf;
-    }
-    for (int i = 0; n < lines; i++, n++) {
-        int x1 = 40 + i % 540, x2 = 40 + (i + 1) % 540;
-        snprintf(buf, sizeof buf, "line %d,%d,%d,%d\n", x1, 30 + (i * 37) % 350, x2, 30 + ((i + 1) * 37) % 350);
-        s += buf;
-    }
-    return s;
-}
 
 void BM_Redraw(benchmark::State &state) {
     graph_win_data *g = Graph();
@@ -75,7 +60,7 @@ void BM_Redraw(benchmark::State &state) {
         state.SkipWithError("needs an X display (Xvfb)");
         return;
     }
-    std::string text = Picture((int)state.range(0));
+    std::string text = bench_graph_picture((int)state.range(0));
     for (auto _ : state) {
         sgw_run_draw_script(g, text.c_str());
         draw_window_update(g->drawing_area);
@@ -91,7 +76,7 @@ void BM_CrossHairMove(benchmark::State &state) {
         state.SkipWithError("needs an X display (Xvfb)");
         return;
     }
-    sgw_run_draw_script(g, Picture(770).c_str());
+    sgw_run_draw_script(g, bench_graph_picture(770).c_str());
     draw_window_update(g->drawing_area);
     EVENT ev{};
     ev.type = E_MOUSE_MOVE;

@@ -36,6 +36,7 @@
 #include "cmd/shell_hooks.h"
 #include "cpu/reg.h"
 #include "exec/process.h"
+#include "bench/common/graph_picture.h"
 #include "gui/analysis/drawwin.h"
 #include "gui/analysis/sgw.h"
 #include "gui/dialogs/dialogs.h"
@@ -127,24 +128,6 @@ graph_win_data *Graph() {
     return record.drawing_area ? &record : nullptr;
 }
 
-// The picture of the drawing-window benchmark: axes, 21 ticks with their
-// labels, and a plotted line over the graph area, `lines` lines in all.
-std::string Picture(int lines) {
-    std::string s = "clear\naxis 0,4095,-1,1\ngraph_area 40,30,540,350\n";
-    char buf[96];
-    int n = 3;
-    for (int i = 0; n < lines && i <= 20; i++, n += 2) {
-        snprintf(buf, sizeof buf, "line %d,30,%d,24\ntext %d,22,2,\"%d\"\n", 40 + i * 27, 40 + i * 27,
-                 40 + i * 27, i * 205);
-        s += buf;
-    }
-    for (int i = 0; n < lines; i++, n++) {
-        int x1 = 40 + i % 540, x2 = 40 + (i + 1) % 540;
-        snprintf(buf, sizeof buf, "line %d,%d,%d,%d\n", x1, 30 + (i * 37) % 350, x2, 30 + ((i + 1) * 37) % 350);
-        s += buf;
-    }
-    return s;
-}
 
 void BM_GraphRedraw100kLines(benchmark::State &state) {
     graph_win_data *g = Graph();
@@ -154,7 +137,7 @@ void BM_GraphRedraw100kLines(benchmark::State &state) {
     }
     PrintHookFn saved = print_hook;
     print_hook = Discard;
-    std::string text = Picture(100000);
+    std::string text = bench_graph_picture(100000);
     for (auto _ : state) {
         sgw_run_draw_script(g, text.c_str());
         draw_window_update(g->drawing_area);
