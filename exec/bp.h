@@ -268,6 +268,9 @@ struct bp_admin_t {
     int32_t destroy_pending;
     // The list by number and by name, kept with it (the library's own).
     bp_index_t *index;
+    // How many breakpoints in the list are placed in the target: a withdraw
+    // with none placed (after every command) needs no walk.
+    int32_t placed;
 };
 
 struct bp_number_mapping_t {

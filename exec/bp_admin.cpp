@@ -78,6 +78,8 @@ void unlink_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp, bp_breakpoint_t *
     *p = bp->next;
     bp->next = nullptr;
     bp_live.erase(bp);
+    if (bp->installed)
+        admin->placed--;
 }
 
 void append_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
@@ -87,6 +89,8 @@ void append_breakpoint(bp_admin_t *admin, bp_breakpoint_t *bp)
     (last ? last->next : admin->breakpoints) = bp;
     bp_live.insert(bp);
     bp_index_insert(admin, bp);
+    if (bp->installed)
+        admin->placed++;
 }
 
 // Rewrites every state of the sequence s: each breakpoint in it becomes
@@ -323,6 +327,18 @@ void repoint_sequence(bp_admin_t *admin, bp_breakpoint_t *s)
 
 // ---- shared with the other files of the library ------------------------------------
 
+void bp_set_installed(bp_breakpoint_t *bp, int on)
+{
+    uint8_t v = on ? 1 : 0;
+    if (bp->installed == v)
+        return;
+    bp->installed = v;
+    // One outside the lists (a copy not yet filed, one held aside) is
+    // counted when it is appended.
+    if (bp->admin && bp_live.count(bp))
+        bp->admin->placed += v ? 1 : -1;
+}
+
 void bp_admin_call(bp_admin_t *admin, const char *event, bp_breakpoint_t *bp)
 {
     enter(admin);
@@ -344,12 +360,12 @@ int bp_withdraw_placed(bp_breakpoint_t *bp)
                     bp_withdraw_placed(m);
             }
         }
-        bp->installed = 0;
+        bp_set_installed(bp, 0);
         bp_touch(bp);
         return 0;
     }
     if (gdi_DiBreakpointClear(bp->target_id) == 0) {
-        bp->installed = 0;
+        bp_set_installed(bp, 0);
         bp_touch(bp);
         return 0;
     }

@@ -43,6 +43,9 @@ extern bp_record_set bp_live;
 
 // Gives bp a new stamp: called by everything that changes a record.
 void bp_touch(bp_breakpoint_t *bp);
+// Marks bp placed in the target or not, keeping its admin's count of placed
+// breakpoints (which covers only those in the list).
+void bp_set_installed(bp_breakpoint_t *bp, int on);
 
 // Heap copy of a text (none stays none); none also without memory.
 char *bp_strdup(const char *text);

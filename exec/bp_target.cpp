@@ -17,7 +17,7 @@ namespace {
 void refused_disables(bp_breakpoint_t *bp)
 {
     bp->enabled = 0;
-    bp->installed = 0;
+    bp_set_installed(bp, 0);
     bp_touch(bp);
     bp_admin_call(bp->admin, CBL_BP_STATE_CHANGE, bp);
 }
@@ -25,7 +25,7 @@ void refused_disables(bp_breakpoint_t *bp)
 int placed(bp_breakpoint_t *bp, uint32_t id)
 {
     bp->target_id = id;
-    bp->installed = 1;
+    bp_set_installed(bp, 1);
     bp_touch(bp);
     return BP_OK;
 }
@@ -181,6 +181,8 @@ int bp_admin_withdraw_breakpoints(bp_admin_t *admin)
 {
     if (!bp_admin_is_valid(admin))
         return BP_ERR_ADMIN;
+    if (admin->placed == 0)
+        return BP_OK;
     int result = BP_OK;
     for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next) {
         // Count breakpoints measure from where they were placed: taking them

@@ -133,6 +133,101 @@ TEST_F(SimBpPlace, AGeneralWithdrawalKeepsCountBreakpointsPlaced)
     EXPECT_EQ(bp_breakpoint_withdraw(instr), 0);  // not placed: nothing to do
 }
 
+int gClears, gWrites;
+decltype(DigdiEntryTable.DiBreakpointClear) gSimClear;
+decltype(DigdiEntryTable.DiMemoryWrite) gSimWrite;
+
+DiReturnT CountingClear(DiUInt32T id)
+{
+    gClears++;
+    return gSimClear(id);
+}
+
+DiReturnT CountingWrite(DiAddrT at, DiMemValueT *values, DiUInt32T count)
+{
+    gWrites++;
+    return gSimWrite(at, values, count);
+}
+
+// The placed breakpoints the admin's list really holds.
+int32_t PlacedInList(const bp_admin_t *a)
+{
+    int32_t n = 0;
+    for (const bp_breakpoint_t *bp = a->breakpoints; bp; bp = bp->next)
+        n += bp->installed;
+    return n;
+}
+
+TEST_F(SimBpPlace, TheAdminsCountOfPlacedOnesFollowsEveryChange)
+{
+    bp_breakpoint_t *a = Add("code", {"addr=main"});
+    bp_breakpoint_t *b = Add("code", {"addr=square"});
+    std::string g = "addr=" + std::string(SbFAdr(Label("g_pt")));
+    bp_breakpoint_t *d = Add("code", {"addr=fill_table"});
+    bp_breakpoint_t *refused = Add("data", {g.c_str(), "size=0x1000001"});
+    bp_breakpoint_t *cycles = Add("cycles", {"value=1000"});
+    ASSERT_TRUE(a && b && d && refused && cycles);
+    EXPECT_EQ(admin->placed, 0);
+    EXPECT_EQ(bp_admin_install_breakpoints(admin), 1);
+    EXPECT_FALSE(refused->installed);
+    EXPECT_TRUE(a->installed && b->installed && d->installed && cycles->installed)
+        << +a->installed << +b->installed << +d->installed << +cycles->installed;
+    EXPECT_EQ(admin->placed, 4);
+    EXPECT_EQ(admin->placed, PlacedInList(admin));
+    // Placing one already placed counts it once.
+    EXPECT_EQ(bp_admin_install_breakpoints(admin), 0);
+    EXPECT_EQ(admin->placed, 4);
+
+    EXPECT_EQ(bp_breakpoint_withdraw(b), 0);
+    EXPECT_EQ(admin->placed, 3);
+
+    // A copy counts what it holds; the original keeps its own.
+    bp_admin_t *copy = bp_admin_duplicate(admin, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->placed, 3);
+    EXPECT_EQ(copy->placed, PlacedInList(copy));
+    for (bp_breakpoint_t *c = copy->breakpoints; c; c = c->next)
+        c->installed = 0;  // the originals own these placements
+    EXPECT_EQ(bp_admin_destroy(copy), BP_OK);
+    bp_admin_t *plain = bp_admin_duplicate(admin, 2);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->placed, 0);
+    EXPECT_EQ(bp_admin_destroy(plain), BP_OK);
+    EXPECT_EQ(admin->placed, 3);
+
+    EXPECT_EQ(bp_admin_remove_breakpoint(admin, a), BP_OK);
+    EXPECT_EQ(admin->placed, 2);
+    // The one kept aside is counted again when it comes back.
+    EXPECT_EQ(bp_admin_remove_all_but_one_breakpoint(admin, d), BP_OK);
+    EXPECT_EQ(admin->placed, 1);
+    EXPECT_EQ(admin->placed, PlacedInList(admin));
+
+    EXPECT_EQ(bp_admin_withdraw_breakpoints(admin), BP_OK);
+    EXPECT_FALSE(d->installed);
+    EXPECT_EQ(admin->placed, 0);
+
+    // With none placed, a withdrawal asks nothing of the target.
+    bp_breakpoint_t *idle = Add("code", {"addr=main"});
+    ASSERT_NE(idle, nullptr);
+    gClears = gWrites = 0;
+    gSimClear = DigdiEntryTable.DiBreakpointClear;
+    gSimWrite = DigdiEntryTable.DiMemoryWrite;
+    DigdiEntryTable.DiBreakpointClear = CountingClear;
+    DigdiEntryTable.DiMemoryWrite = CountingWrite;
+    EXPECT_EQ(bp_admin_withdraw_breakpoints(admin), BP_OK);
+    EXPECT_EQ(gClears, 0);
+    EXPECT_EQ(gWrites, 0);
+    // Placed again, it is taken out as before.
+    ASSERT_EQ(bp_breakpoint_install(idle), 0);
+    EXPECT_EQ(admin->placed, 1);
+    EXPECT_EQ(bp_admin_withdraw_breakpoints(admin), BP_OK);
+    EXPECT_EQ(gClears, 1);
+    EXPECT_FALSE(idle->installed);
+    EXPECT_EQ(admin->placed, 0);
+    DigdiEntryTable.DiBreakpointClear = gSimClear;
+    DigdiEntryTable.DiMemoryWrite = gSimWrite;
+}
+
 TEST_F(SimBpPlace, WithdrawingAtAnAddressTakesTheCoveringOnesOut)
 {
     bp_breakpoint_t *a = Add("code", {"addr=square"});
