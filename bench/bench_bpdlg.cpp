@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/dialog_workloads.h"
 #include "bench/xt_shell.h"
 #include "cmd/cmdqueue.h"
 #include "exec/bp.h"
@@ -186,18 +187,8 @@ bool RealAdmin(benchmark::State &state) {
     }
     if (!v->bpAdmin)
         bp_qpk_init_admin(v);
-    bp_admin_remove_all_breakpoints(v->bpAdmin);
-    for (int i = 0; i < 200; i++) {
-        std::string value = "value=" + std::to_string(i + 1);
-        const char *options[] = {value.c_str()};
-        bp_admin_add_breakpoint(v->bpAdmin, "cycles", options, 1);
-    }
+    bench_cycle_breakpoints(v->bpAdmin, 200);
     return true;
-}
-
-void EnableAll(bp_admin_t *admin) {
-    for (uint32_t n = 0; n < 200; n++)
-        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(admin, n), "enabled", "true");
 }
 
 void BM_Apply200ChangesRealInterpreter(benchmark::State &state) {
@@ -206,7 +197,7 @@ void BM_Apply200ChangesRealInterpreter(benchmark::State &state) {
     long lines = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        EnableAll(v->bpAdmin);
+        bench_enable_all(v->bpAdmin, 200);
         BpDialogContext *ctx = bp_dialog_context_create(v->bpAdmin, nullptr, nullptr);
         bp_dialog_refresh_list(ctx);
         Disable200(ctx);
@@ -230,7 +221,7 @@ void BM_Same200LinesTypedRealInterpreter(benchmark::State &state) {
     long count = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        EnableAll(v->bpAdmin);
+        bench_enable_all(v->bpAdmin, 200);
         state.ResumeTiming();
         for (const std::string &l : lines)
             HandleWinCmdInput(NULL_WIN, l.c_str());

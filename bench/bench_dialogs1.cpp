@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/common/dialog_workloads.h"
 #include "gui/dialogs/emcomm.h"
 #include "gui/dialogs/tcfg.h"
 #include "gui/shell/notify.h"
@@ -61,16 +62,6 @@ bool Ready(benchmark::State &state) {
     return true;
 }
 
-WINDOW OpenModeless(long rid, EVENT_HANDLER eh) {
-    WIN_DEF *def = xvt_res_get_dlg_def(rid);
-    if (!def)
-        return nullptr;
-    def[0].wtype = W_MODELESS;
-    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, eh, 0);
-    xvt_res_free_win_def(def);
-    return dlg;
-}
-
 void TcfgOpen(benchmark::State &state, bool peek) {
     if (!Ready(state))
         return;
@@ -79,7 +70,7 @@ void TcfgOpen(benchmark::State &state, bool peek) {
         ReadAndInterpretTargetConfigResourceFile(opening.c_str(), 0);
     for (auto _ : state) {
         SetRes("qpkstartup_target_cfg", opening.c_str());
-        WINDOW dlg = OpenModeless(149, tcfg_dialog_eh);
+        WINDOW dlg = bench_open_modeless(149, tcfg_dialog_eh);
         if (!dlg) {
             state.SkipWithError("no dialog 149");
             return;
@@ -112,7 +103,7 @@ void BM_CommOpenEveryKind(benchmark::State &state) {
     PRR *saved = v;
     v = &rec;
     for (auto _ : state) {
-        WINDOW dlg = OpenModeless(114, D_EM_COMM_eh);
+        WINDOW dlg = bench_open_modeless(114, D_EM_COMM_eh);
         if (!dlg) {
             state.SkipWithError("no dialog 114");
             break;

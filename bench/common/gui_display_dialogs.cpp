@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/dialog_workloads.h"
 #include "cpu/cpu.h"
 #include "cpu/reg.h"
 #include "exec/bp.h"
@@ -120,16 +121,6 @@ bool WaitMapped(WINDOW w) {
     return true;
 }
 
-WINDOW OpenModeless(long rid, EVENT_HANDLER eh) {
-    WIN_DEF *def = xvt_res_get_dlg_def(rid);
-    if (!def)
-        return nullptr;
-    def[0].wtype = W_MODELESS;
-    WINDOW dlg = xvt_dlg_create_def(def, EM_ALL, eh, 0);
-    xvt_res_free_win_def(def);
-    return dlg;
-}
-
 // ---- The target configuration dialog ------------------------------------------
 
 std::string vEtc;
@@ -163,7 +154,7 @@ void BM_TcfgDialogWithSimulatorCheckToDrawn(benchmark::State &state) {
     std::string opening = vEtc + "/cfg0.cfg";
     for (auto _ : state) {
         SetRes("qpkstartup_target_cfg", opening.c_str());
-        WINDOW dlg = OpenModeless(149, tcfg_dialog_eh);
+        WINDOW dlg = bench_open_modeless(149, tcfg_dialog_eh);
         if (!dlg || !WaitMapped(dlg)) {
             state.SkipWithError("dialog 149 did not open");
             return;
@@ -206,25 +197,15 @@ bool BpReady(benchmark::State &state) {
         return false;
     if (!v->bpAdmin)
         bp_qpk_init_admin(v);
-    bp_admin_remove_all_breakpoints(v->bpAdmin);
-    for (int i = 0; i < 200; i++) {
-        std::string value = "value=" + std::to_string(i + 1);
-        const char *options[] = {value.c_str()};
-        bp_admin_add_breakpoint(v->bpAdmin, "cycles", options, 1);
-    }
+    bench_cycle_breakpoints(v->bpAdmin, 200);
     return true;
-}
-
-void EnableAll(bp_admin_t *admin) {
-    for (uint32_t n = 0; n < 200; n++)
-        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(admin, n), "enabled", "true");
 }
 
 void BM_BpDialogApply200OnDisplay(benchmark::State &state) {
     if (!BpReady(state))
         return;
     Widget top = reinterpret_cast<Widget>(xvt_vobj_get_attr(NULL_WIN, ATTR_X_WIDGET));
-    EnableAll(v->bpAdmin);
+    bench_enable_all(v->bpAdmin, 200);
     BpDialogContext *ctx = bp_dialog_context_create(v->bpAdmin, nullptr, nullptr);
     Widget dialog = rgui_dialog_create_modeless_param(top, 185, bp_dialog_eh, 0, ctx);
     if (!dialog) {
@@ -236,7 +217,7 @@ void BM_BpDialogApply200OnDisplay(benchmark::State &state) {
     long lines = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        EnableAll(v->bpAdmin);
+        bench_enable_all(v->bpAdmin, 200);
         bp_dialog_context_remake(ctx, -1);
         bp_dialog_refresh_list(ctx);
         for (uint32_t n = 0; n < 200; n++) {
@@ -270,7 +251,7 @@ void BM_BpSame200LinesTyped(benchmark::State &state) {
     long lines = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        EnableAll(v->bpAdmin);
+        bench_enable_all(v->bpAdmin, 200);
         state.ResumeTiming();
         for (const std::string &l : typed)
             HandleWinCmdInput(NULL_WIN, l.c_str());
@@ -367,7 +348,7 @@ void BM_StopToIdleWhileCoverageComputes(benchmark::State &state) {
     CovReadRange saved = covdlg_set_range_reader(SlowRead);
     for (auto _ : state) {
         state.PauseTiming();
-        vCovDlg = OpenModeless(164, D_CODECOV_eh);
+        vCovDlg = bench_open_modeless(164, D_CODECOV_eh);
         if (!vCovDlg || !WaitMapped(vCovDlg)) {
             state.SkipWithError("dialog 164 did not open");
             break;
