@@ -69,7 +69,8 @@ class Maker {
       uint32_t m = modifier();
       pr.regs.push_back({DSP_M0 + i, m});
       pr.regs.push_back({DSP_R0 + i, pointer(m)});
-      pr.regs.push_back({DSP_N0 + i, pick(4)});
+      // reverse carry also steps by the powers of two of an FFT's passes
+      pr.regs.push_back({DSP_N0 + i, m == 0 && pick(2) ? 1u << pick(10) : pick(4)});
     }
     pr.steps = 1 + pick(250);
     return pr;
