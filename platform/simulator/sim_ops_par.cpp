@@ -282,13 +282,18 @@ const SimOpFn sim_p_xy_shape[2][8][8] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 // left to the general way as a whole (sim_move_rep). The moves write no
 // address, offset or modifier register and no mode bit, so what the
 // addresses step by holds for them all; S and L gather and are set once.
-template <unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
+// With EE and FF below 4 the move's registers are compiled in, the two
+// address registers step by +1 (linear or modulo) and no scaling is on
+// (sim_move_rep makes sure): the registers then stay in host registers.
+template <unsigned XMM, bool XREAD, unsigned YMM, bool YREAD, unsigned EE = 4, unsigned FF = 4>
 static uint32_t rep_xy(const SimDec &d, uint32_t count) {
-  const unsigned rx = d.f[0], ry = d.f[1], ee = d.f[2], ff = d.f[3];
+  constexpr bool FIXED = EE < 4;
+  const unsigned rx = d.f[0], ry = d.f[1];
+  const unsigned ee = FIXED ? EE : d.f[2], ff = FIXED ? FF : d.f[3];
   uint32_t *const xm = sim.mem[SIM_X], *const ym = sim.mem[SIM_Y];
   const uint8_t *const xws = sim.wslow[SIM_X], *const yws = sim.wslow[SIM_Y];
-  const bool xstep = XMM == 3 && !((sim.agu_slow >> rx) & 1);
-  const bool ystep = YMM == 3 && !((sim.agu_slow >> ry) & 1);
+  const bool xstep = FIXED || (XMM == 3 && !((sim.agu_slow >> rx) & 1));
+  const bool ystep = FIXED || (YMM == 3 && !((sim.agu_slow >> ry) & 1));
   const uint32_t xmask = sim.inc[rx].mask, xmod = sim.inc[rx].m;
   const uint32_t ymask = sim.inc[ry].mask, ymod = sim.inc[ry].m;
   uint32_t ax = sim.r[rx], ay = sim.r[ry];
@@ -296,7 +301,13 @@ static uint32_t rep_xy(const SimDec &d, uint32_t count) {
   int64_t acc[2] = {sim.acc[0], sim.acc[1]};
   uint32_t sl = 0;
   auto rd = [&](unsigned c, unsigned base) {
-    return c < 2 ? xr[base + c] : sim_lim24(acc[c & 1], &sl);
+    if (c < 2) return xr[base + c];
+    int64_t v = acc[c & 1];
+    if constexpr (!FIXED) return sim_lim24(v, &sl);
+    sl |= (((v >> 46) ^ (v >> 45)) & 1) ? CCR_S : 0;
+    if (SIM_LIKELY((uint64_t)(v + (1ll << 47)) < (1ull << 48))) return acc_hi(v);
+    sl |= CCR_L;
+    return v < 0 ? 0x800000u : 0x7FFFFFu;
   };
   auto wr = [&](unsigned c, unsigned base, uint32_t v) {
     if (c < 2)
@@ -391,10 +402,22 @@ static const MoveRepFn rep_xym_shape[SIM_XYM_SHORT + 1][2][2] = {
     SIM_R_DIRS(5), SIM_R_DIRS(6), SIM_R_DIRS(7), SIM_R_DIRS(SIM_XYM_SHORT)};
 #undef SIM_R_DIRS
 
+#define SIM_R_F(XR, YR, E, F) rep_xy<3, XR, 3, YR, E, F>
+#define SIM_R_FF(XR, YR, E) {SIM_R_F(XR, YR, E, 0), SIM_R_F(XR, YR, E, 1), SIM_R_F(XR, YR, E, 2), SIM_R_F(XR, YR, E, 3)}
+#define SIM_R_FE(XR, YR) {SIM_R_FF(XR, YR, 0), SIM_R_FF(XR, YR, 1), SIM_R_FF(XR, YR, 2), SIM_R_FF(XR, YR, 3)}
+static const MoveRepFn rep_xy_fixed[2][2][4][4] = {{SIM_R_FE(false, false), SIM_R_FE(false, true)},
+                                                   {SIM_R_FE(true, false), SIM_R_FE(true, true)}};
+#undef SIM_R_FE
+#undef SIM_R_FF
+#undef SIM_R_F
+
 uint32_t sim_move_rep(const SimDec &d, uint32_t count) {
   uint32_t w = d.w;
   if ((d.flags & SIM_DF_DECODE) || (w & 0xFF) != 0 || sim.xy_watched) return 0;
   if (w & 0x800000) {
+    if (F(w, 12, 11) == 3 && F(w, 21, 20) == 3 && !(sim.sr & (SR_S0 | SR_S1)) &&
+        !(sim.agu_slow & d.f[4]))
+      return rep_xy_fixed[(w & 0x8000) != 0][(w & 0x400000) != 0][d.f[2]][d.f[3]](d, count);
     MoveRepFn fn = rep_xy_shape[sim_xy_shape(F(w, 12, 11), w & 0x8000)]
                                [sim_xy_shape(F(w, 21, 20), w & 0x400000)];
     return fn(d, count);

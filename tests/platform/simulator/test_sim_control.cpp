@@ -412,6 +412,41 @@ TEST_F(SimControl, AWatchedWordInsideARepeatedMoveStopsAfterTheRepAsAStepDoes) {
   }
 }
 
+// A REP of a move that limits A sets L, and S by the scaling mode, as its
+// single step does, and stores the limited words.
+TEST_F(SimControl, ARepeatedMoveOfALimitedAccumulatorSetsLAsItsStepDoes) {
+  struct Case {
+    uint32_t move;
+    uint64_t a, sr;
+  } cases[] = {
+      {0xB29800, 0x7FFFFF00000000ull, 0xC00300},  // move x:(r0)+,x0 a,y:(r4)+
+      {0xB29800, 0x80000000000000ull, 0xC00300},
+      {0xB29800, 0x00600000000000ull, 0xC00300},  // S, not L
+      {0xB29800, 0x00400000000000ull, 0xC00700},  // scaled down
+      {0x5E5C00, 0x7FFFFF00000000ull, 0xC00300},  // move a,y:(r4)+
+      {0x5E5C00, 0x00600000000000ull, 0xC00B00},  // scaled up
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << "move $" << c.move << " a $" << c.a);
+    std::vector<uint64_t> got[2];
+    for (int way = 0; way < 2; way++) {
+      poke(SP_P, 0x600, {0x0608A0, c.move, 0x000000, 0x000000});  // rep #8; move; nop; nop
+      poke(SP_Y, 0x3000, std::vector<uint64_t>(8, 0));
+      set_reg(DSP_R0, 0x2000);
+      set_reg(DSP_R0 + 4, 0x3000);
+      set_reg(DSP_A, c.a);
+      set_reg(DSP_SR, c.sr);
+      set_reg(DSP_PC, 0x600);
+      // a single step of the REP, or a run with room for more
+      EXPECT_EQ(step(way == 0 ? 1 : 3).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+      got[way] = peek(SP_Y, 0x3000, 8);
+      for (DiUInt32T r : {(DiUInt32T)DSP_SR, (DiUInt32T)DSP_R0 + 4, (DiUInt32T)DSP_X0})
+        got[way].push_back(reg(r));
+    }
+    EXPECT_EQ(got[1], got[0]);
+  }
+}
+
 TEST_F(SimControl, ADataBreakpointStopsAMacLoopThatHasRunAtItsRead) {
   // P:$100 do forever,$102; mac x0,y0,a x:(r0)+,x0 y:(r4)+,y0 over
   // buffers of 8 at X:$1000 and Y:$2000
