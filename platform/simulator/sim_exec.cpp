@@ -245,7 +245,17 @@ void sim_set_m(unsigned rn, uint32_t v) {
 uint32_t sim_agu_slow(unsigned rn, uint32_t r, uint32_t off, bool sub) {
   uint32_t m = sim.m[rn] & 0xFFFF;
   if (m == 0) {  // reverse carry: the offset is unsigned
-    uint32_t a = rev24(r), b = rev24(off & M24);
+    off &= M24;
+    if (SIM_LIKELY(off != 0 && (off & (off - 1)) == 0)) {
+      // a power of two, the FFT's step: the carry (borrow) runs down from
+      // its bit through the ones (zeros) below it, flipping each, and
+      // stops at the first zero (one), which flips too
+      uint32_t span = 2 * off - 1;
+      uint32_t z = (sub ? r : ~r) & span;
+      uint32_t p = z ? 1u << (31 - __builtin_clz(z)) : 1;
+      return (r ^ (span & -p)) & M24;
+    }
+    uint32_t a = rev24(r), b = rev24(off);
     return rev24((sub ? a - b : a + b) & M24);
   }
   uint32_t k = m & 0x3FFF;

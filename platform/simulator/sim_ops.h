@@ -163,6 +163,11 @@ extern const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3];
 // plus read (sim_xy_shape).
 extern const SimOpFn sim_p_xy_shape[2][8][8];
 inline constexpr unsigned sim_xy_shape(unsigned mm, bool read) { return mm * 2 + (read ? 1 : 0); }
+// Up to count repetitions of the plain XY or X:/Y: move of the decoded
+// entry d for a REP, in one go: how many ran (0 where it is not such a
+// move, or X or Y memory holds a read-watched address); the caller counts
+// them, with their cycles and LC.
+uint32_t sim_move_rep(const SimDec &d, uint32_t count);
 
 // Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).
 uint32_t sim_op_imm_alu(const SimDec &d);

@@ -137,12 +137,18 @@ uint32_t sim_op_rep(const SimDec &d) {
   uint64_t cycles = 0;  // no instruction reads the counters: added after
   // a multiply with its two loads repeats in one go where the run loop
   // allows runs of copies (sim_byte_ops.h)
-  SimRepFn fast = sim.run_left > 1 || sim.rep_fast ? sim_rep_fast(*r) : nullptr;
+  // and so does a plain move, up to a write that takes the slow way
+  bool go = sim.run_left > 1 || sim.rep_fast;
+  SimRepFn fast = go ? sim_rep_fast(*r) : nullptr;
   SimOneInstruction one;
   if (fast) {
     fast(*r, count);
     runs = count;
     cycles = (uint64_t)count * r->cyc;
+    sim.pc = next;
+  } else if (go && (runs = sim_move_rep(*r, count)) != 0) {
+    cycles = (uint64_t)runs * r->cyc;
+    sim.lc = (count - runs) & M24;
     sim.pc = next;
   }
   while (runs < count) {

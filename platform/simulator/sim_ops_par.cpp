@@ -271,3 +271,160 @@ const SimOpFn sim_p_xy_shape[2][8][8] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 #undef SIM_P_XH
 #undef SIM_P_Y
 #undef SIM_P_YH
+
+// --- A REP of a plain move --------------------------------------------------
+
+// The repetitions of a plain XY move or X:/Y: move of x0..y1, a or b, with
+// the registers it touches in locals: what the handler does count times
+// over. A write to a page that takes the slow way (a watched address, the
+// host-I/O port) ends the run before that repetition, so that the general
+// way runs it and the rest; X or Y memory with a read-watched address is
+// left to the general way as a whole (sim_move_rep). The moves write no
+// address, offset or modifier register and no mode bit, so what the
+// addresses step by holds for them all; S and L gather and are set once.
+// With EE and FF below 4 the move's registers are compiled in, the two
+// address registers step by +1 (linear or modulo) and no scaling is on
+// (sim_move_rep makes sure): the registers then stay in host registers.
+template <unsigned XMM, bool XREAD, unsigned YMM, bool YREAD, unsigned EE = 4, unsigned FF = 4>
+static uint32_t rep_xy(const SimDec &d, uint32_t count) {
+  constexpr bool FIXED = EE < 4;
+  const unsigned rx = d.f[0], ry = d.f[1];
+  const unsigned ee = FIXED ? EE : d.f[2], ff = FIXED ? FF : d.f[3];
+  uint32_t *const xm = sim.mem[SIM_X], *const ym = sim.mem[SIM_Y];
+  const uint8_t *const xws = sim.wslow[SIM_X], *const yws = sim.wslow[SIM_Y];
+  const bool xstep = FIXED || (XMM == 3 && !((sim.agu_slow >> rx) & 1));
+  const bool ystep = FIXED || (YMM == 3 && !((sim.agu_slow >> ry) & 1));
+  const uint32_t xmask = sim.inc[rx].mask, xmod = sim.inc[rx].m;
+  const uint32_t ymask = sim.inc[ry].mask, ymod = sim.inc[ry].m;
+  uint32_t ax = sim.r[rx], ay = sim.r[ry];
+  uint32_t xr[4] = {sim.xr[0], sim.xr[1], sim.xr[2], sim.xr[3]};
+  int64_t acc[2] = {sim.acc[0], sim.acc[1]};
+  uint32_t sl = 0;
+  auto rd = [&](unsigned c, unsigned base) {
+    if (c < 2) return xr[base + c];
+    int64_t v = acc[c & 1];
+    if constexpr (!FIXED) return sim_lim24(v, &sl);
+    sl |= (((v >> 46) ^ (v >> 45)) & 1) ? CCR_S : 0;
+    if (SIM_LIKELY((uint64_t)(v + (1ll << 47)) < (1ull << 48))) return acc_hi(v);
+    sl |= CCR_L;
+    return v < 0 ? 0x800000u : 0x7FFFFFu;
+  };
+  auto wr = [&](unsigned c, unsigned base, uint32_t v) {
+    if (c < 2)
+      xr[base + c] = v;
+    else
+      acc[c & 1] = al24(v);
+  };
+  uint32_t i = 0;
+  for (; i < count; i++) {
+    if constexpr (!XREAD)
+      if (SIM_UNLIKELY(xws[ax >> SIM_PAGE_BITS])) break;
+    if constexpr (!YREAD)
+      if (SIM_UNLIKELY(yws[ay >> SIM_PAGE_BITS])) break;
+    uint32_t vx = XREAD ? xm[ax] : rd(ee, 0);
+    uint32_t vy = YREAD ? ym[ay] : rd(ff, 2);
+    uint32_t nx = xstep ? sim_step_by(ax, xmask, xmod) : e3_update(XMM, rx, ax);
+    uint32_t ny = ystep ? sim_step_by(ay, ymask, ymod) : e3_update(YMM, ry, ay);
+    if constexpr (XREAD)
+      wr(ee, 0, vx);
+    else
+      xm[ax] = vx;
+    if constexpr (YREAD)
+      wr(ff, 2, vy);
+    else
+      ym[ay] = vy;
+    ax = nx;
+    ay = ny;
+  }
+  sim.r[rx] = ax;
+  sim.r[ry] = ay;
+  for (int k = 0; k < 4; k++) sim.xr[k] = xr[k];
+  sim.acc[0] = acc[0];
+  sim.acc[1] = acc[1];
+  sim.sr |= sl;
+  return i;
+}
+
+template <unsigned MODE, bool READ, unsigned K>
+static uint32_t rep_xym(const SimDec &d, uint32_t count) {
+  const unsigned c = d.f[0], ea = d.f[2], rn = ea & 7;
+  const int s = d.f[1];
+  uint32_t *const m = sim.mem[s];
+  const uint8_t *const ws = sim.wslow[s];
+  uint32_t r = sim.r[rn];
+  uint32_t xv = K == SIM_MR_XR ? sim.xr[c - 4] : 0;
+  int64_t av = K == SIM_MR_ACC ? sim.acc[c & 1] : 0;
+  uint32_t sl = 0;
+  uint32_t i = 0;
+  for (; i < count; i++) {
+    uint32_t a = r, nr = r;
+    if constexpr (MODE == 0) nr = sim_agu(rn, r, sim.n[rn], true);
+    else if constexpr (MODE == 1) nr = sim_agu(rn, r, sim.n[rn], false);
+    else if constexpr (MODE == 2) nr = sim_agu_dec(rn, r);
+    else if constexpr (MODE == 3) nr = sim_agu_inc(rn, r);
+    else if constexpr (MODE == 5) a = sim_agu(rn, r, sim.n[rn], false);
+    else if constexpr (MODE == 6) a = d.ext & M24;
+    else if constexpr (MODE == 7) a = nr = sim_agu_dec(rn, r);
+    else if constexpr (MODE == SIM_XYM_SHORT) a = ea;
+    if constexpr (READ) {
+      uint32_t v = (MODE == 6 && ea_is_imm(ea)) ? d.ext : m[a];
+      if constexpr (K == SIM_MR_XR) xv = v & M24;
+      else av = al24(v & M24);
+    } else {
+      if (SIM_UNLIKELY(ws[a >> SIM_PAGE_BITS])) break;
+      m[a] = K == SIM_MR_XR ? xv : sim_lim24(av, &sl);
+    }
+    r = nr;
+  }
+  if constexpr (MODE <= 3 || MODE == 7) sim.r[rn] = r;
+  if constexpr (K == SIM_MR_XR) sim.xr[c - 4] = xv;
+  else sim.acc[c & 1] = av;
+  sim.sr |= sl;
+  return i;
+}
+
+typedef uint32_t (*MoveRepFn)(const SimDec &d, uint32_t count);
+
+#define SIM_R_YH(XM, XR, YM) rep_xy<XM, XR, YM, false>, rep_xy<XM, XR, YM, true>
+#define SIM_R_Y(XM, XR) \
+  {SIM_R_YH(XM, XR, 0), SIM_R_YH(XM, XR, 1), SIM_R_YH(XM, XR, 2), SIM_R_YH(XM, XR, 3)}
+#define SIM_R_XH(XM) SIM_R_Y(XM, false), SIM_R_Y(XM, true)
+static const MoveRepFn rep_xy_shape[8][8] = {SIM_R_XH(0), SIM_R_XH(1), SIM_R_XH(2), SIM_R_XH(3)};
+#undef SIM_R_XH
+#undef SIM_R_Y
+#undef SIM_R_YH
+
+#define SIM_R_DIRS(M) \
+  {{rep_xym<M, false, SIM_MR_XR>, rep_xym<M, false, SIM_MR_ACC>}, \
+   {rep_xym<M, true, SIM_MR_XR>, rep_xym<M, true, SIM_MR_ACC>}}
+static const MoveRepFn rep_xym_shape[SIM_XYM_SHORT + 1][2][2] = {
+    SIM_R_DIRS(0), SIM_R_DIRS(1), SIM_R_DIRS(2), SIM_R_DIRS(3), SIM_R_DIRS(4),
+    SIM_R_DIRS(5), SIM_R_DIRS(6), SIM_R_DIRS(7), SIM_R_DIRS(SIM_XYM_SHORT)};
+#undef SIM_R_DIRS
+
+#define SIM_R_F(XR, YR, E, F) rep_xy<3, XR, 3, YR, E, F>
+#define SIM_R_FF(XR, YR, E) {SIM_R_F(XR, YR, E, 0), SIM_R_F(XR, YR, E, 1), SIM_R_F(XR, YR, E, 2), SIM_R_F(XR, YR, E, 3)}
+#define SIM_R_FE(XR, YR) {SIM_R_FF(XR, YR, 0), SIM_R_FF(XR, YR, 1), SIM_R_FF(XR, YR, 2), SIM_R_FF(XR, YR, 3)}
+static const MoveRepFn rep_xy_fixed[2][2][4][4] = {{SIM_R_FE(false, false), SIM_R_FE(false, true)},
+                                                   {SIM_R_FE(true, false), SIM_R_FE(true, true)}};
+#undef SIM_R_FE
+#undef SIM_R_FF
+#undef SIM_R_F
+
+uint32_t sim_move_rep(const SimDec &d, uint32_t count) {
+  uint32_t w = d.w;
+  if ((d.flags & SIM_DF_DECODE) || (w & 0xFF) != 0 || sim.xy_watched) return 0;
+  if (w & 0x800000) {
+    if (F(w, 12, 11) == 3 && F(w, 21, 20) == 3 && !(sim.sr & (SR_S0 | SR_S1)) &&
+        !(sim.agu_slow & d.f[4]))
+      return rep_xy_fixed[(w & 0x8000) != 0][(w & 0x400000) != 0][d.f[2]][d.f[3]](d, count);
+    MoveRepFn fn = rep_xy_shape[sim_xy_shape(F(w, 12, 11), w & 0x8000)]
+                               [sim_xy_shape(F(w, 21, 20), w & 0x400000)];
+    return fn(d, count);
+  }
+  if ((w >> 22) != 1 || ((w >> 20) == 4 && !(w & 0x40000))) return 0;  // not X:/Y:, or L:
+  unsigned k = sim_move_reg(d.f[0]);
+  if (k == SIM_MR_ANY) return 0;
+  bool is_ea = w & 0x4000;
+  return rep_xym_shape[is_ea ? d.f[2] >> 3 : SIM_XYM_SHORT][(w & 0x8000) != 0][k](d, count);
+}

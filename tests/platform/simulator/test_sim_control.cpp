@@ -356,6 +356,97 @@ TEST_F(SimControl, DataBreakpointsStopAfterTheAccess) {
   EXPECT_EQ(peek1(SP_P, 0x700), 0x123456u);
 }
 
+// A REP of a move whose writes or reads meet a data breakpoint ends as
+// its single step does: every repetition runs, and the run stops after it.
+TEST_F(SimControl, AWatchedWordInsideARepeatedMoveStopsAfterTheRepAsAStepDoes) {
+  struct Case {
+    uint32_t move;
+    DiBreakpointKindT kind;
+    DiUInt32T space;
+    uint32_t at;
+  } cases[] = {
+      {0xBA9800, DI_BP_WRITE, SP_Y, 0x3007},  // move x:(r0)+,a a,y:(r4)+
+      {0xBA9800, DI_BP_READ, SP_X, 0x2007},
+      {0x5E5C00, DI_BP_WRITE, SP_Y, 0x3000},  // move a,y:(r4)+
+      {0x5E5C00, DI_BP_WRITE, SP_Y, 0x3013},
+      {0x565C00, DI_BP_WRITE, SP_X, 0x300A},  // move a,x:(r4)+
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << "move $" << c.move << " watch $" << c.at);
+    std::vector<uint64_t> regs[2];
+    std::vector<uint64_t> mem[2];
+    for (int way = 0; way < 2; way++) {
+      poke(SP_P, 0x600, {0x0614A0, c.move, 0x000000, 0x000000});  // rep #20; move; nop; nop
+      std::vector<uint64_t> src;
+      for (uint32_t i = 0; i < 24; i++) src.push_back(0x100000 + i * 0x3131);
+      poke(SP_X, 0x2000, src);
+      poke(SP_X, 0x3000, std::vector<uint64_t>(24, 0));
+      poke(SP_Y, 0x3000, std::vector<uint64_t>(24, 0));
+      set_reg(DSP_R0, 0x2000);
+      set_reg(DSP_R0 + 4, 0x3000);
+      set_reg(DSP_A, 0x00400000000000ull);
+      set_reg(DSP_PC, 0x600);
+      DiBreakpointT bp{};
+      bp.dbkKind = c.kind;
+      bp.u.Data.daBp = addr(c.space, c.at);
+      bp.u.Data.dnSize = 1;
+      DiBreakpointIdT id{};
+      ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK) << last_error();
+      // a single step of the REP, or a run with room for more
+      uint64_t cycles = reg(DSP_CYC);
+      DiExitStatusT st = step(way == 0 ? 1 : 3);
+      EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_DATABP) << "way " << way;
+      EXPECT_EQ(reg(DSP_PC), 0x602u) << "way " << way;
+      for (DiUInt32T r : {(DiUInt32T)DSP_R0, (DiUInt32T)DSP_R0 + 4, (DiUInt32T)DSP_A,
+                          (DiUInt32T)DSP_SR, (DiUInt32T)DSP_LC})
+        regs[way].push_back(reg(r));
+      regs[way].push_back(reg(DSP_CYC) - cycles);
+      mem[way] = peek(SP_X, 0x3000, 24);
+      std::vector<uint64_t> y = peek(SP_Y, 0x3000, 24);
+      mem[way].insert(mem[way].end(), y.begin(), y.end());
+      ASSERT_EQ(L.DiBreakpointClear(id.dnBpId), DI_OK);
+    }
+    EXPECT_EQ(regs[1], regs[0]);
+    EXPECT_EQ(mem[1], mem[0]);
+    EXPECT_EQ(regs[0][1], 0x3014u);  // all twenty ran
+  }
+}
+
+// A REP of a move that limits A sets L, and S by the scaling mode, as its
+// single step does, and stores the limited words.
+TEST_F(SimControl, ARepeatedMoveOfALimitedAccumulatorSetsLAsItsStepDoes) {
+  struct Case {
+    uint32_t move;
+    uint64_t a, sr;
+  } cases[] = {
+      {0xB29800, 0x7FFFFF00000000ull, 0xC00300},  // move x:(r0)+,x0 a,y:(r4)+
+      {0xB29800, 0x80000000000000ull, 0xC00300},
+      {0xB29800, 0x00600000000000ull, 0xC00300},  // S, not L
+      {0xB29800, 0x00400000000000ull, 0xC00700},  // scaled down
+      {0x5E5C00, 0x7FFFFF00000000ull, 0xC00300},  // move a,y:(r4)+
+      {0x5E5C00, 0x00600000000000ull, 0xC00B00},  // scaled up
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << "move $" << c.move << " a $" << c.a);
+    std::vector<uint64_t> got[2];
+    for (int way = 0; way < 2; way++) {
+      poke(SP_P, 0x600, {0x0608A0, c.move, 0x000000, 0x000000});  // rep #8; move; nop; nop
+      poke(SP_Y, 0x3000, std::vector<uint64_t>(8, 0));
+      set_reg(DSP_R0, 0x2000);
+      set_reg(DSP_R0 + 4, 0x3000);
+      set_reg(DSP_A, c.a);
+      set_reg(DSP_SR, c.sr);
+      set_reg(DSP_PC, 0x600);
+      // a single step of the REP, or a run with room for more
+      EXPECT_EQ(step(way == 0 ? 1 : 3).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+      got[way] = peek(SP_Y, 0x3000, 8);
+      for (DiUInt32T r : {(DiUInt32T)DSP_SR, (DiUInt32T)DSP_R0 + 4, (DiUInt32T)DSP_X0})
+        got[way].push_back(reg(r));
+    }
+    EXPECT_EQ(got[1], got[0]);
+  }
+}
+
 TEST_F(SimControl, ADataBreakpointStopsAMacLoopThatHasRunAtItsRead) {
   // P:$100 do forever,$102; mac x0,y0,a x:(r0)+,x0 y:(r4)+,y0 over
   // buffers of 8 at X:$1000 and Y:$2000

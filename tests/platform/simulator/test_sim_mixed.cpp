@@ -1,5 +1,6 @@
 // Random programs of every common shape of instruction (data-ALU operations
-// with XY, X:, Y:, register, immediate and update moves, REP, a DO loop,
+// with XY, X:, Y:, register, immediate and update moves, REP of them and
+// of moves alone, a DO loop,
 // forward conditional jumps, a write of its own code) must end in the same
 // state however they are run: in single steps, in one run of as many
 // dispatches, with a cycle breakpoint set that never fires, with trace
@@ -68,7 +69,8 @@ class Maker {
       uint32_t m = modifier();
       pr.regs.push_back({DSP_M0 + i, m});
       pr.regs.push_back({DSP_R0 + i, pointer(m)});
-      pr.regs.push_back({DSP_N0 + i, pick(4)});
+      // reverse carry also steps by the powers of two of an FFT's passes
+      pr.regs.push_back({DSP_N0 + i, m == 0 && pick(2) ? 1u << pick(10) : pick(4)});
     }
     pr.steps = 1 + pick(250);
     return pr;
@@ -122,8 +124,12 @@ class Maker {
       bool last = i + 1 == n;
       uint32_t k = pick(10);
       if (k == 0 && !last) {
-        emit(0x0600A0 | ((1 + pick(5)) << 8), {});  // rep #k
-        emit(parallel(), {});
+        // rep #k of an instruction, or of a move alone, which a run may
+        // repeat in one go (up to a write to a watched page)
+        uint32_t w = parallel();
+        bool move = pick(2) && (w & 0xFFC000) != 0x204000;  // not U
+        emit(0x0600A0 | ((1 + pick(move ? 40 : 5)) << 8), {});
+        emit(move ? w & ~0xFFu : w, {});
       } else if (k == 1 && !last) {
         emit(0x0E0000 | (pick(16) << 12), {});  // jcc, target below
         jumps.push_back(p_->p.size() - 1);
