@@ -176,7 +176,7 @@ bool Holds(Cond c, const State &s) {
     return false;
 }
 
-// A menu bar's tree, edited as a copy and written back once when an item
+// A menu bar's tree, edited in place and shown once when an item
 // changed: the toolkit rebuilds a whole menu bar for every change it gets.
 // The items are found through an index by tag, made once, since a refresh
 // sets some 150 tags in a tree of hundreds of items.
@@ -185,15 +185,14 @@ struct BarEdit {
     MENU_ITEM *tree;
     int changed = 0;
     std::vector<std::pair<short, MENU_ITEM *>> byTag;  // every item of the tree, sorted by tag
-    explicit BarEdit(WINDOW w) : win(w), tree(xvt_menu_get_tree(w)) {
+    explicit BarEdit(WINDOW w) : win(w), tree(xvt_menu_tree_for_flags(w)) {
         Collect(tree);
         std::stable_sort(byTag.begin(), byTag.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
     }
     ~BarEdit() {
         if (tree && changed)
-            xvt_menu_set_tree(win, tree);
-        xvt_res_free_menu_tree(tree);
+            xvt_menu_tree_flags_changed(win);
     }
     void Collect(MENU_ITEM *t) {
         for (MENU_ITEM *it = t; it && it->tag; it++) {

@@ -401,10 +401,9 @@ int UpdateMenuTreeItems(MENU_ITEM *tree, int disable) {
 }
 
 void UpdateMenuItems(WINDOW win, int disable) {
-    MENU_ITEM *tree = xvt_menu_get_tree(win);
+    MENU_ITEM *tree = xvt_menu_tree_for_flags(win);
     if (tree && UpdateMenuTreeItems(tree, disable))
-        xvt_menu_set_tree(win, tree);
-    xvt_res_free_menu_tree(tree);
+        xvt_menu_tree_flags_changed(win);
 }
 
 int zrnmenu_get_tag_from_title(const char *path) {

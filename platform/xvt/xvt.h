@@ -476,6 +476,11 @@ struct MENU_ITEM {
 void xvt_menu_set_tree(WINDOW win, const MENU_ITEM *tree);
 // A fresh copy of the window's tree (null: none), freed by the caller.
 MENU_ITEM *xvt_menu_get_tree(WINDOW win);
+// The window's own tree (null: none), for changing item flags in place
+// without two copies of the whole tree; it stays the window's.
+// xvt_menu_tree_flags_changed then shows the changes.
+MENU_ITEM *xvt_menu_tree_for_flags(WINDOW win);
+void xvt_menu_tree_flags_changed(WINDOW win);
 MENU_ITEM *xvt_mem_menu_copy(const MENU_ITEM *tree);
 void xvt_res_free_menu_tree(MENU_ITEM *tree);
 void xvt_menu_set_item_enabled(WINDOW win, short tag, bool enabled);

@@ -60,6 +60,13 @@ MENU_ITEM *xvt_menu_get_tree(WINDOW win) {
     return xvt_win_is_valid(win) ? xvt_mem_menu_copy(win->menu) : nullptr;
 }
 
+MENU_ITEM *xvt_menu_tree_for_flags(WINDOW win) { return xvt_win_is_valid(win) ? win->menu : nullptr; }
+
+void xvt_menu_tree_flags_changed(WINDOW win) {
+    if (xvt_win_is_valid(win) && win->menu)
+        xvtBe->menu_changed(win);
+}
+
 // Every item with the tag, in submenus too.
 template <typename F>
 static bool ForTag(MENU_ITEM *tree, short tag, F f) {

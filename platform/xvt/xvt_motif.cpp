@@ -72,6 +72,10 @@ struct MWin {
     // the toolkit's resource handling for values the widget already has.
     bool sbarKnown = false;
     int sbarValues[4] = {};
+    // The pointer last defined on the window: the busy and ready pointers are
+    // set on every window at each change of state, mostly to what they have.
+    Window cursorWindow = 0;
+    int cursorKind = 0;
 };
 
 MWin *M(WINDOW w) { return w ? static_cast<MWin *>(w->native) : nullptr; }
@@ -1306,8 +1310,11 @@ void MotifFocus(WINDOW w) {
 std::map<unsigned, Cursor> cursors;
 
 void MotifCursor(WINDOW w) {
+    MWin *m = M(w);
+    if (!m || m->pixmap)
+        return;
     Drawable d = DrawableOf(w);
-    if (!d || M(w)->pixmap)
+    if (!d || (m->cursorWindow == d && m->cursorKind == w->cursor))
         return;
     unsigned shape = XC_left_ptr;
     switch (w->cursor) {
@@ -1322,6 +1329,8 @@ void MotifCursor(WINDOW w) {
     if (!c)
         c = XCreateFontCursor(dpy, shape);
     XDefineCursor(dpy, d, c);
+    m->cursorWindow = d;
+    m->cursorKind = w->cursor;
 }
 
 void MotifTrap(WINDOW w) {

@@ -293,6 +293,39 @@ TEST_F(XvtRec, MenuTreesAreCopiedAndPopupsAnswerWithCommands) {
     xvt_res_free_menu_tree(reference);
 }
 
+// Flags changed in the window's own tree show through one change of the
+// bar; a window without a tree has nothing to change.
+TEST_F(XvtRec, FlagsChangedInPlaceShowWithOneChangeOfTheBar) {
+    xvt_test_reset(true);
+    WINDOW w = Make("m");
+    WINDOW bare = Make("b");
+    MENU_ITEM *mine = HeapTree();
+    xvt_menu_set_tree(w, mine);
+    xvt_res_free_menu_tree(mine);
+    xvt_test_log_take();
+
+    MENU_ITEM *tree = xvt_menu_tree_for_flags(w);
+    ASSERT_NE(tree, nullptr);
+    tree[0].child[0].flags &= ~MF_ENABLED;
+    tree[0].child[1].flags |= MF_CHECKABLE | MF_CHECKED;
+    xvt_menu_tree_flags_changed(w);
+    Lines log = xvt_test_log_take();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].substr(0, 9), "menu_set ");
+    MENU_ITEM *got = xvt_menu_get_tree(w);
+    EXPECT_EQ(got[0].child[0].flags & MF_ENABLED, 0);
+    EXPECT_EQ(got[0].child[1].flags & (MF_CHECKED | MF_CHECKABLE), MF_CHECKED | MF_CHECKABLE);
+    xvt_res_free_menu_tree(got);
+
+    EXPECT_EQ(xvt_menu_tree_for_flags(bare), nullptr);
+    xvt_menu_tree_flags_changed(bare);
+    xvt_vobj_destroy(bare);
+    EXPECT_EQ(xvt_menu_tree_for_flags(bare), nullptr);
+    xvt_test_log_take();
+    xvt_menu_tree_flags_changed(bare);
+    EXPECT_TRUE(xvt_test_log_take().empty());
+}
+
 TEST_F(XvtRec, BoxesTakeScriptedAnswersAndPrintWithoutADisplay) {
     xvt_test_script_ask(1);
     EXPECT_EQ(xvt_dm_post_ask("Yes", "No", "Cancel", "Save %s?", "it"), 1);
