@@ -701,6 +701,15 @@ bool MoveWindow(Session &run, Window w, int x, int y) {
     return false;
 }
 
+bool MoveToBottomRight(Session &run, Window w) {
+    XWindowAttributes a{};
+    if (!run.display || !XGetWindowAttributes(run.display, w, &a))
+        return false;
+    int sw = DisplayWidth(run.display, DefaultScreen(run.display));
+    int sh = DisplayHeight(run.display, DefaultScreen(run.display));
+    return MoveWindow(run, w, sw - a.width, sh - a.height);
+}
+
 bool PressReturnIn(Session &run, Window w) {
     Box box = WindowBox(run, w);
     std::string at = std::to_string(box.x + 10) + " " + std::to_string(box.y + 10);

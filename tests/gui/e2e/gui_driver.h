@@ -125,6 +125,8 @@ std::string Stdout(const Session &run);
 Box WindowBox(Session &run, Window w);
 // Moves the top-level window (xdotool) and waits until it stands there.
 bool MoveWindow(Session &run, Window w, int x, int y);
+// Moves the top-level window into the screen's bottom right corner.
+bool MoveToBottomRight(Session &run, Window w);
 // Presses Return (XTest through xdotool) with the pointer over the window,
 // where the keys go: a message box's default button.
 bool PressReturnIn(Session &run, Window w);

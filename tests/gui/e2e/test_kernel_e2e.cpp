@@ -98,6 +98,20 @@ protected:
         *command = WaitWindow(run, "Command");
         ASSERT_NE(*command, 0u) << "no command window";
     }
+    // Breaks at c_got and continues twice, until the output shows the
+    // second stop in the consumer. The start's download holds the input
+    // until it ends: keys typed meanwhile are lost.
+    void RunToTheConsumerTwice(Window command) {
+        ASSERT_TRUE(WaitDownloaded(run)) << Stdout(run);
+        ASSERT_TRUE(FocusCommandLine(run, command));
+        for (const char *line : {"c_got bi", "C", "C"})
+            ASSERT_TRUE(TypeLine(command, line)) << line;
+        ASSERT_TRUE(WaitFor(run, [&] {
+            std::string out = Output();
+            size_t first = out.find("consumer#115:");
+            return first != std::string::npos && out.find("consumer#115:", first + 1) != std::string::npos;
+        })) << Output();
+    }
     std::string Output() {
         std::ifstream in(run.dir + "/output.txt");
         std::stringstream all;
@@ -172,17 +186,7 @@ TEST_F(KernelE2e, OnTheSampleKernelAClickOnTheProducersLineSelectsItsContext) {
     run.iniText = "cmdio_log_force_flushing: TRUE\n";
     Window command = 0;
     ASSERT_NO_FATAL_FAILURE(StartOnTheSampleKernel(&command));
-    // The start's download holds the input until it ends: keys typed
-    // meanwhile are lost.
-    ASSERT_TRUE(WaitDownloaded(run)) << Stdout(run);
-    ASSERT_TRUE(FocusCommandLine(run, command));
-    for (const char *line : {"c_got bi", "C", "C"})
-        ASSERT_TRUE(TypeLine(command, line)) << line;
-    ASSERT_TRUE(WaitFor(run, [&] {
-        std::string out = Output();
-        size_t first = out.find("consumer#115:");
-        return first != std::string::npos && out.find("consumer#115:", first + 1) != std::string::npos;
-    })) << Output();
+    ASSERT_NO_FATAL_FAILURE(RunToTheConsumerTwice(command));
 
     ASSERT_TRUE(ChooseMenuPath(run, command, {kView, kKernel, 0}));
     Window tasks = WaitWindow(run, "Tasks");
@@ -250,20 +254,9 @@ TEST_F(KernelE2e, OnTheSampleKernelTheRegisterWindowShowsTheClickedTasksPc) {
     ASSERT_NE(reg, 0u) << "no register window";
     // The register window in the bottom right corner, the tasks window
     // in the bottom left one, the command window at the top left.
-    XWindowAttributes ra{};
-    XGetWindowAttributes(run.display, reg, &ra);
-    int sw = DisplayWidth(run.display, DefaultScreen(run.display));
-    int sh = DisplayHeight(run.display, DefaultScreen(run.display));
     ASSERT_TRUE(MoveWindow(run, command, 0, 0));
-    ASSERT_TRUE(MoveWindow(run, reg, sw - ra.width, sh - ra.height));
-    ASSERT_TRUE(FocusCommandLine(run, command));
-    for (const char *line : {"c_got bi", "C", "C"})
-        ASSERT_TRUE(TypeLine(command, line)) << line;
-    ASSERT_TRUE(WaitFor(run, [&] {
-        std::string out = Output();
-        size_t first = out.find("consumer#115:");
-        return first != std::string::npos && out.find("consumer#115:", first + 1) != std::string::npos;
-    })) << Output();
+    ASSERT_TRUE(MoveToBottomRight(run, reg));
+    ASSERT_NO_FATAL_FAILURE(RunToTheConsumerTwice(command));
     // Stopped in the consumer: the window shows the consumer's PC.
     std::string stopped =
         ShownPc(CopyRegisters(reg, [](const std::string &t) { return !ShownPc(t).empty(); }));
@@ -277,7 +270,7 @@ TEST_F(KernelE2e, OnTheSampleKernelTheRegisterWindowShowsTheClickedTasksPc) {
     ASSERT_EQ(bands.size(), 5u);
     XWindowAttributes ta{};
     XGetWindowAttributes(run.display, tasks, &ta);
-    ASSERT_TRUE(MoveWindow(run, tasks, 0, sh - ta.height));
+    ASSERT_TRUE(MoveWindow(run, tasks, 0, DisplayHeight(run.display, DefaultScreen(run.display)) - ta.height));
     bands = WaitLines(tasks, 5);
     ASSERT_EQ(bands.size(), 5u);
     ASSERT_TRUE(TypeLine(command, "l k t"));

@@ -142,12 +142,8 @@ TEST_F(ReginfoE2e, AFieldChangedInTheBitFieldWindowIsWrittenToTheRegister) {
     ASSERT_NE(reg, 0u) << "no register window";
     // The register window in the bottom right corner, where neither the
     // command window nor the bit-field window covers it.
-    XWindowAttributes ra{};
-    XGetWindowAttributes(run.display, reg, &ra);
-    int sw = DisplayWidth(run.display, DefaultScreen(run.display));
-    int sh = DisplayHeight(run.display, DefaultScreen(run.display));
     ASSERT_TRUE(MoveWindow(run, command, 0, 0));
-    ASSERT_TRUE(MoveWindow(run, reg, sw - ra.width, sh - ra.height));
+    ASSERT_TRUE(MoveToBottomRight(run, reg));
     ASSERT_TRUE(WaitDrawn(run, reg));
     // The mark stands in the lead of SR, the first entry: two digits wide
     // from x 4 of the first line.
@@ -162,7 +158,8 @@ TEST_F(ReginfoE2e, AFieldChangedInTheBitFieldWindowIsWrittenToTheRegister) {
         return bits != 0;
     });
     ASSERT_NE(bits, 0u) << "the bit-field window did not open";
-    ASSERT_TRUE(MoveWindow(run, bits, sw - 760, 0));  // clear of the command line
+    // Clear of the command line.
+    ASSERT_TRUE(MoveWindow(run, bits, DisplayWidth(run.display, DefaultScreen(run.display)) - 760, 0));
     ASSERT_TRUE(WaitDrawn(run, bits));
     // SR's value before, from the register window (read after the click on
     // the mark, which a click nearby would make a double click).
