@@ -189,9 +189,12 @@ void ProfileText(char *buf, size_t size, const SrcRowLook &look) {
         buf[0] = '\0';
 }
 
-// Draws one row from its look (cell: the text cell of the row).
-void DrawRow(WINDOW w, const RCT &cell, const SrcRowLook &look, int firstCol, int count) {
-    RCT bg = cell;
+// Draws one row from its look (cell: the text cells of the row to draw,
+// row: all of the row's cells). The background is always the whole row's,
+// under the clip, so that a dotted border keeps its phase whatever part of
+// the row is drawn again.
+void DrawRow(WINDOW w, const RCT &cell, const RCT &row, const SrcRowLook &look, int firstCol, int count) {
+    RCT bg = row;
     bg.left = static_cast<short>(bg.left - 1);
     bg.right = static_cast<short>(bg.right + 2 * src.char_width);
     bg.bottom = static_cast<short>(bg.bottom + 1);
@@ -433,7 +436,10 @@ void PaintSourceWindow(WINDOW win, const RCT *update) {
         src_services.open_source(src.view_file, src.view_source);
         switched = true;
     }
-    xvt_dwin_set_clip(win, nullptr);
+    // Everything is drawn clipped to the update area: a row's background
+    // reaches a pixel left and two columns right of its cells, and beyond
+    // the area it would wipe text that is not drawn again.
+    xvt_dwin_set_clip(win, &up);
     RCT textArea = up;
     if (textArea.top < src.text_top)
         textArea.top = src.text_top;
@@ -503,9 +509,11 @@ void PaintSourceWindow(WINDOW win, const RCT *update) {
         int r1 = (u.bottom - 1 - src.text_top) / src.line_height;
         int c0 = std::max((u.left - src.text_left) / src.char_width, 0);
         int c1 = std::min((u.right - src.text_left + 1) / src.char_width, src.cols_in_view - 1);
-        RCT cell{};
+        RCT cell{}, row{};
         xvt_rect_set(&cell, src.text_left + c0 * src.char_width, src.text_top + r0 * src.line_height,
                      src.text_left + c1 * src.char_width, src.text_top + (r0 + 1) * src.line_height - 1);
+        int lastCol = std::min((client.right - src.text_left + 1) / src.char_width, src.cols_in_view - 1);
+        xvt_rect_set(&row, src.text_left, cell.top, src.text_left + lastCol * src.char_width, cell.bottom);
         int lastRow = std::min(r1, src.lines_in_view - 1);
         char buf[SRCWIN_LINE_MAX + 1];
         if (src.window_type == 0) {
@@ -515,16 +523,18 @@ void PaintSourceWindow(WINDOW win, const RCT *update) {
                     if (line > src.shown_line_count || line < 1)
                         break;
                     SrcRowLook look = SrcSourceRowLook(line, buf, sizeof buf);
-                    DrawRow(win, cell, look, src.first_col + c0, c1 - c0 + 1);
+                    DrawRow(win, cell, row, look, src.first_col + c0, c1 - c0 + 1);
                     xvt_rect_offset(&cell, 0, src.line_height);
+                    xvt_rect_offset(&row, 0, src.line_height);
                 }
             }
         } else if (src.asm_last_index >= 0) {
             int execIndex = AsmIndexOfAddress(src.asm_exec_address);
             for (int r = r0; r <= lastRow; r++) {
                 SrcRowLook look = SrcAsmRowLook(src.asm_first_visible + r, execIndex, buf, sizeof buf);
-                DrawRow(win, cell, look, src.first_col + c0, c1 - c0 + 1);
+                DrawRow(win, cell, row, look, src.first_col + c0, c1 - c0 + 1);
                 xvt_rect_offset(&cell, 0, src.line_height);
+                xvt_rect_offset(&row, 0, src.line_height);
             }
         }
         // The selection is shown by inverted cells: the rows painted afresh
@@ -534,11 +544,13 @@ void PaintSourceWindow(WINDOW win, const RCT *update) {
             RCT painted{};
             xvt_rect_set(&painted, src.text_left + c0 * src.char_width - 1, src.text_top + r0 * src.line_height,
                          src.text_left + (c1 + 2) * src.char_width, src.text_top + (lastRow + 1) * src.line_height + 1);
-            xvt_dwin_set_clip(win, &painted);
-            InvertSrcSelection(win);
-            xvt_dwin_set_clip(win, nullptr);
+            if (xvt_rect_intersect(&painted, &painted, &up)) {
+                xvt_dwin_set_clip(win, &painted);
+                InvertSrcSelection(win);
+            }
         }
     }
+    xvt_dwin_set_clip(win, nullptr);
     if (switched)
         src_services.open_source(savedModule, savedSource);
 }

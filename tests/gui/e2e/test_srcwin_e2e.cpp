@@ -451,4 +451,52 @@ TEST_F(SrcWinE2e, APreferencesBackgroundColourRepaintsTheStopRow) {
     EXPECT_EQ(PixelsOf(source, kExecBack), 0);
 }
 
+// A window laid over part of the source text and taken away again leaves
+// the text as it was: the exposed area is drawn again and nothing beyond
+// it is wiped. The covers' edges fall inside characters and across the stop
+// row, whose dotted border keeps its phase.
+TEST_F(SrcWinE2e, AnExposedPartOfTheTextIsDrawnAgainAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(StopInSumSquares());
+    ASSERT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100; }));
+    ASSERT_TRUE(WaitDrawn(run, source));
+    int width = 0;
+    std::vector<unsigned long> before = PixelsBelow(run, source, 0, &width);
+    ASSERT_FALSE(before.empty());
+    Box at = WindowBox(run, source);
+    Box stop = BoxOf(source, kExecBack);
+    ASSERT_GT(stop.height, 0) << "no stop row";
+    struct Cover {
+        int x, y, width, height;  // in the source window, y from the stop row's top
+    };
+    const Cover covers[] = {
+        {0, -40, 211, 120},               // ends inside a character, left of the text's middle
+        {211, -40, 200, 50},              // starts inside one, over the stop row's top part
+        {stop.x + 33, 3, 97, stop.height},  // inside the stop row only
+        {0, 5, at.width, 3},              // a thin band through the stop row
+    };
+    for (const Cover &c : covers) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
+        XSetWindowAttributes attrs{};
+        attrs.override_redirect = True;
+        attrs.background_pixel = BlackPixel(run.display, DefaultScreen(run.display));
+        Window cover = XCreateWindow(run.display, DefaultRootWindow(run.display), at.x + c.x, at.y + stop.y + c.y,
+                                     static_cast<unsigned>(c.width), static_cast<unsigned>(c.height), 0,
+                                     CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                     &attrs);
+        XMapRaised(run.display, cover);
+        XSync(run.display, False);
+        ASSERT_TRUE(WaitFor(run, [&] { return PixelsBelow(run, source, 0) != before; })) << "the cover never showed";
+        XDestroyWindow(run.display, cover);
+        XSync(run.display, False);
+        std::vector<unsigned long> after;
+        EXPECT_TRUE(WaitFor(run, [&] { return (after = PixelsBelow(run, source, 0)) == before; }));
+        if (after != before) {
+            size_t i = 0;
+            while (i < after.size() && i < before.size() && after[i] == before[i])
+                i++;
+            ADD_FAILURE() << "first pixel that differs at " << i % width << "," << i / width;
+        }
+    }
+}
+
 }  // namespace
