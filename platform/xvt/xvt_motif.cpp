@@ -37,6 +37,7 @@
 #include <map>
 #include <chrono>
 #include <string>
+#include <unordered_map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1452,6 +1453,18 @@ std::string MenuShape(const MENU_ITEM *tree) {
     return shape;
 }
 
+// What each menu item widget was last given here, so that an item whose
+// entry did not change costs no call on its widget at all; an entry goes
+// with its widget.
+struct ItemState {
+    std::string label;
+    bool enabled;
+    bool checked;
+};
+std::unordered_map<Widget, ItemState> &itemStates = *new std::unordered_map<Widget, ItemState>;
+
+void ForgetItem(Widget w, XtPointer, XtPointer) { itemStates.erase(w); }
+
 // Sets the states and labels of widgets of the same shape in place: a
 // menu that is open stays open.
 void UpdateItems(Widget parent, const MENU_ITEM *tree, bool bar) {
@@ -1465,19 +1478,35 @@ void UpdateItems(Widget parent, const MENU_ITEM *tree, bool bar) {
         Widget item = kids[k++];
         if (it->flags & MF_SEPARATOR)
             continue;
-        XmString label = XmStringCreateLocalized(const_cast<char *>(Label(it).c_str()));
-        XtVaSetValues(item, XmNlabelString, label, nullptr);
-        XmStringFree(label);
-        // A state set again costs a focus query to the server per item.
+        // Only what differs is set: every value set on a menu item costs a
+        // relayout of its menu and a focus query to the server, even when
+        // the value is the one it has.
+        std::string text = Label(it);
         bool enabled = (it->flags & MF_ENABLED) != 0;
-        Boolean sensitive = False;
-        XtVaGetValues(item, XmNsensitive, &sensitive, nullptr);
-        if ((sensitive != False) != enabled)
-            XtSetSensitive(item, enabled);
-        if (XtIsSubclass(item, xmToggleButtonWidgetClass)) {
-            bool checked = (it->flags & MF_CHECKED) != 0;
-            if ((XmToggleButtonGetState(item) != False) != checked)
+        bool checked = (it->flags & MF_CHECKED) != 0;
+        auto known = itemStates.find(item);
+        bool same = known != itemStates.end() && known->second.label == text && known->second.enabled == enabled &&
+                    known->second.checked == checked;
+        if (!same) {
+            XmString label = XmStringCreateLocalized(const_cast<char *>(text.c_str()));
+            XmString shown = nullptr;
+            Boolean sensitive = False;
+            XtVaGetValues(item, XmNlabelString, &shown, XmNsensitive, &sensitive, nullptr);
+            if (!shown || !XmStringCompare(label, shown))
+                XtVaSetValues(item, XmNlabelString, label, nullptr);
+            if (shown)
+                XmStringFree(shown);
+            XmStringFree(label);
+            if ((sensitive != False) != enabled)
+                XtSetSensitive(item, enabled);
+            if (XtIsSubclass(item, xmToggleButtonWidgetClass) && (XmToggleButtonGetState(item) != False) != checked)
                 XmToggleButtonSetState(item, checked, False);
+            if (known == itemStates.end()) {
+                XtAddCallback(item, XmNdestroyCallback, ForgetItem, nullptr);
+                itemStates.emplace(item, ItemState{text, enabled, checked});
+            } else {
+                known->second = ItemState{text, enabled, checked};
+            }
         }
         if (it->child) {
             Widget pull = nullptr;
