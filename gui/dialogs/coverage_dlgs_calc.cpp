@@ -199,7 +199,7 @@ __attribute__((target_clones("popcnt", "default"))) uint32_t Prefix(const uint32
 // functions at a time.
 constexpr size_t kChunk = 64;
 struct Spans {
-    uint32_t off[kChunk], len[kChunk], hits[kChunk];
+    uint32_t off[kChunk], len[kChunk];
 };
 
 // The spans of functions in the module's space, as SpanOfOffsets gives them,
@@ -224,24 +224,23 @@ __attribute__((target_clones("avx2", "default"))) uint32_t SpansInSpace(
     return other;
 }
 
-__attribute__((target_clones("popcnt", "default"))) void Hits(const uint32_t *__restrict bits,
-                                                              const uint32_t *__restrict before, size_t n,
-                                                              Spans *__restrict s) {
+// The functions' percentages from their spans, as integer division gives
+// them: both operands are below 2^32, so the double quotient never rounds up
+// to the next integer, and the divisions of one function after another
+// overlap. A span of no words has no hits and gives 0.
+__attribute__((target_clones("popcnt", "default"))) void Percents(const uint32_t *__restrict bits,
+                                                                  const uint32_t *__restrict before,
+                                                                  const Spans *__restrict s, size_t n,
+                                                                  int *__restrict out) {
     auto upto = [&](uint32_t x) {
         uint32_t g = x / kBits, below = (1u << (x % kBits)) - 1;
         return before[g] + (uint32_t)__builtin_popcount(bits[g] & below);
     };
-    for (size_t i = 0; i < n; i++)
-        s->hits[i] = upto(s->off[i] + s->len[i]) - upto(s->off[i]);
-}
-
-// The percentages, as integer division gives them: both operands are below
-// 2^32, so the double quotient never rounds up to the next integer. A span
-// of no words has no hits and gives 0.
-__attribute__((target_clones("avx2", "default"))) void Percents(const Spans *__restrict s, size_t n,
-                                                                int *__restrict out) {
-    for (size_t i = 0; i < n; i++)
-        out[i] = (int)((double)(s->hits[i] * 100u) / (double)(s->len[i] | (s->len[i] == 0)));
+    for (size_t i = 0; i < n; i++) {
+        uint32_t off = s->off[i], len = s->len[i];
+        uint32_t hits = upto(off + len) - upto(off);
+        out[i] = (int)((double)(hits * 100u) / (double)(len | (len == 0)));
+    }
 }
 
 int Percent(uint32_t hits, uint32_t count) { return count ? (int)((hits * 100u) / count) : 0; }
@@ -278,8 +277,7 @@ int Tally(const ModuleSpace &m, uint32_t *words, uint32_t size, const CodecovFun
                     SpanOfOffsets(ms, size, OffsetIn(m, f[i].start), OffsetIn(m, f[i].last), &s.off[i],
                                   &s.len[i]);
             }
-        Hits(bits, before, n, &s);
-        Percents(&s, n, fn_percents + base);
+        Percents(bits, before, &s, n, fn_percents + base);
     }
     return Percent(hits, size);
 }
