@@ -9,9 +9,9 @@
 //   in turn, the window set up again for each download as the download
 //   command does; the median of the runs' ratios (goal: at most 1.05);
 // - the load of a 29 MB IEEE-695 file (both passes of the process-record
-//   load) with the load statistics dialog open against closed: 5 runs of
+//   load) with the load statistics dialog open against closed: 11 runs of
 //   four loads, closed, open, open, closed; the median of the runs' ratios
-//   (goal: at most 1.05).
+//   and their spread (goal: a median of at most 1.05).
 // The simulator library and the resource file come from the build
 // directory, as qpk finds them beside itself.
 #include <benchmark/benchmark.h>
@@ -46,6 +46,7 @@
 #include "instrument/bind.h"
 #include "instrument/gdi.h"
 #include "loader/download.h"
+#include "loader/hooks.h"
 #include "loader/ieee.h"
 #include "platform/xvt/xvt.h"
 #include "platform/xvt/xvt_be.h"
@@ -313,6 +314,19 @@ const std::string &BigFile(size_t *bytes) {
     return path;
 }
 
+// The loader's calls of the statistics hook during a load and the time
+// spent in them (the dialog's refreshes, as far as they are the client's).
+long vStatisticsCalls;
+double vInStatistics;
+void (*vStatisticsHook)(void);
+
+void TimedStatistics() {
+    auto t0 = Clock::now();
+    vStatisticsHook();
+    vInStatistics += Seconds(t0);
+    vStatisticsCalls++;
+}
+
 // One load of the file into a fresh process record, freed again; false
 // when it failed.
 bool LoadOnce(const std::string &file) {
@@ -356,7 +370,9 @@ void BM_Load29MBIeee695WithAgainstWithoutLoadStatistics(benchmark::State &state)
     void *savedData = print_hook_data;
     print_hook = print_hook_capture_output;
     print_hook_data = &quiet;
-    std::vector<double> open, closed, ratio;
+    std::vector<double> open, closed, ratio, calls, hook_ms;
+    vStatisticsHook = loader_hooks.load_statistics;
+    loader_hooks.load_statistics = TimedStatistics;
     bool ok = LoadOnce(file);  // the file in the page cache
     // One load of each kind, timed; with the dialog it is opened first,
     // mapped and drawn as a user has it, and closed after.
@@ -368,12 +384,23 @@ void BM_Load29MBIeee695WithAgainstWithoutLoadStatistics(benchmark::State &state)
             for (int i = 0; LDSTAT_DLG && i < 500 && !xvt_test_x_is_mapped(LDSTAT_DLG); i++)
                 xvt_test_run_for(10);
         }
-        // Both kinds from a server that has done all it was asked.
+        // Both kinds from a server that has done all it was asked, and after
+        // the same idle time: a load that starts straight after the last
+        // one ran measurably slower here than one after the dialog's wait
+        // for its window.
+        Sync();
+        xvt_test_run_for(50);
         Sync();
         xvt_test_run_for(0);
+        vStatisticsCalls = 0;
+        vInStatistics = 0;
         auto t0 = Clock::now();
         ok = ok && LoadOnce(file);
         double t = Seconds(t0);
+        if (dialog) {
+            calls.push_back((double)vStatisticsCalls);
+            hook_ms.push_back(vInStatistics * 1000);
+        }
         quiet.length = 0;
         if (LDSTAT_DLG) {
             xvt_vobj_destroy(LDSTAT_DLG);
@@ -398,6 +425,7 @@ void BM_Load29MBIeee695WithAgainstWithoutLoadStatistics(benchmark::State &state)
     }
     if (!ok)
         state.SkipWithError("the load failed");
+    loader_hooks.load_statistics = vStatisticsHook;
     print_hook = savedHook;
     print_hook_data = savedData;
     free(quiet.text);
@@ -407,9 +435,18 @@ void BM_Load29MBIeee695WithAgainstWithoutLoadStatistics(benchmark::State &state)
     state.counters["closed_ms"] = Median(closed);
     state.counters["open_ms"] = Median(open);
     state.counters["ratio"] = Median(ratio);
+    // Per load with the dialog open: the loader's calls of its hook and the
+    // milliseconds in them, a figure the machine's noise hardly moves.
+    state.counters["hook_calls"] = Median(calls);
+    state.counters["hook_ms"] = Median(hook_ms);
+    // How far single runs stray: the machine's noise, not the dialog's cost.
+    state.counters["ratio_min"] = *std::min_element(ratio.begin(), ratio.end());
+    state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
 }
+// Eleven runs: one load takes about a third of a second, and single runs
+// stray by several per cent on a shared machine.
 BENCHMARK(BM_Load29MBIeee695WithAgainstWithoutLoadStatistics)
-    ->Iterations(5)
+    ->Iterations(11)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

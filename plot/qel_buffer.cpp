@@ -67,14 +67,22 @@ ADRT element_address(ADRT first, int64_t stride, int64_t i)
     return AdrtFMemSpaceOffset(space, (uint32_t)offset & get_ADDRESS_BUS_MASK(space));
 }
 
-// The block cache's range for one read, released on every way out.
+// The block cache's range for one read, released on every way out. A range
+// declared again while it is still the cache's keeps what was fetched.
 struct CacheRange {
     int active = 0;
-    void set(ADRT low, uint64_t span, int mode, uint32_t chunk)
+    qel_buffer_range range{};
+    void set(const qel_buffer_range &r)
     {
-        DiAddrT a = DiAddrTFADRT(low);
-        mem_set_block_cache(&a, (uint32_t)span, mode, chunk);
+        const MemBlockCacheT &c = MemBlockCache;
+        if (active && c.active && r.low == range.low && r.span == range.span &&
+            r.mode == range.mode && r.chunk == range.chunk && c.size == r.span &&
+            ADRTFDiAddrT(c.base) == r.low)
+            return;
+        DiAddrT a = DiAddrTFADRT(r.low);
+        mem_set_block_cache(&a, r.span, r.mode, r.chunk);
         active = 1;
+        range = r;
     }
     ~CacheRange()
     {
@@ -91,7 +99,8 @@ qel_buffer *qel_buffer_find(const char *name)
 {
     if (!name)
         return nullptr;
-    qel_buffer key = {const_cast<char *>(name), 0, nullptr};
+    qel_buffer key{};
+    key.name = const_cast<char *>(name);
     return static_cast<qel_buffer *>(avl_find(store, &key, compare_names));
 }
 
@@ -99,7 +108,8 @@ void qel_buffer_remove(const char *name)
 {
     if (!name)
         return;
-    qel_buffer key = {const_cast<char *>(name), 0, nullptr};
+    qel_buffer key{};
+    key.name = const_cast<char *>(name);
     store = avl_delete(store, &key, compare_names, destroy_buffer);
 }
 
@@ -312,6 +322,19 @@ int plan_elements(const char *expression, ElementPlan *plan)
     return ok;
 }
 
+int read_elements(const char *text, qel_buffer *buffer, uint32_t count, ADRT first, ADRT second,
+                  int32_t element_size, CacheRange *cache);
+
+// The range the buffer was last filled from, declared again before its
+// elements' address and size are taken: the evaluator fetches elements 0
+// and 1 meanwhile, and when the range is the same (the usual refresh) those
+// fetches and the sweep are one transfer.
+void cache_last_range(const qel_buffer *b, CacheRange *cache)
+{
+    if (b->last.span > 0)
+        cache->set(b->last);
+}
+
 qel_buffer *buffer_of_count(const char *count_text, const char *name, int32_t *count)
 {
     if (!qel_eval_integer(count_text, count) || *count <= 0)
@@ -329,10 +352,12 @@ int qel_buffer_memory_get(const char *lvalue, const char *count_text, const char
         return 0;
     if (echoing())
         Xprintf("memory get \"%s\", %ld, \"%s\"\n", lvalue ? lvalue : "", (long)count, name);
+    CacheRange cache;
+    cache_last_range(b, &cache);
     ElementPlan plan;
     int ok = plan_elements(lvalue ? lvalue : "", &plan) &&
-             qel_buffer_read_elements(plan.first_text, b, (uint32_t)count, plan.first,
-                                      plan.second, plan.size);
+             read_elements(plan.first_text, b, (uint32_t)count, plan.first, plan.second,
+                           plan.size, &cache);
     if (echoing())
         qel_buffer_print(qel_buffer_find(name));
     return ok;
@@ -360,6 +385,8 @@ int qel_buffer_raw_memory_get(const char *address, const char *type, const char 
         Xprintf("memory get \"%s\", %ld, \"%s\"\n", expression, (long)count, name);
     }
     if (ok) {
+        CacheRange cache;
+        cache_last_range(b, &cache);
         ElementPlan plan;
         ok = plan_elements(expression, &plan);
         if (ok && interleave) {
@@ -367,8 +394,8 @@ int qel_buffer_raw_memory_get(const char *address, const char *type, const char 
                 Xprintf("forced interleave = %ld\n", (long)stride);
             plan.second = element_address(plan.first, stride, 1);
         }
-        ok = ok && qel_buffer_read_elements(plan.first_text, b, (uint32_t)count, plan.first,
-                                            plan.second, plan.size);
+        ok = ok && read_elements(plan.first_text, b, (uint32_t)count, plan.first, plan.second,
+                                 plan.size, &cache);
     }
     if (echoing())
         qel_buffer_print(qel_buffer_find(name));
@@ -377,6 +404,15 @@ int qel_buffer_raw_memory_get(const char *address, const char *type, const char 
 
 int qel_buffer_read_elements(const char *text, qel_buffer *buffer, uint32_t count, ADRT first,
                              ADRT second, int32_t element_size)
+{
+    CacheRange cache;
+    return read_elements(text, buffer, count, first, second, element_size, &cache);
+}
+
+namespace {
+
+int read_elements(const char *text, qel_buffer *buffer, uint32_t count, ADRT first, ADRT second,
+                  int32_t element_size, CacheRange *cache)
 {
     if (!text || !buffer || count > buffer->count)
         return 0;
@@ -394,13 +430,17 @@ int qel_buffer_read_elements(const char *text, qel_buffer *buffer, uint32_t coun
         RecoveryPoint rp;
         // The cache is declared before the template is parsed, so that the
         // parse's own fetch of element 0 is served by the sweep too.
-        CacheRange cache;
         uint64_t space_size = (uint64_t)get_ADDRESS_BUS_MASK(MemSpaceFAdrt(low)) + 1;
+        buffer->last = qel_buffer_range{};
         if (span <= space_size && span <= UINT32_MAX) {
             if (step >= 10 * unit)
-                cache.set(low, span, 1, (uint32_t)unit);
+                buffer->last = {low, (uint32_t)span, 1, (uint32_t)unit};
             else
-                cache.set(low, span, 0, MEM_CACHE_PAGE_UNITS);
+                buffer->last = {low, (uint32_t)span, 0, MEM_CACHE_PAGE_UNITS};
+            cache->set(buffer->last);
+        } else if (cache->active) {
+            mem_delete_last_data_block_from_cache();
+            cache->active = 0;
         }
         SER tmpl = *vseInit;
         if (!ParseExpr(text, &tmpl, 0))
@@ -427,3 +467,5 @@ int qel_buffer_read_elements(const char *text, qel_buffer *buffer, uint32_t coun
     }
     return ok;
 }
+
+} // namespace

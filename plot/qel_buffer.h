@@ -14,10 +14,20 @@
 
 #include "target/adr.h"
 
+// The range of target memory a buffer was last filled from, as the block
+// cache was declared for it (span 0: none yet).
+struct qel_buffer_range {
+    ADRT low;
+    uint32_t span;
+    int mode;
+    uint32_t chunk;
+};
+
 struct qel_buffer {
     char *name; // first, as the store's comparison reads it
     uint32_t count;
     double *values; // none when the count is 0
+    qel_buffer_range last;
 };
 
 // ---- command-level operations ------------------------------------------------

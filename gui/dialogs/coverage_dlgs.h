@@ -51,13 +51,15 @@ void codecov_function_span(ADRT module_start, uint32_t module_words, ADRT fstart
 // Integer mean of the percentages that are computed (0 and above); 0 when none.
 int codecov_mean(const int *percents, size_t count);
 
-// Reads the coverage words of [start, end) into words.
+// Reads the coverage words of [start, end) into words, writing every one of
+// them (0 for a word it has no coverage of).
 typedef void (*CovReadRange)(ADRT start, ADRT end, uint32_t *words);
 // Reads the coverage word of one address.
 typedef uint32_t (*CovReadWord)(ADRT adr);
 
-// The readers the dialogs use: the instrument's coverage unless another
-// was put in its place (a test's); each setter returns the one it replaced,
+// The readers the dialogs use: the instrument's coverage (words it cannot
+// read are 0) unless another was put in its place (a test's); each setter
+// returns the one it replaced,
 // and a null one puts the instrument's back.
 CovReadRange covdlg_range_reader(void);
 CovReadWord covdlg_word_reader(void);

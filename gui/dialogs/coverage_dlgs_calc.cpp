@@ -1,4 +1,6 @@
 // Rows and sums of the coverage dialogs, apart from the dialogs themselves.
+#include <immintrin.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,7 +27,16 @@ void AppendBlanks(char *buf, size_t *len, size_t n) {
     buf[*len] = '\0';
 }
 
-CovReadRange vRangeReader = GetCoverageInfoFAdrRange;
+// The instrument leaves the words of a range it cannot read as they were:
+// they count as never executed.
+void ReadInstrumentRange(ADRT start, ADRT end, uint32_t *words) {
+    uint32_t n = codecov_module_words(start, end);
+    if (n)
+        memset(words, 0, n * sizeof *words);
+    GetCoverageInfoFAdrRange(start, end, words);
+}
+
+CovReadRange vRangeReader = ReadInstrumentRange;
 CovReadWord vWordReader = GetCoverageInfoFAdr;
 
 }  // namespace
@@ -35,7 +46,7 @@ CovReadWord covdlg_word_reader(void) { return vWordReader; }
 
 CovReadRange covdlg_set_range_reader(CovReadRange read) {
     CovReadRange old = vRangeReader;
-    vRangeReader = read ? read : GetCoverageInfoFAdrRange;
+    vRangeReader = read ? read : ReadInstrumentRange;
     return old;
 }
 
@@ -132,13 +143,104 @@ int codecov_mean(const int *percents, size_t count) {
 
 namespace {
 
-// The executed words of w[0, n), as GetCoveragePercent counts them; a loop
-// over a pointer (not an index that may wrap) so that it is vectorised.
-inline uint32_t ExecutedWords(const uint32_t *w, size_t n) {
-    uint32_t hits = 0;
-    for (const uint32_t *end = w + n; w < end; w++)
-        hits += (*w & kCovExecuted) == kCovExecuted;
-    return hits;
+// The sums work on a bitmap of the executed bits, kBits words to a bitmap
+// word (bit j: word j of the group), and the executed words before each
+// bitmap word: the executed words of any range [a, b) are then Upto(b) -
+// Upto(a), two lookups whatever the functions' layout (in order or not,
+// overlapping, outside the module), and the words are looked at once.
+constexpr uint32_t kBits = 32;
+
+uint32_t Groups(uint32_t size) { return (size + kBits - 1) / kBits; }
+
+// The bitmap of groups * kBits words (the last group padded with zeros).
+__attribute__((target_clones("avx2", "default"))) void PackPlain(const uint32_t *__restrict w, uint32_t groups,
+                                                                 uint32_t *__restrict bits) {
+    for (uint32_t g = 0; g < groups; g++, w += kBits) {
+        uint32_t b = 0;
+        for (uint32_t j = 0; j < kBits; j++)
+            b |= (w[j] & kCovExecuted) << j;
+        bits[g] = b;
+    }
+}
+
+// The same with the processor's mask test: one instruction per 16 words.
+__attribute__((target("avx512f"))) void PackAvx512(const uint32_t *w, uint32_t groups, uint32_t *bits) {
+    const __m512i executed = _mm512_set1_epi32((int)kCovExecuted);
+    for (uint32_t g = 0; g < groups; g++, w += kBits) {
+        uint32_t lo = _mm512_test_epi32_mask(_mm512_loadu_si512(w), executed);
+        uint32_t hi = _mm512_test_epi32_mask(_mm512_loadu_si512(w + 16), executed);
+        bits[g] = lo | hi << 16;
+    }
+}
+
+void Pack(const uint32_t *w, uint32_t groups, uint32_t *bits) {
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    if (avx512)
+        PackAvx512(w, groups, bits);
+    else
+        PackPlain(w, groups, bits);
+}
+
+// before[g]: the executed words ahead of group g; before[groups] and the
+// result: all of them.
+__attribute__((target_clones("popcnt", "default"))) uint32_t Prefix(const uint32_t *__restrict bits,
+                                                                    uint32_t groups,
+                                                                    uint32_t *__restrict before) {
+    uint32_t run = 0;
+    for (uint32_t g = 0; g < groups; g++) {
+        before[g] = run;
+        run += (uint32_t)__builtin_popcount(bits[g]);
+    }
+    before[groups] = run;
+    return run;
+}
+
+// A function's words [off, off + len) inside the module, for up to kChunk
+// functions at a time.
+constexpr size_t kChunk = 64;
+struct Spans {
+    uint32_t off[kChunk], len[kChunk];
+};
+
+// The spans of functions in the module's space, as SpanOfOffsets gives them,
+// in a loop without branches; non-zero when one of them lies in another
+// space (or has an unknown end), whose span the caller takes apart.
+__attribute__((target_clones("avx2", "default"))) uint32_t SpansInSpace(
+    const CodecovFunctionRange *__restrict f, size_t n, ADRT module_start, uint32_t mask, uint32_t size,
+    Spans *__restrict s) {
+    uint32_t space = module_start >> 27, ms = module_start & mask, other = 0;
+    for (size_t i = 0; i < n; i++) {
+        uint32_t start = f[i].start, last = f[i].last;
+        uint32_t same = ((start >> 27) == space) & ((last >> 27) == space);
+        other |= same ^ 1;
+        uint32_t fs = start & mask, fl = last & mask;
+        uint32_t lo = fs > ms ? fs - ms : 0;
+        uint32_t hi = fl - ms + 1;
+        hi = hi > size ? size : hi;
+        uint32_t inside = same & (fs < fl) & (fl >= ms) & (lo < size);
+        s->off[i] = inside ? lo : 0;
+        s->len[i] = inside ? hi - lo : 0;
+    }
+    return other;
+}
+
+// The functions' percentages from their spans, as integer division gives
+// them: both operands are below 2^32, so the double quotient never rounds up
+// to the next integer, and the divisions of one function after another
+// overlap. A span of no words has no hits and gives 0.
+__attribute__((target_clones("popcnt", "default"))) void Percents(const uint32_t *__restrict bits,
+                                                                  const uint32_t *__restrict before,
+                                                                  const Spans *__restrict s, size_t n,
+                                                                  int *__restrict out) {
+    auto upto = [&](uint32_t x) {
+        uint32_t g = x / kBits, below = (1u << (x % kBits)) - 1;
+        return before[g] + (uint32_t)__builtin_popcount(bits[g] & below);
+    };
+    for (size_t i = 0; i < n; i++) {
+        uint32_t off = s->off[i], len = s->len[i];
+        uint32_t hits = upto(off + len) - upto(off);
+        out[i] = (int)((double)(hits * 100u) / (double)(len | (len == 0)));
+    }
 }
 
 int Percent(uint32_t hits, uint32_t count) { return count ? (int)((hits * 100u) / count) : 0; }
@@ -154,35 +256,29 @@ inline uint32_t OffsetIn(const ModuleSpace &m, ADRT a) {
     return (a >> 27) == (m.start >> 27) ? a & m.mask : OffsetFAdrt(a);
 }
 
-// The sums over the module's words, in the widest instructions the processor
-// has. Functions in rising order without overlaps (the usual case) are
-// counted once: the module's count is theirs and the gaps' between them.
-__attribute__((target_clones("avx2", "default"))) int Tally(const ModuleSpace &m, const uint32_t *words,
-                                                            uint32_t size, const CodecovFunctionRange *functions,
-                                                            size_t count, int *fn_percents) {
+// words: the module's size words, padded with zeros to whole groups, then
+// room for the bitmap and the counts before each bitmap word.
+int Tally(const ModuleSpace &m, uint32_t *words, uint32_t size, const CodecovFunctionRange *functions,
+          size_t count, int *fn_percents) {
+    uint32_t groups = Groups(size);
+    uint32_t *bits = words + groups * kBits, *before = bits + groups + 1;
+    Pack(words, groups, bits);
+    bits[groups] = 0;  // the group of the end of a span that reaches the module's end
+    uint32_t hits = Prefix(bits, groups, before);
     uint32_t ms = m.start & m.mask;
-    bool apart = true;
-    uint32_t covered = 0, hits = 0;
-    for (size_t i = 0; i < count; i++) {
-        uint32_t off = 0, len = 0;
-        ADRT fstart = functions[i].start, flast = functions[i].last;
-        if (fstart != ADRT_NONE && flast != ADRT_NONE)
-            SpanOfOffsets(ms, size, OffsetIn(m, fstart), OffsetIn(m, flast), &off, &len);
-        uint32_t fn = ExecutedWords(words + off, len);
-        fn_percents[i] = Percent(fn, len);
-        if (len == 0)
-            continue;
-        if (apart && off >= covered) {
-            hits += fn + ExecutedWords(words + covered, off - covered);
-            covered = off + len;
-        } else {
-            apart = false;
-        }
+    Spans s;
+    for (size_t base = 0; base < count; base += kChunk) {
+        size_t n = count - base < kChunk ? count - base : kChunk;
+        const CodecovFunctionRange *f = functions + base;
+        if (SpansInSpace(f, n, m.start, m.mask, size, &s))
+            for (size_t i = 0; i < n; i++) {
+                s.off[i] = s.len[i] = 0;
+                if (f[i].start != ADRT_NONE && f[i].last != ADRT_NONE)
+                    SpanOfOffsets(ms, size, OffsetIn(m, f[i].start), OffsetIn(m, f[i].last), &s.off[i],
+                                  &s.len[i]);
+            }
+        Percents(bits, before, &s, n, fn_percents + base);
     }
-    if (apart)
-        hits += ExecutedWords(words + covered, size - covered);
-    else
-        hits = ExecutedWords(words, size);
     return Percent(hits, size);
 }
 
@@ -190,7 +286,7 @@ __attribute__((target_clones("avx2", "default"))) int Tally(const ModuleSpace &m
 // a read that runs the event loop may start another sum meanwhile, which
 // gets words of its own.
 std::unique_ptr<uint32_t[]> vWords;
-uint32_t vcWords;
+size_t vcWords;
 bool vfWordsInUse;
 
 }  // namespace
@@ -204,26 +300,28 @@ int codecov_compute(ADRT start, ADRT end, const CodecovFunctionRange *functions,
     uint32_t size = e > s ? e - s : 0;
     if (size == 0)
         return kCodecovUnknown;
+    size_t groups = Groups(size), need = groups * kBits + 2 * groups + 2;
     std::unique_ptr<uint32_t[]> own;
     uint32_t *words;
     if (!vfWordsInUse) {
-        if (vcWords < size) {
+        if (vcWords < need) {
             vWords.reset();
             vcWords = 0;
-            vWords.reset(new (std::nothrow) uint32_t[size]);
+            vWords.reset(new (std::nothrow) uint32_t[need]);
             if (!vWords)
                 return kCodecovOutOfMemory;
-            vcWords = size;
+            vcWords = need;
         }
         words = vWords.get();
     } else {
-        own.reset(new (std::nothrow) uint32_t[size]);
+        own.reset(new (std::nothrow) uint32_t[need]);
         if (!own)
             return kCodecovOutOfMemory;
         words = own.get();
     }
-    // Words the reader leaves unwritten count as never executed.
-    memset(words, 0, size * sizeof *words);
+    // The reader writes every word of the range; the padding of the last
+    // group is never executed.
+    memset(words + size, 0, (groups * kBits - size) * sizeof *words);
     struct InUse {
         bool mine;
         explicit InUse(bool m) : mine(m) {

@@ -236,6 +236,57 @@ TEST_F(BufferTest, ConsecutiveWordsInOnePageAreOneRead)
     EXPECT_EQ(sweeps, 1);
 }
 
+// A buffer filled again from the range it was filled from last (a window's
+// refresh after a step) takes one transfer: the evaluator's fetches of
+// elements 0 and 1, made while it takes their address and size, come out of
+// the sweep. A first fill or a range elsewhere reads those two apart; a
+// range moved inside the last one reads the last one for them. The values
+// are always the memory's words of the moment.
+TEST_F(BufferTest, AReadIntoABufferFromItsLastRangeIsOneTransfer)
+{
+    struct Case {
+        const char *what;
+        const char *address, *count, *interleave;
+        size_t reads;
+        uint32_t offset, words;  // of the last read
+    } cases[] = {
+        {"a first fill", "0x100", "256", "1", 4, 0x100, 256},
+        {"the same range", "0x100", "256", "1", 1, 0x100, 256},
+        {"the same range again", "0x100", "256", "1", 1, 0x100, 256},
+        {"moved inside the last", "0x180", "256", "1", 2, 0x180, 256},
+        {"grown", "0x180", "300", "1", 2, 0x180, 300},
+        {"the same grown range", "0x180", "300", "1", 1, 0x180, 300},
+        {"interleaved", "0x180", "100", "2", 2, 0x180, 199},
+        {"the same interleaved range", "0x180", "100", "2", 1, 0x180, 199},
+        {"one element elsewhere", "0x123", "1", "1", 4, 0x123, 1},
+        // Element 1 lies past a range of one; the sweep was the first read.
+        {"the same element", "0x123", "1", "1", 2, 0x124, 1},
+    };
+    for (const Case &c : cases) {
+        for (uint32_t i = 0; i < 0x1000; i++)
+            gMemory[0x100 + i] += 7;  // the program ran
+        mem_invalidate_cache();
+        gReads.clear();
+        ASSERT_EQ(qel_buffer_raw_memory_get(c.address, "int", c.count, "$r", c.interleave), 1)
+            << c.what;
+        uint32_t first = (uint32_t)strtoul(c.address, nullptr, 16);
+        uint32_t step = (uint32_t)atoi(c.interleave);
+        std::vector<double> values = Values("$r");
+        ASSERT_EQ(values.size(), (size_t)atoi(c.count)) << c.what;
+        for (size_t i = 0; i < values.size(); i++)
+            ASSERT_EQ(values[i], (double)gMemory[first + step * (uint32_t)i]) << c.what << ", " << i;
+        EXPECT_EQ(gReads.size(), c.reads) << c.what;
+        ASSERT_FALSE(gReads.empty());
+        EXPECT_EQ(gReads.back().offset, c.offset) << c.what;
+        EXPECT_EQ(gReads.back().count, c.words) << c.what;
+        EXPECT_EQ(MemBlockCache.active, 0) << c.what;
+    }
+    // Another buffer has no last range of its own.
+    gReads.clear();
+    ASSERT_EQ(qel_buffer_raw_memory_get("0x123", "int", "1", "$t", "1"), 1);
+    EXPECT_EQ(gReads.size(), 4u);
+}
+
 // 20 structures of 12 units, their 1-unit member at 5: the stride is more
 // than 10 element sizes, so only the members are fetched.
 TEST_F(BufferTest, AMemberOfSparseStructuresIsReadElementByElement)

@@ -158,6 +158,63 @@ TEST(CodeCoverageModule, TheModulesShareHoldsWhateverTheFunctionsLayout) {
     }
 }
 
+// The percentage of a function by the plain definition: its words from
+// start to last, cut to the module [ms, ms + size), each looked at; ends
+// not known or a function of one address count nothing.
+int ReferencePercent(uint32_t ms, uint32_t size, const CodecovFunctionRange &f) {
+    if (f.start == ADRT_NONE || f.last == ADRT_NONE)
+        return 0;
+    uint32_t fs = OffsetFAdrt(f.start), fl = OffsetFAdrt(f.last);
+    if (fs >= fl)
+        return 0;
+    uint32_t lo = fs > ms ? fs : ms, hi = fl < ms + size - 1 ? fl : ms + size - 1;
+    return lo <= hi ? Count(lo, hi) : 0;
+}
+
+TEST(CodeCoverageModule, SumsOfOddLayoutsEqualThePlainCount) {
+    ADRT X5 = AdrtFMemSpaceOffset(2, 5);  // another space, an offset inside the modules
+    struct Module {
+        uint32_t start, size;
+    } modules[] = {{0, 1}, {7, 1}, {3, 31}, {0, 32}, {5, 33}, {64, 64}, {1, 95}, {100, 1000}, {33, 4000}};
+    // Executed words in an irregular pattern, with the other bits mixed in.
+    g_mem.assign(5000, 0);
+    uint32_t x = 12345;
+    for (uint32_t &w : g_mem) {
+        x = x * 1103515245u + 12345u;
+        w = (x >> 16) & (kCovExecuted | kCovRead | kCovWritten | kCovAll);
+    }
+    for (const Module &mod : modules) {
+        uint32_t ms = mod.start, me = ms + mod.size;
+        std::vector<CodecovFunctionRange> fns = {
+            {P(ms), P(me - 1)},                    // the whole module
+            {P(ms), P(ms)},                        // one address
+            {P(ms + mod.size / 2), P(ms)},         // reversed
+            {ADRT_NONE, P(me - 1)},                // an unknown start
+            {P(ms), ADRT_NONE},                    // an unknown end
+            {P(me), P(me + 40)},                   // after the module
+            {P(ms > 9 ? ms - 9 : 0), P(ms + 2)},   // from before it
+            {P(me - 2), P(me + 70)},               // past its end
+            {P(ms > 3 ? ms - 3 : 0), P(me + 3)},   // around it
+            {X5, AdrtFMemSpaceOffset(2, 4096)},    // another space
+        };
+        // Then runs of every length and overlap, more than fit one batch.
+        for (uint32_t i = 0; i < 150; i++) {
+            x = x * 1103515245u + 12345u;
+            uint32_t a = ms + (x >> 8) % (mod.size + 8), len = (x >> 20) % 80;
+            fns.push_back({P(a), P(a + len)});
+        }
+        std::vector<int> pct(fns.size(), -9);
+        g_reads = 0;
+        int m = codecov_compute(P(ms), P(me), fns.data(), fns.size(), pct.data(), ReadRange);
+        EXPECT_EQ(1, g_reads);
+        EXPECT_EQ(Count(ms, me - 1), m) << "module at " << ms << ", " << mod.size << " words";
+        for (size_t i = 0; i < fns.size(); i++)
+            EXPECT_EQ(ReferencePercent(ms, mod.size, fns[i]), pct[i])
+                << "module at " << ms << ", " << mod.size << " words, function " << i << ": "
+                << std::hex << fns[i].start << " " << fns[i].last;
+    }
+}
+
 TEST(CodeCoverageModule, AnUnknownModuleIsNotReadAndKeepsItsFunctions) {
     g_mem.assign(0x10, kCovExecuted);
     CodecovFunctionRange fns[] = {{P(0), P(5)}};
