@@ -1388,6 +1388,76 @@ void MenuActivate(Widget w, XtPointer client, XtPointer) {
 
 std::string Label(const MENU_ITEM *it) { return it->text ? it->text : ""; }
 
+// What each menu item is to show, and whether its widget shows it yet.
+// An item of a pull-down that is not posted is only noted, and its widget
+// set when the pull-down is about to be posted: every value set on a menu
+// item costs a relayout of its menu and a focus query to the server, and a
+// step greys and restores every entry of the bar's menus, which then costs
+// nothing. Mnemonics reach an item only through its posted menu, and no
+// item has an accelerator, so nothing acts on a widget that is behind.
+struct ItemState {
+    std::string label;
+    bool enabled;
+    bool checked;
+    bool applied;
+};
+std::unordered_map<Widget, ItemState> &itemStates = *new std::unordered_map<Widget, ItemState>;
+std::unordered_map<Widget, bool> &postedMenus = *new std::unordered_map<Widget, bool>;
+
+void ForgetItem(Widget w, XtPointer, XtPointer) { itemStates.erase(w); }
+
+// Gives the widget what its item is to show.
+void ApplyItem(Widget item, ItemState &want) {
+    XmString label = XmStringCreateLocalized(const_cast<char *>(want.label.c_str()));
+    XmString shown = nullptr;
+    Boolean sensitive = False;
+    XtVaGetValues(item, XmNlabelString, &shown, XmNsensitive, &sensitive, nullptr);
+    if (!shown || !XmStringCompare(label, shown))
+        XtVaSetValues(item, XmNlabelString, label, nullptr);
+    if (shown)
+        XmStringFree(shown);
+    XmStringFree(label);
+    if ((sensitive != False) != want.enabled)
+        XtSetSensitive(item, want.enabled);
+    if (XtIsSubclass(item, xmToggleButtonWidgetClass) && (XmToggleButtonGetState(item) != False) != want.checked)
+        XmToggleButtonSetState(item, want.checked, False);
+    want.applied = true;
+}
+
+// A pull-down about to be posted gets the states noted for its items.
+void ApplyNoted(Widget, XtPointer client, XtPointer) {
+    Widget pull = (Widget)client;
+    WidgetList kids = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(pull, XmNchildren, &kids, XmNnumChildren, &n, nullptr);
+    for (Cardinal k = 0; k < n; k++) {
+        auto known = itemStates.find(kids[k]);
+        if (known != itemStates.end() && !known->second.applied)
+            ApplyItem(kids[k], known->second);
+    }
+}
+
+void MenuMapped(Widget w, XtPointer, XtPointer) {
+    postedMenus[w] = true;
+    ApplyNoted(w, (XtPointer)w, nullptr);
+}
+void MenuUnmapped(Widget w, XtPointer, XtPointer) { postedMenus[w] = false; }
+void ForgetMenu(Widget w, XtPointer, XtPointer) { postedMenus.erase(w); }
+
+bool Posted(Widget pull) {
+    auto it = postedMenus.find(pull);
+    return it == postedMenus.end() || it->second;  // a pane not watched is set at once
+}
+
+// A pull-down of the menu bar whose items may be set late.
+void WatchPulldown(Widget cascade, Widget pull) {
+    postedMenus[pull] = false;
+    XtAddCallback(cascade, XmNcascadingCallback, ApplyNoted, (XtPointer)pull);
+    XtAddCallback(pull, XmNmapCallback, MenuMapped, nullptr);
+    XtAddCallback(pull, XmNunmapCallback, MenuUnmapped, nullptr);
+    XtAddCallback(pull, XmNdestroyCallback, ForgetMenu, nullptr);
+}
+
 void BuildItems(Widget parent, const MENU_ITEM *tree, WINDOW win, XtCallbackProc cb, bool bar) {
     for (const MENU_ITEM *it = tree; it && it->tag != 0; it++) {
         if (it->flags & MF_SEPARATOR) {
@@ -1410,6 +1480,8 @@ void BuildItems(Widget parent, const MENU_ITEM *tree, WINDOW win, XtCallbackProc
                                            XmNsubMenuId, pull, XmNuserData, (XtPointer)win, nullptr);
             if (!it->child)
                 XtAddCallback(item, XmNactivateCallback, cb, (XtPointer)(long)it->tag);
+            else if (cb == MenuActivate)
+                WatchPulldown(item, pull);
         } else if (it->flags & MF_CHECKABLE) {
             item = XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, parent, XmNlabelString, label,
                                            XmNset, (it->flags & MF_CHECKED) ? XmSET : XmUNSET,
@@ -1453,18 +1525,6 @@ std::string MenuShape(const MENU_ITEM *tree) {
     return shape;
 }
 
-// What each menu item widget was last given here, so that an item whose
-// entry did not change costs no call on its widget at all; an entry goes
-// with its widget.
-struct ItemState {
-    std::string label;
-    bool enabled;
-    bool checked;
-};
-std::unordered_map<Widget, ItemState> &itemStates = *new std::unordered_map<Widget, ItemState>;
-
-void ForgetItem(Widget w, XtPointer, XtPointer) { itemStates.erase(w); }
-
 // Sets the states and labels of widgets of the same shape in place: a
 // menu that is open stays open.
 void UpdateItems(Widget parent, const MENU_ITEM *tree, bool bar) {
@@ -1478,36 +1538,20 @@ void UpdateItems(Widget parent, const MENU_ITEM *tree, bool bar) {
         Widget item = kids[k++];
         if (it->flags & MF_SEPARATOR)
             continue;
-        // Only what differs is set: every value set on a menu item costs a
-        // relayout of its menu and a focus query to the server, even when
-        // the value is the one it has.
-        std::string text = Label(it);
-        bool enabled = (it->flags & MF_ENABLED) != 0;
-        bool checked = (it->flags & MF_CHECKED) != 0;
+        // Only what differs is set, and in a pull-down that is not posted
+        // only noted.
+        ItemState want{Label(it), (it->flags & MF_ENABLED) != 0, (it->flags & MF_CHECKED) != 0, false};
         auto known = itemStates.find(item);
-        bool same = known != itemStates.end() && known->second.label == text && known->second.enabled == enabled &&
-                    known->second.checked == checked;
-        if (!same) {
-            XmString label = XmStringCreateLocalized(const_cast<char *>(text.c_str()));
-            XmString shown = nullptr;
-            Boolean sensitive = False;
-            XtVaGetValues(item, XmNlabelString, &shown, XmNsensitive, &sensitive, nullptr);
-            if (!shown || !XmStringCompare(label, shown))
-                XtVaSetValues(item, XmNlabelString, label, nullptr);
-            if (shown)
-                XmStringFree(shown);
-            XmStringFree(label);
-            if ((sensitive != False) != enabled)
-                XtSetSensitive(item, enabled);
-            if (XtIsSubclass(item, xmToggleButtonWidgetClass) && (XmToggleButtonGetState(item) != False) != checked)
-                XmToggleButtonSetState(item, checked, False);
-            if (known == itemStates.end()) {
-                XtAddCallback(item, XmNdestroyCallback, ForgetItem, nullptr);
-                itemStates.emplace(item, ItemState{text, enabled, checked});
-            } else {
-                known->second = ItemState{text, enabled, checked};
-            }
+        if (known == itemStates.end()) {
+            XtAddCallback(item, XmNdestroyCallback, ForgetItem, nullptr);
+            known = itemStates.emplace(item, want).first;
+        } else if (known->second.label == want.label && known->second.enabled == want.enabled &&
+                   known->second.checked == want.checked) {
+            want.applied = known->second.applied;
         }
+        known->second = want;
+        if (!known->second.applied && (bar || Posted(parent)))
+            ApplyItem(item, known->second);
         if (it->child) {
             Widget pull = nullptr;
             if (XtIsSubclass(item, xmCascadeButtonWidgetClass))

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <Xm/Xm.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -271,6 +272,54 @@ TEST_F(XvtMotif, MenuItemsActivateOnceAndDisabledOnesNever) {
     got.clear();
     xvt_test_x_menu_activate(w, 1211);
     EXPECT_EQ(Count(E_COMMAND), 0);
+}
+
+// States set while a pull-down is closed are the ones it shows when it is
+// posted: an entry greyed and then restored, or restored after it was
+// greyed, acts as its last state says.
+TEST_F(XvtMotif, AClosedMenusEntriesActAsTheirLastStateSays) {
+    WINDOW w = Open("Menu States", 300, 20, 560, 200);
+    MENU_ITEM sub[3] = {};
+    sub[0] = MENU_ITEM{1220, const_cast<char *>("Open"), 'O', MF_ENABLED, nullptr};
+    sub[1] = MENU_ITEM{1221, const_cast<char *>("Close"), 'C', MF_ENABLED, nullptr};
+    MENU_ITEM bar[2] = {};
+    bar[0] = MENU_ITEM{120, const_cast<char *>("File"), 'F', MF_ENABLED, sub};
+    xvt_menu_set_tree(w, bar);
+    xvt_test_run_for(100);
+    struct Case {
+        std::vector<bool> states;  // set in turn while the menu is closed
+        bool acts;
+    };
+    const Case cases[] = {
+        {{false}, false}, {{true}, true}, {{false, true}, true}, {{true, false}, false}, {{false, false, true}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.states.size() << " states, last " << c.states.back());
+        for (bool on : c.states)
+            xvt_menu_set_item_enabled(w, 1221, on);
+        xvt_test_run_for(50);
+        got.clear();
+        xvt_test_x_menu_activate(w, 1221);
+        EXPECT_EQ(Count(E_COMMAND), c.acts ? 1 : 0);
+    }
+    // A title changed while the menu is closed is the one posted.
+    xvt_menu_set_item_title(w, 1221, "Shut");
+    xvt_test_run_for(50);
+    got.clear();
+    xvt_test_x_menu_activate(w, 1221);
+    EXPECT_EQ(Count(E_COMMAND), 1);
+    Widget top = (Widget)xvt_vobj_get_attr(w, ATTR_X_WIDGET);
+    while (top && XtParent(top))
+        top = XtParent(top);
+    Widget item = top ? XtNameToWidget(top, "*item1221") : nullptr;
+    ASSERT_NE(item, nullptr);
+    XmString shown = nullptr;
+    XtVaGetValues(item, XmNlabelString, &shown, nullptr);
+    XmString want = XmStringCreateLocalized(const_cast<char *>("Shut"));
+    EXPECT_TRUE(shown && XmStringCompare(shown, want));
+    XmStringFree(want);
+    if (shown)
+        XmStringFree(shown);
 }
 
 // A menu bar made again (another shape) takes the old one's place: the
