@@ -367,6 +367,30 @@ namespace {
 uint64_t LineStamp(const BpDialogContext *ctx, const bp_breakpoint_t *bp) {
     return bp == ctx->templ || bp->type == BP_TYPE_SEQUENCE ? 0 : bp->stamp;
 }
+
+// Row i shows text, unselected, in place of what it showed: replaced, not
+// deleted and inserted, since a deletion scrolls a list shown down to its
+// end back by a row (and the selected row out of view).
+void ReplaceRow(Widget list, int i, const char *text) {
+    if (!list)
+        return;
+    if (i >= rgui_lbox_get_count(list)) {
+        rgui_lbox_insert_text(list, i, text);
+        return;
+    }
+    XmString s = XmStringCreateSimple(const_cast<char *>(text));
+    XmListReplaceItemsPosUnselected(list, &s, 1, i + 1);
+    XmStringFree(s);
+}
+
+// Row i was just scrolled into view: where the list stands now, so that
+// showing the same row again finds nothing to do.
+void RememberView(BpDialogContext *ctx, Widget list, int i) {
+    if (!list)
+        return;
+    XtVaGetValues(list, XmNtopItemPosition, &ctx->view_top, XmNvisibleItemCount, &ctx->view_visible, nullptr);
+    ctx->view_row = i;
+}
 }  // namespace
 
 void bp_add_bp_to_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp) {
@@ -381,6 +405,7 @@ void bp_add_bp_to_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp) {
     if (bp == ctx->current) {
         rgui_lbox_set_sel(list, index, 1);
         rgui_lbox_set_view(list, index);
+        RememberView(ctx, list, index);
     }
 }
 
@@ -396,6 +421,7 @@ void bp_dialog_refresh_list(BpDialogContext *ctx) {
     ctx->line_numbers.clear();
     ctx->lines.clear();
     ctx->line_stamps.clear();
+    ctx->view_row = -1;
     rgui_lbox_clear(ListOf(ctx));
     bp_admin_enumerate_breakpoints(ctx->work, AddLine, ctx);
 }
@@ -464,9 +490,7 @@ void ShowRow(BpDialogContext *ctx, Widget list, int i) {
     if (ctx->view_row == i && ctx->view_top == top && ctx->view_visible == visible)
         return;
     rgui_lbox_set_view(list, i);
-    XtVaGetValues(list, XmNtopItemPosition, &ctx->view_top, nullptr);
-    ctx->view_row = i;
-    ctx->view_visible = visible;
+    RememberView(ctx, list, i);
 }
 }  // namespace
 
@@ -491,8 +515,7 @@ void bp_dialog_refresh_list_keeping(BpDialogContext *ctx) {
             // place is compared; one taken elsewhere has gone from here).
             if (k.from[i] == static_cast<long>(i) || (!k.taken[i] && k.lines[i] == ctx->lines[i]))
                 continue;
-            rgui_lbox_delete(list, static_cast<int>(i));
-            rgui_lbox_insert_text(list, static_cast<int>(i), k.lines[i].c_str());
+            ReplaceRow(list, static_cast<int>(i), k.lines[i].c_str());
         }
     } else if (list) {
         rgui_lbox_clear(list);
@@ -518,8 +541,7 @@ void bp_replace_bp_in_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp
             ctx->line_stamps[i] = LineStamp(ctx, bp);
         Widget list = ListOf(ctx);
         int index = static_cast<int>(i);
-        rgui_lbox_delete(list, index);
-        rgui_lbox_insert_text(list, index, ctx->lines[i].c_str());
+        ReplaceRow(list, index, ctx->lines[i].c_str());
         if (bp == ctx->current)
             rgui_lbox_set_sel(list, index, 1);
         return;
@@ -625,9 +647,20 @@ void update_bool_option(Widget face, int id, bp_breakpoint_t *bp, const char *op
         bp_breakpoint_set_option(bp, option, "false");
 }
 
+void bp_face_show_text(Widget field, const char *text) {
+    // Setting a field's text redraws it even when it is the same, and a
+    // face is loaded again after every apply.
+    char *shown = rgui_window_get_text(field);
+    bool same = shown && strcmp(shown, text ? text : "") == 0;
+    if (shown)
+        XtFree(shown);
+    if (!same)
+        rgui_edit_set_text(field, text);
+}
+
 void set_bp_value_in_edit(Widget face, int id, bp_breakpoint_t *bp, const char *option) {
     std::string v = bp ? Opt(bp, option) : "";
-    rgui_edit_set_text(rgui_window_get_child(face, id), v.c_str());
+    bp_face_show_text(rgui_window_get_child(face, id), v.c_str());
 }
 
 bool bp_symbol_name_ok(const char *name) {

@@ -104,6 +104,8 @@ bool update_option_text(const char *text, bp_breakpoint_t *bp, const char *optio
                         const char *suffix);
 void update_bool_option(Widget face, int id, bp_breakpoint_t *bp, const char *option);
 void set_bp_value_in_edit(Widget face, int id, bp_breakpoint_t *bp, const char *option);
+// The field shows text; left alone when it shows it already.
+void bp_face_show_text(Widget field, const char *text);
 // The template edited becomes an ordinary new breakpoint and a fresh
 // template is added; 1 when current was the template.
 int bp_shift_new(BpDialogContext *ctx);

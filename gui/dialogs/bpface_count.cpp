@@ -94,7 +94,7 @@ std::string ShownValue(const CountFace &f, bp_breakpoint_t *bp) {
 }
 
 void LoadCountFace(const CountFace &f, Widget face, bp_breakpoint_t *bp, int is_template) {
-    rgui_edit_set_text(rgui_window_get_child(face, kValue), ShownValue(f, bp).c_str());
+    bp_face_show_text(rgui_window_get_child(face, kValue), ShownValue(f, bp).c_str());
     set_bp_value_in_edit(face, kName, bp, "name");
     rgui_checkbox_set_checked(rgui_window_get_child(face, kAbsolute), BoolOpt(bp, "absolute"));
     bp_face_apply_enabling(face, f.page, bp, is_template != 0);

@@ -10,7 +10,11 @@
 // title, still lead to the right file.
 #include "gui/dialogs/tcfg.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -151,15 +155,56 @@ void BuildFileNames() {
     AddFilesOf(vState.files, get_default_dir());
 }
 
+// The titles read from files named by absolute paths, with what the file
+// was when read: the dialog lists every configuration file each time it
+// opens, and reads a file again only when it has changed (or is gone).
+struct ReadTitle {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime, ctime;
+    bool found;  // the file gave a title
+    std::string title;
+};
+std::map<std::string, ReadTitle> vTitles;
+
+bool SameFile(const ReadTitle &t, const struct stat &st) {
+    return t.dev == st.st_dev && t.ino == st.st_ino && t.size == st.st_size &&
+           t.mtime.tv_sec == st.st_mtim.tv_sec && t.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+           t.ctime.tv_sec == st.st_ctim.tv_sec && t.ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+// The title line of the file; false when it has none (or cannot be read).
+bool GrepTitle(const std::string &file, std::string *title) {
+    struct stat st;
+    bool known = file[0] == '/' && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (known) {
+        auto it = vTitles.find(file);
+        if (it != vTitles.end() && SameFile(it->second, st)) {
+            *title = it->second.title;
+            return it->second.found;
+        }
+    }
+    char buf[kTextMax + 1] = "";
+    bool found = GrepResourceFromFile("title", file.c_str(), buf, sizeof buf) && buf[0];
+    *title = found ? buf : "";
+    // A file changed within the last seconds could change again within
+    // the file system's clock tick, unseen: it is read again next time.
+    time_t settled = time(nullptr) - 2;
+    if (known && st.st_mtim.tv_sec < settled && st.st_ctim.tv_sec < settled)
+        vTitles[file] = ReadTitle{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, found, *title};
+    return found;
+}
+
 std::string TitleOf(const std::string &file) {
     if (!file.empty() && file == Res("qpkstartup_target_cfg")) {
         std::string loaded = TargetRes("title");
         if (!loaded.empty())
             return loaded;
     }
-    char buf[kTextMax + 1] = "";
-    if (GrepResourceFromFile("title", file.c_str(), buf, sizeof buf) && buf[0])
-        return buf;
+    std::string title;
+    if (!file.empty() && GrepTitle(file, &title))
+        return title;
     return file;
 }
 

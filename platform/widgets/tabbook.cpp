@@ -349,6 +349,10 @@ Boolean XcgTabBookSetActivePage(Widget w, int page, XEvent *event) {
     XcgTabBookWidget b = Book(w);
     if (!b || page < 1 || page > std::max(1, Count(b)))
         return False;
+    // The page shown already: laid out and drawn as it is (a new layout
+    // clears the whole book and draws it again).
+    if (page == b->book.active && !event)
+        return True;
     Activate(b, page, event);
     return True;
 }

@@ -6,7 +6,9 @@
 //
 // X events reach the application-wide event hook through Xt's event
 // dispatchers, so the hook also sees the events of Motif's own loops.
-#include <X11/Intrinsic.h>
+#include <X11/IntrinsicP.h>
+#include <X11/CompositeP.h>
+#include <dlfcn.h>
 #include <X11/StringDefs.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -1218,6 +1220,40 @@ void MotifWinCreate(WINDOW w) {
     MakeGc(w);
 }
 
+// Motif keeps an Xft draw for every window it has drawn a label or a text
+// in, in one table it searches from end to end on each drawing and never
+// empties when a widget goes: every window ever made would make drawing
+// slower for the rest of the session. Its own entries of the table are
+// given back just before a tree of ours goes (its destroy call-back runs
+// while every window of the tree still exists). Where the library has no
+// such table, nothing is done.
+using XftDrawOf = void *(*)(Display *, Window);
+using XftDrawGone = void (*)(Display *, Window, void *);
+
+void ForgetXftDraws(Widget w) {
+    static XftDrawOf drawOf = reinterpret_cast<XftDrawOf>(dlsym(RTLD_DEFAULT, "_XmXftDrawCreate"));
+    static XftDrawGone gone = reinterpret_cast<XftDrawGone>(dlsym(RTLD_DEFAULT, "_XmXftDrawDestroy"));
+    if (!drawOf || !gone || !XtIsWidget(w))
+        return;
+    if (XtIsRealized(w))
+        if (void *draw = drawOf(XtDisplay(w), XtWindow(w)))
+            gone(XtDisplay(w), XtWindow(w), draw);
+    if (XtIsComposite(w)) {
+        CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
+        for (Cardinal i = 0; i < c->composite.num_children; i++)
+            ForgetXftDraws(c->composite.children[i]);
+    }
+    for (Cardinal i = 0; i < w->core.num_popups; i++)
+        ForgetXftDraws(w->core.popup_list[i]);
+}
+
+void ForgetXftDrawsCb(Widget w, XtPointer, XtPointer) { ForgetXftDraws(w); }
+
+void DestroyTree(Widget w) {
+    XtAddCallback(w, XtNdestroyCallback, ForgetXftDrawsCb, nullptr);
+    XtDestroyWidget(w);
+}
+
 void MotifWinDestroy(WINDOW w) {
     MWin *m = M(w);
     if (!m)
@@ -1227,11 +1263,21 @@ void MotifWinDestroy(WINDOW w) {
     if (m->pixmap)
         XFreePixmap(dpy, m->pixmap);
     if (m->shell)
-        XtDestroyWidget(m->shell);
+        DestroyTree(m->shell);
     else if (m->area)
-        XtDestroyWidget(m->area);
+        DestroyTree(m->area);
     delete m;
     w->native = nullptr;
+}
+
+// Whether the top window w lies in is shown (or w lies in none).
+bool TopShown(WINDOW w) {
+    for (WINDOW p = w->parent; p; p = p->parent) {
+        MWin *pm = M(p);
+        if (pm && pm->shell)
+            return p->visible;
+    }
+    return true;
 }
 
 void MotifShow(WINDOW w, bool visible) {
@@ -1252,6 +1298,10 @@ void MotifShow(WINDOW w, bool visible) {
             FitCombo(w);
         if (!m->ctl)
             MakeGc(w);
+        // Controls and panes shown while their window is being built
+        // reach the server with the window itself.
+        if (!TopShown(w))
+            return;
     }
     XFlush(dpy);
 }
@@ -2289,10 +2339,12 @@ FrameExtents MeasuredFrame(WINDOW w) {
     FrameExtents fe;
     if (!dpy)
         return fe;
-    if (M(w) && MeasureFrame(M(w)->shell, &fe))
+    // Only windows shown are asked (one round trip each): a window built
+    // and not yet shown is never mapped.
+    if (w && w->visible && M(w) && MeasureFrame(M(w)->shell, &fe))
         return fe;
     for (WINDOW top : xvt_be_windows())
-        if (M(top) && MeasureFrame(M(top)->shell, &fe))
+        if (top->visible && M(top) && MeasureFrame(M(top)->shell, &fe))
             return fe;
     return FrameExtents{};
 }

@@ -89,6 +89,15 @@ namespace {
 std::string baseName = "qpk";
 bool keepOpen = true;
 
+struct Element {
+    int type;
+    RCT rct;
+    std::string text;
+    long flags;
+    int menu;
+    int id;
+};
+
 struct Reader {
     XtAppContext app = nullptr;
     Display *dpy = nullptr;
@@ -105,6 +114,15 @@ struct Reader {
     // the server a pixmap and two round trips, and a window may draw the
     // same marker on every line.
     std::map<long, XvtImage> images;
+    // Window and dialog definitions by name, each fetched and walked once
+    // per file and display: a fetch builds the whole widget tree (a few
+    // milliseconds for a dialog) only to read it and destroy it again. The
+    // messages of the walk go with it, given again on every read.
+    struct Def {
+        std::vector<Element> elts;
+        std::vector<std::pair<unsigned long, std::string>> notes;
+    };
+    std::map<std::string, Def> defs;
 };
 Reader rd;
 
@@ -131,6 +149,7 @@ bool Connect() {
         rd.hier = nullptr;
         rd.fonts.clear();
         rd.images.clear();
+        rd.defs.clear();
         rd.shell = rd.holder = nullptr;  // the old display's widgets stay with it
         rd.dpy = motif;
         rd.app = static_cast<XtAppContext>(xvt_motif_app_context());
@@ -165,6 +184,7 @@ void Close() {
     if (rd.hier)
         MrmCloseHierarchy(rd.hier);
     rd.hier = nullptr;
+    rd.defs.clear();
 }
 
 // The open hierarchy; null (after one message) when it cannot be had.
@@ -192,6 +212,7 @@ MrmHierarchy Hierarchy() {
         rd.fonts.clear();
         rd.images.clear();
     }
+    rd.defs.clear();
     rd.file = file;
     return rd.hier;
 }
@@ -257,21 +278,24 @@ int ControlId(const char *name) {
     return (int)c;
 }
 
-struct Element {
-    int type;
-    RCT rct;
-    std::string text;
-    long flags;
-    int menu;
-    int id;
-};
-
 struct Walk {
     long rid;
     bool dialog;  // a dialog's definition (xvt_dlg_N), not a window's
     std::vector<Element> elts;
     std::set<int> ids;
+    std::vector<std::pair<unsigned long, std::string>> notes;  // as reported
 };
+
+void Tell(Walk &wk, unsigned long id, const char *fmt, ...) QPK_PRINTF(3, 4);
+void Tell(Walk &wk, unsigned long id, const char *fmt, ...) {
+    char text[256];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    xvt_errmsg_report(SEV_WARNING, id, text);
+    wk.notes.emplace_back(id, text);
+}
 
 std::vector<Widget> ChildrenOf(Widget w) {
     std::vector<Widget> kids;
@@ -378,12 +402,12 @@ void WalkChildren(Walk &wk, Widget parent, int dx, int dy, const RCT *wrap) {
         std::string title;
         int kind = KindOf(w, wk.dialog, &title, &flags);
         if (kind == W_NONE) {
-            Report(XVT_MSG_RES_SKIPPED, "Control %s of resource %ld has a class the toolkit does not know (%s)",
+            Tell(wk, XVT_MSG_RES_SKIPPED, "Control %s of resource %ld has a class the toolkit does not know (%s)",
                    name, wk.rid, XtClass(w)->core_class.class_name ? XtClass(w)->core_class.class_name : "?");
             continue;
         }
         if (wk.ids.count(id)) {
-            Report(XVT_MSG_RES_REPEATED, "Control id %d is given twice in resource %ld (%s)", id, wk.rid, name);
+            Tell(wk, XVT_MSG_RES_REPEATED, "Control id %d is given twice in resource %ld (%s)", id, wk.rid, name);
             continue;
         }
         wk.ids.insert(id);
@@ -429,6 +453,12 @@ WIN_DEF *ReadDef(const char *prefix, long rid, int defType, long defFlags) {
         return nullptr;
     char name[64];
     snprintf(name, sizeof name, "%s_%ld", prefix, rid);
+    auto known = rd.defs.find(name);
+    if (known != rd.defs.end()) {
+        for (const auto &note : known->second.notes)
+            xvt_errmsg_report(SEV_WARNING, note.first, note.second.c_str());
+        return ToRecords(known->second.elts, rid);
+    }
     Widget top = nullptr;
     MrmType cls = 0;
     if (MrmFetchWidget(rd.hier, name, rd.holder, &top, &cls) != MrmSUCCESS || !top) {
@@ -454,6 +484,11 @@ WIN_DEF *ReadDef(const char *prefix, long rid, int defType, long defFlags) {
     wk.elts.push_back(win);
     WalkChildren(wk, top, 0, 0, nullptr);
     XtDestroyWidget(top);
+    try {
+        rd.defs[name] = Reader::Def{wk.elts, wk.notes};
+    } catch (const std::bad_alloc &) {
+        rd.defs.erase(name);  // read again next time
+    }
     return ToRecords(wk.elts, rid);
 }
 

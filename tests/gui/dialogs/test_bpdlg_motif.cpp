@@ -145,3 +145,61 @@ TEST_F(BpDlgMotif, RowsKeptAfterAnApplyMoveUpBehindADeletedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace bpdlg_testing;
+
+// A list longer than it shows, scrolled to its end (the template's row
+// selected): changed rows are replaced where they are, so the list stays
+// where it stands and the selected row in view.
+TEST_F(BpDlgMotif, ChangedRowsLeaveAListShownToItsEndWhereItIs) {
+    for (int i = 0; i < 40; i++) {
+        std::string addr = "addr=L" + std::to_string(i);
+        Live("code", {addr.c_str()});
+    }
+    Show(nullptr);
+    Widget list = Child(9);
+    int top = rgui_lbox_get_top_index(list), visible = rgui_lbox_get_visible_count(list);
+    ASSERT_GT(top, 0);
+    ASSERT_EQ(top + visible, 41);
+    for (uint32_t n : {39u, 38u, 5u}) {
+        bp_breakpoint_t *bp = bp_admin_get_breakpoint_by_number(ctx->work, n);
+        bp_breakpoint_set_option(bp, "enabled", "false");
+        bp_replace_bp_in_breakpoints_list(ctx, bp);
+    }
+    EXPECT_EQ(rgui_lbox_get_top_index(list), top);
+    EXPECT_EQ(rgui_lbox_get_first_sel(list), 40);
+    EXPECT_EQ(rgui_lbox_get_sel_count(list), 1);
+    std::vector<std::string> rows = ListLines();
+    ASSERT_EQ(rows.size(), 41u);
+    EXPECT_EQ(rows[39], "DIS CODE L39 ");
+    EXPECT_EQ(rows[38], "DIS CODE L38 ");
+    EXPECT_EQ(rows[5], "DIS CODE L5 ");
+    EXPECT_EQ(rows[37], "ENA CODE L37 ");
+    EXPECT_EQ(rows, ctx->lines);
+}
+
+// An apply whose lines leave every row and field showing what it showed
+// sends the server nothing: no row, field, page or view is set again.
+TEST_F(BpDlgMotif, AnApplyThatChangesNothingShownSendsNothing) {
+    for (const char *addr : {"addr=L1", "addr=L2", "addr=L3"})
+        Live("code", {addr});
+    Show(nullptr);
+    bp_breakpoint_t *bp = bp_admin_get_breakpoint_by_number(ctx->work, 1);
+    bp_breakpoint_set_option(bp, "enabled", "false");
+    bp_replace_bp_in_breakpoints_list(ctx, bp);
+    fake.interp.during["break set 1, enabled=false"] = [this] {
+        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 1), "enabled", "false");
+    };
+    xvt_test_run_for(20);
+    Display *dpy = XtDisplay(dialog);
+    unsigned long before = XNextRequest(dpy);
+    ASSERT_EQ(bp_dialog_apply(ctx), 1);
+    EXPECT_EQ(XNextRequest(dpy), before);
+    EXPECT_EQ(Issued(), (Lines{"break set 1, enabled=false"}));
+    EXPECT_EQ(ListLines(), (Lines{"ENA CODE L1 ", "DIS CODE L2 ", "ENA CODE L3 ", "    "}));
+    EXPECT_EQ(rgui_lbox_get_first_sel(Child(9)), 3);
+}
+
+}  // namespace

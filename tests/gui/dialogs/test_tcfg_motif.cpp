@@ -8,6 +8,7 @@
 
 #include "testing/xvfb_fixture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -194,6 +196,32 @@ TEST_F(Tcfg, TitlesOrPathsAreListedAndTheSettingStartsTrue) {
     shown = Entries(4);
     for (const std::string &want : {good, plain, sim})
         EXPECT_NE(std::find(shown.begin(), shown.end(), want), shown.end()) << want;
+}
+
+// Titles are kept between openings: a file rewritten to the same size with
+// its old modification time put back still shows its new title next time.
+TEST_F(Tcfg, ARewrittenFileShowsItsNewTitleAtTheNextOpening) {
+    auto aged = [](const std::string &path) {
+        timespec times[2];
+        clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 3600;
+        times[1] = times[0];
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    std::string a = File("a.cfg", "Title A1");
+    aged(a);
+    aged(File("b.cfg", "Title B"));
+    Open();
+    std::vector<std::string> shown = Entries(4);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Title A1"), shown.end());
+    xvt_vobj_destroy(dlg);
+    File("a.cfg", "Title A2");
+    aged(a);
+    Open();
+    shown = Entries(4);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Title A2"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Title B"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "Title A1"), shown.end());
 }
 
 TEST_F(Tcfg, ALongTitleIsCutForDisplayOnlyAndStillLeadsToItsFile) {

@@ -542,6 +542,20 @@ TEST_F(Tabs, SettingThePageCallsNothing) {
     EXPECT_EQ(XcgTabBookGetActivePageWidget(nullptr), nullptr);
 }
 
+// A dialog sets its page again on every reload: the book shown as it is
+// is not laid out and cleared again.
+TEST_F(Tabs, SettingThePageShownAgainSendsNothing) {
+    Show(book);
+    ASSERT_TRUE(XcgTabBookSetActivePage(book, 2, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(faces[1]); }, 1000));
+    Display *dpy = XtDisplay(book);
+    unsigned long before = XNextRequest(dpy);
+    EXPECT_TRUE(XcgTabBookSetActivePage(book, 2, nullptr));
+    EXPECT_EQ(XNextRequest(dpy), before);
+    EXPECT_EQ(XcgTabBookGetActivePage(book), 2);
+    EXPECT_TRUE(pages.empty());
+}
+
 TEST_F(Tabs, ClickingATabCallsTheListWithItsPage) {
     Show(book);
     Widget third = tabs[2];

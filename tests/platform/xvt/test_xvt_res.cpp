@@ -152,6 +152,47 @@ TEST_F(XvtRes, RepeatedControlIdIsRefusedWithAMessage) {
     xvt_res_free_win_def(def);
 }
 
+// A definition is fetched once per file: every read gives the caller its
+// own copy, equal to the first, with the reader's messages given again, and
+// a change of file reads the new one.
+TEST_F(XvtRes, ADefinitionReadAgainIsAnEqualCopyWithItsMessages) {
+    WIN_DEF *first = xvt_res_get_dlg_def(9001);
+    ASSERT_NE(first, nullptr);
+    std::vector<WIN_DEF> kept;
+    std::vector<std::string> texts;
+    for (WIN_DEF *d = first; d->wtype != W_NONE; d++) {
+        kept.push_back(*d);
+        texts.emplace_back(d->text);
+    }
+    first[0].wtype = W_MODELESS;  // the caller's to change
+    first[1].text[0] = '?';
+    xvt_res_free_win_def(first);
+    WIN_DEF *again = xvt_res_get_dlg_def(9001);
+    ASSERT_NE(again, nullptr);
+    size_t n = 0;
+    for (WIN_DEF *d = again; d->wtype != W_NONE; d++, n++) {
+        ASSERT_LT(n, kept.size());
+        SCOPED_TRACE("record " + std::to_string(n));
+        EXPECT_EQ(d->wtype, kept[n].wtype);
+        EXPECT_EQ(d->ctl_id, kept[n].ctl_id);
+        EXPECT_EQ(d->flags, kept[n].flags);
+        EXPECT_EQ(d->rct.left, kept[n].rct.left);
+        EXPECT_EQ(d->rct.bottom, kept[n].rct.bottom);
+        EXPECT_EQ(texts[n], d->text);
+    }
+    EXPECT_EQ(n, kept.size());
+    xvt_res_free_win_def(again);
+    EXPECT_EQ(CountMsgs(XVT_MSG_RES_SKIPPED), 2);
+    xvt_res_register_base_name("no_such_file");
+    EXPECT_EQ(xvt_res_get_dlg_def(9001), nullptr);
+    EXPECT_EQ(CountMsgs(XVT_MSG_RES_FILE), 1);
+    xvt_res_register_base_name("xvt_fixture");
+    WIN_DEF *back = xvt_res_get_dlg_def(9001);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back[0].text, "Fixture dialog");
+    xvt_res_free_win_def(back);
+}
+
 TEST_F(XvtRes, MissingFileGivesNullAndAMessage) {
     xvt_res_register_base_name("no_such_file");
     EXPECT_EQ(xvt_res_get_dlg_def(9001), nullptr);
