@@ -126,14 +126,22 @@ struct Reader {
 };
 Reader rd;
 
+// Reports a warning; its text also to *kept when given.
+void VReport(unsigned long id, const char *fmt, va_list ap, std::string *kept) QPK_PRINTF(2, 0);
+void VReport(unsigned long id, const char *fmt, va_list ap, std::string *kept) {
+    char text[256];
+    vsnprintf(text, sizeof text, fmt, ap);
+    xvt_errmsg_report(SEV_WARNING, id, text);
+    if (kept)
+        *kept = text;
+}
+
 void Report(unsigned long id, const char *fmt, ...) QPK_PRINTF(2, 3);
 void Report(unsigned long id, const char *fmt, ...) {
-    char text[256];
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(text, sizeof text, fmt, ap);
+    VReport(id, fmt, ap, nullptr);
     va_end(ap);
-    xvt_errmsg_report(SEV_WARNING, id, text);
 }
 
 // Mrm warns on standard error about every name it does not find; the
@@ -288,12 +296,11 @@ struct Walk {
 
 void Tell(Walk &wk, unsigned long id, const char *fmt, ...) QPK_PRINTF(3, 4);
 void Tell(Walk &wk, unsigned long id, const char *fmt, ...) {
-    char text[256];
+    std::string text;
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(text, sizeof text, fmt, ap);
+    VReport(id, fmt, ap, &text);
     va_end(ap);
-    xvt_errmsg_report(SEV_WARNING, id, text);
     wk.notes.emplace_back(id, text);
 }
 
