@@ -486,6 +486,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       if constexpr (!RUNS) sim.rep_fast = left > 1;
       if constexpr (TRACE_RUNS) sim_tools.slice_end = tools.recorded + left;
     }
+    bool at_la = false;  // d may end a loop pass: looked at after it
     if (SIM_UNLIKELY(d->flags != 0)) {
       uint8_t flags = d->flags;
       if (flags & ~SIM_DF_LOOP) {
@@ -509,7 +510,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
           }
         }
       }
-      if (flags & SIM_DF_LOOP) sim.ev |= SIM_EV_LOOP;  // looked at after it
+      at_la = flags & SIM_DF_LOOP;
     }
     sim.pc = d->next;
     [[maybe_unused]] uint64_t before = left;
@@ -520,6 +521,22 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       if (SIM_UNLIKELY(run_frames != 0))
         tools.cycles_seen();  // the copies' cycles are in their frames
     }
+    // The pass of a loop that ends at d (it fell through to LA + 1): LC
+    // counts it and the PC goes back to the loop's start, or the loop ends.
+    // A run of copies that d started took care of the loop ends in it.
+    auto loop_end = [&] {
+      if (next != sim.la1 || next != d->next || (RUNS && left != before)) return;
+      uint32_t sr = sim.sr;
+      if ((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1)) {  // another pass
+        sim.lc = (sim.lc - 1) & M24;
+        next = sim.ssh[sim.sp & 0xF];
+      } else {
+        sim.pc = next;
+        sim_loop_end();
+        next = sim.pc;
+        sim.ev &= ~SIM_EV_LOOP;  // the loop's exit moved LA back
+      }
+    };
     if (SIM_UNLIKELY(sim.ev != 0)) {
       if (sim.ev & SIM_EV_BEFORE) {  // not executed: leave it as it was
         sim.ev &= ~(SIM_EV_BEFORE | SIM_EV_FIRST | SIM_EV_LOOP);
@@ -534,28 +551,18 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
         sim.ev &= ~SIM_EV_FIRST;
         sim.first = false;
       }
-      if (sim.ev & SIM_EV_LOOP) {  // at LA, or LA moved: the loop may end here
+      if ((sim.ev & SIM_EV_LOOP) || at_la) {  // at LA, or LA moved: the loop may end here
         sim.ev &= ~SIM_EV_LOOP;
-        if (next == sim.la1 && next == d->next) {  // fell through
-          uint32_t sr = sim.sr;
-          if ((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1)) {  // another pass
-            sim.lc = (sim.lc - 1) & M24;
-            next = sim.ssh[sim.sp & 0xF];
-          } else {
-            sim.pc = next;
-            sim_loop_end();
-            next = sim.pc;
-            sim.ev &= ~SIM_EV_LOOP;  // the loop's exit moved LA back
-          }
-        }
+        loop_end();
       }
       if (sim.ev != 0) {  // counted, then looked at
         sim.icount -= left - 1;
         n += left - 1;
         left = 1;
       }
-    } else if (TOOLS) {
-      tools.note(pc0(*d), d->len, d->cyc);
+    } else {
+      if (TOOLS) tools.note(pc0(*d), d->len, d->cyc);
+      if (at_la) loop_end();
     }
     if constexpr (TRACE_RUNS) tools.recorded += run_frames;
     left--;
