@@ -222,15 +222,18 @@ void sim_decode_into(SimDec *d, uint32_t pc);
 // loop pass are the one at LA, and the one at LA - 1 unless it is known to
 // hold a one-word instruction (a two-word one ends at LA too). A page made
 // later looks at LA itself. Inline: each DO and each loop end moves LA.
-SIM_INLINE void sim_dec_loop_flag(uint32_t a) {
+// The LA it is for is given, so that the byte written does not make the
+// compiler read LA again.
+SIM_INLINE void sim_dec_loop_flag(uint32_t a, uint32_t la) {
   a &= M24;
   SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
   if (p == nullptr) return;
   SimDec &e = p->e[a & SIM_PAGE_MASK];
-  bool on = a == sim.la || (a == ((sim.la - 1) & M24) &&
-                            ((e.flags & SIM_DF_DECODE) || e.len != 1));
+  bool on = a == la || (a == ((la - 1) & M24) &&
+                        ((e.flags & SIM_DF_DECODE) || e.len != 1));
   e.flags = on ? (uint8_t)(e.flags | SIM_DF_LOOP) : (uint8_t)(e.flags & ~SIM_DF_LOOP);
 }
+SIM_INLINE void sim_dec_loop_flag(uint32_t a) { sim_dec_loop_flag(a, sim.la); }
 
 // The entry of pc, decoded.
 SIM_INLINE SimDec *sim_dec_ready(uint32_t pc) {

@@ -10,8 +10,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <initializer_list>
-
 #include "target/di.h"
 
 // --- Conditions -------------------------------------------------------------
@@ -113,10 +111,15 @@ void sim_set_omr(uint32_t v) {
 // two-word one at LA - 1) carry SIM_DF_LOOP, so that the run loop looks for
 // the loop end there only; the instruction that moved LA is looked at too.
 void sim_set_la(uint32_t v) {
-  uint32_t old = sim.la;
-  sim.la = v & M24;
-  sim.la1 = (sim.la + 1) & M24;
-  for (uint32_t a : {old, old - 1, sim.la, sim.la - 1}) sim_dec_loop_flag(a);
+  uint32_t old = sim.la, la = v & M24;
+  sim.la = la;
+  sim.la1 = (la + 1) & M24;
+  if (old != la) {
+    sim_dec_loop_flag(old, la);
+    sim_dec_loop_flag(old - 1, la);
+  }
+  sim_dec_loop_flag(la, la);
+  sim_dec_loop_flag(la - 1, la);
   sim.ev |= SIM_EV_LOOP;
 }
 

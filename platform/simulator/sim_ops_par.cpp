@@ -68,21 +68,27 @@ static uint32_t p_i(const SimDec &d) {
 // d.f[0..2], and chose the handler by the direction, the register's kind
 // and the addressing mode (MODE: the EA's mode bits, SIM_XYM_SHORT for a
 // short address), so that the address update is compiled in.
+// The operation touches neither the address registers nor memory, so it
+// runs before the address is formed: only what the move read before it (a
+// register it may change) is kept across its call.
 template <bool OP, unsigned MODE, bool READ, unsigned K>
 static uint32_t p_xym(const SimDec &d) {
   constexpr bool EA = MODE != SIM_XYM_SHORT;
-  unsigned c = d.f[0], ea = d.f[2];
-  int s = d.f[1];
-  Ea e = EA ? ea_calc((MODE << 3) | (ea & 7), d.ext) : Ea{ea, -1, 0};
   if constexpr (READ) {
-    uint32_t v = (MODE == 6 && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
     par_alu<OP>(d);
+    unsigned c = d.f[0], ea = d.f[2];
+    int s = d.f[1];
+    Ea e = EA ? ea_calc((MODE << 3) | (ea & 7), d.ext) : Ea{ea, -1, 0};
+    uint32_t v = (MODE == 6 && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
     ea_commit(e);
     move_wr<K>(c, v);
   } else {
     uint32_t sl = 0;
-    uint32_t v = move_rd<K>(c, &sl);
+    uint32_t v = move_rd<K>(d.f[0], &sl);
     par_alu<OP>(d);
+    unsigned ea = d.f[2];
+    int s = d.f[1];
+    Ea e = EA ? ea_calc((MODE << 3) | (ea & 7), d.ext) : Ea{ea, -1, 0};
     ea_commit(e);
     sim_wr(s, e.addr, v);
     if constexpr (K != SIM_MR_XR) sim.sr |= sl;
@@ -94,16 +100,20 @@ static uint32_t p_xym(const SimDec &d) {
 // the shape of each half (its update mode MM and whether it reads memory)
 // is compiled in, so that only the registers are looked up. The decoder
 // left rx, ry, ee and ff in d.f[0..3].
+// The operation runs once the registers the moves write out are read, as in
+// p_xym.
 template <bool OP, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
 static uint32_t p_xy(const SimDec &d) {
+  uint32_t sl = 0;
+  uint32_t vx = XREAD ? 0 : pair_rd(d.f[2], 0, &sl);
+  uint32_t vy = YREAD ? 0 : pair_rd(d.f[3], 2, &sl);
+  par_alu<OP>(d);
   unsigned rx = d.f[0], ry = d.f[1], ee = d.f[2], ff = d.f[3];
   uint32_t ax = sim.r[rx], ay = sim.r[ry];
   uint32_t nx = e3_update(XMM, rx, ax);
   uint32_t ny = e3_update(YMM, ry, ay);
-  uint32_t sl = 0;
-  uint32_t vx = XREAD ? sim_rd(SIM_X, ax) : pair_rd(ee, 0, &sl);
-  uint32_t vy = YREAD ? sim_rd(SIM_Y, ay) : pair_rd(ff, 2, &sl);
-  par_alu<OP>(d);
+  if constexpr (XREAD) vx = sim_rd(SIM_X, ax);
+  if constexpr (YREAD) vy = sim_rd(SIM_Y, ay);
   sim.r[rx] = nx;
   sim.r[ry] = ny;
   if constexpr (XREAD)
