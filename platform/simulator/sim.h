@@ -119,6 +119,7 @@ constexpr uint32_t SIM_EV_FIRST = 8;    // the first instruction of a resume
 constexpr uint32_t SIM_EV_RECOUNT = 16; // counters moved inside the instruction
 constexpr uint32_t SIM_EV_HOSTIO = 32;  // a host-I/O request waits for the debugger
 constexpr uint32_t SIM_EV_LOOP = 64;    // at LA, or LA moved: look for the loop end
+constexpr uint32_t SIM_EV_RUN = 128;    // a run of copies counted dispatches off run_left
 
 struct alignas(SIM_CACHE_LINE) SimCore {
   // Registers. The arrays that handlers index by a decoded field come

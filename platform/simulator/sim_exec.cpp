@@ -397,6 +397,16 @@ void sim_loop_end() {
 
 // --- The run loop ---------------------------------------------------------------
 
+// The entry after d in straight-line code. Its address comes from a branch
+// on d's length, which the processor predicts, rather than from the length
+// itself: each dispatch would otherwise wait for that load before it could
+// fetch the next entry.
+static SIM_INLINE SimDec *straight_on(SimDec *d) {
+  if (SIM_LIKELY(d->len == 1)) return d + 1;
+  asm volatile("");  // a branch, not a conditional move
+  return d + 2;
+}
+
 // The entry of the PC stays in a local while the loop runs: it tells its
 // address (pc0), and straight-line code goes on at the entry after it
 // without a lookup. Handlers return the next PC; sim.pc holds the address
@@ -435,6 +445,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   // With a cycle limit and runs, sim.cycles is kept up to date after every
   // dispatch: a run finds by it how many of its copies fit before the limit.
   constexpr bool LIVE_CYCLES = CYCLE_LIMIT && RUNS;
+  constexpr bool PLAIN = !TOOLS && !CYCLE_LIMIT;
   SimToolsRun<TOOLS> tools;
   sim_tools.runs_traced = TRACE_RUNS;
   *bp_id = 0;
@@ -490,34 +501,63 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       if constexpr (TRACE_RUNS) sim_tools.slice_end = tools.recorded + left;
     }
     bool at_la = false;  // d may end a loop pass: looked at after it
-    if (SIM_UNLIKELY(d->flags != 0)) {
-      uint8_t flags = d->flags;
-      if (flags & ~SIM_DF_LOOP) {
-        if (flags & SIM_DF_PAGE) {
-          d = entry(pc0(*d));
-          continue;
+    uint64_t before;     // left before d ran
+    uint32_t next;       // what d returned
+    if (PLAIN && SIM_LIKELY(d->flags == 0)) {
+      // Straight-line entries without flags run here one after another,
+      // the count in a register (published for a handler that may start a
+      // run, which raises SIM_EV_RUN when it counts copies off), until one
+      // raises an event or goes elsewhere, which the look below takes.
+      uint64_t l = left;
+      bool looked = false;
+      for (;;) {
+        uint32_t dn = d->next;
+        sim.pc = dn;
+        sim.run_left = l;
+        next = d->fn(*d);
+        if (SIM_UNLIKELY((sim.ev != 0) | (next != dn))) {
+          looked = true;
+          break;
         }
-        uint32_t pc = pc0(*d);
-        if (flags & SIM_DF_DECODE) {
-          sim_decode_into(d, pc);
-          flags = d->flags;  // its length tells whether LA - 1 ends a pass
-        }
-        if (!sim.first) {
-          if ((flags & SIM_DF_BP) && (*bp_id = sim_code_bp_at(pc)) != 0) {
-            cause = DI_WAIT_CODEBP;
-            break;
-          }
-          if (flags & SIM_DF_UNTIL) {
-            cause = DI_WAIT_CONTINUEUNTIL;
-            break;
-          }
-        }
+        cyc += d->cyc;
+        d = straight_on(d);
+        if (SIM_UNLIKELY(--l == 0 || d->flags != 0)) break;
       }
-      at_la = flags & SIM_DF_LOOP;
+      if (!looked) {
+        left = l;
+        continue;
+      }
+      before = l;
+    } else {
+      if (SIM_UNLIKELY(d->flags != 0)) {
+        uint8_t flags = d->flags;
+        if (flags & ~SIM_DF_LOOP) {
+          if (flags & SIM_DF_PAGE) {
+            d = entry(pc0(*d));
+            continue;
+          }
+          uint32_t pc = pc0(*d);
+          if (flags & SIM_DF_DECODE) {
+            sim_decode_into(d, pc);
+            flags = d->flags;  // its length tells whether LA - 1 ends a pass
+          }
+          if (!sim.first) {
+            if ((flags & SIM_DF_BP) && (*bp_id = sim_code_bp_at(pc)) != 0) {
+              cause = DI_WAIT_CODEBP;
+              break;
+            }
+            if (flags & SIM_DF_UNTIL) {
+              cause = DI_WAIT_CONTINUEUNTIL;
+              break;
+            }
+          }
+        }
+        at_la = flags & SIM_DF_LOOP;
+      }
+      sim.pc = d->next;
+      before = left;
+      next = d->fn(*d);
     }
-    sim.pc = d->next;
-    [[maybe_unused]] uint64_t before = left;
-    uint32_t next = d->fn(*d);
     uint64_t run_frames = 0;  // copies a run counted off, with their frames
     if constexpr (TRACE_RUNS) {
       run_frames = before - left;
@@ -541,6 +581,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       }
     };
     if (SIM_UNLIKELY(sim.ev != 0)) {
+      sim.ev &= ~SIM_EV_RUN;  // left is what the run left
       if (sim.ev & SIM_EV_BEFORE) {  // not executed: leave it as it was
         sim.ev &= ~(SIM_EV_BEFORE | SIM_EV_FIRST | SIM_EV_LOOP);
         sim.first = false;
@@ -574,7 +615,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     else
       cyc += d->cyc;
     if (next == d->next)  // straight on, maybe onto a SIM_DF_PAGE entry
-      d = reinterpret_cast<SimDec *>(reinterpret_cast<char *>(d) + d->step);
+      d = straight_on(d);
     else
       d = entry(next);
   }
