@@ -311,22 +311,25 @@ uint32_t sim_agu_slow(unsigned rn, uint32_t r, uint32_t off, bool sub);
 void sim_set_m(unsigned rn, uint32_t v);  // every write of Mn goes here
 
 // Rn updated by +off or -off under the modifier Mn (off is a 24-bit word).
+// The modulo update (Mn + 1: one wrap).
+SIM_INLINE uint32_t sim_agu_mod(unsigned rn, uint32_t r, uint32_t off, bool sub) {
+  int32_t o = sx24(off);
+  if (sub) o = -o;
+  int32_t q = (int32_t)(sim.m[rn] & 0xFFFF) + 1;
+  uint32_t mask = sim.mmask[rn];
+  int32_t lo = (int32_t)(r & ~mask), hi = lo + q - 1;
+  int32_t t = (int32_t)r + o;
+  if (SIM_UNLIKELY(o > q || o < -q) && (o & (int32_t)mask) == 0)
+    return (uint32_t)t & M24;  // a whole number of buffers away
+  if (t > hi) t -= q;
+  else if (t < lo) t += q;
+  return (uint32_t)t & M24;
+}
+
 SIM_INLINE uint32_t sim_agu(unsigned rn, uint32_t r, uint32_t off, bool sub) {
   uint8_t kind = sim.mkind[rn];
   if (SIM_LIKELY(kind == 0)) return (sub ? r - off : r + off) & M24;
-  if (SIM_LIKELY(kind == 1)) {  // modulo Mn + 1: one wrap
-    int32_t o = sx24(off);
-    if (sub) o = -o;
-    int32_t q = (int32_t)(sim.m[rn] & 0xFFFF) + 1;
-    uint32_t mask = sim.mmask[rn];
-    int32_t lo = (int32_t)(r & ~mask), hi = lo + q - 1;
-    int32_t t = (int32_t)r + o;
-    if (SIM_UNLIKELY(o > q || o < -q) && (o & (int32_t)mask) == 0)
-      return (uint32_t)t & M24;  // a whole number of buffers away
-    if (t > hi) t -= q;
-    else if (t < lo) t += q;
-    return (uint32_t)t & M24;
-  }
+  if (SIM_LIKELY(kind == 1)) return sim_agu_mod(rn, r, off, sub);
   return sim_agu_slow(rn, r, off, sub);
 }
 
@@ -361,16 +364,27 @@ SIM_INLINE void sim_load_step(int s, unsigned rn, uint32_t *to) {
 
 // A pointer above its buffer (offset past M + 1 in its 2^k block) wraps
 // back by M + 1 after the step, as the general update does.
+SIM_INLINE uint32_t sim_agu_dec_mod(unsigned rn, uint32_t r) {
+  uint32_t m = sim.m[rn] & 0xFFFF;
+  uint32_t off = r & sim.mmask[rn];
+  if (off == 0) return (r + m) & M24;
+  return (off > m + 1 ? r - m - 2 : r - 1) & M24;
+}
 SIM_INLINE uint32_t sim_agu_dec(unsigned rn, uint32_t r) {
   uint8_t kind = sim.mkind[rn];
   if (SIM_LIKELY(kind == 0)) return (r - 1) & M24;
-  if (SIM_LIKELY(kind == 1)) {
-    uint32_t m = sim.m[rn] & 0xFFFF;
-    uint32_t off = r & sim.mmask[rn];
-    if (off == 0) return (r + m) & M24;
-    return (off > m + 1 ? r - m - 2 : r - 1) & M24;
-  }
+  if (SIM_LIKELY(kind == 1)) return sim_agu_dec_mod(rn, r);
   return sim_agu_slow(rn, r, 1, true);
+}
+
+// The updates of an XY move (00 none, 01 +Nn, 10 -1, 11 +1) for a register
+// known to be linear or modulo: no way to the other modifiers.
+SIM_INLINE uint32_t sim_agu_xy_lm(unsigned mm, unsigned rn, uint32_t r) {
+  if (mm == 3) return sim_agu_step(rn, r);
+  if (mm == 0) return r;
+  bool lin = sim.mkind[rn] == 0;
+  if (mm == 1) return lin ? (r + sim.n[rn]) & M24 : sim_agu_mod(rn, r, sim.n[rn], false);
+  return lin ? (r - 1) & M24 : sim_agu_dec_mod(rn, r);
 }
 
 // --- Shared operations (sim_exec.cpp, sim_alu.cpp, sim_decode.cpp) --------------

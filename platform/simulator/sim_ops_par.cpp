@@ -101,9 +101,9 @@ static uint32_t p_xym(const SimDec &d) {
 // is compiled in, so that only the registers are looked up. The decoder
 // left rx, ry, ee and ff in d.f[0..3].
 // The operation runs once the registers the moves write out are read, as in
-// p_xym.
+// p_xym. The general way, out of line.
 template <bool OP, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
-static uint32_t p_xy(const SimDec &d) {
+__attribute__((noinline)) static uint32_t p_xy_any(const SimDec &d) {
   uint32_t sl = 0;
   uint32_t vx = XREAD ? 0 : pair_rd(d.f[2], 0, &sl);
   uint32_t vy = YREAD ? 0 : pair_rd(d.f[3], 2, &sl);
@@ -124,6 +124,39 @@ static uint32_t p_xy(const SimDec &d) {
     pair_wr(ff, 2, vy);
   else
     sim_wr(SIM_Y, ay, vy);
+  if constexpr (!XREAD || !YREAD) sim.sr |= sl;
+  return d.next;
+}
+
+// The common case with nothing that calls out but the operation: both
+// registers linear or modulo, no read-watched X or Y memory (sim.xy_slow,
+// by the bits of the two registers in d.f[4]), and the pages written to
+// taking no slow way.
+template <bool OP, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
+static uint32_t p_xy(const SimDec &d) {
+  unsigned rx = d.f[0], ry = d.f[1];
+  uint32_t ax = sim.r[rx], ay = sim.r[ry];
+  if (SIM_UNLIKELY(sim.xy_slow & d.f[4]) ||
+      (!XREAD && SIM_UNLIKELY(sim.wslow[SIM_X][ax >> SIM_PAGE_BITS])) ||
+      (!YREAD && SIM_UNLIKELY(sim.wslow[SIM_Y][ay >> SIM_PAGE_BITS])))
+    return p_xy_any<OP, XMM, XREAD, YMM, YREAD>(d);
+  uint32_t sl = 0;
+  uint32_t vx = XREAD ? 0 : pair_rd(d.f[2], 0, &sl);
+  uint32_t vy = YREAD ? 0 : pair_rd(d.f[3], 2, &sl);
+  par_alu<OP>(d);
+  unsigned ee = d.f[2], ff = d.f[3];
+  if constexpr (XREAD) vx = sim.mem[SIM_X][ax];
+  if constexpr (YREAD) vy = sim.mem[SIM_Y][ay];
+  sim.r[rx] = sim_agu_xy_lm(XMM, rx, ax);
+  sim.r[ry] = sim_agu_xy_lm(YMM, ry, ay);
+  if constexpr (XREAD)
+    pair_wr(ee, 0, vx);
+  else
+    sim.mem[SIM_X][ax] = vx;
+  if constexpr (YREAD)
+    pair_wr(ff, 2, vy);
+  else
+    sim.mem[SIM_Y][ay] = vy;
   if constexpr (!XREAD || !YREAD) sim.sr |= sl;
   return d.next;
 }
