@@ -377,6 +377,12 @@ SIM_INLINE uint32_t sim_agu_dec(unsigned rn, uint32_t r) {
   return sim_agu_slow(rn, r, 1, true);
 }
 
+// Rn +off or -off for a register known to be linear or modulo.
+SIM_INLINE uint32_t sim_agu_lm(unsigned rn, uint32_t r, uint32_t off, bool sub) {
+  if (SIM_LIKELY(sim.mkind[rn] == 0)) return (sub ? r - off : r + off) & M24;
+  return sim_agu_mod(rn, r, off, sub);
+}
+
 // The updates of an XY move (00 none, 01 +Nn, 10 -1, 11 +1) for a register
 // known to be linear or modulo: no way to the other modifiers.
 SIM_INLINE uint32_t sim_agu_xy_lm(unsigned mm, unsigned rn, uint32_t r) {

@@ -72,7 +72,7 @@ static uint32_t p_i(const SimDec &d) {
 // runs before the address is formed: only what the move read before it (a
 // register it may change) is kept across its call.
 template <bool OP, unsigned MODE, bool READ, unsigned K>
-static uint32_t p_xym(const SimDec &d) {
+__attribute__((noinline)) static uint32_t p_xym_any(const SimDec &d) {
   constexpr bool EA = MODE != SIM_XYM_SHORT;
   if constexpr (READ) {
     par_alu<OP>(d);
@@ -91,6 +91,44 @@ static uint32_t p_xym(const SimDec &d) {
     Ea e = EA ? ea_calc((MODE << 3) | (ea & 7), d.ext) : Ea{ea, -1, 0};
     ea_commit(e);
     sim_wr(s, e.addr, v);
+    if constexpr (K != SIM_MR_XR) sim.sr |= sl;
+  }
+  return d.next;
+}
+
+// The common case, with no way out but the operation (and a register of
+// any other kind): the address register linear or modulo, and the page
+// read or written taking no slow way.
+template <bool OP, unsigned MODE, bool READ, unsigned K>
+static uint32_t p_xym(const SimDec &d) {
+  constexpr bool REG = MODE < 6 || MODE == 7;  // a register forms the address
+  unsigned ea = d.f[2], rn = ea & 7;
+  int s = d.f[1];
+  if (REG && SIM_UNLIKELY(sim.agu_slow & (1u << rn))) return p_xym_any<OP, MODE, READ, K>(d);
+  uint32_t r = sim.r[rn], addr = r, nv = r;
+  if constexpr (MODE == 0) nv = sim_agu_lm(rn, r, sim.n[rn], true);
+  else if constexpr (MODE == 1) nv = sim_agu_lm(rn, r, sim.n[rn], false);
+  else if constexpr (MODE == 2) nv = sim_agu_xy_lm(2, rn, r);
+  else if constexpr (MODE == 3) nv = sim_agu_step(rn, r);
+  else if constexpr (MODE == 5) addr = sim_agu_lm(rn, r, sim.n[rn], false);
+  else if constexpr (MODE == 6) addr = d.ext & M24;
+  else if constexpr (MODE == 7) addr = nv = sim_agu_xy_lm(2, rn, r);
+  else if constexpr (MODE == SIM_XYM_SHORT) addr = ea;
+  constexpr bool IMM_OK = MODE == 6 && READ;  // #xxxxxx reads no memory
+  if (!(IMM_OK && ea_is_imm(ea)) &&
+      SIM_UNLIKELY((READ ? sim.rwatch : sim.wslow)[s][addr >> SIM_PAGE_BITS]))
+    return p_xym_any<OP, MODE, READ, K>(d);
+  if constexpr (READ) {
+    uint32_t v = (IMM_OK && ea_is_imm(ea)) ? d.ext : sim.mem[s][addr];
+    par_alu<OP>(d);
+    if constexpr (REG && MODE != 4 && MODE != 5) sim.r[rn] = nv;
+    move_wr<K>(d.f[0], v);
+  } else {
+    uint32_t sl = 0;
+    uint32_t v = move_rd<K>(d.f[0], &sl);
+    par_alu<OP>(d);
+    if constexpr (REG && MODE != 4 && MODE != 5) sim.r[rn] = nv;
+    sim.mem[s][addr] = v & M24;
     if constexpr (K != SIM_MR_XR) sim.sr |= sl;
   }
   return d.next;
