@@ -503,25 +503,41 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     bool at_la = false;  // d may end a loop pass: looked at after it
     uint64_t before;     // left before d ran
     uint32_t next;       // what d returned
-    if (PLAIN && SIM_LIKELY(d->flags == 0)) {
+    if (PLAIN && SIM_LIKELY((d->flags & ~SIM_DF_LOOP) == 0)) {
       // Straight-line entries without flags run here one after another,
       // the count in a register (published for a handler that may start a
-      // run, which raises SIM_EV_RUN when it counts copies off), until one
-      // raises an event or goes elsewhere, which the look below takes.
+      // run, which raises SIM_EV_RUN when it counts copies off), and so do
+      // the passes of a loop that goes round again; an entry that raises
+      // an event, goes elsewhere or ends its loop is left to the look
+      // below.
       uint64_t l = left;
       bool looked = false;
       for (;;) {
+        uint8_t fl = d->flags;
         uint32_t dn = d->next;
         sim.pc = dn;
         sim.run_left = l;
         next = d->fn(*d);
         if (SIM_UNLIKELY((sim.ev != 0) | (next != dn))) {
+          at_la = fl != 0;
           looked = true;
           break;
         }
-        cyc += d->cyc;
-        d = straight_on(d);
-        if (SIM_UNLIKELY(--l == 0 || d->flags != 0)) break;
+        if (SIM_UNLIKELY(fl != 0) && dn == sim.la1) {  // the end of a pass
+          uint32_t sr = sim.sr;
+          if (!((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1))) {
+            at_la = true;
+            looked = true;
+            break;
+          }
+          sim.lc = (sim.lc - 1) & M24;
+          cyc += d->cyc;
+          d = entry(sim.ssh[sim.sp & 0xF]);
+        } else {
+          cyc += d->cyc;
+          d = straight_on(d);
+        }
+        if (SIM_UNLIKELY(--l == 0 || (d->flags & ~SIM_DF_LOOP) != 0)) break;
       }
       if (!looked) {
         left = l;
