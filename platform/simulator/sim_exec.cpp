@@ -438,6 +438,14 @@ static SIM_INLINE SimDec *straight_on(SimDec *d) {
 // frames of the copies they run. With another tool, every instruction comes
 // back to the loop, but a REP may still repeat a multiply in one go (sim.rep_fast): it adds its cycles
 // and counts as a whole either way.
+//
+// With neither a cycle limit nor a tool, the entries with no flag but the
+// loop end's run in an inner loop that does only what each needs: publish
+// the count, dispatch, test for an event or a jump, add the cycles, step
+// on (or go round a loop that has a pass left). Whatever else happens
+// after an entry (an event, a jump, the loop's last pass) is looked at by
+// the general way below, for that entry alone, so stops stay where single
+// steps would make them.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   constexpr bool TRACE_RUNS = TOOLS == SIM_TOOL_TRACE && !CYCLE_LIMIT;
