@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "target/di.h"
 
 // --- Conditions -------------------------------------------------------------
@@ -110,16 +112,20 @@ void sim_set_omr(uint32_t v) {
 // The entries that can end a loop pass (the instruction at LA, or a
 // two-word one at LA - 1) carry SIM_DF_LOOP, so that the run loop looks for
 // the loop end there only; the instruction that moved LA is looked at too.
+// The flag only makes the run loop compare the address after the entry
+// with LA + 1, so those of an earlier LA stay: nested loops that move LA
+// back and forth write no entry after their first passes.
 void sim_set_la(uint32_t v) {
-  uint32_t old = sim.la, la = v & M24;
+  uint32_t la = v & M24;
   sim.la = la;
   sim.la1 = (la + 1) & M24;
-  if (old != la) {
-    sim_dec_loop_flag(old, la);
-    sim_dec_loop_flag(old - 1, la);
+  for (uint32_t a : {la, (la - 1) & M24}) {
+    SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
+    if (p == nullptr) continue;  // a page made later looks at LA itself
+    SimDec &e = p->e[a & SIM_PAGE_MASK];
+    bool on = a == la || (e.flags & SIM_DF_DECODE) || e.len != 1;
+    if (on && !(e.flags & SIM_DF_LOOP)) e.flags = (uint8_t)(e.flags | SIM_DF_LOOP);
   }
-  sim_dec_loop_flag(la, la);
-  sim_dec_loop_flag(la - 1, la);
   sim.ev |= SIM_EV_LOOP;
 }
 
