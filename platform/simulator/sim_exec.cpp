@@ -479,6 +479,16 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     }
     return &page->e[a & SIM_PAGE_MASK];
   };
+  // The start of the loop that last went round, and its entry: a pass
+  // that goes back there takes the entry from a comparison the processor
+  // predicts, not from the lookup that waits for the loads of SP and SSH.
+  uint32_t back_pc = ~0u;
+  SimDec *back_d = nullptr;
+  auto go_back = [&](uint32_t a) {
+    if (SIM_LIKELY(a == back_pc)) return back_d;
+    back_pc = a;
+    return back_d = entry(a);
+  };
   SimDec *d = entry(sim.pc);
   for (;;) {
     // left is set to 0 to come here after an event
@@ -546,7 +556,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
           }
           sim.lc = (sim.lc - 1) & M24;
           cyc += d->cyc;
-          d = entry(sim.ssh[sim.sp & 0xF]);
+          d = go_back(sim.ssh[sim.sp & 0xF]);
         } else {
           cyc += d->cyc;
           d = straight_on(d);
