@@ -119,6 +119,7 @@ constexpr uint32_t SIM_EV_FIRST = 8;    // the first instruction of a resume
 constexpr uint32_t SIM_EV_RECOUNT = 16; // counters moved inside the instruction
 constexpr uint32_t SIM_EV_HOSTIO = 32;  // a host-I/O request waits for the debugger
 constexpr uint32_t SIM_EV_LOOP = 64;    // at LA, or LA moved: look for the loop end
+constexpr uint32_t SIM_EV_RUN = 128;    // a run of copies counted dispatches off run_left
 
 struct alignas(SIM_CACHE_LINE) SimCore {
   // Registers. The arrays that handlers index by a decoded field come
@@ -222,15 +223,18 @@ void sim_decode_into(SimDec *d, uint32_t pc);
 // loop pass are the one at LA, and the one at LA - 1 unless it is known to
 // hold a one-word instruction (a two-word one ends at LA too). A page made
 // later looks at LA itself. Inline: each DO and each loop end moves LA.
-SIM_INLINE void sim_dec_loop_flag(uint32_t a) {
+// The LA it is for is given, so that the byte written does not make the
+// compiler read LA again.
+SIM_INLINE void sim_dec_loop_flag(uint32_t a, uint32_t la) {
   a &= M24;
   SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
   if (p == nullptr) return;
   SimDec &e = p->e[a & SIM_PAGE_MASK];
-  bool on = a == sim.la || (a == ((sim.la - 1) & M24) &&
-                            ((e.flags & SIM_DF_DECODE) || e.len != 1));
+  bool on = a == la || (a == ((la - 1) & M24) &&
+                        ((e.flags & SIM_DF_DECODE) || e.len != 1));
   e.flags = on ? (uint8_t)(e.flags | SIM_DF_LOOP) : (uint8_t)(e.flags & ~SIM_DF_LOOP);
 }
+SIM_INLINE void sim_dec_loop_flag(uint32_t a) { sim_dec_loop_flag(a, sim.la); }
 
 // The entry of pc, decoded.
 SIM_INLINE SimDec *sim_dec_ready(uint32_t pc) {
@@ -307,22 +311,25 @@ uint32_t sim_agu_slow(unsigned rn, uint32_t r, uint32_t off, bool sub);
 void sim_set_m(unsigned rn, uint32_t v);  // every write of Mn goes here
 
 // Rn updated by +off or -off under the modifier Mn (off is a 24-bit word).
+// The modulo update (Mn + 1: one wrap).
+SIM_INLINE uint32_t sim_agu_mod(unsigned rn, uint32_t r, uint32_t off, bool sub) {
+  int32_t o = sx24(off);
+  if (sub) o = -o;
+  int32_t q = (int32_t)(sim.m[rn] & 0xFFFF) + 1;
+  uint32_t mask = sim.mmask[rn];
+  int32_t lo = (int32_t)(r & ~mask), hi = lo + q - 1;
+  int32_t t = (int32_t)r + o;
+  if (SIM_UNLIKELY(o > q || o < -q) && (o & (int32_t)mask) == 0)
+    return (uint32_t)t & M24;  // a whole number of buffers away
+  if (t > hi) t -= q;
+  else if (t < lo) t += q;
+  return (uint32_t)t & M24;
+}
+
 SIM_INLINE uint32_t sim_agu(unsigned rn, uint32_t r, uint32_t off, bool sub) {
   uint8_t kind = sim.mkind[rn];
   if (SIM_LIKELY(kind == 0)) return (sub ? r - off : r + off) & M24;
-  if (SIM_LIKELY(kind == 1)) {  // modulo Mn + 1: one wrap
-    int32_t o = sx24(off);
-    if (sub) o = -o;
-    int32_t q = (int32_t)(sim.m[rn] & 0xFFFF) + 1;
-    uint32_t mask = sim.mmask[rn];
-    int32_t lo = (int32_t)(r & ~mask), hi = lo + q - 1;
-    int32_t t = (int32_t)r + o;
-    if (SIM_UNLIKELY(o > q || o < -q) && (o & (int32_t)mask) == 0)
-      return (uint32_t)t & M24;  // a whole number of buffers away
-    if (t > hi) t -= q;
-    else if (t < lo) t += q;
-    return (uint32_t)t & M24;
-  }
+  if (SIM_LIKELY(kind == 1)) return sim_agu_mod(rn, r, off, sub);
   return sim_agu_slow(rn, r, off, sub);
 }
 
@@ -357,16 +364,33 @@ SIM_INLINE void sim_load_step(int s, unsigned rn, uint32_t *to) {
 
 // A pointer above its buffer (offset past M + 1 in its 2^k block) wraps
 // back by M + 1 after the step, as the general update does.
+SIM_INLINE uint32_t sim_agu_dec_mod(unsigned rn, uint32_t r) {
+  uint32_t m = sim.m[rn] & 0xFFFF;
+  uint32_t off = r & sim.mmask[rn];
+  if (off == 0) return (r + m) & M24;
+  return (off > m + 1 ? r - m - 2 : r - 1) & M24;
+}
 SIM_INLINE uint32_t sim_agu_dec(unsigned rn, uint32_t r) {
   uint8_t kind = sim.mkind[rn];
   if (SIM_LIKELY(kind == 0)) return (r - 1) & M24;
-  if (SIM_LIKELY(kind == 1)) {
-    uint32_t m = sim.m[rn] & 0xFFFF;
-    uint32_t off = r & sim.mmask[rn];
-    if (off == 0) return (r + m) & M24;
-    return (off > m + 1 ? r - m - 2 : r - 1) & M24;
-  }
+  if (SIM_LIKELY(kind == 1)) return sim_agu_dec_mod(rn, r);
   return sim_agu_slow(rn, r, 1, true);
+}
+
+// Rn +off or -off for a register known to be linear or modulo.
+SIM_INLINE uint32_t sim_agu_lm(unsigned rn, uint32_t r, uint32_t off, bool sub) {
+  if (SIM_LIKELY(sim.mkind[rn] == 0)) return (sub ? r - off : r + off) & M24;
+  return sim_agu_mod(rn, r, off, sub);
+}
+
+// The updates of an XY move (00 none, 01 +Nn, 10 -1, 11 +1) for a register
+// known to be linear or modulo: no way to the other modifiers.
+SIM_INLINE uint32_t sim_agu_xy_lm(unsigned mm, unsigned rn, uint32_t r) {
+  if (mm == 3) return sim_agu_step(rn, r);
+  if (mm == 0) return r;
+  bool lin = sim.mkind[rn] == 0;
+  if (mm == 1) return lin ? (r + sim.n[rn]) & M24 : sim_agu_mod(rn, r, sim.n[rn], false);
+  return lin ? (r - 1) & M24 : sim_agu_dec_mod(rn, r);
 }
 
 // --- Shared operations (sim_exec.cpp, sim_alu.cpp, sim_decode.cpp) --------------

@@ -158,6 +158,7 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
   run.store();
   uint64_t ran = room - rem;
   sim.run_left -= ran;
+  sim.ev |= SIM_EV_RUN;
   sim.cycles += ran * d.cyc;
   return next;
 }

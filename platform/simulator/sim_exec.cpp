@@ -112,11 +112,20 @@ void sim_set_omr(uint32_t v) {
 // The entries that can end a loop pass (the instruction at LA, or a
 // two-word one at LA - 1) carry SIM_DF_LOOP, so that the run loop looks for
 // the loop end there only; the instruction that moved LA is looked at too.
+// The flag only makes the run loop compare the address after the entry
+// with LA + 1, so those of an earlier LA stay: nested loops that move LA
+// back and forth write no entry after their first passes.
 void sim_set_la(uint32_t v) {
-  uint32_t old = sim.la;
-  sim.la = v & M24;
-  sim.la1 = (sim.la + 1) & M24;
-  for (uint32_t a : {old, old - 1, sim.la, sim.la - 1}) sim_dec_loop_flag(a);
+  uint32_t la = v & M24;
+  sim.la = la;
+  sim.la1 = (la + 1) & M24;
+  for (uint32_t a : {la, (la - 1) & M24}) {
+    SimDecPage *p = sim.dpg[a >> SIM_PAGE_BITS];
+    if (p == nullptr) continue;  // a page made later looks at LA itself
+    SimDec &e = p->e[a & SIM_PAGE_MASK];
+    bool on = a == la || (e.flags & SIM_DF_DECODE) || e.len != 1;
+    if (on && !(e.flags & SIM_DF_LOOP)) e.flags = (uint8_t)(e.flags | SIM_DF_LOOP);
+  }
   sim.ev |= SIM_EV_LOOP;
 }
 
@@ -394,6 +403,16 @@ void sim_loop_end() {
 
 // --- The run loop ---------------------------------------------------------------
 
+// The entry after d in straight-line code. Its address comes from a branch
+// on d's length, which the processor predicts, rather than from the length
+// itself: each dispatch would otherwise wait for that load before it could
+// fetch the next entry.
+static SIM_INLINE SimDec *straight_on(SimDec *d) {
+  if (SIM_LIKELY(d->len == 1)) return d + 1;
+  asm volatile("");  // a branch, not a conditional move
+  return d + 2;
+}
+
 // The entry of the PC stays in a local while the loop runs: it tells its
 // address (pc0), and straight-line code goes on at the entry after it
 // without a lookup. Handlers return the next PC; sim.pc holds the address
@@ -425,6 +444,14 @@ void sim_loop_end() {
 // frames of the copies they run. With another tool, every instruction comes
 // back to the loop, but a REP may still repeat a multiply in one go (sim.rep_fast): it adds its cycles
 // and counts as a whole either way.
+//
+// With neither a cycle limit nor a tool, the entries with no flag but the
+// loop end's run in an inner loop that does only what each needs: publish
+// the count, dispatch, test for an event or a jump, add the cycles, step
+// on (or go round a loop that has a pass left). Whatever else happens
+// after an entry (an event, a jump, the loop's last pass) is looked at by
+// the general way below, for that entry alone, so stops stay where single
+// steps would make them.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   constexpr bool TRACE_RUNS = TOOLS == SIM_TOOL_TRACE && !CYCLE_LIMIT;
@@ -432,6 +459,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   // With a cycle limit and runs, sim.cycles is kept up to date after every
   // dispatch: a run finds by it how many of its copies fit before the limit.
   constexpr bool LIVE_CYCLES = CYCLE_LIMIT && RUNS;
+  constexpr bool PLAIN = !TOOLS && !CYCLE_LIMIT;
   SimToolsRun<TOOLS> tools;
   sim_tools.runs_traced = TRACE_RUNS;
   *bp_id = 0;
@@ -450,6 +478,16 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       if (page == nullptr) page = sim_dec_page(page_no);
     }
     return &page->e[a & SIM_PAGE_MASK];
+  };
+  // The start of the loop that last went round, and its entry: a pass
+  // that goes back there takes the entry from a comparison the processor
+  // predicts, not from the lookup that waits for the loads of SP and SSH.
+  uint32_t back_pc = ~0u;
+  SimDec *back_d = nullptr;
+  auto go_back = [&](uint32_t a) {
+    if (SIM_LIKELY(a == back_pc)) return back_d;
+    back_pc = a;
+    return back_d = entry(a);
   };
   SimDec *d = entry(sim.pc);
   for (;;) {
@@ -486,41 +524,104 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       if constexpr (!RUNS) sim.rep_fast = left > 1;
       if constexpr (TRACE_RUNS) sim_tools.slice_end = tools.recorded + left;
     }
-    if (SIM_UNLIKELY(d->flags != 0)) {
-      uint8_t flags = d->flags;
-      if (flags & ~SIM_DF_LOOP) {
-        if (flags & SIM_DF_PAGE) {
-          d = entry(pc0(*d));
-          continue;
+    bool at_la = false;  // d may end a loop pass: looked at after it
+    uint64_t before;     // left before d ran
+    uint32_t next;       // what d returned
+    if (PLAIN && SIM_LIKELY((d->flags & ~SIM_DF_LOOP) == 0)) {
+      // Straight-line entries without flags run here one after another,
+      // the count in a register (published for a handler that may start a
+      // run, which raises SIM_EV_RUN when it counts copies off), and so do
+      // the passes of a loop that goes round again; an entry that raises
+      // an event, goes elsewhere or ends its loop is left to the look
+      // below.
+      uint64_t l = left;
+      bool looked = false;
+      for (;;) {
+        uint8_t fl = d->flags;
+        uint32_t dn = d->next;
+        sim.pc = dn;
+        sim.run_left = l;
+        next = d->fn(*d);
+        if (SIM_UNLIKELY((sim.ev != 0) | (next != dn))) {
+          at_la = fl != 0;
+          looked = true;
+          break;
         }
-        uint32_t pc = pc0(*d);
-        if (flags & SIM_DF_DECODE) {
-          sim_decode_into(d, pc);
-          flags = d->flags;  // its length tells whether LA - 1 ends a pass
-        }
-        if (!sim.first) {
-          if ((flags & SIM_DF_BP) && (*bp_id = sim_code_bp_at(pc)) != 0) {
-            cause = DI_WAIT_CODEBP;
+        if (SIM_UNLIKELY(fl != 0) && dn == sim.la1) {  // the end of a pass
+          uint32_t sr = sim.sr;
+          if (!((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1))) {
+            at_la = true;
+            looked = true;
             break;
           }
-          if (flags & SIM_DF_UNTIL) {
-            cause = DI_WAIT_CONTINUEUNTIL;
-            break;
-          }
+          sim.lc = (sim.lc - 1) & M24;
+          cyc += d->cyc;
+          d = go_back(sim.ssh[sim.sp & 0xF]);
+        } else {
+          cyc += d->cyc;
+          d = straight_on(d);
         }
+        if (SIM_UNLIKELY(--l == 0 || (d->flags & ~SIM_DF_LOOP) != 0)) break;
       }
-      if (flags & SIM_DF_LOOP) sim.ev |= SIM_EV_LOOP;  // looked at after it
+      if (!looked) {
+        left = l;
+        continue;
+      }
+      before = l;
+    } else {
+      if (SIM_UNLIKELY(d->flags != 0)) {
+        uint8_t flags = d->flags;
+        if (flags & ~SIM_DF_LOOP) {
+          if (flags & SIM_DF_PAGE) {
+            d = entry(pc0(*d));
+            continue;
+          }
+          uint32_t pc = pc0(*d);
+          if (flags & SIM_DF_DECODE) {
+            sim_decode_into(d, pc);
+            flags = d->flags;  // its length tells whether LA - 1 ends a pass
+          }
+          if (!sim.first) {
+            if ((flags & SIM_DF_BP) && (*bp_id = sim_code_bp_at(pc)) != 0) {
+              cause = DI_WAIT_CODEBP;
+              break;
+            }
+            if (flags & SIM_DF_UNTIL) {
+              cause = DI_WAIT_CONTINUEUNTIL;
+              break;
+            }
+          }
+        }
+        at_la = flags & SIM_DF_LOOP;
+      }
+      sim.pc = d->next;
+      before = left;
+      next = d->fn(*d);
     }
-    sim.pc = d->next;
-    [[maybe_unused]] uint64_t before = left;
-    uint32_t next = d->fn(*d);
     uint64_t run_frames = 0;  // copies a run counted off, with their frames
     if constexpr (TRACE_RUNS) {
       run_frames = before - left;
       if (SIM_UNLIKELY(run_frames != 0))
         tools.cycles_seen();  // the copies' cycles are in their frames
     }
+    // The pass of a loop that ends at d (it fell through to LA + 1): LC
+    // counts it and the PC goes back to the loop's start, or the loop ends.
+    // A run of copies that d started took care of the loop ends in it.
+    auto loop_end = [&] {
+      if (next != sim.la1 || next != d->next || (RUNS && left != before)) return;
+      uint32_t sr = sim.sr;
+      if ((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1)) {  // another pass
+        sim.lc = (sim.lc - 1) & M24;
+        next = sim.ssh[sim.sp & 0xF];
+      } else {
+        sim.pc = next;
+        sim_loop_end();
+        next = sim.pc;
+        sim.ev &= ~SIM_EV_LOOP;  // the loop's exit moved LA back
+      }
+    };
     if (SIM_UNLIKELY(sim.ev != 0)) {
+      sim.ev &= ~SIM_EV_RUN;  // left is what the run left
       if (sim.ev & SIM_EV_BEFORE) {  // not executed: leave it as it was
         sim.ev &= ~(SIM_EV_BEFORE | SIM_EV_FIRST | SIM_EV_LOOP);
         sim.first = false;
@@ -534,28 +635,18 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
         sim.ev &= ~SIM_EV_FIRST;
         sim.first = false;
       }
-      if (sim.ev & SIM_EV_LOOP) {  // at LA, or LA moved: the loop may end here
+      if ((sim.ev & SIM_EV_LOOP) || at_la) {  // at LA, or LA moved: the loop may end here
         sim.ev &= ~SIM_EV_LOOP;
-        if (next == sim.la1 && next == d->next) {  // fell through
-          uint32_t sr = sim.sr;
-          if ((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1)) {  // another pass
-            sim.lc = (sim.lc - 1) & M24;
-            next = sim.ssh[sim.sp & 0xF];
-          } else {
-            sim.pc = next;
-            sim_loop_end();
-            next = sim.pc;
-            sim.ev &= ~SIM_EV_LOOP;  // the loop's exit moved LA back
-          }
-        }
+        loop_end();
       }
       if (sim.ev != 0) {  // counted, then looked at
         sim.icount -= left - 1;
         n += left - 1;
         left = 1;
       }
-    } else if (TOOLS) {
-      tools.note(pc0(*d), d->len, d->cyc);
+    } else {
+      if (TOOLS) tools.note(pc0(*d), d->len, d->cyc);
+      if (at_la) loop_end();
     }
     if constexpr (TRACE_RUNS) tools.recorded += run_frames;
     left--;
@@ -564,7 +655,7 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
     else
       cyc += d->cyc;
     if (next == d->next)  // straight on, maybe onto a SIM_DF_PAGE entry
-      d = reinterpret_cast<SimDec *>(reinterpret_cast<char *>(d) + d->step);
+      d = straight_on(d);
     else
       d = entry(next);
   }

@@ -68,23 +68,67 @@ static uint32_t p_i(const SimDec &d) {
 // d.f[0..2], and chose the handler by the direction, the register's kind
 // and the addressing mode (MODE: the EA's mode bits, SIM_XYM_SHORT for a
 // short address), so that the address update is compiled in.
+// The operation touches neither the address registers nor memory, so it
+// runs before the address is formed: only what the move read before it (a
+// register it may change) is kept across its call.
 template <bool OP, unsigned MODE, bool READ, unsigned K>
-static uint32_t p_xym(const SimDec &d) {
+__attribute__((noinline)) static uint32_t p_xym_any(const SimDec &d) {
   constexpr bool EA = MODE != SIM_XYM_SHORT;
-  unsigned c = d.f[0], ea = d.f[2];
-  int s = d.f[1];
-  Ea e = EA ? ea_calc((MODE << 3) | (ea & 7), d.ext) : Ea{ea, -1, 0};
   if constexpr (READ) {
-    uint32_t v = (MODE == 6 && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
     par_alu<OP>(d);
+    unsigned c = d.f[0], ea = d.f[2];
+    int s = d.f[1];
+    Ea e = EA ? ea_calc((MODE << 3) | (ea & 7), d.ext) : Ea{ea, -1, 0};
+    uint32_t v = (MODE == 6 && ea_is_imm(ea)) ? d.ext : sim_rd(s, e.addr);
     ea_commit(e);
     move_wr<K>(c, v);
   } else {
     uint32_t sl = 0;
-    uint32_t v = move_rd<K>(c, &sl);
+    uint32_t v = move_rd<K>(d.f[0], &sl);
     par_alu<OP>(d);
+    unsigned ea = d.f[2];
+    int s = d.f[1];
+    Ea e = EA ? ea_calc((MODE << 3) | (ea & 7), d.ext) : Ea{ea, -1, 0};
     ea_commit(e);
     sim_wr(s, e.addr, v);
+    if constexpr (K != SIM_MR_XR) sim.sr |= sl;
+  }
+  return d.next;
+}
+
+// The common case, with no way out but the operation (and a register of
+// any other kind): the address register linear or modulo, and the page
+// read or written taking no slow way.
+template <bool OP, unsigned MODE, bool READ, unsigned K>
+static uint32_t p_xym(const SimDec &d) {
+  constexpr bool REG = MODE < 6 || MODE == 7;  // a register forms the address
+  unsigned ea = d.f[2], rn = ea & 7;
+  int s = d.f[1];
+  if (REG && SIM_UNLIKELY(sim.agu_slow & (1u << rn))) return p_xym_any<OP, MODE, READ, K>(d);
+  uint32_t r = sim.r[rn], addr = r, nv = r;
+  if constexpr (MODE == 0) nv = sim_agu_lm(rn, r, sim.n[rn], true);
+  else if constexpr (MODE == 1) nv = sim_agu_lm(rn, r, sim.n[rn], false);
+  else if constexpr (MODE == 2) nv = sim_agu_xy_lm(2, rn, r);
+  else if constexpr (MODE == 3) nv = sim_agu_step(rn, r);
+  else if constexpr (MODE == 5) addr = sim_agu_lm(rn, r, sim.n[rn], false);
+  else if constexpr (MODE == 6) addr = d.ext & M24;
+  else if constexpr (MODE == 7) addr = nv = sim_agu_xy_lm(2, rn, r);
+  else if constexpr (MODE == SIM_XYM_SHORT) addr = ea;
+  constexpr bool IMM_OK = MODE == 6 && READ;  // #xxxxxx reads no memory
+  if (!(IMM_OK && ea_is_imm(ea)) &&
+      SIM_UNLIKELY((READ ? sim.rwatch : sim.wslow)[s][addr >> SIM_PAGE_BITS]))
+    return p_xym_any<OP, MODE, READ, K>(d);
+  if constexpr (READ) {
+    uint32_t v = (IMM_OK && ea_is_imm(ea)) ? d.ext : sim.mem[s][addr];
+    par_alu<OP>(d);
+    if constexpr (REG && MODE != 4 && MODE != 5) sim.r[rn] = nv;
+    move_wr<K>(d.f[0], v);
+  } else {
+    uint32_t sl = 0;
+    uint32_t v = move_rd<K>(d.f[0], &sl);
+    par_alu<OP>(d);
+    if constexpr (REG && MODE != 4 && MODE != 5) sim.r[rn] = nv;
+    sim.mem[s][addr] = v & M24;
     if constexpr (K != SIM_MR_XR) sim.sr |= sl;
   }
   return d.next;
@@ -94,16 +138,20 @@ static uint32_t p_xym(const SimDec &d) {
 // the shape of each half (its update mode MM and whether it reads memory)
 // is compiled in, so that only the registers are looked up. The decoder
 // left rx, ry, ee and ff in d.f[0..3].
+// The operation runs once the registers the moves write out are read, as in
+// p_xym. The general way, out of line.
 template <bool OP, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
-static uint32_t p_xy(const SimDec &d) {
+__attribute__((noinline)) static uint32_t p_xy_any(const SimDec &d) {
+  uint32_t sl = 0;
+  uint32_t vx = XREAD ? 0 : pair_rd(d.f[2], 0, &sl);
+  uint32_t vy = YREAD ? 0 : pair_rd(d.f[3], 2, &sl);
+  par_alu<OP>(d);
   unsigned rx = d.f[0], ry = d.f[1], ee = d.f[2], ff = d.f[3];
   uint32_t ax = sim.r[rx], ay = sim.r[ry];
   uint32_t nx = e3_update(XMM, rx, ax);
   uint32_t ny = e3_update(YMM, ry, ay);
-  uint32_t sl = 0;
-  uint32_t vx = XREAD ? sim_rd(SIM_X, ax) : pair_rd(ee, 0, &sl);
-  uint32_t vy = YREAD ? sim_rd(SIM_Y, ay) : pair_rd(ff, 2, &sl);
-  par_alu<OP>(d);
+  if constexpr (XREAD) vx = sim_rd(SIM_X, ax);
+  if constexpr (YREAD) vy = sim_rd(SIM_Y, ay);
   sim.r[rx] = nx;
   sim.r[ry] = ny;
   if constexpr (XREAD)
@@ -114,6 +162,39 @@ static uint32_t p_xy(const SimDec &d) {
     pair_wr(ff, 2, vy);
   else
     sim_wr(SIM_Y, ay, vy);
+  if constexpr (!XREAD || !YREAD) sim.sr |= sl;
+  return d.next;
+}
+
+// The common case with nothing that calls out but the operation: both
+// registers linear or modulo, no read-watched X or Y memory (sim.xy_slow,
+// by the bits of the two registers in d.f[4]), and the pages written to
+// taking no slow way.
+template <bool OP, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
+static uint32_t p_xy(const SimDec &d) {
+  unsigned rx = d.f[0], ry = d.f[1];
+  uint32_t ax = sim.r[rx], ay = sim.r[ry];
+  if (SIM_UNLIKELY(sim.xy_slow & d.f[4]) ||
+      (!XREAD && SIM_UNLIKELY(sim.wslow[SIM_X][ax >> SIM_PAGE_BITS])) ||
+      (!YREAD && SIM_UNLIKELY(sim.wslow[SIM_Y][ay >> SIM_PAGE_BITS])))
+    return p_xy_any<OP, XMM, XREAD, YMM, YREAD>(d);
+  uint32_t sl = 0;
+  uint32_t vx = XREAD ? 0 : pair_rd(d.f[2], 0, &sl);
+  uint32_t vy = YREAD ? 0 : pair_rd(d.f[3], 2, &sl);
+  par_alu<OP>(d);
+  unsigned ee = d.f[2], ff = d.f[3];
+  if constexpr (XREAD) vx = sim.mem[SIM_X][ax];
+  if constexpr (YREAD) vy = sim.mem[SIM_Y][ay];
+  sim.r[rx] = sim_agu_xy_lm(XMM, rx, ax);
+  sim.r[ry] = sim_agu_xy_lm(YMM, ry, ay);
+  if constexpr (XREAD)
+    pair_wr(ee, 0, vx);
+  else
+    sim.mem[SIM_X][ax] = vx;
+  if constexpr (YREAD)
+    pair_wr(ff, 2, vy);
+  else
+    sim.mem[SIM_Y][ay] = vy;
   if constexpr (!XREAD || !YREAD) sim.sr |= sl;
   return d.next;
 }

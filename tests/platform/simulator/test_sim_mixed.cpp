@@ -5,8 +5,10 @@
 // state however they are run: in single steps, in one run of as many
 // dispatches, with a cycle breakpoint set that never fires, with trace
 // recording on, stopped by a code breakpoint inside straight-line code or
-// a run of copies of one multiply, and stopped by a cycle or instruction
-// count breakpoint anywhere in the run.
+// a run of copies of one multiply, stopped by a cycle or instruction
+// count breakpoint anywhere in the run, and stopped by a data breakpoint
+// after the instruction that touched the watched word (in a loop body too,
+// at its last instruction).
 // Registers, X, Y and P memory, the cycle counter and the stop cause are
 // compared.
 #include <random>
@@ -238,6 +240,14 @@ class SimMixed : public SimTest {
       set_up(pr);
     }
     DiUInt32T cause = DI_WAIT_SINGLESTEP;
+    if (watch_space_ != 0) {
+      DiBreakpointT b{};
+      b.dbkKind = DI_BP_READWRITE;
+      b.u.Data.daBp = addr(watch_space_, watch_at_);
+      b.u.Data.dnSize = 1;
+      DiBreakpointIdT id{};
+      EXPECT_EQ(L.DiBreakpointSet(&id, b), DI_OK);
+    }
     if (way == COUNT_STEPS || way == AT_COUNT) {
       DiBreakpointT b{};
       b.dbkKind = kind;
@@ -280,6 +290,8 @@ class SimMixed : public SimTest {
     return s;
   }
   bool pick_decoded_ = false;
+  DiUInt32T watch_space_ = 0;  // a data breakpoint on this word, if not 0
+  uint32_t watch_at_ = 0;
 };
 
 TEST_F(SimMixed, RandomProgramsEndAlikeHoweverTheyRun) {
@@ -310,6 +322,24 @@ TEST_F(SimMixed, RandomProgramsEndAlikeHoweverTheyRun) {
     ASSERT_EQ(got_bp.x, ref_bp.x);
     ASSERT_EQ(got_bp.y, ref_bp.y);
     ASSERT_EQ(got_bp.p, ref_bp.p);
+    // a data breakpoint on the word an address register starts at
+    {
+      std::vector<uint32_t> starts;
+      for (auto [r, v] : pr.regs)
+        if (r >= DSP_R0 && r < DSP_R0 + 8) starts.push_back((uint32_t)v);
+      watch_space_ = rng() % 2 ? SP_X : SP_Y;
+      watch_at_ = starts[rng() % starts.size()];
+      SCOPED_TRACE(::testing::Message() << "data breakpoint at " << watch_space_ << ":$"
+                                        << std::hex << watch_at_);
+      State ref_w = run(pr, STEPS);
+      State got_w = run(pr, ONE_GO);
+      watch_space_ = 0;
+      ASSERT_EQ(got_w.cause, ref_w.cause);
+      ASSERT_EQ(got_w.regs, ref_w.regs);
+      ASSERT_EQ(got_w.x, ref_w.x);
+      ASSERT_EQ(got_w.y, ref_w.y);
+      ASSERT_EQ(got_w.p, ref_w.p);
+    }
     // a count breakpoint that fires within the run, in cycles or in
     // instructions
     uint64_t cycles = ref.regs[13];
