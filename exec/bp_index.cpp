@@ -50,6 +50,29 @@ struct bp_index_t {
     std::unordered_map<uint32_t, Slot> by_number;
     std::unordered_map<std::string, Slot> by_name;
     std::vector<bp_breakpoint_t *> sequences; // list order
+    // by_number's first breakpoint of each number below its size (none
+    // where no breakpoint has it), in one array: numbers are small and
+    // dense, and a command looks one up for every breakpoint it touches.
+    std::vector<bp_breakpoint_t *> dense;
+
+    // dense[number] made what by_number holds, the array grown to the
+    // number while that stays within a few times the breakpoints there are.
+    void mirror(uint32_t number)
+    {
+        if (number >= dense.size()) {
+            if (number >= 2 * by_number.size() + 256)
+                return;
+            size_t from = dense.size();
+            dense.resize(number + 1, nullptr);
+            for (size_t n = from; n < number; n++) {
+                auto it = by_number.find(static_cast<uint32_t>(n));
+                if (it != by_number.end())
+                    dense[n] = it->second.first;
+            }
+        }
+        auto it = by_number.find(number);
+        dense[number] = it != by_number.end() ? it->second.first : nullptr;
+    }
 
     uint64_t order_of(const bp_breakpoint_t *bp) const { return entries.at(bp).order; }
 
@@ -112,6 +135,7 @@ void give_up(bp_index_t *index)
     index->by_number.clear();
     index->by_name.clear();
     index->sequences.clear();
+    index->dense.clear();
     index->tail = nullptr;
 }
 
@@ -136,6 +160,7 @@ void bp_index_insert(bp_admin_t *admin, bp_breakpoint_t *bp)
         Entry entry{index->next_order++, bp->number, bp->name && *bp->name ? fold(bp->name) : ""};
         Entry &e = index->entries[bp] = std::move(entry);
         index->file(index->by_number, e.number, bp);
+        index->mirror(e.number);
         if (!e.name.empty())
             index->file(index->by_name, e.name, bp);
         if (bp->type == BP_TYPE_SEQUENCE)
@@ -155,6 +180,11 @@ void bp_index_erase(bp_admin_t *admin, const bp_breakpoint_t *bp, bp_breakpoint_
     if (it == index->entries.end())
         return;
     index->unfile(index->by_number, it->second.number, bp);
+    try {
+        index->mirror(it->second.number);
+    } catch (const std::bad_alloc &) {
+        // Only a growing array allocates, and a number past it is not in it.
+    }
     if (!it->second.name.empty())
         index->unfile(index->by_name, it->second.name, bp);
     index->entries.erase(it);
@@ -207,11 +237,17 @@ bp_breakpoint_t *bp_index_by_number(const bp_admin_t *admin, uint32_t number)
 {
     bp_index_t *index = usable(admin);
     if (index) {
-        auto it = index->by_number.find(number);
-        if (it == index->by_number.end())
+        bp_breakpoint_t *first;
+        if (number < index->dense.size()) {
+            first = index->dense[number];
+        } else {
+            auto it = index->by_number.find(number);
+            first = it != index->by_number.end() ? it->second.first : nullptr;
+        }
+        if (!first)
             return nullptr;
-        if (it->second.first->number == number)
-            return it->second.first;
+        if (first->number == number)
+            return first;
         // The field was written behind the library's back: the walk says.
     }
     for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)

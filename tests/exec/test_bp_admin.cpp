@@ -610,6 +610,31 @@ std::string Seen(bp_breakpoint_t *bp)
 // A working copy refreshed after the admin changed must be what a fresh copy
 // is: one change of any option, or of a field a stop writes, to any breakpoint,
 // and the refreshed copy shows it.
+// A copy of a list whose numbers have a wide gap: the far number is filed
+// while the copy is short; the copy then grows up to it and past it, and
+// every number is still found, the far one too, and none once it goes.
+TEST_F(BpAdmin, AFarNumberIsFoundWhileACopyGrowsPastIt)
+{
+    std::vector<bp_breakpoint_t *> all;
+    for (int i = 0; i <= 300; i++)
+        all.push_back(Add("code"));
+    for (int i = 1; i < 300; i++)
+        bp_admin_remove_breakpoint(admin, all[i]);
+    bp_admin_t *copy = bp_admin_duplicate(admin, 2);
+    ASSERT_NE(copy, nullptr);
+    bp_breakpoint_t *far = bp_admin_get_breakpoint_by_number(copy, 300);
+    ASSERT_NE(far, nullptr);
+    ExpectLookupsAgree(copy, "copied");
+    for (int i = 0; i < 80; i++)
+        ASSERT_NE(bp_admin_add_breakpoint(copy, "code", nullptr, 0), nullptr);
+    ExpectLookupsAgree(copy, "grown");
+    EXPECT_EQ(bp_admin_get_breakpoint_by_number(copy, 300), far);
+    bp_admin_remove_breakpoint(copy, far);
+    ExpectLookupsAgree(copy, "the far one gone");
+    EXPECT_EQ(bp_admin_get_breakpoint_by_number(copy, 300), nullptr);
+    bp_admin_destroy(copy);
+}
+
 TEST_F(BpAdmin, ARefreshedCopyIsAFreshCopyWhateverChanged)
 {
     struct Change {
