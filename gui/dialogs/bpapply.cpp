@@ -90,6 +90,9 @@ void Issue(const std::string &line) { HandleWinCmdInput(NULL_WIN, line.c_str());
 // new, as the two admins stand before anything is issued.
 struct Kept {
     bp_breakpoint_t *work;
+    // The live record when the plan was made: only prefetched, never read
+    // (a line issued before may have changed the list).
+    const bp_breakpoint_t *live;
     uint32_t number;
     // The "break set" line that turns the live one into the working one,
     // at `begin` of the plan's text (ended by a NUL); none when alike.
@@ -162,12 +165,17 @@ Plan MakePlan(BpDialogContext *ctx) {
     // Only breakpoints there when the working copy was made, and not the
     // debugger's own, are deleted or changed.
     for (bp_breakpoint_t *live = ctx->live->breakpoints; live; live = live->next) {
-        // The records lie anywhere in the heap: the next one is asked for
-        // while this one is compared.
-        if (live->next)
-            __builtin_prefetch(live->next);
-        if (next_work && next_work->next)
-            __builtin_prefetch(next_work->next);
+        // The records and their option pairs lie anywhere in the heap: the
+        // record after next and the next one's pairs (that record asked
+        // for one turn ago) are asked for while this one is compared.
+        if (bp_breakpoint_t *n = live->next) {
+            __builtin_prefetch(n->next);
+            __builtin_prefetch(n->specified);
+        }
+        if (bp_breakpoint_t *n = next_work ? next_work->next : nullptr) {
+            __builtin_prefetch(n->next);
+            __builtin_prefetch(n->specified);
+        }
         if (live->internal || !known.Has(live->number))
             continue;
         bp_breakpoint_t *work = next_work && next_work->number == live->number
@@ -195,7 +203,7 @@ Plan MakePlan(BpDialogContext *ctx) {
             plan.text.push_back('\0');
         else
             plan.text.resize(begin);
-        (seq ? plan.kept_seq : plan.kept).push_back(Kept{work, live->number, begin, changed});
+        (seq ? plan.kept_seq : plan.kept).push_back(Kept{work, live, live->number, begin, changed});
         bp_breakpoint_t *&unfit = seq ? plan.unfit_seq : plan.unfit;
         if (!unfit && !unfit_text.empty()) {
             unfit = work;
@@ -368,8 +376,15 @@ int bp_dialog_apply(BpDialogContext *ctx) {
         Issue("break delete " + std::to_string(n));
     std::string line;
     line.reserve(128);
-    for (const Kept &k : plan.kept)
-        IssueChanges(plan, k, nullptr, nullptr, line);
+    for (size_t i = 0; i < plan.kept.size(); i++) {
+        // The command looks the next breakpoint up while this line runs.
+        if (i + 1 < plan.kept.size()) {
+            const char *next = reinterpret_cast<const char *>(plan.kept[i + 1].live);
+            for (size_t at = 0; at < sizeof(bp_breakpoint_t); at += 64)
+                __builtin_prefetch(next + at);
+        }
+        IssueChanges(plan, plan.kept[i], nullptr, nullptr, line);
+    }
     bp_number_mapping_t *mapping = nullptr;
     std::map<uint32_t, long> created;
     for (bp_breakpoint_t *bp : plan.created)
