@@ -260,8 +260,9 @@ TEST_F(SrcWinE2e, FollowsTheRunToABreakpointAndSwitchesToTheDisassemblyByTheMenu
     ASSERT_NO_FATAL_FAILURE(StopInSumSquares());
     // The stop line is painted in the execution background.
     EXPECT_TRUE(WaitFor(run, [&] { return PixelsOf(source, kExecBack) > 100; }));
-    // The breakpoint's marker is red.
-    EXPECT_GT(PixelsOf(source, 0xff0000), 4);
+    // The breakpoint's marker is red (its row may be drawn after the stop
+    // row).
+    EXPECT_TRUE(WaitFor(run, [&] { return PixelsOf(source, 0xff0000) > 4; }));
     // View > Source > Disassembly, chosen in the command window.
     ASSERT_TRUE(ChooseMenuPath(run, command, {2, 2, 2}));
     EXPECT_TRUE(WaitFor(run, [&] { return WindowName(run, source) == "Disassembly"; })) << WindowName(run, source);
