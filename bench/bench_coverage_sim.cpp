@@ -1,6 +1,7 @@
 // The code coverage of 200 modules over 65,536 addresses of P memory, read
 // from our simulator through the instrument as the code coverage dialog reads
-// it (goal: at most 1.2 times the time of reading the coverage words alone).
+// it (goal: at most 1.2 times the time of reading the coverage words alone),
+// medians of 5.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -44,7 +45,7 @@ void BM_SimCoverageWordsAlone(benchmark::State &state)
             benchmark::DoNotOptimize(words.data());
         }
 }
-BENCHMARK(BM_SimCoverageWordsAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimCoverageWordsAlone)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SimCodeCoverageOfAllModules(benchmark::State &state)
 {
@@ -64,7 +65,7 @@ void BM_SimCodeCoverageOfAllModules(benchmark::State &state)
             benchmark::DoNotOptimize(codecov_compute(P(m * size), P((m + 1) * size), fns[m].data(), fns[m].size(),
                                                      pcts.data(), covdlg_range_reader()));
 }
-BENCHMARK(BM_SimCodeCoverageOfAllModules)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimCodeCoverageOfAllModules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

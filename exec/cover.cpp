@@ -145,15 +145,17 @@ uint32_t GetCoverageInfoFAdr(ADRT adr) {
     return word;
 }
 
-void GetCoverageInfoFAdrRange(ADRT start, ADRT end, uint32_t *buffer) {
+int GetCoverageInfoFAdrRange(ADRT start, ADRT end, uint32_t *buffer) {
     if (!buffer || start == ADRT_NONE || end == ADRT_NONE)
-        return;
+        return 0;
     uint32_t first = OffsetFAdrt(start), lim = OffsetFAdrt(end);
     // An end before the start is an empty range, never a wrapped huge one.
     if (lim <= first)
-        return;
-    if (gdi_DiCoverageGetInfo(DiAddrTFAdrt(start), lim - first, buffer) == DI_ERR_FATAL)
+        return 1;
+    DiReturnT rc = gdi_DiCoverageGetInfo(DiAddrTFAdrt(start), lim - first, buffer);
+    if (rc == DI_ERR_FATAL)
         RaiseInstrumentError();
+    return rc == DI_OK;
 }
 
 uint32_t GetCoveragePercent(const uint32_t *words, uint32_t index, uint32_t count, uint32_t mask) {

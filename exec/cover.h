@@ -19,8 +19,10 @@ void ResetCoverage(void);
 // The coverage word of one address (bit 0: executed); 0 without coverage,
 // with recording off or for no address. Instrument errors abandon the command.
 uint32_t GetCoverageInfoFAdr(ADRT adr);
-// The words of start up to, not including, end into buffer.
-void GetCoverageInfoFAdrRange(ADRT start, ADRT end, uint32_t *buffer);
+// The words of start up to, not including, end into buffer; non-zero when
+// the instrument wrote every one of them (an empty range included). An
+// instrument that answers with an error leaves them as they were.
+int GetCoverageInfoFAdrRange(ADRT start, ADRT end, uint32_t *buffer);
 // Per cent, rounded down, of words[index .. index + count - 1] that have all
 // mask bits set (mask 0: that are 0).
 uint32_t GetCoveragePercent(const uint32_t *words, uint32_t index, uint32_t count, uint32_t mask);

@@ -8,8 +8,9 @@
 // - an apply of 200 changed breakpoints in the breakpoint dialog (185), up
 //   on the display, to the real interpreter, against the same 200 lines
 //   typed (goal: the apply's lines/s at least 0.9 times the typed ones);
-// - the code coverage sums of 200 modules over 65,536 addresses against
-//   reading the coverage words alone (goal: 1.2 times at most);
+// (the code coverage sums against reading their words alone draw nothing:
+// bench_coverage_sim takes them, with the words read from the simulator
+// as the dialog reads them);
 // - Stop pressed (XTest) in the code coverage dialog (164) while it
 //   computes the demo's modules, each read taking the time of a slow
 //   instrument, until the dialog is idle again (goal: under 50 ms).
@@ -265,52 +266,6 @@ BENCHMARK(BM_BpSame200LinesTyped)
     ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-
-// ---- The code coverage sums ----------------------------------------------------
-
-const uint32_t kAddresses = 65536, kModules = 200, kFunctionsPerModule = 8;
-
-std::vector<uint32_t> &Memory() {
-    static std::vector<uint32_t> mem = [] {
-        std::vector<uint32_t> m(kAddresses);
-        for (uint32_t a = 0; a < kAddresses; a++)
-            m[a] = (a * 2654435761u) >> 31;  // about half executed
-        return m;
-    }();
-    return mem;
-}
-
-void Read(ADRT start, ADRT end, uint32_t *words) {
-    uint32_t s = OffsetFAdrt(start), e = OffsetFAdrt(end);
-    memcpy(words, Memory().data() + s, (e - s) * sizeof(uint32_t));
-}
-
-ADRT P(uint32_t off) { return AdrtFMemSpaceOffset(1, off); }
-
-void BM_CoverageWordsAlone(benchmark::State &state) {
-    const uint32_t size = kAddresses / kModules;
-    std::vector<uint32_t> words(size);
-    for (auto _ : state)
-        for (uint32_t m = 0; m < kModules; m++) {
-            Read(P(m * size), P((m + 1) * size), words.data());
-            benchmark::DoNotOptimize(words.data());
-        }
-}
-BENCHMARK(BM_CoverageWordsAlone)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_CoverageSumsOfAllModules(benchmark::State &state) {
-    const uint32_t size = kAddresses / kModules, fsize = size / kFunctionsPerModule;
-    std::vector<std::vector<CodecovFunctionRange>> fns(kModules);
-    for (uint32_t m = 0; m < kModules; m++)
-        for (uint32_t f = 0; f < kFunctionsPerModule; f++)
-            fns[m].push_back({P(m * size + f * fsize), P(m * size + (f + 1) * fsize - 1)});
-    std::vector<int> pcts(kFunctionsPerModule);
-    for (auto _ : state)
-        for (uint32_t m = 0; m < kModules; m++)
-            benchmark::DoNotOptimize(codecov_compute(P(m * size), P((m + 1) * size), fns[m].data(),
-                                                     fns[m].size(), pcts.data(), Read));
-}
-BENCHMARK(BM_CoverageSumsOfAllModules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // ---- Stop while the code coverage computes ---------------------------------------
 

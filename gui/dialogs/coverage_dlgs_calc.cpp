@@ -30,10 +30,10 @@ void AppendBlanks(char *buf, size_t *len, size_t n) {
 // The instrument leaves the words of a range it cannot read as they were:
 // they count as never executed.
 void ReadInstrumentRange(ADRT start, ADRT end, uint32_t *words) {
-    uint32_t n = codecov_module_words(start, end);
-    if (n)
+    if (GetCoverageInfoFAdrRange(start, end, words))
+        return;
+    if (uint32_t n = codecov_module_words(start, end))
         memset(words, 0, n * sizeof *words);
-    GetCoverageInfoFAdrRange(start, end, words);
 }
 
 CovReadRange vRangeReader = ReadInstrumentRange;
@@ -173,10 +173,25 @@ __attribute__((target("avx512f"))) void PackAvx512(const uint32_t *w, uint32_t g
     }
 }
 
+// Without the mask test: the executed bit shifted to the sign of each word,
+// whose eight signs one instruction gathers.
+__attribute__((target("avx2"))) inline uint32_t Eight(const uint32_t *p) {
+    static_assert(kCovExecuted == 1, "the executed bit is bit 0");
+    __m256i v = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), 31);
+    return (uint32_t)_mm256_movemask_ps(_mm256_castsi256_ps(v));
+}
+
+__attribute__((target("avx2"))) void PackAvx2(const uint32_t *w, uint32_t groups, uint32_t *bits) {
+    for (uint32_t g = 0; g < groups; g++, w += kBits)
+        bits[g] = Eight(w) | Eight(w + 8) << 8 | Eight(w + 16) << 16 | Eight(w + 24) << 24;
+}
+
 void Pack(const uint32_t *w, uint32_t groups, uint32_t *bits) {
-    static const bool avx512 = __builtin_cpu_supports("avx512f");
-    if (avx512)
+    static const int kind = __builtin_cpu_supports("avx512f") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
+    if (kind == 2)
         PackAvx512(w, groups, bits);
+    else if (kind == 1)
+        PackAvx2(w, groups, bits);
     else
         PackPlain(w, groups, bits);
 }

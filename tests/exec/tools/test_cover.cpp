@@ -234,6 +234,24 @@ TEST_F(ToolsTest, AnEmptyOrReversedRangeReadsNothing)
     EXPECT_EQ(word, 0u);
 }
 
+// An instrument that answers a range with an error leaves the words as they
+// were: the range says so, and the dialogs' reader counts them unexecuted.
+TEST_F(ToolsTest, ARangeTheInstrumentFailsIsNeverExecutedToTheDialogs)
+{
+    static DiReturnT (*real)(DiAddrT, DiUInt32T, DiUInt32T *);
+    real = DigdiEntryTable.DiCoverageGetInfo;
+    DigdiEntryTable.DiCoverageGetInfo = [](DiAddrT, DiUInt32T, DiUInt32T *) { return (DiReturnT)DI_ERR_NONFATAL; };
+    ADRT a = Fn("main")->adr;
+    std::vector<uint32_t> words(4, 0xEEEE);
+    EXPECT_EQ(GetCoverageInfoFAdrRange(a, a + 4, words.data()), 0);
+    EXPECT_EQ(words[0], 0xEEEEu);
+    covdlg_range_reader()(a, a + 4, words.data());
+    EXPECT_EQ(words, std::vector<uint32_t>(4, 0u));
+    DigdiEntryTable.DiCoverageGetInfo = real;
+    EXPECT_NE(GetCoverageInfoFAdrRange(a, a + 4, words.data()), 0);
+    EXPECT_NE(GetCoverageInfoFAdrRange(a, a, words.data()), 0);
+}
+
 }  // namespace
 
 #endif
