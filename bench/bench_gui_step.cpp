@@ -315,3 +315,5 @@ BENCHMARK(BM_Memory4096PageDown)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+BENCHMARK_MAIN();
