@@ -492,6 +492,14 @@ bool MotifOpen(int argc, char **argv, const XVT_CONFIG *config) {
         return false;
     }
     XSetErrorHandler(XError);
+    // A scrolled window made with Motif's default registers itself as a
+    // drop site for scrolling under a drag, with a target it takes from a
+    // pointer: no two registrations match, so each scrolled list (ours, a
+    // combo box's, one from the resource file) costs three round trips
+    // under a server grab and grows a property on the server for the rest
+    // of the session. The toolkit offers no dragging into windows at all.
+    XrmDatabase db = XtDatabase(dpy);
+    XrmPutStringResource(&db, "*autoDragModel", "AUTO_DRAG_DISABLED");
     Visual *vis = DefaultVisual(dpy, DefaultScreen(dpy));
     rMask = vis->red_mask;
     gMask = vis->green_mask;
@@ -819,6 +827,7 @@ void MotifCtlCreate(WINDOW w) {
         // The list fills its rectangle, not the few rows it holds.
         XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmSTATIC), n++;
         XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT), n++;
+        XtSetArg(args[n], XmNautoDragModel, XmAUTO_DRAG_DISABLED), n++;
         m->ctl = XmCreateScrolledList(parent, name, args, (Cardinal)n);
         XtVaSetValues(XtParent(m->ctl), XmNuserData, data, nullptr);
         XtManageChild(m->ctl);
