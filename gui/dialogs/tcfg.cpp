@@ -10,8 +10,12 @@
 // title, still lead to the right file.
 #include "gui/dialogs/tcfg.h"
 
+#include <dirent.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -36,6 +40,7 @@
 #include "record/process.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/path.h"
 #include "support/res.h"
 #include "support/resfile.h"
 #include "support/vct.h"
@@ -137,20 +142,45 @@ bool SelectText(WINDOW dlg, int id, const std::string &text) {
 
 // --- Files and titles --------------------------------------------------------------
 
+// What stat said of each file the last listing found, for the titles read
+// right after it: each file is asked once per opening, not twice.
+std::map<std::string, struct stat> vListed;
+
+// The configuration files of dir, "*.cfg" then "*.tcfg", each kind in name
+// order: one reading of the directory for both kinds.
 void AddFilesOf(std::vector<std::string> &out, const char *dir) {
     if (!dir || !*dir)
         return;
-    for (const char *ext : {"cfg", "tcfg"}) {
-        SLIST files = get_slist_of_type_files_from_dir(dir, ext, 1);
-        for (const std::string &f : FromSlist(files))
+    DIR *d = opendir(dir);
+    if (!d)
+        return;
+    std::vector<std::string> kinds[2];
+    while (struct dirent *e = readdir(d)) {
+        int kind = fnmatch("*.cfg", e->d_name, 0) == 0 ? 0 : fnmatch("*.tcfg", e->d_name, 0) == 0 ? 1 : -1;
+        if (kind < 0)
+            continue;
+        struct stat st;
+        if (stat((std::string(dir) + "/" + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        char *full = catpath(dir, e->d_name);
+        if (!full)
+            continue;
+        kinds[kind].emplace_back(full);
+        free(full);
+        vListed[kinds[kind].back()] = st;
+    }
+    closedir(d);
+    for (std::vector<std::string> &files : kinds) {
+        std::sort(files.begin(), files.end());
+        for (const std::string &f : files)
             if (IndexOf(out, f) < 0)
                 out.push_back(f);
-        xvt_slist_destroy(files);
     }
 }
 
 void BuildFileNames() {
     vState.files.clear();
+    vListed.clear();
     AddFilesOf(vState.files, etc_dir());
     AddFilesOf(vState.files, get_default_dir());
 }
@@ -177,7 +207,10 @@ bool SameFile(const ReadTitle &t, const struct stat &st) {
 // The title line of the file; false when it has none (or cannot be read).
 bool GrepTitle(const std::string &file, std::string *title) {
     struct stat st;
-    bool known = file[0] == '/' && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    auto listed = vListed.find(file);
+    if (listed != vListed.end())
+        st = listed->second;
+    bool known = file[0] == '/' && (listed != vListed.end() || stat(file.c_str(), &st) == 0) && S_ISREG(st.st_mode);
     if (known) {
         auto it = vTitles.find(file);
         if (it != vTitles.end() && SameFile(it->second, st)) {
@@ -481,6 +514,8 @@ void tcfg_build_titles(void) {
     vState.titles.clear();
     for (const std::string &f : vState.files)
         vState.titles.push_back(TitleOf(f));
+    // Only a listing just made tells how the files are now.
+    vListed.clear();
 }
 
 void tcfg_ensure_listed(WINDOW dlg, const char *file) {

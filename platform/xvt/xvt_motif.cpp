@@ -492,6 +492,14 @@ bool MotifOpen(int argc, char **argv, const XVT_CONFIG *config) {
         return false;
     }
     XSetErrorHandler(XError);
+    // A scrolled window made with Motif's default registers itself as a
+    // drop site for scrolling under a drag, with a target it takes from a
+    // pointer: no two registrations match, so each scrolled list (ours, a
+    // combo box's, one from the resource file) costs three round trips
+    // under a server grab and grows a property on the server for the rest
+    // of the session. The toolkit offers no dragging into windows at all.
+    XrmDatabase db = XtDatabase(dpy);
+    XrmPutStringResource(&db, "*autoDragModel", "AUTO_DRAG_DISABLED");
     Visual *vis = DefaultVisual(dpy, DefaultScreen(dpy));
     rMask = vis->red_mask;
     gMask = vis->green_mask;
@@ -787,7 +795,7 @@ void MotifCtlCreate(WINDOW w) {
     switch (w->type) {
     case WC_PUSHBUTTON:
         m->ctl = XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNlabelString, label, XmNuserData, data,
-                                  nullptr);
+                                  XmNx, x, XmNy, y, XmNwidth, width, XmNheight, height, nullptr);
         XtAddCallback(m->ctl, XmNactivateCallback, CtlActivate, data);
         break;
     case WC_CHECKBOX:
@@ -795,22 +803,26 @@ void MotifCtlCreate(WINDOW w) {
         m->ctl = XtVaCreateWidget(name, xmToggleButtonWidgetClass, parent, XmNlabelString, label, XmNindicatorType,
                                   w->type == WC_RADIOBUTTON ? XmONE_OF_MANY : XmN_OF_MANY, XmNindicatorOn,
                                   w->type == WC_RADIOBUTTON ? XmINDICATOR_FILL : XmINDICATOR_CHECK_BOX,
-                                  XmNalignment, XmALIGNMENT_BEGINNING, XmNuserData, data, nullptr);
+                                  XmNalignment, XmALIGNMENT_BEGINNING, XmNuserData, data, XmNx, x, XmNy, y,
+                                  XmNwidth, width, XmNheight, height, nullptr);
         XtAddCallback(m->ctl, XmNvalueChangedCallback, CtlToggle, data);
         break;
     case WC_TEXT:
         m->ctl = XtVaCreateWidget(name, xmLabelWidgetClass, parent, XmNlabelString, label, XmNalignment,
-                                  XmALIGNMENT_BEGINNING, XmNuserData, data, nullptr);
+                                  XmALIGNMENT_BEGINNING, XmNuserData, data, XmNx, x, XmNy, y, XmNwidth, width,
+                                  XmNheight, height, nullptr);
         break;
     case WC_EDIT:
         if (w->ctl.multiline) {
             // Return is a line end here, not a key for the window.
             m->ctl = m->text = XtVaCreateWidget(name, xmTextWidgetClass, parent, XmNeditMode, XmMULTI_LINE_EDIT,
-                                                XmNvalue, w->title.c_str(), XmNuserData, data, nullptr);
+                                                XmNvalue, w->title.c_str(), XmNuserData, data, XmNx, x, XmNy, y,
+                                                XmNwidth, width, XmNheight, height, nullptr);
             break;
         }
         m->ctl = m->text = XtVaCreateWidget(name, xmTextFieldWidgetClass, parent, XmNvalue, w->title.c_str(),
-                                            XmNuserData, data, nullptr);
+                                            XmNuserData, data, XmNx, x, XmNy, y, XmNwidth, width, XmNheight,
+                                            height, nullptr);
         XtAddCallback(m->ctl, XmNactivateCallback, EditReturn, data);
         break;
     case WC_LBOX:
@@ -819,6 +831,7 @@ void MotifCtlCreate(WINDOW w) {
         // The list fills its rectangle, not the few rows it holds.
         XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmSTATIC), n++;
         XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT), n++;
+        XtSetArg(args[n], XmNautoDragModel, XmAUTO_DRAG_DISABLED), n++;
         m->ctl = XmCreateScrolledList(parent, name, args, (Cardinal)n);
         XtVaSetValues(XtParent(m->ctl), XmNuserData, data, nullptr);
         XtManageChild(m->ctl);
@@ -852,14 +865,16 @@ void MotifCtlCreate(WINDOW w) {
     case WC_HSCROLL:
     case WC_VSCROLL:
         m->ctl = XtVaCreateWidget(name, xmScrollBarWidgetClass, parent, XmNorientation,
-                                  w->type == WC_VSCROLL ? XmVERTICAL : XmHORIZONTAL, XmNuserData, data, nullptr);
+                                  w->type == WC_VSCROLL ? XmVERTICAL : XmHORIZONTAL, XmNuserData, data, XmNx, x,
+                                  XmNy, y, XmNwidth, width, XmNheight, height, nullptr);
         for (const char *r : {XmNdecrementCallback, XmNincrementCallback, XmNpageDecrementCallback,
                               XmNpageIncrementCallback, XmNdragCallback, XmNvalueChangedCallback, XmNtoTopCallback,
                               XmNtoBottomCallback})
             XtAddCallback(m->ctl, r, CtlScroll, data);
         break;
     case WC_GROUPBOX:
-        m->ctl = XtVaCreateWidget(name, xmFrameWidgetClass, parent, XmNuserData, data, nullptr);
+        m->ctl = XtVaCreateWidget(name, xmFrameWidgetClass, parent, XmNuserData, data, XmNx, x, XmNy, y, XmNwidth,
+                                  width, XmNheight, height, nullptr);
         XtVaCreateManagedWidget("title", xmLabelWidgetClass, m->ctl, XmNlabelString, label, XmNchildType,
                                 XmFRAME_TITLE_CHILD, XmNuserData, data, nullptr);
         break;
@@ -891,7 +906,9 @@ void MotifCtlCreate(WINDOW w) {
         if (k)
             XtAddEventHandler(k, KeyPressMask, False, CtlKey, data);
     m->area = w->type == WC_LBOX ? XtParent(m->ctl) : m->ctl;
-    XtVaSetValues(m->area, XmNx, x, XmNy, y, XmNwidth, width, XmNheight, height, nullptr);
+    // The other kinds were made in their rectangle.
+    if (w->type == WC_LBOX || w->type == WC_LISTBUTTON || w->type == WC_LISTEDIT)
+        XtVaSetValues(m->area, XmNx, x, XmNy, y, XmNwidth, width, XmNheight, height, nullptr);
     FitCombo(w);
     if (w->type == WC_HSCROLL || w->type == WC_VSCROLL)
         MotifCtlSbar(w);

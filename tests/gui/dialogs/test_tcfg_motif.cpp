@@ -198,6 +198,22 @@ TEST_F(Tcfg, TitlesOrPathsAreListedAndTheSettingStartsTrue) {
         EXPECT_NE(std::find(shown.begin(), shown.end(), want), shown.end()) << want;
 }
 
+// The etc directory gives its ".cfg" files in name order, then its ".tcfg"
+// files: no other name, no directory, nothing twice.
+TEST_F(Tcfg, TheEtcDirectoryListsItsConfigurationFilesByKindAndName) {
+    for (const char *name : {"b.cfg", "a.cfg", "z.tcfg", "c.tcfg", "notes.txt", "xcfg", "a.cfg.old", "B.cfg"})
+        File(name, "");
+    ASSERT_EQ(mkdir((dir + "/dir.cfg").c_str(), 0700), 0);
+    ASSERT_EQ(symlink((dir + "/b.cfg").c_str(), (dir + "/link.tcfg").c_str()), 0);
+    Open();
+    std::vector<std::string> etc;
+    for (const std::string &f : tcfg_state().files)
+        if (f.compare(0, dir.size() + 1, dir + "/") == 0)
+            etc.push_back(f.substr(dir.size() + 1));
+    EXPECT_EQ(etc, (std::vector<std::string>{"B.cfg", "a.cfg", "b.cfg", "c.tcfg", "link.tcfg", "z.tcfg"}));
+    EXPECT_EQ(tcfg_state().titles.size(), tcfg_state().files.size());
+}
+
 // Titles are kept between openings: a file rewritten to the same size with
 // its old modification time put back still shows its new title next time.
 TEST_F(Tcfg, ARewrittenFileShowsItsNewTitleAtTheNextOpening) {

@@ -466,6 +466,61 @@ TEST_F(XvtMotif, StandardControlSizesAreMotifsPreferredOnes) {
     EXPECT_NE(xvt_vobj_get_attr(w, ATTR_CTL_BUTTON_HEIGHT), 3);
 }
 
+// The number of target lists in the table Motif keeps on the server for
+// drag and drop (a property of its drag window), 0 when there is none.
+int DragTargetLists(Display *d) {
+    auto read = [d](Window w, const char *name, std::vector<unsigned char> *out) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        bool ok = XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, AnyPropertyType, &type,
+                                     &format, &count, &after, &data) == Success &&
+                  data;
+        // Xlib hands 32-bit items over as longs.
+        if (ok)
+            out->assign(data, data + count * (format == 32 ? sizeof(long) : (size_t)format / 8));
+        if (data)
+            XFree(data);
+        return ok;
+    };
+    std::vector<unsigned char> bytes;
+    if (!read(DefaultRootWindow(d), "_MOTIF_DRAG_WINDOW", &bytes) || bytes.size() < sizeof(Window))
+        return 0;
+    Window drag = 0;
+    memcpy(&drag, bytes.data(), sizeof drag);
+    if (!read(drag, "_MOTIF_DRAG_TARGETS", &bytes) || bytes.size() < 4)
+        return 0;
+    // Byte order, version, then the count as a 16-bit number.
+    return bytes[0] == 'B' ? bytes[2] << 8 | bytes[3] : bytes[3] << 8 | bytes[2];
+}
+
+// A list box (alone or in a list button) registered as a drop site under a
+// target that never matches an earlier one: each list made cost round trips
+// under a server grab and left one more entry on the server for good.
+TEST_F(XvtMotif, ListsMadeAgainAndAgainLeaveTheServersDragTableAlone) {
+    WINDOW w = Open("Lists", 10, 10, 300, 200);
+    Display *d = reinterpret_cast<Display *>(xvt_vobj_get_attr(NULL_WIN, ATTR_X_DISPLAY));
+    ASSERT_NE(d, nullptr);
+    RCT r;
+    xvt_rect_set(&r, 10, 10, 150, 100);
+    auto makeAndDrop = [&](int n) {
+        for (int i = 0; i < n; i++)
+            for (int type : {WC_LBOX, WC_LISTBUTTON, WC_LISTEDIT}) {
+                WINDOW c = xvt_ctl_create(type, &r, "", w, 0, 0, 10 + i);
+                ASSERT_NE(c, nullptr);
+                xvt_list_add(c, -1, "entry");
+                xvt_vobj_destroy(c);
+            }
+        xvt_test_run_for(10);
+    };
+    makeAndDrop(1);
+    int before = DragTargetLists(d);
+    makeAndDrop(10);
+    // Ten of each kind; other clients of the server may add a few meanwhile.
+    EXPECT_LT(DragTargetLists(d), before + 10);
+}
+
 TEST_F(XvtMotif, ScrollBarArrowsReportLinesAndKeepTheApplicationsPosition) {
     RCT r;
     xvt_rect_set(&r, 600, 240, 800, 400);
