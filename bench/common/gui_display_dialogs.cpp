@@ -141,6 +141,10 @@ bool TcfgReady(benchmark::State &state) {
                 << "debug_instrument_module: " << kSim << "\ntarget_dependent_module: " << kTdp
                 << "\ntitle: Configuration " << i << "\n";
         std::atexit([] { fs::remove_all(vEtc); });
+        // The dialog keeps the titles only of files that have not changed
+        // for two seconds (a user's configuration files are older): without
+        // the wait the first openings read all 50 again.
+        usleep(2100 * 1000);
     }
     SetRes("qpkstartup_etc_dir", (vEtc + "/").c_str());
     SetBoolRes("qpkstartup_tcfg_titles", 1);
