@@ -47,48 +47,57 @@ static SIM_INLINE const SimDec *xy_run_follow(const SimDec *e, uint32_t next,
 // L keeps what any V set, so those bits come from the last result and the
 // L of them all. Nothing such instructions do changes a modifier, a watch
 // or the mode, so what held for the first holds for them all.
-template <unsigned B>
+template <unsigned B, unsigned DX, unsigned DY>
 struct XyMulRun {
   static constexpr unsigned Q = (B >> 4) & 7, D = (B >> 3) & 1,
                             K = (B >> 2) & 1, T = B & 3;
   static constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
   static constexpr unsigned s2[8] = {0, 2, 0, 2, 3, 0, 2, 1};
-  const unsigned rx, ry, dx, dy;
+  const unsigned rx, ry;
   const uint32_t *const xm, *const ym;
   const uint32_t xmask, xmod, ymask, ymod;
   const uint32_t sr;
   const bool rm;
   uint64_t ax, ay;
-  uint32_t xr[4];
+  // X0, X1, Y0, Y1 by name: the loads' destinations are fixed (DX, DY),
+  // so that no register is reloaded from an array indexed at run time
+  uint32_t x0, x1, y0, y1;
   int64_t acc;
   bool ovf = false, any = false;  // of the last result, of any
 
   SIM_INLINE explicit XyMulRun(const SimDec &d)
-      : rx(d.f[0]), ry(d.f[1]), dx(d.f[2]), dy(2 + d.f[3]),
+      : rx(d.f[0]), ry(d.f[1]),
         xm(sim.mem[SIM_X]), ym(sim.mem[SIM_Y]),
         xmask(sim.inc[rx].mask), xmod(sim.inc[rx].m),
         ymask(sim.inc[ry].mask), ymod(sim.inc[ry].m),
         sr(sim.sr), rm(sr & SR_RM), ax(sim.r[rx]), ay(sim.r[ry]),
-        xr{sim.xr[0], sim.xr[1], sim.xr[2], sim.xr[3]}, acc(sim.acc[D]) {}
+        x0(sim.xr[0]), x1(sim.xr[1]), y0(sim.xr[2]), y1(sim.xr[3]), acc(sim.acc[D]) {}
+
+  SIM_INLINE uint32_t reg(unsigned i) const {
+    return i == 0 ? x0 : i == 1 ? x1 : i == 2 ? y0 : y1;
+  }
 
   // The instruction once.
   SIM_INLINE void step() {
-    int64_t f = frac_mul(xr[s1[Q]], xr[s2[Q]]);
+    int64_t f = frac_mul(reg(s1[Q]), reg(s2[Q]));
     if constexpr (K) f = -f;
     acc = mac_sum((T & 2) ? acc : 0, f, T & 1, rm, &ovf);
     any |= ovf;
     uint32_t vx = xm[ax], vy = ym[ay];
     ax = sim_step_by(ax, xmask, xmod);
     ay = sim_step_by(ay, ymask, ymod);
-    xr[dx] = vx;
-    xr[dy] = vy;
+    (DX ? x1 : x0) = vx;
+    (DY ? y1 : y0) = vy;
   }
 
   // The registers back, after at least one step.
   SIM_INLINE void store() {
     sim.acc[D] = acc;
     sim.sr = mac_ccr(any ? sr | CCR_L : sr, acc, ovf);
-    for (int i = 0; i < 4; i++) sim.xr[i] = xr[i];
+    sim.xr[0] = x0;
+    sim.xr[1] = x1;
+    sim.xr[2] = y0;
+    sim.xr[3] = y1;
     sim.r[rx] = (uint32_t)ax;
     sim.r[ry] = (uint32_t)ay;
   }
@@ -99,9 +108,9 @@ struct XyMulRun {
 // the PC after the last one, their count taken off sim.run_left and their
 // cycles added to sim.cycles. Out of line, so that the handler of one
 // instruction keeps its own short way.
-template <unsigned B>
-__attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
-  XyMulRun<B> run(d);
+template <unsigned B, unsigned DX, unsigned DY>
+__attribute__((noinline)) static uint32_t sim_xy_mul_run_to(const SimDec &d) {
+  XyMulRun<B, DX, DY> run(d);
   const uint64_t key = sim_dec_key(d) & ~SIM_KEY_FLAGS;  // a copy of d, no flags
   uint64_t room = sim.run_left - 1;  // entries after d
   if (SIM_UNLIKELY(sim.cyc_stop != UINT64_MAX)) {
@@ -163,13 +172,33 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
   return next;
 }
 
+// The same, by the loads' destination registers.
+template <unsigned B>
+static uint32_t sim_xy_mul_run(const SimDec &d) {
+  switch (d.f[2] * 2 + d.f[3]) {
+    case 0: return sim_xy_mul_run_to<B, 0, 0>(d);
+    case 1: return sim_xy_mul_run_to<B, 0, 1>(d);
+    case 2: return sim_xy_mul_run_to<B, 1, 0>(d);
+    default: return sim_xy_mul_run_to<B, 1, 1>(d);
+  }
+}
+
 // The instruction of d, count times over, for a REP (count >= 1): the
 // caller counts the instructions, cycles and LC.
-template <unsigned B>
-static void sim_xy_mul_rep(const SimDec &d, uint32_t count) {
-  XyMulRun<B> run(d);
+template <unsigned B, unsigned DX, unsigned DY>
+static void sim_xy_mul_rep_to(const SimDec &d, uint32_t count) {
+  XyMulRun<B, DX, DY> run(d);
   for (uint32_t i = 0; i < count; i++) run.step();
   run.store();
+}
+template <unsigned B>
+static void sim_xy_mul_rep(const SimDec &d, uint32_t count) {
+  switch (d.f[2] * 2 + d.f[3]) {
+    case 0: return sim_xy_mul_rep_to<B, 0, 0>(d, count);
+    case 1: return sim_xy_mul_rep_to<B, 0, 1>(d, count);
+    case 2: return sim_xy_mul_rep_to<B, 1, 0>(d, count);
+    default: return sim_xy_mul_rep_to<B, 1, 1>(d, count);
+  }
 }
 
 // Whether d starts a run of its word (sim_xy_mul_run): the run loop allows
