@@ -40,6 +40,19 @@ static SIM_INLINE const SimDec *xy_run_follow(const SimDec *e, uint32_t next,
   return n;
 }
 
+// The number of words of the loop body from start to e (at LA) when all
+// of them are copies of key (e with the loop-end flag alone, the others
+// with none) in e's page, or 0.
+static SIM_INLINE uint64_t xy_run_body(const SimDec *e, uint32_t start, uint64_t key) {
+  uint32_t at = pc0(*e);
+  uint32_t k = ((at - start) & M24) + 1;
+  if ((start >> SIM_PAGE_BITS) != (at >> SIM_PAGE_BITS) || start > at || k > 64) return 0;
+  if (e->flags != SIM_DF_LOOP || (sim_dec_key(*e) & ~SIM_KEY_FLAGS) != key) return 0;
+  for (const SimDec *p = e - (k - 1); p != e; p++)
+    if (sim_dec_key(*p) != key) return 0;
+  return k;
+}
+
 // The multiply byte B with x:(rx)+,x0/x1 y:(ry)+,y0/y1 (the fast loads'
 // conditions hold) in the common mode, run again and again with the
 // registers it touches in locals: what sim_p_xy<B, true> does, with the
@@ -88,6 +101,22 @@ struct XyMulRun {
     ay = sim_step_by(ay, ymask, ymod);
     (DX ? x1 : x0) = vx;
     (DY ? y1 : y0) = vy;
+  }
+
+  // The instruction n times over, out of line with the state in locals,
+  // so that the loop keeps it all in host registers.
+  __attribute__((noinline)) void steps(uint64_t n) {
+    XyMulRun r = *this;
+    for (; n != 0; n--) r.step();
+    ax = r.ax;
+    ay = r.ay;
+    x0 = r.x0;
+    x1 = r.x1;
+    y0 = r.y0;
+    y1 = r.y1;
+    acc = r.acc;
+    ovf = r.ovf;
+    any = r.any;
   }
 
   // The registers back, after at least one step.
@@ -151,6 +180,20 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run_to(const SimDec &d) {
     if ((e->flags & SIM_DF_LOOP) && next == sim.la1) {
       sim.lc = (sim.lc - 1) & M24;
       next = sim.ssh[sim.sp & 0xF];
+      // a loop whose body is copies of the word: its passes that go round
+      // again run as one stretch of steps (not with trace, whose frames
+      // are written copy by copy)
+      if (ring == nullptr && rem != 0) {
+        uint64_t k = xy_run_body(e, next, key);
+        if (k != 0) {
+          uint64_t b = rem / k;
+          // each pass goes round again while LC is not 1 at its end
+          if (!(run.sr & SR_FV) && b > ((sim.lc - 1) & M24)) b = (sim.lc - 1) & M24;
+          if (b != 0) run.steps(b * k);
+          rem -= b * k;
+          sim.lc = (uint32_t)(sim.lc - b) & M24;
+        }
+      }
     }
     if (rem == 0) break;
     n = xy_run_follow(e, next, run.sr);
