@@ -181,9 +181,8 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run_to(const SimDec &d) {
       sim.lc = (sim.lc - 1) & M24;
       next = sim.ssh[sim.sp & 0xF];
       // a loop whose body is copies of the word: its passes that go round
-      // again run as one stretch of steps (not with trace, whose frames
-      // are written copy by copy)
-      if (ring == nullptr && rem != 0) {
+      // again run as one stretch of steps, their frames written after it
+      if (rem != 0) {
         uint64_t k = xy_run_body(e, next, key);
         if (k != 0) {
           uint64_t b = rem / k;
@@ -192,6 +191,12 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run_to(const SimDec &d) {
           if (b != 0) run.steps(b * k);
           rem -= b * k;
           sim.lc = (uint32_t)(sim.lc - b) & M24;
+          if (ring != nullptr)
+            for (uint64_t i = 0; i < b * k; i++) {
+              SimTraceFrame &f = ring[slot++ & (SIM_TRACE_FRAMES - 1)];
+              f.addr = (next + (uint32_t)(i % k)) & M24;
+              f.cycles = d.cyc;
+            }
         }
       }
     }
