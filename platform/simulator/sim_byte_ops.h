@@ -60,26 +60,27 @@ static SIM_INLINE uint64_t xy_run_body(const SimDec *e, uint32_t start, uint64_t
 // L keeps what any V set, so those bits come from the last result and the
 // L of them all. Nothing such instructions do changes a modifier, a watch
 // or the mode, so what held for the first holds for them all.
-template <unsigned B, unsigned DX, unsigned DY>
+template <unsigned B>
 struct XyMulRun {
   static constexpr unsigned Q = (B >> 4) & 7, D = (B >> 3) & 1,
                             K = (B >> 2) & 1, T = B & 3;
   static constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
   static constexpr unsigned s2[8] = {0, 2, 0, 2, 3, 0, 2, 1};
   const unsigned rx, ry;
+  const bool dx, dy;  // the loads go to x1, y1
   const uint32_t *const xm, *const ym;
   const uint32_t xmask, xmod, ymask, ymod;
   const uint32_t sr;
   const bool rm;
   uint64_t ax, ay;
-  // X0, X1, Y0, Y1 by name: the loads' destinations are fixed (DX, DY),
-  // so that no register is reloaded from an array indexed at run time
+  // X0, X1, Y0, Y1 by name, the loads' destinations chosen by a test:
+  // no register is reloaded from an array indexed at run time
   uint32_t x0, x1, y0, y1;
   int64_t acc;
   bool ovf = false, any = false;  // of the last result, of any
 
   SIM_INLINE explicit XyMulRun(const SimDec &d)
-      : rx(d.f[0]), ry(d.f[1]),
+      : rx(d.f[0]), ry(d.f[1]), dx(d.f[2] != 0), dy(d.f[3] != 0),
         xm(sim.mem[SIM_X]), ym(sim.mem[SIM_Y]),
         xmask(sim.inc[rx].mask), xmod(sim.inc[rx].m),
         ymask(sim.inc[ry].mask), ymod(sim.inc[ry].m),
@@ -99,8 +100,14 @@ struct XyMulRun {
     uint32_t vx = xm[ax], vy = ym[ay];
     ax = sim_step_by(ax, xmask, xmod);
     ay = sim_step_by(ay, ymask, ymod);
-    (DX ? x1 : x0) = vx;
-    (DY ? y1 : y0) = vy;
+    if (dx)
+      x1 = vx;
+    else
+      x0 = vx;
+    if (dy)
+      y1 = vy;
+    else
+      y0 = vy;
   }
 
   // The instruction n times over, out of line with the state in locals,
@@ -137,9 +144,9 @@ struct XyMulRun {
 // the PC after the last one, their count taken off sim.run_left and their
 // cycles added to sim.cycles. Out of line, so that the handler of one
 // instruction keeps its own short way.
-template <unsigned B, unsigned DX, unsigned DY>
-__attribute__((noinline)) static uint32_t sim_xy_mul_run_to(const SimDec &d) {
-  XyMulRun<B, DX, DY> run(d);
+template <unsigned B>
+__attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
+  XyMulRun<B> run(d);
   const uint64_t key = sim_dec_key(d) & ~SIM_KEY_FLAGS;  // a copy of d, no flags
   uint64_t room = sim.run_left - 1;  // entries after d
   if (SIM_UNLIKELY(sim.cyc_stop != UINT64_MAX)) {
@@ -220,33 +227,13 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run_to(const SimDec &d) {
   return next;
 }
 
-// The same, by the loads' destination registers.
-template <unsigned B>
-static uint32_t sim_xy_mul_run(const SimDec &d) {
-  switch (d.f[2] * 2 + d.f[3]) {
-    case 0: return sim_xy_mul_run_to<B, 0, 0>(d);
-    case 1: return sim_xy_mul_run_to<B, 0, 1>(d);
-    case 2: return sim_xy_mul_run_to<B, 1, 0>(d);
-    default: return sim_xy_mul_run_to<B, 1, 1>(d);
-  }
-}
-
 // The instruction of d, count times over, for a REP (count >= 1): the
 // caller counts the instructions, cycles and LC.
-template <unsigned B, unsigned DX, unsigned DY>
-static void sim_xy_mul_rep_to(const SimDec &d, uint32_t count) {
-  XyMulRun<B, DX, DY> run(d);
-  for (uint32_t i = 0; i < count; i++) run.step();
-  run.store();
-}
 template <unsigned B>
 static void sim_xy_mul_rep(const SimDec &d, uint32_t count) {
-  switch (d.f[2] * 2 + d.f[3]) {
-    case 0: return sim_xy_mul_rep_to<B, 0, 0>(d, count);
-    case 1: return sim_xy_mul_rep_to<B, 0, 1>(d, count);
-    case 2: return sim_xy_mul_rep_to<B, 1, 0>(d, count);
-    default: return sim_xy_mul_rep_to<B, 1, 1>(d, count);
-  }
+  XyMulRun<B> run(d);
+  run.steps(count);
+  run.store();
 }
 
 // Whether d starts a run of its word (sim_xy_mul_run): the run loop allows
