@@ -430,11 +430,11 @@ static SIM_INLINE SimDec *straight_on(SimDec *d) {
 // With neither a cycle limit nor a tool, the entries with no flag but the
 // loop end's run in an inner loop that does only what each needs: publish
 // the count, dispatch, test for an event, add the cycles, step on, jump
-// (a jump ends no loop pass) or go round a loop that has a pass left.
-// Whatever else happens after an entry (an event, the loop's last pass) is
-// looked at by
-// the general way below, for that entry alone, so stops stay where single
-// steps would make them.
+// (a jump ends no loop pass), go round a loop that has a pass left or
+// leave the loop after its last.
+// Whatever else happens after an entry (an event, a loop end the inner
+// loop does not take) is looked at by the general way below, for that
+// entry alone, so stops stay where single steps would make them.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   constexpr bool TRACE_RUNS = TOOLS == SIM_TOOL_TRACE && !CYCLE_LIMIT;
@@ -514,9 +514,9 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       // Straight-line entries without flags run here one after another,
       // the count in a register (published for a handler that may start a
       // run, which raises SIM_EV_RUN when it counts copies off), and so do
-      // the passes of a loop that goes round again and the jumps; an
-      // entry that raises an event or ends its loop is left to the look
-      // below.
+      // the passes of a loop, the last one too, and the jumps; an entry
+      // that raises an event, or ends a loop with too few stack entries
+      // to pop, is left to the look below.
       uint64_t l = left;
       bool looked = false;
       for (;;) {
