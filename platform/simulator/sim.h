@@ -176,6 +176,10 @@ struct alignas(SIM_CACHE_LINE) SimCore {
   // a read-watched address).
   uint8_t xy_slow;
   uint8_t agu_slow;   // Rn with a modifier other than linear or modulo
+  uint8_t agu_rev;    // Rn with reverse carry (of agu_slow)
+  // xy_slow without the reverse-carry registers: the updates by +Nn and
+  // none take it, as the FFT's twiddle pointers step
+  uint8_t xy_slow_n;
   bool xy_watched;    // X or Y memory holds a read-watched address
 };
 
@@ -310,6 +314,31 @@ inline uint64_t sim_lim48(int64_t d, uint32_t *sl) {
 uint32_t sim_agu_slow(unsigned rn, uint32_t r, uint32_t off, bool sub);
 void sim_set_m(unsigned rn, uint32_t v);  // every write of Mn goes here
 
+// The 24 bits of v in reverse order: pairs, nibbles and bytes swapped over
+// 32 bits, then the top 24 taken.
+SIM_INLINE uint32_t sim_rev24(uint32_t v) {
+  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+  return __builtin_bswap32(v) >> 8;
+}
+
+// Rn +off or -off with reverse carry (Mn = 0; the offset is unsigned).
+SIM_INLINE uint32_t sim_agu_rev(uint32_t r, uint32_t off, bool sub) {
+  off &= M24;
+  if (SIM_LIKELY(off != 0 && (off & (off - 1)) == 0)) {
+    // a power of two, the FFT's step: the carry (borrow) runs down from
+    // its bit through the ones (zeros) below it, flipping each, and
+    // stops at the first zero (one), which flips too
+    uint32_t span = 2 * off - 1;
+    uint32_t z = (sub ? r : ~r) & span;
+    uint32_t p = z ? 1u << (31 - __builtin_clz(z)) : 1;
+    return (r ^ (span & -p)) & M24;
+  }
+  uint32_t a = sim_rev24(r), b = sim_rev24(off);
+  return sim_rev24((sub ? a - b : a + b) & M24);
+}
+
 // Rn updated by +off or -off under the modifier Mn (off is a 24-bit word).
 // The modulo update (Mn + 1: one wrap).
 SIM_INLINE uint32_t sim_agu_mod(unsigned rn, uint32_t r, uint32_t off, bool sub) {
@@ -383,14 +412,23 @@ SIM_INLINE uint32_t sim_agu_lm(unsigned rn, uint32_t r, uint32_t off, bool sub) 
   return sim_agu_mod(rn, r, off, sub);
 }
 
+// The same for a register known to be linear, modulo or reverse carry
+// (not in agu_slow & ~agu_rev).
+SIM_INLINE uint32_t sim_agu_lmr(unsigned rn, uint32_t r, uint32_t off, bool sub) {
+  uint8_t kind = sim.mkind[rn];
+  if (SIM_LIKELY(kind == 0)) return (sub ? r - off : r + off) & M24;
+  if (SIM_LIKELY(kind == 1)) return sim_agu_mod(rn, r, off, sub);
+  return sim_agu_rev(r, off, sub);
+}
+
 // The updates of an XY move (00 none, 01 +Nn, 10 -1, 11 +1) for a register
-// known to be linear or modulo: no way to the other modifiers.
+// known to be linear or modulo, or reverse carry for +Nn: no way to the
+// other modifiers.
 SIM_INLINE uint32_t sim_agu_xy_lm(unsigned mm, unsigned rn, uint32_t r) {
   if (mm == 3) return sim_agu_step(rn, r);
   if (mm == 0) return r;
-  bool lin = sim.mkind[rn] == 0;
-  if (mm == 1) return lin ? (r + sim.n[rn]) & M24 : sim_agu_mod(rn, r, sim.n[rn], false);
-  return lin ? (r - 1) & M24 : sim_agu_dec_mod(rn, r);
+  if (mm == 1) return sim_agu_lmr(rn, r, sim.n[rn], false);
+  return sim.mkind[rn] == 0 ? (r - 1) & M24 : sim_agu_dec_mod(rn, r);
 }
 
 // --- Shared operations (sim_exec.cpp, sim_alu.cpp, sim_decode.cpp) --------------

@@ -40,6 +40,19 @@ static SIM_INLINE const SimDec *xy_run_follow(const SimDec *e, uint32_t next,
   return n;
 }
 
+// The number of words of the loop body from start to e (at LA) when all
+// of them are copies of key (e with the loop-end flag alone, the others
+// with none) in e's page, or 0.
+static SIM_INLINE uint64_t xy_run_body(const SimDec *e, uint32_t start, uint64_t key) {
+  uint32_t at = pc0(*e);
+  uint32_t k = ((at - start) & M24) + 1;
+  if ((start >> SIM_PAGE_BITS) != (at >> SIM_PAGE_BITS) || start > at || k > 64) return 0;
+  if (e->flags != SIM_DF_LOOP || (sim_dec_key(*e) & ~SIM_KEY_FLAGS) != key) return 0;
+  for (const SimDec *p = e - (k - 1); p != e; p++)
+    if (sim_dec_key(*p) != key) return 0;
+  return k;
+}
+
 // The multiply byte B with x:(rx)+,x0/x1 y:(ry)+,y0/y1 (the fast loads'
 // conditions hold) in the common mode, run again and again with the
 // registers it touches in locals: what sim_p_xy<B, true> does, with the
@@ -53,42 +66,74 @@ struct XyMulRun {
                             K = (B >> 2) & 1, T = B & 3;
   static constexpr unsigned s1[8] = {0, 2, 1, 3, 0, 2, 1, 3};
   static constexpr unsigned s2[8] = {0, 2, 0, 2, 3, 0, 2, 1};
-  const unsigned rx, ry, dx, dy;
+  const unsigned rx, ry;
+  const bool dx, dy;  // the loads go to x1, y1
   const uint32_t *const xm, *const ym;
   const uint32_t xmask, xmod, ymask, ymod;
   const uint32_t sr;
   const bool rm;
   uint64_t ax, ay;
-  uint32_t xr[4];
+  // X0, X1, Y0, Y1 by name, the loads' destinations chosen by a test:
+  // no register is reloaded from an array indexed at run time
+  uint32_t x0, x1, y0, y1;
   int64_t acc;
   bool ovf = false, any = false;  // of the last result, of any
 
   SIM_INLINE explicit XyMulRun(const SimDec &d)
-      : rx(d.f[0]), ry(d.f[1]), dx(d.f[2]), dy(2 + d.f[3]),
+      : rx(d.f[0]), ry(d.f[1]), dx(d.f[2] != 0), dy(d.f[3] != 0),
         xm(sim.mem[SIM_X]), ym(sim.mem[SIM_Y]),
         xmask(sim.inc[rx].mask), xmod(sim.inc[rx].m),
         ymask(sim.inc[ry].mask), ymod(sim.inc[ry].m),
         sr(sim.sr), rm(sr & SR_RM), ax(sim.r[rx]), ay(sim.r[ry]),
-        xr{sim.xr[0], sim.xr[1], sim.xr[2], sim.xr[3]}, acc(sim.acc[D]) {}
+        x0(sim.xr[0]), x1(sim.xr[1]), y0(sim.xr[2]), y1(sim.xr[3]), acc(sim.acc[D]) {}
+
+  SIM_INLINE uint32_t reg(unsigned i) const {
+    return i == 0 ? x0 : i == 1 ? x1 : i == 2 ? y0 : y1;
+  }
 
   // The instruction once.
   SIM_INLINE void step() {
-    int64_t f = frac_mul(xr[s1[Q]], xr[s2[Q]]);
+    int64_t f = frac_mul(reg(s1[Q]), reg(s2[Q]));
     if constexpr (K) f = -f;
     acc = mac_sum((T & 2) ? acc : 0, f, T & 1, rm, &ovf);
     any |= ovf;
     uint32_t vx = xm[ax], vy = ym[ay];
     ax = sim_step_by(ax, xmask, xmod);
     ay = sim_step_by(ay, ymask, ymod);
-    xr[dx] = vx;
-    xr[dy] = vy;
+    if (dx)
+      x1 = vx;
+    else
+      x0 = vx;
+    if (dy)
+      y1 = vy;
+    else
+      y0 = vy;
+  }
+
+  // The instruction n times over, out of line with the state in locals,
+  // so that the loop keeps it all in host registers.
+  __attribute__((noinline)) void steps(uint64_t n) {
+    XyMulRun r = *this;
+    for (; n != 0; n--) r.step();
+    ax = r.ax;
+    ay = r.ay;
+    x0 = r.x0;
+    x1 = r.x1;
+    y0 = r.y0;
+    y1 = r.y1;
+    acc = r.acc;
+    ovf = r.ovf;
+    any = r.any;
   }
 
   // The registers back, after at least one step.
   SIM_INLINE void store() {
     sim.acc[D] = acc;
     sim.sr = mac_ccr(any ? sr | CCR_L : sr, acc, ovf);
-    for (int i = 0; i < 4; i++) sim.xr[i] = xr[i];
+    sim.xr[0] = x0;
+    sim.xr[1] = x1;
+    sim.xr[2] = y0;
+    sim.xr[3] = y1;
     sim.r[rx] = (uint32_t)ax;
     sim.r[ry] = (uint32_t)ay;
   }
@@ -142,6 +187,25 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
     if ((e->flags & SIM_DF_LOOP) && next == sim.la1) {
       sim.lc = (sim.lc - 1) & M24;
       next = sim.ssh[sim.sp & 0xF];
+      // a loop whose body is copies of the word: its passes that go round
+      // again run as one stretch of steps, their frames written after it
+      if (rem != 0) {
+        uint64_t k = xy_run_body(e, next, key);
+        if (k != 0) {
+          uint64_t b = rem / k;
+          // each pass goes round again while LC is not 1 at its end
+          if (!(run.sr & SR_FV) && b > ((sim.lc - 1) & M24)) b = (sim.lc - 1) & M24;
+          if (b != 0) run.steps(b * k);
+          rem -= b * k;
+          sim.lc = (uint32_t)(sim.lc - b) & M24;
+          if (ring != nullptr)
+            for (uint64_t i = 0; i < b * k; i++) {
+              SimTraceFrame &f = ring[slot++ & (SIM_TRACE_FRAMES - 1)];
+              f.addr = (next + (uint32_t)(i % k)) & M24;
+              f.cycles = d.cyc;
+            }
+        }
+      }
     }
     if (rem == 0) break;
     n = xy_run_follow(e, next, run.sr);
@@ -168,7 +232,7 @@ __attribute__((noinline)) static uint32_t sim_xy_mul_run(const SimDec &d) {
 template <unsigned B>
 static void sim_xy_mul_rep(const SimDec &d, uint32_t count) {
   XyMulRun<B> run(d);
-  for (uint32_t i = 0; i < count; i++) run.step();
+  run.steps(count);
   run.store();
 }
 

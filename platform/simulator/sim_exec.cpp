@@ -219,15 +219,6 @@ void sim_reg_wr(unsigned c, uint32_t v) {
 
 // --- Address modifiers ----------------------------------------------------------
 
-// The 24 bits of v in reverse order: pairs, nibbles and bytes swapped over
-// 32 bits, then the top 24 taken.
-static SIM_INLINE uint32_t rev24(uint32_t v) {
-  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
-  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
-  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
-  return __builtin_bswap32(v) >> 8;
-}
-
 void sim_set_m(unsigned rn, uint32_t v) {
   sim.m[rn] = v & M24;
   uint32_t m = v & 0xFFFF;
@@ -247,26 +238,17 @@ void sim_set_m(unsigned rn, uint32_t v) {
     sim.agu_slow = (uint8_t)(sim.agu_slow | (1u << rn));
   else
     sim.agu_slow = (uint8_t)(sim.agu_slow & ~(1u << rn));
+  if ((v & 0xFFFF) == 0)
+    sim.agu_rev = (uint8_t)(sim.agu_rev | (1u << rn));
+  else
+    sim.agu_rev = (uint8_t)(sim.agu_rev & ~(1u << rn));
   sim_xy_slow_update();
 }
 
 // Reverse-carry, multiple-wrap and reserved modifiers.
 uint32_t sim_agu_slow(unsigned rn, uint32_t r, uint32_t off, bool sub) {
   uint32_t m = sim.m[rn] & 0xFFFF;
-  if (m == 0) {  // reverse carry: the offset is unsigned
-    off &= M24;
-    if (SIM_LIKELY(off != 0 && (off & (off - 1)) == 0)) {
-      // a power of two, the FFT's step: the carry (borrow) runs down from
-      // its bit through the ones (zeros) below it, flipping each, and
-      // stops at the first zero (one), which flips too
-      uint32_t span = 2 * off - 1;
-      uint32_t z = (sub ? r : ~r) & span;
-      uint32_t p = z ? 1u << (31 - __builtin_clz(z)) : 1;
-      return (r ^ (span & -p)) & M24;
-    }
-    uint32_t a = rev24(r), b = rev24(off);
-    return rev24((sub ? a - b : a + b) & M24);
-  }
+  if (m == 0) return sim_agu_rev(r, off, sub);  // reverse carry
   uint32_t k = m & 0x3FFF;
   if ((m & 0xC000) == 0x8000 && k != 0 && (k & (k + 1)) == 0) {
     uint32_t t = sub ? r - off : r + off;  // multiple wrap-around
@@ -447,11 +429,12 @@ static SIM_INLINE SimDec *straight_on(SimDec *d) {
 //
 // With neither a cycle limit nor a tool, the entries with no flag but the
 // loop end's run in an inner loop that does only what each needs: publish
-// the count, dispatch, test for an event or a jump, add the cycles, step
-// on (or go round a loop that has a pass left). Whatever else happens
-// after an entry (an event, a jump, the loop's last pass) is looked at by
-// the general way below, for that entry alone, so stops stay where single
-// steps would make them.
+// the count, dispatch, test for an event, add the cycles, step on, jump
+// (a jump ends no loop pass), go round a loop that has a pass left or
+// leave the loop after its last.
+// Whatever else happens after an entry (an event, a loop end the inner
+// loop does not take) is looked at by the general way below, for that
+// entry alone, so stops stay where single steps would make them.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
 static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   constexpr bool TRACE_RUNS = TOOLS == SIM_TOOL_TRACE && !CYCLE_LIMIT;
@@ -531,9 +514,9 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
       // Straight-line entries without flags run here one after another,
       // the count in a register (published for a handler that may start a
       // run, which raises SIM_EV_RUN when it counts copies off), and so do
-      // the passes of a loop that goes round again; an entry that raises
-      // an event, goes elsewhere or ends its loop is left to the look
-      // below.
+      // the passes of a loop, the last one too, and the jumps; an entry
+      // that raises an event, or ends a loop with too few stack entries
+      // to pop, is left to the look below.
       uint64_t l = left;
       bool looked = false;
       for (;;) {
@@ -542,21 +525,38 @@ static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
         sim.pc = dn;
         sim.run_left = l;
         next = d->fn(*d);
-        if (SIM_UNLIKELY((sim.ev != 0) | (next != dn))) {
-          at_la = fl != 0;
-          looked = true;
-          break;
+        if (SIM_UNLIKELY(sim.ev != 0)) {
+          // LA moved (a DO, an exit): the pass ends here only if d itself
+          // falls through to the new LA + 1, which the look below takes
+          if (sim.ev != SIM_EV_LOOP || (next == dn && dn == sim.la1)) {
+            at_la = fl != 0;
+            looked = true;
+            break;
+          }
+          sim.ev = 0;
         }
-        if (SIM_UNLIKELY(fl != 0) && dn == sim.la1) {  // the end of a pass
+        if (next != dn) {
+          // a jump: it ends no loop pass, so it goes on at its target
+          cyc += d->cyc;
+          d = entry(next);
+        } else if (SIM_UNLIKELY(fl != 0) && dn == sim.la1) {  // the end of a pass
           uint32_t sr = sim.sr;
-          if (!((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1))) {
+          if ((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1)) {
+            sim.lc = (sim.lc - 1) & M24;
+            cyc += d->cyc;
+            d = go_back(sim.ssh[sim.sp & 0xF]);
+          } else if ((sr & SR_LF) && (sim.sp & 0xF) >= 2) {
+            // the last pass: the loop ends, with no stack underflow to
+            // stop at; LA moves back, which ends no pass at d
+            sim_loop_exit();
+            sim.ev = 0;
+            cyc += d->cyc;
+            d = straight_on(d);
+          } else {
             at_la = true;
             looked = true;
             break;
           }
-          sim.lc = (sim.lc - 1) & M24;
-          cyc += d->cyc;
-          d = go_back(sim.ssh[sim.sp & 0xF]);
         } else {
           cyc += d->cyc;
           d = straight_on(d);

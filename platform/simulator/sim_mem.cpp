@@ -74,7 +74,10 @@ void sim_mem_rewatch() {
   sim_xy_slow_update();
 }
 
-void sim_xy_slow_update() { sim.xy_slow = sim.xy_watched ? 0xFF : sim.agu_slow; }
+void sim_xy_slow_update() {
+  sim.xy_slow = sim.xy_watched ? 0xFF : sim.agu_slow;
+  sim.xy_slow_n = sim.xy_watched ? 0xFF : (uint8_t)(sim.agu_slow & ~sim.agu_rev);
+}
 
 // An entry that decodes itself before it next runs. The rest of it stays
 // as it was: an instruction that overwrites its own words is still running,

@@ -97,20 +97,25 @@ __attribute__((noinline)) static uint32_t p_xym_any(const SimDec &d) {
 }
 
 // The common case, with no way out but the operation (and a register of
-// any other kind): the address register linear or modulo, and the page
+// any other kind): the address register linear or modulo (or reverse
+// carry, where it steps by Nn), and the page
 // read or written taking no slow way.
 template <bool OP, unsigned MODE, bool READ, unsigned K>
 static uint32_t p_xym(const SimDec &d) {
   constexpr bool REG = MODE < 6 || MODE == 7;  // a register forms the address
   unsigned ea = d.f[2], rn = ea & 7;
   int s = d.f[1];
-  if (REG && SIM_UNLIKELY(sim.agu_slow & (1u << rn))) return p_xym_any<OP, MODE, READ, K>(d);
+  // the updates by Nn take reverse carry too; (Rn) has none
+  constexpr bool BY_N = MODE == 0 || MODE == 1 || MODE == 5;
+  if (REG && MODE != 4 &&
+      SIM_UNLIKELY((BY_N ? sim.agu_slow & ~sim.agu_rev : sim.agu_slow) & (1u << rn)))
+    return p_xym_any<OP, MODE, READ, K>(d);
   uint32_t r = sim.r[rn], addr = r, nv = r;
-  if constexpr (MODE == 0) nv = sim_agu_lm(rn, r, sim.n[rn], true);
-  else if constexpr (MODE == 1) nv = sim_agu_lm(rn, r, sim.n[rn], false);
+  if constexpr (MODE == 0) nv = sim_agu_lmr(rn, r, sim.n[rn], true);
+  else if constexpr (MODE == 1) nv = sim_agu_lmr(rn, r, sim.n[rn], false);
   else if constexpr (MODE == 2) nv = sim_agu_xy_lm(2, rn, r);
   else if constexpr (MODE == 3) nv = sim_agu_step(rn, r);
-  else if constexpr (MODE == 5) addr = sim_agu_lm(rn, r, sim.n[rn], false);
+  else if constexpr (MODE == 5) addr = sim_agu_lmr(rn, r, sim.n[rn], false);
   else if constexpr (MODE == 6) addr = d.ext & M24;
   else if constexpr (MODE == 7) addr = nv = sim_agu_xy_lm(2, rn, r);
   else if constexpr (MODE == SIM_XYM_SHORT) addr = ea;
@@ -167,14 +172,17 @@ __attribute__((noinline)) static uint32_t p_xy_any(const SimDec &d) {
 }
 
 // The common case with nothing that calls out but the operation: both
-// registers linear or modulo, no read-watched X or Y memory (sim.xy_slow,
+// registers linear or modulo (or reverse carry, where neither half steps
+// by one), no read-watched X or Y memory (sim.xy_slow,
 // by the bits of the two registers in d.f[4]), and the pages written to
 // taking no slow way.
 template <bool OP, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
 static uint32_t p_xy(const SimDec &d) {
   unsigned rx = d.f[0], ry = d.f[1];
   uint32_t ax = sim.r[rx], ay = sim.r[ry];
-  if (SIM_UNLIKELY(sim.xy_slow & d.f[4]) ||
+  // updates by +Nn or none take reverse carry too
+  constexpr bool BY_N = XMM <= 1 && YMM <= 1;
+  if (SIM_UNLIKELY((BY_N ? sim.xy_slow_n : sim.xy_slow) & d.f[4]) ||
       (!XREAD && SIM_UNLIKELY(sim.wslow[SIM_X][ax >> SIM_PAGE_BITS])) ||
       (!YREAD && SIM_UNLIKELY(sim.wslow[SIM_Y][ay >> SIM_PAGE_BITS])))
     return p_xy_any<OP, XMM, XREAD, YMM, YREAD>(d);
