@@ -298,6 +298,13 @@ SIM_INLINE uint32_t sim_lim24(int64_t d, uint32_t *sl) {
   return d < 0 ? 0x800000 : 0x7FFFFF;
 }
 
+// S and L that a move's limiter set, into SR: written only when they add a
+// bit, so that a move's read of A or B adds no read and write of SR to the
+// chain of SR writes that runs through the data-ALU operations.
+SIM_INLINE void sim_sr_sticky(uint32_t sl) {
+  if (SIM_UNLIKELY(sl & ~sim.sr)) sim.sr |= sl;
+}
+
 // The same for a 48-bit destination (L moves of A or B).
 inline uint64_t sim_lim48(int64_t d, uint32_t *sl) {
   unsigned s = sim_scale();

@@ -300,7 +300,7 @@ static uint32_t sim_p_xy(const SimDec &d) {
     pair_wr(ff, 2, vy);
   else
     sim_wr(SIM_Y, ay, vy);
-  sim.sr |= sl;
+  sim_sr_sticky(sl);
   return d.next;
 }
 

@@ -47,7 +47,7 @@ static uint32_t p_r(const SimDec &d) {
   uint32_t v = move_rd<KS>(F(d.w, 17, 13), &sl);
   par_alu<OP>(d);
   move_wr<KD>(F(d.w, 12, 8), v);
-  if constexpr (KS != SIM_MR_XR) sim.sr |= sl;
+  if constexpr (KS != SIM_MR_XR) sim_sr_sticky(sl);
   return d.next;
 }
 
@@ -91,7 +91,7 @@ __attribute__((noinline)) static uint32_t p_xym_any(const SimDec &d) {
     Ea e = EA ? ea_calc((MODE << 3) | (ea & 7), d.ext) : Ea{ea, -1, 0};
     ea_commit(e);
     sim_wr(s, e.addr, v);
-    if constexpr (K != SIM_MR_XR) sim.sr |= sl;
+    if constexpr (K != SIM_MR_XR) sim_sr_sticky(sl);
   }
   return d.next;
 }
@@ -134,7 +134,7 @@ static uint32_t p_xym(const SimDec &d) {
     par_alu<OP>(d);
     if constexpr (REG && MODE != 4 && MODE != 5) sim.r[rn] = nv;
     sim.mem[s][addr] = v & M24;
-    if constexpr (K != SIM_MR_XR) sim.sr |= sl;
+    if constexpr (K != SIM_MR_XR) sim_sr_sticky(sl);
   }
   return d.next;
 }
@@ -167,7 +167,7 @@ __attribute__((noinline)) static uint32_t p_xy_any(const SimDec &d) {
     pair_wr(ff, 2, vy);
   else
     sim_wr(SIM_Y, ay, vy);
-  if constexpr (!XREAD || !YREAD) sim.sr |= sl;
+  if constexpr (!XREAD || !YREAD) sim_sr_sticky(sl);
   return d.next;
 }
 
@@ -203,7 +203,7 @@ static uint32_t p_xy(const SimDec &d) {
     pair_wr(ff, 2, vy);
   else
     sim.mem[SIM_Y][ay] = vy;
-  if constexpr (!XREAD || !YREAD) sim.sr |= sl;
+  if constexpr (!XREAD || !YREAD) sim_sr_sticky(sl);
   return d.next;
 }
 
@@ -259,7 +259,7 @@ static uint32_t p_l(const SimDec &d) {
     ea_commit(e);
     sim_wr(SIM_X, e.addr, xw);
     sim_wr(SIM_Y, e.addr, yw);
-    sim.sr |= sl;
+    sim_sr_sticky(sl);
   }
   return d.next;
 }
@@ -281,7 +281,7 @@ static uint32_t p_xr1(const SimDec &d) {
   else
     sim_wr(SIM_X, e.addr, v1);
   sim.xr[2 + F(w, 16, 16)] = v2;
-  sim.sr |= sl;
+  sim_sr_sticky(sl);
   return d.next;
 }
 
@@ -302,7 +302,7 @@ static uint32_t p_ry1(const SimDec &d) {
     pair_wr(ff, 2, v2);
   else
     sim_wr(SIM_Y, e.addr, v2);
-  sim.sr |= sl;
+  sim_sr_sticky(sl);
   return d.next;
 }
 
@@ -320,7 +320,7 @@ static uint32_t p_class2(const SimDec &d) {
   ea_commit(e);
   sim_wr(ry ? SIM_Y : SIM_X, e.addr, vm);
   sim.acc[D] = al24(vr);
-  sim.sr |= sl;
+  sim_sr_sticky(sl);
   return d.next;
 }
 
@@ -430,7 +430,7 @@ static uint32_t rep_xy(const SimDec &d, uint32_t count) {
   for (int k = 0; k < 4; k++) sim.xr[k] = xr[k];
   sim.acc[0] = acc[0];
   sim.acc[1] = acc[1];
-  sim.sr |= sl;
+  sim_sr_sticky(sl);
   return i;
 }
 
@@ -468,7 +468,7 @@ static uint32_t rep_xym(const SimDec &d, uint32_t count) {
   if constexpr (MODE <= 3 || MODE == 7) sim.r[rn] = r;
   if constexpr (K == SIM_MR_XR) sim.xr[c - 4] = xv;
   else sim.acc[c & 1] = av;
-  sim.sr |= sl;
+  sim_sr_sticky(sl);
   return i;
 }
 
