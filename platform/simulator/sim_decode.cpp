@@ -75,7 +75,9 @@ static bool dec_parallel(SimDec &d) {
     d.f[0] = (uint8_t)((F(w, 21, 20) << 3) | F(w, 18, 16));
     d.f[1] = (uint8_t)mem_space(w, 19);
     d.f[2] = (uint8_t)ea;
-    SimOpFn fn = l ? sim_p_l[op] : sim_p_xym[op][is_ea ? ea >> 3 : SIM_XYM_SHORT][read][sim_move_reg(d.f[0])];
+    SimOpFn fn = l ? sim_p_l[op]
+                   : sim_p_xym[op][is_ea ? ea >> 3 : SIM_XYM_SHORT][read][sim_move_reg(d.f[0])]
+                              [d.f[1] == SIM_Y];
     return set(d, fn, is_ea ? ea_len(ea) : 1, 1 + (is_ea ? ea_extra(ea) : 0));
   }
   if ((w >> 21) == 1) {

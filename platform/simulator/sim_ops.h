@@ -155,10 +155,11 @@ inline constexpr unsigned sim_move_reg(unsigned c) {
 }
 // Register moves by operation, source kind and destination kind; X: and
 // Y: moves by operation, addressing mode (the EA's mode bits, or
-// SIM_XYM_SHORT for a short address), read and the register's kind.
+// SIM_XYM_SHORT for a short address), read, the register's kind and the
+// space (X, Y).
 constexpr unsigned SIM_XYM_SHORT = 8;
 extern const SimOpFn sim_p_r[2][3][3];
-extern const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3];
+extern const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3][2];
 // XY moves by operation, then for X and for Y the update mode times two
 // plus read (sim_xy_shape).
 extern const SimOpFn sim_p_xy_shape[2][8][8];

@@ -100,11 +100,11 @@ __attribute__((noinline)) static uint32_t p_xym_any(const SimDec &d) {
 // any other kind): the address register linear or modulo (or reverse
 // carry, where it steps by Nn), and the page
 // read or written taking no slow way.
-template <bool OP, unsigned MODE, bool READ, unsigned K>
+template <bool OP, unsigned MODE, bool READ, unsigned K, int S>
 static uint32_t p_xym(const SimDec &d) {
   constexpr bool REG = MODE < 6 || MODE == 7;  // a register forms the address
   unsigned ea = d.f[2], rn = ea & 7;
-  int s = d.f[1];
+  constexpr int s = S;
   // the updates by Nn take reverse carry too; (Rn) has none
   constexpr bool BY_N = MODE == 0 || MODE == 1 || MODE == 5;
   if (REG && MODE != 4 &&
@@ -339,16 +339,19 @@ const SimOpFn sim_p_r[2][3][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 #undef SIM_P_OPS
 #undef SIM_P_KINDS
 
-#define SIM_P_KINDS(OP, M, R) {p_xym<OP, M, R, SIM_MR_XR>, p_xym<OP, M, R, SIM_MR_ACC>, p_xym<OP, M, R, SIM_MR_ANY>}
+#define SIM_P_SPACES(OP, M, R, K) {p_xym<OP, M, R, K, SIM_X>, p_xym<OP, M, R, K, SIM_Y>}
+#define SIM_P_KINDS(OP, M, R) \
+  {SIM_P_SPACES(OP, M, R, SIM_MR_XR), SIM_P_SPACES(OP, M, R, SIM_MR_ACC), SIM_P_SPACES(OP, M, R, SIM_MR_ANY)}
 #define SIM_P_DIRS(OP, M) {SIM_P_KINDS(OP, M, false), SIM_P_KINDS(OP, M, true)}
 #define SIM_P_OPS(OP)                                                            \
   {SIM_P_DIRS(OP, 0), SIM_P_DIRS(OP, 1), SIM_P_DIRS(OP, 2), SIM_P_DIRS(OP, 3),   \
    SIM_P_DIRS(OP, 4), SIM_P_DIRS(OP, 5), SIM_P_DIRS(OP, 6), SIM_P_DIRS(OP, 7),   \
    SIM_P_DIRS(OP, SIM_XYM_SHORT)}
-const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3] = {SIM_P_OPS(false), SIM_P_OPS(true)};
+const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3][2] = {SIM_P_OPS(false), SIM_P_OPS(true)};
 #undef SIM_P_OPS
 #undef SIM_P_DIRS
 #undef SIM_P_KINDS
+#undef SIM_P_SPACES
 
 #define SIM_P_YH(OP, XM, XR, YM) p_xy<OP, XM, XR, YM, false>, p_xy<OP, XM, XR, YM, true>
 #define SIM_P_Y(OP, XM, XR) \
