@@ -4,6 +4,7 @@
 // layout by size, and the steady state of the start-up kept on every way
 // out of a line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -100,8 +101,13 @@ class CmdWin : public ::testing::Test {
         ev.v.ctl.ci.v.lbox.dbl_click = dbl;
         xvt_win_dispatch_event(win, &ev);
     }
+    // Test programs run side by side and share the temporary folder: each
+    // process writes files of its own.
+    static std::string Path(const std::string &name) {
+        return testing::TempDir() + "cmdwin_" + std::to_string(getpid()) + "_" + name;
+    }
     std::string File(const std::string &name, const std::string &content) {
-        std::string path = testing::TempDir() + "cmdwin_" + name;
+        std::string path = Path(name);
         std::ofstream(path, std::ios::binary) << content;
         files.push_back(path);
         return path;
@@ -384,7 +390,7 @@ TEST_F(CmdWin, BadPlaybackFilesNeverStopTheWindow) {
     };
     for (const Case &c : cases) {
         fake.interp.lines.clear();
-        std::string path = c.make ? File(c.name, c.content) : testing::TempDir() + "cmdwin_none";
+        std::string path = c.make ? File(c.name, c.content) : Path("none");
         XXPlayback(0, path.c_str(), 1);
         xvt_test_clock_advance(1000);
         EXPECT_EQ(fake.interp.lines, c.run) << c.name;
@@ -396,9 +402,8 @@ TEST_F(CmdWin, BadPlaybackFilesNeverStopTheWindow) {
     EXPECT_EQ(CmdWinPlaybackRuns(), 0);
     // The long lines were reported with their place.
     std::vector<std::string> pars = Pars(CMDWIN_PANE_DBG);
-    std::string dir = testing::TempDir();
-    EXPECT_NE(std::find(pars.begin(), pars.end(), dir + "cmdwin_long:2: line too long"), pars.end());
-    EXPECT_NE(std::find(pars.begin(), pars.end(), dir + "cmdwin_longfirst:1: line too long"), pars.end());
+    EXPECT_NE(std::find(pars.begin(), pars.end(), Path("long") + ":2: line too long"), pars.end());
+    EXPECT_NE(std::find(pars.begin(), pars.end(), Path("longfirst") + ":1: line too long"), pars.end());
     // The window still takes a typed line.
     fake.interp.lines.clear();
     Type("alive");

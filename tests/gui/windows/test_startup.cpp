@@ -4,6 +4,7 @@
 // playback last), and the shared target checks on the window's road, where
 // the question has a Cancel and OK opens the start-up options dialog.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -85,7 +86,9 @@ class Startup : public ::testing::Test {
         ASSERT_NE(win, nullptr);
     }
     std::string File(const std::string &name, const std::string &content) {
-        std::string path = testing::TempDir() + "startup_" + name;
+        // Test programs run side by side and share the temporary folder:
+        // each process writes files of its own.
+        std::string path = testing::TempDir() + "startup_" + std::to_string(getpid()) + "_" + name;
         std::ofstream(path, std::ios::binary) << content;
         files.push_back(path);
         return path;
