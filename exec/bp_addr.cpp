@@ -264,10 +264,19 @@ bp_breakpoint_t *bp_admin_breakpoint_with_duplicate_name(bp_admin_t *admin)
     return s.found;
 }
 
+namespace {
+int refused_name(const char *name) { return !bp_correct_bp_name(name); }
+}  // namespace
+
 bp_breakpoint_t *bp_admin_breakpoint_with_invalid_name(bp_admin_t *admin)
 {
     if (!bp_admin_is_valid(admin))
         return nullptr;
+    // Asked before every apply: the index knows the few named ones.
+    int answered = 0;
+    bp_breakpoint_t *bad = bp_index_first_refused_name(admin, refused_name, &answered);
+    if (answered)
+        return bad;
     for (bp_breakpoint_t *bp = admin->breakpoints; bp; bp = bp->next)
         if (bp->name && *bp->name && !bp_correct_bp_name(bp->name))
             return bp;

@@ -129,3 +129,8 @@ const std::vector<bp_breakpoint_t *> *bp_index_sequences(const bp_admin_t *admin
 // first such other one; none when no two share a name. *answered is 0 when
 // the index gave up (the caller walks).
 bp_breakpoint_t *bp_index_first_namesake(const bp_admin_t *admin, int *answered);
+// The first breakpoint of the list with a name `refused` answers true for;
+// none when no name is refused. Only the named breakpoints are asked, so
+// a list without names answers at once. *answered as above.
+bp_breakpoint_t *bp_index_first_refused_name(const bp_admin_t *admin, int (*refused)(const char *name),
+                                             int *answered);

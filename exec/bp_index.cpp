@@ -299,3 +299,29 @@ bp_breakpoint_t *bp_index_first_namesake(const bp_admin_t *admin, int *answered)
             earliest = &slot;
     return earliest ? earliest->more.front() : nullptr;
 }
+
+bp_breakpoint_t *bp_index_first_refused_name(const bp_admin_t *admin, int (*refused)(const char *name),
+                                             int *answered)
+{
+    bp_index_t *index = usable(admin);
+    *answered = index != nullptr;
+    if (!index)
+        return nullptr;
+    bp_breakpoint_t *earliest = nullptr;
+    uint64_t order = 0;
+    auto consider = [&](bp_breakpoint_t *bp) {
+        if (!bp->name || !*bp->name || !refused(bp->name))
+            return;
+        uint64_t o = index->order_of(bp);
+        if (!earliest || o < order) {
+            earliest = bp;
+            order = o;
+        }
+    };
+    for (const auto &[key, slot] : index->by_name) {
+        consider(slot.first);
+        for (bp_breakpoint_t *bp : slot.more)
+            consider(bp);
+    }
+    return earliest;
+}

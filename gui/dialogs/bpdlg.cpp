@@ -5,6 +5,7 @@
 #include <Xm/List.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -410,20 +411,51 @@ void bp_add_bp_to_breakpoints_list(BpDialogContext *ctx, bp_breakpoint_t *bp) {
 }
 
 namespace {
-int32_t AddLine(bp_breakpoint_t *bp, void *data) {
-    bp_add_bp_to_breakpoints_list(static_cast<BpDialogContext *>(data), bp);
+int32_t CollectLine(bp_breakpoint_t *bp, void *data) {
+    auto *ctx = static_cast<BpDialogContext *>(data);
+    ctx->lines.push_back(bp_to_string(bp, bp == ctx->templ));
+    ctx->line_numbers.push_back(bp->number);
+    ctx->line_stamps.push_back(LineStamp(ctx, bp));
     return 0;
 }
 }  // namespace
 
 void bp_dialog_refresh_list(BpDialogContext *ctx) {
     bp_dialog_update_buttons(ctx);
-    ctx->line_numbers.clear();
+    if (!ctx->current)
+        ctx->current = ctx->templ;
+    std::vector<std::string> shown = std::move(ctx->lines);
     ctx->lines.clear();
+    ctx->line_numbers.clear();
     ctx->line_stamps.clear();
     ctx->view_row = -1;
-    rgui_lbox_clear(ListOf(ctx));
-    bp_admin_enumerate_breakpoints(ctx->work, AddLine, ctx);
+    bp_admin_enumerate_breakpoints(ctx->work, CollectLine, ctx);
+    Widget list = ListOf(ctx);
+    if (!list)
+        return;
+    // The list ends as emptied and filled again, but only the rows that
+    // differ are set: emptied, it would hide its scroll bar, lay itself out
+    // and draw everything twice.
+    int count = rgui_lbox_get_count(list), n = static_cast<int>(ctx->lines.size());
+    bool known = static_cast<int>(shown.size()) == count;
+    for (int i = 0; i < std::min(count, n); i++)
+        if (!known || shown[static_cast<size_t>(i)] != ctx->lines[static_cast<size_t>(i)])
+            ReplaceRow(list, i, ctx->lines[static_cast<size_t>(i)].c_str());
+    if (count > n)
+        XmListDeleteItemsPos(list, count - n, n + 1);
+    for (int i = count; i < n; i++)
+        rgui_lbox_insert_text(list, i, ctx->lines[static_cast<size_t>(i)].c_str());
+    for (int i = 0; i < n; i++)
+        if (ctx->current && ctx->line_numbers[static_cast<size_t>(i)] == ctx->current->number) {
+            rgui_lbox_set_sel(list, i, 1);
+            rgui_lbox_set_view(list, i);
+            RememberView(ctx, list, i);
+            return;
+        }
+    // No row of the current one: none selected, the list at its top.
+    XmListDeselectAllItems(list);
+    if (n > 0)
+        XmListSetPos(list, 1);
 }
 
 namespace {

@@ -170,6 +170,31 @@ TEST_F(BpNamesInAdmin, TheFirstInvalidNameIsFound)
     EXPECT_EQ(bp_admin_breakpoint_with_invalid_name(admin), bad);
 }
 
+// The answer follows renames and list order, not the order names came in;
+// a copy of the admin answers with its own record.
+TEST_F(BpNamesInAdmin, TheFirstInvalidNameFollowsRenamesInListOrder)
+{
+    bp_breakpoint_t *b[4];
+    for (int i = 0; i < 4; i++)
+        b[i] = Add("code", {});
+    EXPECT_EQ(bp_admin_breakpoint_with_invalid_name(admin), nullptr);
+    Set(b[3], {"name=12"});
+    EXPECT_EQ(bp_admin_breakpoint_with_invalid_name(admin), b[3]);
+    Set(b[1], {"name=ALL"});
+    EXPECT_EQ(bp_admin_breakpoint_with_invalid_name(admin), b[1]);
+    Set(b[0], {"name=a-b"});
+    EXPECT_EQ(bp_admin_breakpoint_with_invalid_name(admin), b[0]);
+    bp_admin_t *copy = bp_admin_duplicate(admin, 2);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(bp_admin_breakpoint_with_invalid_name(copy), bp_admin_get_breakpoint_by_number(copy, b[0]->number));
+    bp_admin_destroy(copy);
+    Set(b[0], {"name=fine"});
+    Set(b[1], {"name="});
+    EXPECT_EQ(bp_admin_breakpoint_with_invalid_name(admin), b[3]);
+    bp_admin_remove_breakpoint(admin, b[3]);
+    EXPECT_EQ(bp_admin_breakpoint_with_invalid_name(admin), nullptr);
+}
+
 }  // namespace
 
 // The set of live records against a plain set through random inserts and

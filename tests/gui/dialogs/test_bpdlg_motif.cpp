@@ -4,6 +4,8 @@
 // Preferences face's stepping box.
 #include "tests/gui/dialogs/bpdlg_motif_testing.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace bpdlg_testing;
@@ -200,6 +202,78 @@ TEST_F(BpDlgMotif, AnApplyThatChangesNothingShownSendsNothing) {
     EXPECT_EQ(Issued(), (Lines{"break set 1, enabled=false"}));
     EXPECT_EQ(ListLines(), (Lines{"ENA CODE L1 ", "DIS CODE L2 ", "ENA CODE L3 ", "    "}));
     EXPECT_EQ(rgui_lbox_get_first_sel(Child(9)), 3);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace bpdlg_testing;
+
+int vUnmaps;
+void CountUnmap(Widget, XtPointer, XEvent *ev, Boolean *) {
+    if (ev->type == UnmapNotify)
+        vUnmaps++;
+}
+
+// The list made again after a Toggle, a Delete, a Delete All or a page
+// change shows what an emptied and refilled list would: every row, the
+// current one's row selected alone and scrolled to the bottom (the top
+// when the list is shorter than it shows); a long list keeps its scroll bar
+// up all the while.
+TEST_F(BpDlgMotif, AListMadeAgainShowsEveryRowAndTheCurrentOneAtTheBottom) {
+    struct Case {
+        const char *what;
+        int id;          // the control event
+        intptr_t item;   // a page change's page
+        size_t rows;     // rows after it
+        bool long_list;  // still longer than it shows
+    } cases[] = {
+        {"toggle", 7, 0, 41, true},
+        {"delete", 5, 0, 40, true},
+        {"page change", 12005, 3, 41, true},
+        {"delete all", 6, 0, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bp_admin_remove_all_breakpoints(live);
+        for (int i = 0; i < 40; i++) {
+            std::string addr = "addr=L" + std::to_string(i);
+            Live("code", {addr.c_str()});
+        }
+        Show(bp_admin_get_breakpoint_by_number(live, 30));
+        Widget list = Child(9);
+        Widget bar = nullptr;
+        XtVaGetValues(XtParent(list), XmNverticalScrollBar, &bar, nullptr);
+        ASSERT_NE(bar, nullptr);
+        XtAddEventHandler(bar, StructureNotifyMask, False, CountUnmap, nullptr);
+        vUnmaps = 0;
+        bp_dialog_control(ctx, c.id, c.item);
+        xvt_test_run_for(20);
+        std::vector<std::string> made;
+        for (bp_breakpoint_t *bp = ctx->work->breakpoints; bp; bp = bp->next)
+            made.push_back(bp_to_string(bp, bp == ctx->templ));
+        EXPECT_EQ(ListLines().size(), c.rows);
+        EXPECT_EQ(ListLines(), made);
+        EXPECT_EQ(ctx->lines, made);
+        int row = -1;
+        for (size_t i = 0; i < ctx->line_numbers.size(); i++)
+            if (ctx->line_numbers[i] == ctx->current->number)
+                row = static_cast<int>(i);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(rgui_lbox_get_first_sel(list), row);
+        EXPECT_EQ(rgui_lbox_get_sel_count(list), 1);
+        int visible = rgui_lbox_get_visible_count(list);
+        EXPECT_EQ(rgui_lbox_get_top_index(list), std::max(0, row - visible + 1));
+        if (c.long_list)
+            EXPECT_EQ(vUnmaps, 0);
+        XtRemoveEventHandler(bar, StructureNotifyMask, False, CountUnmap, nullptr);
+        rgui_dialog_destroy(dialog);
+        dialog = nullptr;
+        bp_dialog_context_free(ctx);
+        ctx = nullptr;
+        xvt_test_run_for(5);
+    }
 }
 
 }  // namespace
