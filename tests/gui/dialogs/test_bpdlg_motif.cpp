@@ -265,8 +265,9 @@ TEST_F(BpDlgMotif, AListMadeAgainShowsEveryRowAndTheCurrentOneAtTheBottom) {
         EXPECT_EQ(rgui_lbox_get_sel_count(list), 1);
         int visible = rgui_lbox_get_visible_count(list);
         EXPECT_EQ(rgui_lbox_get_top_index(list), std::max(0, row - visible + 1));
-        if (c.long_list)
+        if (c.long_list) {
             EXPECT_EQ(vUnmaps, 0);
+        }
         XtRemoveEventHandler(bar, StructureNotifyMask, False, CountUnmap, nullptr);
         rgui_dialog_destroy(dialog);
         dialog = nullptr;
