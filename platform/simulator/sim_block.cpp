@@ -37,9 +37,10 @@ enum BlkKind : uint8_t {
 
 struct BlkOp;
 // The op's instruction on the simulated state, with the condition codes
-// left to blk_ccr: false (nothing done) where it writes to a page that
-// takes the slow way.
-typedef bool (*BlkFn)(const BlkOp &o);
+// left to blk_ccr: the op after it, or null (nothing done) where it
+// writes to a page that takes the slow way. What it returns is what the
+// runner goes on with, so that it keeps no op of its own across the call.
+typedef const BlkOp *(*BlkFn)(const BlkOp &o);
 
 struct BlkOp {
   BlkFn fn;
@@ -50,10 +51,14 @@ struct BlkOp {
   // X: or Y:: rn, the short address, the register (X0..Y1 as 0..3, A and
   // B as 4, 5)
   uint8_t rx, ry, ee, ff;
-  // the ops from this one on that end no pass of any loop of the block
-  // (BK_OP before the next op that may), and their cycles
+  // the ops from this one on that are BK_OP and end no pass of any loop
+  // of the block, and the op after them if it is BK_OP, and the cycles of
+  // all but the last
   uint8_t free;
   uint16_t free_cyc;
+  // an op whose end may end a pass: the first op of the innermost loop
+  // that ends there, or BLK_NONE
+  uint8_t back;
   uint32_t pc, end;  // its address, the address after it
   uint32_t count, last;  // BK_DO: the count and the loop's last address
 };
@@ -84,8 +89,15 @@ struct BlkCcr {
   int64_t res;  // or BLK_NO_RESULT
   bool ovf, any, rm;
   uint32_t sl;
+  const BlkOp *stop_at;  // the op whose handler did nothing
 };
 BlkCcr blk;
+
+// A handler's way out before its op.
+__attribute__((noinline)) const BlkOp *blk_stop(const BlkOp &o) {
+  blk.stop_at = &o;
+  return nullptr;
+}
 
 // The condition codes into sim.sr.
 SIM_INLINE void blk_ccr() {
@@ -130,18 +142,18 @@ SIM_INLINE void blk_mul(const BlkOp &o) {
 }
 
 template <unsigned MK>
-bool blk_none(const BlkOp &o) {
+const BlkOp *blk_none(const BlkOp &o) {
   blk_mul<MK>(o);
-  return true;
+  return &o + 1;
 }
 
 // XY: the shape of each half compiled in, as in p_xy (sim_ops_par.cpp).
 template <unsigned MK, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
-bool blk_xy(const BlkOp &o) {
+const BlkOp *blk_xy(const BlkOp &o) {
   unsigned rx = o.rx, ry = o.ry;
   uint32_t ax = sim.r[rx], ay = sim.r[ry];
-  if (!XREAD && SIM_UNLIKELY(sim.wslow[SIM_X][ax >> SIM_PAGE_BITS])) return false;
-  if (!YREAD && SIM_UNLIKELY(sim.wslow[SIM_Y][ay >> SIM_PAGE_BITS])) return false;
+  if (!XREAD && SIM_UNLIKELY(sim.wslow[SIM_X][ax >> SIM_PAGE_BITS])) return blk_stop(o);
+  if (!YREAD && SIM_UNLIKELY(sim.wslow[SIM_Y][ay >> SIM_PAGE_BITS])) return blk_stop(o);
   uint32_t vx = XREAD ? sim.mem[SIM_X][ax] : blk_pair_rd(o.ee, 0);
   uint32_t vy = YREAD ? sim.mem[SIM_Y][ay] : blk_pair_rd(o.ff, 2);
   blk_mul<MK>(o);
@@ -155,16 +167,16 @@ bool blk_xy(const BlkOp &o) {
     pair_wr(o.ff, 2, vy);
   else
     sim.mem[SIM_Y][ay] = vy;
-  return true;
+  return &o + 1;
 }
 
 // X: or Y: with an EA of mode MODE (0 -Nn, 1 +Nn, 2 -1, 3 +1, 4 none) or
 // a short address (SIM_XYM_SHORT), to or from x0..y1 (ACC false) or a, b.
 template <unsigned MK, unsigned MODE, bool READ, bool ACC, int S>
-bool blk_xm(const BlkOp &o) {
+const BlkOp *blk_xm(const BlkOp &o) {
   unsigned rn = o.rx;
   uint32_t a = MODE == SIM_XYM_SHORT ? o.ry : sim.r[rn];
-  if (!READ && SIM_UNLIKELY(sim.wslow[S][a >> SIM_PAGE_BITS])) return false;
+  if (!READ && SIM_UNLIKELY(sim.wslow[S][a >> SIM_PAGE_BITS])) return blk_stop(o);
   uint32_t v = READ ? sim.mem[S][a] : ACC ? blk_lim(sim.acc[o.ee & 1]) : sim.xr[o.ee];
   blk_mul<MK>(o);
   if constexpr (MODE == 0) sim.r[rn] = sim_agu_lm(rn, a, sim.n[rn], true);
@@ -177,7 +189,7 @@ bool blk_xm(const BlkOp &o) {
     sim.acc[o.ee & 1] = al24(v);
   else
     sim.xr[o.ee] = v;
-  return true;
+  return &o + 1;
 }
 
 // The handlers by shape, with the multiply compiled in where the
@@ -343,12 +355,18 @@ void blk_make(Block &b, uint32_t start, uint32_t end, const SimDecPage *p) {
   b.la1[b.nloops++] = (end + 1) & M24;
   for (unsigned i = 0; i < b.nops; i++)
     if (b.op[i].kind == BK_DO) b.la1[b.nloops++] = (b.op[i].last + 1) & M24;
+  for (unsigned i = 0; i < b.nops; i++) {
+    BlkOp &o = b.op[i];
+    o.back = o.end == b.la1[0] ? 0 : BLK_NONE;
+    for (unsigned j = 0; j < i; j++)
+      if (b.op[j].kind == BK_DO && ((b.op[j].last + 1) & M24) == o.end) o.back = (uint8_t)(j + 1);
+  }
   for (unsigned i = b.nops; i-- > 0;) {
     BlkOp &o = b.op[i];
-    bool free = o.kind == BK_OP;
-    for (unsigned j = 0; free && j < b.nloops; j++) free = o.end != b.la1[j];
-    o.free = free ? (uint8_t)(b.op[i + 1].free + 1) : 0;
-    o.free_cyc = free ? (uint16_t)(b.op[i + 1].free_cyc + o.cyc) : 0;
+    bool ends = false;  // o may end a pass
+    for (unsigned j = 0; j < b.nloops; j++) ends |= o.end == b.la1[j];
+    o.free = o.kind != BK_OP ? 0 : ends ? 1 : (uint8_t)(b.op[i + 1].free + 1);
+    o.free_cyc = o.free <= 1 ? 0 : (uint16_t)(b.op[i + 1].free_cyc + o.cyc);
   }
   b.ok = true;
 }
@@ -378,6 +396,41 @@ const Block *blk_find(uint32_t start, uint32_t end) {
 }  // namespace
 
 namespace {
+
+// Runs the ops from o to e (a stretch, see BlkOp::free), writing their
+// frames with TRACE: e, or null before an op that stopped (blk.stop_at).
+// Unrolled, so that each place in it calls the handler of one op of a
+// short body, and out of line, so that no state of the caller's stays
+// live across the calls.
+template <bool TRACE>
+__attribute__((noinline)) const BlkOp *blk_stretch(const BlkOp *o, const BlkOp *const e,
+                                                   SimTraceFrame *ring, uint64_t *slot) {
+#define BLK_STEP                                           \
+  o = o->fn(*o);                                           \
+  if (SIM_UNLIKELY(o == nullptr)) return nullptr;          \
+  if (TRACE) {                                             \
+    SimTraceFrame &f = ring[(*slot)++ & (SIM_TRACE_FRAMES - 1)]; \
+    f.addr = o[-1].pc;                                     \
+    f.cycles = o[-1].cyc;                                  \
+  }
+  switch (e - o) {
+    default:
+      while (e - o > 8) {
+        BLK_STEP
+      }
+      [[fallthrough]];
+    case 8: BLK_STEP [[fallthrough]];
+    case 7: BLK_STEP [[fallthrough]];
+    case 6: BLK_STEP [[fallthrough]];
+    case 5: BLK_STEP [[fallthrough]];
+    case 4: BLK_STEP [[fallthrough]];
+    case 3: BLK_STEP [[fallthrough]];
+    case 2: BLK_STEP [[fallthrough]];
+    case 1: BLK_STEP
+  }
+#undef BLK_STEP
+  return o;
+}
 
 // The passes of block b, its loop set up by the DO d; with TRACE each
 // instruction leaves its frame in the ring (from slot on) as single steps
@@ -414,28 +467,32 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     return &b->op[b->at[off]];
   };
   for (;;) {
-    // a stretch of ops that end no pass and that the count and the cycle
-    // limit both have room for, without a look after each
+    // a stretch of ops, all but the last ending no pass, that the count
+    // and the cycle limit both have room for, without a look after each
+    // but the last
     unsigned n = o->free;
     if (n != 0 && la_known && rem >= n && cyc + o->free_cyc < lim) {
-      const BlkOp *e = o + n;
-      for (; o != e; o++) {
-        if (SIM_UNLIKELY(!o->fn(*o))) break;
-        frame(o);
+      const BlkOp *const e = o + n;
+      o = blk_stretch<TRACE>(o, e, ring, &slot);
+      if (SIM_LIKELY(o != nullptr)) {
+        rem -= n;
+        o = e - 1;
+        cyc += (e - n)->free_cyc + o->cyc;
+        goto ran;
       }
-      unsigned ran = n - (unsigned)(e - o);
-      rem -= ran;
-      if (SIM_UNLIKELY(o != e)) {  // stopped before o
-        for (const BlkOp *p = e - n; p != o; p++) cyc += p->cyc;
-        next = o->pc;
-        break;
+      // stopped before the op that said so
+      o = blk.stop_at;
+      for (const BlkOp *p = e - n; p != o; p++) {
+        rem--;
+        cyc += p->cyc;
       }
-      cyc += (o - n)->free_cyc;
+      next = o->pc;
+      break;
     }
     next = o->pc;
     if (SIM_UNLIKELY(rem == 0)) break;
     if (SIM_LIKELY(o->kind == BK_OP)) {
-      if (SIM_UNLIKELY(!o->fn(*o))) break;  // before it: the run loop takes it
+      if (SIM_UNLIKELY(o->fn(*o) == nullptr)) break;  // before it: the run loop takes it
     } else if (o->kind == BK_DO) {
       // the loop inside, set up as the handler does
       // (LA's entries are flagged for the run loop once the block ends)
@@ -468,6 +525,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     rem--;
     cyc += o->cyc;
     frame(o);
+  ran:  // o ran: a pass may end after it
     if (SIM_UNLIKELY(o->end == la1)) {
       // the end of a pass, as the run loop makes it
       next = o->end;
@@ -475,7 +533,15 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
       if ((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1)) {
         sim.lc = (sim.lc - 1) & M24;
         next = sim.ssh[sim.sp & 0xF];
-        o = op_at(next);
+        // the start of the loop ending here, known (a branch, not a load
+        // that waits for the stack's)
+        const BlkOp *back = o->back != BLK_NONE ? &b->op[o->back] : nullptr;
+        if (SIM_LIKELY(back != nullptr && back->pc == next)) {
+          asm volatile("");
+          o = back;
+        } else {
+          o = op_at(next);
+        }
       } else if ((sr & SR_LF) && (sim.sp & 0xF) >= 2) {
         // sim_loop_exit, LA's entries flagged once the block ends
         uint32_t p = sim.sp & 0xF;
