@@ -473,6 +473,37 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     unsigned n = o->free;
     if (n != 0 && la_known && rem >= n && cyc + o->free_cyc < lim) {
       const BlkOp *const e = o + n;
+      // o starts the body of the innermost loop, which the stretch is:
+      // the passes that go round again (LC not 1 at their end) run one
+      // after another, with LC counted once
+      const BlkOp *last = e - 1;
+      if (last->end == la1 && last->back != BLK_NONE && &b->op[last->back] == o &&
+          (sim.sr & (SR_LF | SR_FV)) == SR_LF && sim.lc > 2 &&
+          sim.ssh[sim.sp & 0xF] == o->pc) {
+        uint64_t body_cyc = o->free_cyc + last->cyc;
+        uint64_t passes = sim.lc - 1;
+        if (rem / n < passes) passes = rem / n;
+        if (lim != UINT64_MAX && (lim - cyc - 1) / body_cyc < passes)
+          passes = (lim - cyc - 1) / body_cyc;
+        if (passes == 0) goto one;
+        uint64_t k = 0;
+        for (; k < passes; k++)
+          if (SIM_UNLIKELY(blk_stretch<TRACE>(o, e, ring, &slot) == nullptr)) break;
+        rem -= k * n;
+        cyc += k * body_cyc;
+        sim.lc = (uint32_t)(sim.lc - k) & M24;
+        if (SIM_UNLIKELY(k != passes)) {  // stopped in a pass
+          const BlkOp *at = blk.stop_at;
+          for (const BlkOp *q = o; q != at; q++) {
+            rem--;
+            cyc += q->cyc;
+          }
+          next = at->pc;
+          break;
+        }
+        continue;  // the last pass as the others are run
+      }
+    one:
       o = blk_stretch<TRACE>(o, e, ring, &slot);
       if (SIM_LIKELY(o != nullptr)) {
         rem -= n;

@@ -1,14 +1,15 @@
 // Random programs of every common shape of instruction (data-ALU operations
 // with XY, X:, Y:, register, immediate and update moves, REP of them and
-// of moves alone, a DO loop,
-// forward conditional jumps, a write of its own code) must end in the same
+// of moves alone, a DO loop, or DO loops of multiplies and moves inside
+// one another, forward conditional jumps, a write of its own code) must
+// end in the same
 // state however they are run: in single steps, in one run of as many
 // dispatches, with a cycle breakpoint set that never fires, with trace
 // recording on, stopped by a code breakpoint inside straight-line code or
 // a run of copies of one multiply, stopped by a cycle or instruction
 // count breakpoint anywhere in the run, and stopped by a data breakpoint
-// after the instruction that touched the watched word (in a loop body too,
-// at its last instruction).
+// (on reads and writes, or on writes) after the instruction that touched
+// the watched word (in a loop body too, at its last instruction).
 // Registers, X, Y and P memory, the cycle counter and the stop cause are
 // compared.
 #include <random>
@@ -291,7 +292,7 @@ class SimMixed : public SimTest {
     DiUInt32T cause = DI_WAIT_SINGLESTEP;
     if (watch_space_ != 0) {
       DiBreakpointT b{};
-      b.dbkKind = DI_BP_READWRITE;
+      b.dbkKind = watch_kind_;
       b.u.Data.daBp = addr(watch_space_, watch_at_);
       b.u.Data.dnSize = 1;
       DiBreakpointIdT id{};
@@ -360,15 +361,17 @@ class SimMixed : public SimTest {
     ASSERT_EQ(got_bp.x, ref_bp.x);
     ASSERT_EQ(got_bp.y, ref_bp.y);
     ASSERT_EQ(got_bp.p, ref_bp.p);
-    // a data breakpoint on the word an address register starts at
-    {
+    // a data breakpoint on the word an address register starts at, on
+    // reads and writes, and on writes alone (reads go the fast way then)
+    for (DiBreakpointKindT kind : {DI_BP_READWRITE, DI_BP_WRITE}) {
       std::vector<uint32_t> starts;
       for (auto [r, v] : pr.regs)
         if (r >= DSP_R0 && r < DSP_R0 + 8) starts.push_back((uint32_t)v);
       watch_space_ = rng() % 2 ? SP_X : SP_Y;
       watch_at_ = starts[rng() % starts.size()];
-      SCOPED_TRACE(::testing::Message() << "data breakpoint at " << watch_space_ << ":$"
-                                        << std::hex << watch_at_);
+      watch_kind_ = kind;
+      SCOPED_TRACE(::testing::Message() << "data breakpoint " << kind << " at " << watch_space_
+                                        << ":$" << std::hex << watch_at_);
       State ref_w = run(pr, STEPS);
       State got_w = run(pr, ONE_GO);
       watch_space_ = 0;
@@ -397,6 +400,7 @@ class SimMixed : public SimTest {
 
   bool pick_decoded_ = false;
   DiUInt32T watch_space_ = 0;  // a data breakpoint on this word, if not 0
+  DiBreakpointKindT watch_kind_ = DI_BP_READWRITE;  // ... of this kind
   uint32_t watch_at_ = 0;
 };
 
