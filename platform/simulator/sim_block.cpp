@@ -88,7 +88,8 @@ constexpr int64_t BLK_NO_RESULT = INT64_MIN;
 struct BlkCcr {
   int64_t res;  // or BLK_NO_RESULT
   bool ovf, any, rm;
-  uint32_t sl;
+  uint32_t sl;           // L of the moves' limiter
+  uint64_t s;            // bit 46 set: S of the moves' limiter
   const BlkOp *stop_at;  // the op whose handler did nothing
 };
 BlkCcr blk;
@@ -103,18 +104,35 @@ __attribute__((noinline)) const BlkOp *blk_stop(const BlkOp &o) {
 SIM_INLINE void blk_ccr() {
   if (blk.res != BLK_NO_RESULT)
     sim.sr = mac_ccr(blk.any ? sim.sr | CCR_L : sim.sr, blk.res, blk.ovf);
-  sim.sr |= blk.sl;
+  sim.sr |= blk.sl | (((blk.s >> 46) & 1) ? CCR_S : 0);
   blk.res = BLK_NO_RESULT;
   blk.any = false;
   blk.sl = 0;
+  blk.s = 0;
 }
 
 // A whole accumulator to 24 bits (no scaling in a block).
 SIM_INLINE uint32_t blk_lim(int64_t v) {
-  blk.sl |= (((v >> 46) ^ (v >> 45)) & 1) ? CCR_S : 0;
+  blk.s |= (uint64_t)v ^ ((uint64_t)v << 1);  // S: bits 46 and 45 differ
   if (SIM_LIKELY((uint64_t)(v + (1ll << 47)) < (1ull << 48))) return acc_hi(v);
   blk.sl |= CCR_L;
   return v < 0 ? 0x800000u : 0x7FFFFFu;
+}
+
+// Rn - 1 for a linear or modulo register by its step's mask and m
+// (sim.inc): a linear one has M24 for both, so that only 0 wraps.
+SIM_INLINE uint32_t blk_dec(unsigned rn, uint32_t r) {
+  uint32_t mask = sim.inc[rn].mask, m = sim.inc[rn].m;
+  uint32_t off = r & mask;
+  if (off == 0) return (r + m) & M24;
+  return (off > m + 1 ? r - m - 2 : r - 1) & M24;
+}
+
+// An XY half's update (00 none, 01 +Nn, 10 -1, 11 +1).
+template <unsigned MM>
+SIM_INLINE uint32_t blk_xy_step(unsigned rn, uint32_t r) {
+  if constexpr (MM == 2) return blk_dec(rn, r);
+  else return sim_agu_xy_lm(MM, rn, r);
 }
 
 SIM_INLINE uint32_t blk_pair_rd(unsigned c, unsigned base) {
@@ -148,23 +166,38 @@ const BlkOp *blk_none(const BlkOp &o) {
 }
 
 // XY: the shape of each half compiled in, as in p_xy (sim_ops_par.cpp).
-template <unsigned MK, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD>
+template <unsigned MK, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD, unsigned KXY = 0>
 const BlkOp *blk_xy(const BlkOp &o) {
+  // the kinds of the registers ee and ff: read from the op (KXY 0), or
+  // 1 + (a or b for ee) + 2 (a or b for ff)
+  constexpr bool FIX = KXY != 0, XACC = FIX && ((KXY - 1) & 1), YACC = FIX && ((KXY - 1) & 2);
+  auto rd = [&](unsigned c, unsigned base, bool acc) {
+    if (!FIX) return blk_pair_rd(c, base);
+    return acc ? blk_lim(sim.acc[c & 1]) : sim.xr[base + c];
+  };
+  auto wr = [&](unsigned c, unsigned base, bool acc, uint32_t v) {
+    if (!FIX)
+      pair_wr(c, base, v);
+    else if (acc)
+      sim.acc[c & 1] = al24(v);
+    else
+      sim.xr[base + c] = v;
+  };
   unsigned rx = o.rx, ry = o.ry;
   uint32_t ax = sim.r[rx], ay = sim.r[ry];
   if (!XREAD && SIM_UNLIKELY(sim.wslow[SIM_X][ax >> SIM_PAGE_BITS])) return blk_stop(o);
   if (!YREAD && SIM_UNLIKELY(sim.wslow[SIM_Y][ay >> SIM_PAGE_BITS])) return blk_stop(o);
-  uint32_t vx = XREAD ? sim.mem[SIM_X][ax] : blk_pair_rd(o.ee, 0);
-  uint32_t vy = YREAD ? sim.mem[SIM_Y][ay] : blk_pair_rd(o.ff, 2);
+  uint32_t vx = XREAD ? sim.mem[SIM_X][ax] : rd(o.ee, 0, XACC);
+  uint32_t vy = YREAD ? sim.mem[SIM_Y][ay] : rd(o.ff, 2, YACC);
   blk_mul<MK>(o);
-  sim.r[rx] = sim_agu_xy_lm(XMM, rx, ax);
-  sim.r[ry] = sim_agu_xy_lm(YMM, ry, ay);
+  sim.r[rx] = blk_xy_step<XMM>(rx, ax);
+  sim.r[ry] = blk_xy_step<YMM>(ry, ay);
   if constexpr (XREAD)
-    pair_wr(o.ee, 0, vx);
+    wr(o.ee, 0, XACC, vx);
   else
     sim.mem[SIM_X][ax] = vx;
   if constexpr (YREAD)
-    pair_wr(o.ff, 2, vy);
+    wr(o.ff, 2, YACC, vy);
   else
     sim.mem[SIM_Y][ay] = vy;
   return &o + 1;
@@ -181,7 +214,7 @@ const BlkOp *blk_xm(const BlkOp &o) {
   blk_mul<MK>(o);
   if constexpr (MODE == 0) sim.r[rn] = sim_agu_lm(rn, a, sim.n[rn], true);
   else if constexpr (MODE == 1) sim.r[rn] = sim_agu_lm(rn, a, sim.n[rn], false);
-  else if constexpr (MODE == 2) sim.r[rn] = sim_agu_xy_lm(2, rn, a);
+  else if constexpr (MODE == 2) sim.r[rn] = blk_dec(rn, a);
   else if constexpr (MODE == 3) sim.r[rn] = sim_agu_step(rn, a);
   if constexpr (!READ)
     sim.mem[S][a] = v;
@@ -192,13 +225,14 @@ const BlkOp *blk_xm(const BlkOp &o) {
   return &o + 1;
 }
 
-// The handlers by shape, with the multiply compiled in where the
-// addresses step by one (the common way), read from the op elsewhere. XY:
+// The handlers by shape, with the multiply (and for XY the kinds of the
+// registers) compiled in where the addresses step by one (the common
+// way), read from the op elsewhere. XY:
 // the shape xmm, x read, ymm, y read in six bits; X: and Y:: the mode (the
 // short address as 5), read, a or b, Y in five.
-template <unsigned MK, unsigned S>
+template <unsigned MK, unsigned S, unsigned KXY = 0>
 constexpr BlkFn blk_xy_at() {
-  return blk_xy<MK, (S >> 4) & 3, ((S >> 3) & 1) != 0, (S >> 1) & 3, (S & 1) != 0>;
+  return blk_xy<MK, (S >> 4) & 3, ((S >> 3) & 1) != 0, (S >> 1) & 3, (S & 1) != 0, KXY>;
 }
 template <unsigned MK, unsigned S>
 constexpr BlkFn blk_xm_at() {
@@ -218,15 +252,15 @@ constexpr std::array<BlkFn, sizeof...(I)> blk_xm_row(std::index_sequence<I...>) 
 template <unsigned MK, size_t... I>
 constexpr std::array<BlkFn, sizeof...(I)> blk_xy_step_row(std::index_sequence<I...>) {
   return {blk_xy_at<MK, ((2 | ((I >> 3) & 1)) << 4) | (((I >> 2) & 1) << 3) |
-                            ((2 | ((I >> 1) & 1)) << 1) | (I & 1)>()...};
+                            ((2 | ((I >> 1) & 1)) << 1) | (I & 1), 1 + (I >> 4)>()...};
 }
 template <unsigned MK, size_t... I>
 constexpr std::array<BlkFn, sizeof...(I)> blk_xm_step_row(std::index_sequence<I...>) {
   return {blk_xm_at<MK, 0x10 | I>()...};
 }
 template <size_t... K>
-constexpr std::array<std::array<BlkFn, 16>, sizeof...(K)> blk_xy_step(std::index_sequence<K...>) {
-  return {blk_xy_step_row<K + 1>(std::make_index_sequence<16>{})...};
+constexpr std::array<std::array<BlkFn, 64>, sizeof...(K)> blk_xy_step(std::index_sequence<K...>) {
+  return {blk_xy_step_row<K>(std::make_index_sequence<64>{})...};
 }
 template <size_t... K>
 constexpr std::array<std::array<BlkFn, 16>, sizeof...(K)> blk_xm_step(std::index_sequence<K...>) {
@@ -238,13 +272,16 @@ constexpr std::array<BlkFn, 64> blk_xy_any[2] = {
 constexpr std::array<BlkFn, 48> blk_xm_any[2] = {
     blk_xm_row<0>(std::make_index_sequence<48>{}),
     blk_xm_row<BLK_MK_ANY>(std::make_index_sequence<48>{})};
-constexpr auto blk_xy_by_mk = blk_xy_step(std::make_index_sequence<8>{});
+constexpr auto blk_xy_by_mk = blk_xy_step(std::make_index_sequence<9>{});
 constexpr auto blk_xm_by_mk = blk_xm_step(std::make_index_sequence<8>{});
 
-// The handler of an XY move with the multiply byte b (0: none).
-BlkFn blk_xy_fn(unsigned b, unsigned xmm, bool xread, unsigned ymm, bool yread) {
-  if (b != 0 && xmm >= 2 && ymm >= 2)
-    return blk_xy_by_mk[b & 7][((xmm & 1) << 3) | (xread << 2) | ((ymm & 1) << 1) | yread];
+// The handler of an XY move with the multiply byte b (0: none) and the
+// registers ee and ff.
+BlkFn blk_xy_fn(unsigned b, unsigned xmm, bool xread, unsigned ymm, bool yread, unsigned ee,
+                unsigned ff) {
+  if (xmm >= 2 && ymm >= 2)
+    return blk_xy_by_mk[b != 0 ? 1 + (b & 7) : 0][((ee >> 1) << 4) | ((ff >> 1) << 5) | ((xmm & 1) << 3) |
+                               (xread << 2) | ((ymm & 1) << 1) | yread];
   return blk_xy_any[b != 0][(xmm << 4) | (xread << 3) | (ymm << 1) | yread];
 }
 
@@ -281,7 +318,7 @@ bool blk_parallel(const SimDec &e, BlkOp &o, uint8_t *regs) {
     o.ee = (uint8_t)F(w, 19, 18);
     o.ff = (uint8_t)F(w, 17, 16);
     *regs |= (uint8_t)((1u << o.rx) | (1u << o.ry));
-    o.fn = blk_xy_fn(b, F(w, 12, 11), w & 0x8000, F(w, 21, 20), w & 0x400000);
+    o.fn = blk_xy_fn(b, F(w, 12, 11), w & 0x8000, F(w, 21, 20), w & 0x400000, o.ee, o.ff);
     return true;
   }
   if ((w >> 22) == 1) {
@@ -452,6 +489,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
   blk.res = BLK_NO_RESULT;
   blk.any = false;
   blk.sl = 0;
+  blk.s = 0;
   blk.rm = sim.sr & SR_RM;
 
   uint32_t la1 = sim.la1;
@@ -470,8 +508,8 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     // a stretch of ops, all but the last ending no pass, that the count
     // and the cycle limit both have room for, without a look after each
     // but the last
-    unsigned n = o->free;
-    if (n != 0 && la_known && rem >= n && cyc + o->free_cyc < lim) {
+    unsigned n = o->free;  // (one op goes the way below)
+    if (n > 1 && la_known && rem >= n && cyc + o->free_cyc < lim) {
       const BlkOp *const e = o + n;
       // o starts the body of the innermost loop, which the stretch is:
       // the passes that go round again (LC not 1 at their end) run one
@@ -539,7 +577,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
         sim.la = o->last;
         sim.la1 = la1 = (o->last + 1) & M24;
         sim.sr = (sim.sr | SR_LF) & ~SR_FV;
-        la_known = blk_loop_end(*b, la1);
+        la_known = true;  // the DO's own
       }
       if (SIM_UNLIKELY((sim.ev & ~SIM_EV_LOOP) != 0 || next != o->end)) {
         // an event, or a loop of no pass skipped: counted, then on there
