@@ -381,6 +381,11 @@ void blk_make(Block &b, uint32_t start, uint32_t end, const SimDecPage *p) {
     o.pc = a;
     b.at[a - start] = b.nops++;
     if ((e.flags & ~SIM_DF_LOOP) != 0 || !blk_op(e, a, o, &b.regs)) return;
+    // copies of a multiply with its two loads run faster as a run of
+    // copies, with the registers in host registers (sim_byte_ops.h)
+    if (a != start && e.w == p->e[(a - 1) & SIM_PAGE_MASK].w && (e.w & 0x80) &&
+        (e.w & 0x7A9800) == 0x709800)
+      return;
     if (o.end - 1 > end) return;  // the last instruction goes past LA
     a = o.end;
   }
