@@ -474,6 +474,41 @@ __attribute__((noinline)) const BlkOp *blk_stretch(const BlkOp *o, const BlkOp *
   return o;
 }
 
+// The ops from s to e, k times over, as blk_stretch runs them once: the
+// times they all ran (k, or fewer where an op stopped, blk.stop_at).
+template <bool TRACE>
+__attribute__((noinline)) uint64_t blk_passes(const BlkOp *const s, const BlkOp *const e,
+                                              uint64_t k, SimTraceFrame *ring, uint64_t *slot) {
+  for (uint64_t i = 0; i < k; i++) {
+    const BlkOp *o = s;
+#define BLK_STEP                                           \
+  o = o->fn(*o);                                           \
+  if (SIM_UNLIKELY(o == nullptr)) return i;                \
+  if (TRACE) {                                             \
+    SimTraceFrame &f = ring[(*slot)++ & (SIM_TRACE_FRAMES - 1)]; \
+    f.addr = o[-1].pc;                                     \
+    f.cycles = o[-1].cyc;                                  \
+  }
+    switch (e - s) {
+      default:
+        while (e - o > 8) {
+          BLK_STEP
+        }
+        [[fallthrough]];
+      case 8: BLK_STEP [[fallthrough]];
+      case 7: BLK_STEP [[fallthrough]];
+      case 6: BLK_STEP [[fallthrough]];
+      case 5: BLK_STEP [[fallthrough]];
+      case 4: BLK_STEP [[fallthrough]];
+      case 3: BLK_STEP [[fallthrough]];
+      case 2: BLK_STEP [[fallthrough]];
+      case 1: BLK_STEP
+    }
+#undef BLK_STEP
+  }
+  return k;
+}
+
 // The passes of block b, its loop set up by the DO d; with TRACE each
 // instruction leaves its frame in the ring (from slot on) as single steps
 // would.
@@ -517,25 +552,26 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     if (n > 1 && la_known && rem >= n && cyc + o->free_cyc < lim) {
       const BlkOp *const e = o + n;
       // o starts the body of the innermost loop, which the stretch is:
-      // the passes that go round again (LC not 1 at their end) run one
-      // after another, with LC counted once
+      // its passes run one after another, LC counted once, and the loop's
+      // exit after the last (the way below where it would underflow the
+      // stack, or the count or the cycle limit ends the passes first)
       const BlkOp *last = e - 1;
       if (last->end == la1 && last->back != BLK_NONE && &b->op[last->back] == o &&
-          (sim.sr & (SR_LF | SR_FV)) == SR_LF && sim.lc > 2 &&
+          (sim.sr & (SR_LF | SR_FV)) == SR_LF && sim.lc >= 2 &&
           sim.ssh[sim.sp & 0xF] == o->pc) {
         uint64_t body_cyc = o->free_cyc + last->cyc;
-        uint64_t passes = sim.lc - 1;
+        uint64_t passes = sim.lc;
         if (rem / n < passes) passes = rem / n;
         if (lim != UINT64_MAX && (lim - cyc - 1) / body_cyc < passes)
           passes = (lim - cyc - 1) / body_cyc;
+        bool exits = passes == sim.lc && (sim.sp & 0xF) >= 2;
+        if (passes == sim.lc && !exits) passes--;
         if (passes == 0) goto one;
-        uint64_t k = 0;
-        for (; k < passes; k++)
-          if (SIM_UNLIKELY(blk_stretch<TRACE>(o, e, ring, &slot) == nullptr)) break;
+        uint64_t k = blk_passes<TRACE>(o, e, passes, ring, &slot);
         rem -= k * n;
         cyc += k * body_cyc;
-        sim.lc = (uint32_t)(sim.lc - k) & M24;
         if (SIM_UNLIKELY(k != passes)) {  // stopped in a pass
+          sim.lc = (uint32_t)(sim.lc - k) & M24;
           const BlkOp *at = blk.stop_at;
           for (const BlkOp *q = o; q != at; q++) {
             rem--;
@@ -544,7 +580,22 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
           next = at->pc;
           break;
         }
-        continue;  // the last pass as the others are run
+        if (!exits) {
+          sim.lc = (uint32_t)(sim.lc - k) & M24;
+          continue;  // the last pass as the others are run
+        }
+        // sim_loop_exit, LA's entries flagged once the block ends
+        uint32_t p = sim.sp & 0xF;
+        sim.sr = (sim.sr & ~(SR_LF | SR_FV)) | (sim.ssl[p] & (SR_LF | SR_FV));
+        sim.la = sim.ssh[p - 1] & M24;
+        sim.la1 = la1 = (sim.la + 1) & M24;
+        sim.lc = sim.ssl[p - 1];
+        p -= 2;
+        sim.sp = (sim.sp & ~0xFu) | p;
+        sim.sc = p;
+        la_known = blk_loop_end(*b, la1);
+        o = e;
+        continue;
       }
     one:
       o = blk_stretch<TRACE>(o, e, ring, &slot);
