@@ -1,10 +1,13 @@
 // DO loops run as blocks: when a DO starts a loop whose body is made of
 // parallel multiplies and moves of the common shapes (and DO loops of them
-// inside), the passes run here, out of the run loop, with the data and
-// address registers in locals, the loop bookkeeping done once per pass and
-// the condition codes made once from the last result. The body is looked
-// at once and kept (a small cache by its addresses), checked against the
-// decoded entries each time a loop starts.
+// inside), the passes run here, out of the run loop: each instruction is
+// one call of a handler with its multiply and the shape of its move
+// compiled in, the stretches between pass ends run with no look after
+// each instruction, the passes of an innermost loop one after another in
+// one call, the loop set-up and exits inline, and the condition codes are
+// made once from the last result. The body is looked at once and kept (a
+// small cache by its addresses), checked against the decoded entries each
+// time a loop starts.
 //
 // A block runs what single steps would run, and stops where they would:
 // after the dispatches left in the slice (sim.run_left, as runs of copies
