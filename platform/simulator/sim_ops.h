@@ -206,6 +206,12 @@ extern const SimOpFn sim_op_jumps[6][4];  // by target kind and d.aux
 uint32_t sim_op_rts(const SimDec &d);
 uint32_t sim_op_rti(const SimDec &d);
 uint32_t sim_op_do(const SimDec &d);
+// The loop set-up of a DO, without the look for a block: its PC after.
+uint32_t sim_do_enter(const SimDec &d);
+// The passes of the DO loop d just set up, run as one block where its body
+// allows (sim_block.cpp): the PC to go on at, the instructions counted off
+// sim.run_left and their cycles added to sim.cycles, as runs of copies do.
+uint32_t sim_block_loop(const SimDec &d);
 uint32_t sim_op_do_forever(const SimDec &d);
 uint32_t sim_op_enddo(const SimDec &d);
 uint32_t sim_op_brkcc(const SimDec &d);

@@ -97,11 +97,19 @@ static uint32_t loop_count(const SimDec &d) {
   }
 }
 
-uint32_t sim_op_do(const SimDec &d) {
+uint32_t sim_do_enter(const SimDec &d) {
   uint32_t last = (d.aux & 1) ? (pc0(d) + d.ext) & M24 : d.ext & M24;
   sim_push(sim.la, sim.lc);  // before the count: DO SP, DO SSL see it
   uint32_t count = loop_count(d);
   loop_start(count, false, last);
+  return sim.pc;
+}
+
+// A loop that starts where the run loop allows runs, with no other event,
+// may run as a block (sim_block.cpp).
+uint32_t sim_op_do(const SimDec &d) {
+  sim_do_enter(d);
+  if (sim.run_left > 1 && sim.ev == SIM_EV_LOOP) return sim_block_loop(d);
   return sim.pc;
 }
 

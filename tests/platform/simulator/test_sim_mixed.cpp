@@ -1,14 +1,15 @@
 // Random programs of every common shape of instruction (data-ALU operations
 // with XY, X:, Y:, register, immediate and update moves, REP of them and
-// of moves alone, a DO loop,
-// forward conditional jumps, a write of its own code) must end in the same
+// of moves alone, a DO loop, or DO loops of multiplies and moves inside
+// one another, forward conditional jumps, a write of its own code) must
+// end in the same
 // state however they are run: in single steps, in one run of as many
 // dispatches, with a cycle breakpoint set that never fires, with trace
 // recording on, stopped by a code breakpoint inside straight-line code or
 // a run of copies of one multiply, stopped by a cycle or instruction
 // count breakpoint anywhere in the run, and stopped by a data breakpoint
-// after the instruction that touched the watched word (in a loop body too,
-// at its last instruction).
+// (on reads and writes, or on writes) after the instruction that touched
+// the watched word (in a loop body too, at its last instruction).
 // Registers, X, Y and P memory, the cycle counter and the stop cause are
 // compared.
 #include <random>
@@ -39,18 +40,24 @@ struct State {
 
 class Maker {
  public:
-  explicit Maker(uint32_t seed) : rng_(seed) {}
+  // loops: the DO loops are those a block may run (multiplies and moves,
+  // nested loops), with now and then another instruction in them
+  explicit Maker(uint32_t seed, bool loops = false) : rng_(seed), loops_(loops) {}
 
   Program make() {
     Program pr;
     p_ = &pr;
     std::vector<uint32_t> plain;  // one-word instructions outside REP
     block(1 + pick(8), &plain, false);
-    emit(0x060080 | ((1 + pick(4)) << 8), {});  // do #c,la
-    emit(0, {});
-    size_t la_word = pr.p.size() - 1;
-    block(1 + pick(10), &plain, true);
-    pr.p[la_word] = here() - 1;
+    if (loops_) {
+      loop(&plain, 2);
+    } else {
+      emit(0x060080 | ((1 + pick(4)) << 8), {});  // do #c,la
+      emit(0, {});
+      size_t la_word = pr.p.size() - 1;
+      block(1 + pick(10), &plain, true);
+      pr.p[la_word] = here() - 1;
+    }
     block(pick(5), &plain, false);
     if (pick(2) && !plain.empty()) {  // movem ep,p:<a plain word>
       emit(0x0770AA, {});
@@ -80,6 +87,7 @@ class Maker {
 
  private:
   std::mt19937 rng_;
+  bool loops_;
   Program *p_ = nullptr;
   uint32_t pick(uint32_t n) { return (uint32_t)(rng_() % n); }
   uint32_t here() const { return kStart + (uint32_t)p_->p.size(); }
@@ -117,6 +125,48 @@ class Maker {
       case 5: return 0x200000 | (data_reg() << 16) | (pick(256) << 8) | byte();  // #xx
       default: return 0x204000 | (pick(32) << 8) | byte();  // U
     }
+  }
+
+  // A multiply (or none) with an XY move, an X: or Y: move by an address
+  // register or a short address, or no move.
+  uint32_t mul_parallel() {
+    uint32_t b = pick(4) == 0 ? 0 : 0x80 | pick(0x80);
+    switch (pick(5)) {
+      case 0: return 0x200000 | b;
+      case 1:
+      case 2: return 0x800000 | (pick(0x8000) << 8) | b;
+      default: {
+        uint32_t r = pick(3) ? 4 + pick(4) : 0xE + pick(2);  // x0..y1, a, b
+        bool is_ea = pick(4) != 0;
+        uint32_t ea = is_ea ? (pick(5) << 3) | pick(8) : pick(64);
+        return 0x400000 | ((r >> 3) << 20) | (pick(2) << 19) | ((r & 7) << 16) |
+               (is_ea ? 0x4000 : 0) | (pick(2) << 15) | (ea << 8) | b;
+      }
+    }
+  }
+
+  // do #c,la over multiplies and moves, with up to depth loops of them
+  // inside, now and then a word no block takes (a test, a jump), and
+  // copies of one multiply with its loads.
+  void loop(std::vector<uint32_t> *plain, unsigned depth) {
+    emit(0x060080 | (pick(5) << 8), {});  // do #c,la, c = 0 skips it
+    emit(0, {});
+    size_t la_word = p_->p.size() - 1;
+    for (unsigned n = 1 + pick(6), i = 0; i < n; i++) {
+      uint32_t k = pick(12);
+      if (k == 0 && depth > 0) {
+        loop(plain, depth - 1);
+      } else if (k == 1) {
+        emit(0, {});
+      } else if (k == 2) {
+        plain->push_back(here());
+        emit(parallel(), {});
+      } else {
+        plain->push_back(here());
+        emit(mul_parallel(), {});
+      }
+    }
+    p_->p[la_word] = here() - 1;
   }
 
   // n instructions; in a loop body, forward jumps stay inside it.
@@ -242,7 +292,7 @@ class SimMixed : public SimTest {
     DiUInt32T cause = DI_WAIT_SINGLESTEP;
     if (watch_space_ != 0) {
       DiBreakpointT b{};
-      b.dbkKind = DI_BP_READWRITE;
+      b.dbkKind = watch_kind_;
       b.u.Data.daBp = addr(watch_space_, watch_at_);
       b.u.Data.dnSize = 1;
       DiBreakpointIdT id{};
@@ -289,19 +339,8 @@ class SimMixed : public SimTest {
     SetUp();
     return s;
   }
-  bool pick_decoded_ = false;
-  DiUInt32T watch_space_ = 0;  // a data breakpoint on this word, if not 0
-  uint32_t watch_at_ = 0;
-};
-
-TEST_F(SimMixed, RandomProgramsEndAlikeHoweverTheyRun) {
-  Maker maker(115);
-  std::mt19937 rng(7);
-  for (int i = 0; i < 150; i++) {
-    Program pr = maker.make();
-    pick_decoded_ = i % 2;
-    SCOPED_TRACE(::testing::Message() << "program " << i << ", " << pr.p.size() << " words, "
-                                      << pr.steps << " steps");
+  // The program run every way, each compared with single steps.
+  void check(const Program &pr, std::mt19937 &rng) {
     State ref = run(pr, STEPS);
     for (Way w : {ONE_GO, CYCLE_BP, TRACE}) {
       SCOPED_TRACE(w);
@@ -322,15 +361,17 @@ TEST_F(SimMixed, RandomProgramsEndAlikeHoweverTheyRun) {
     ASSERT_EQ(got_bp.x, ref_bp.x);
     ASSERT_EQ(got_bp.y, ref_bp.y);
     ASSERT_EQ(got_bp.p, ref_bp.p);
-    // a data breakpoint on the word an address register starts at
-    {
+    // a data breakpoint on the word an address register starts at, on
+    // reads and writes, and on writes alone (reads go the fast way then)
+    for (DiBreakpointKindT kind : {DI_BP_READWRITE, DI_BP_WRITE}) {
       std::vector<uint32_t> starts;
       for (auto [r, v] : pr.regs)
         if (r >= DSP_R0 && r < DSP_R0 + 8) starts.push_back((uint32_t)v);
       watch_space_ = rng() % 2 ? SP_X : SP_Y;
       watch_at_ = starts[rng() % starts.size()];
-      SCOPED_TRACE(::testing::Message() << "data breakpoint at " << watch_space_ << ":$"
-                                        << std::hex << watch_at_);
+      watch_kind_ = kind;
+      SCOPED_TRACE(::testing::Message() << "data breakpoint " << kind << " at " << watch_space_
+                                        << ":$" << std::hex << watch_at_);
       State ref_w = run(pr, STEPS);
       State got_w = run(pr, ONE_GO);
       watch_space_ = 0;
@@ -355,6 +396,37 @@ TEST_F(SimMixed, RandomProgramsEndAlikeHoweverTheyRun) {
       ASSERT_EQ(got_n.y, ref_n.y);
       ASSERT_EQ(got_n.p, ref_n.p);
     }
+  }
+
+  bool pick_decoded_ = false;
+  DiUInt32T watch_space_ = 0;  // a data breakpoint on this word, if not 0
+  DiBreakpointKindT watch_kind_ = DI_BP_READWRITE;  // ... of this kind
+  uint32_t watch_at_ = 0;
+};
+
+TEST_F(SimMixed, RandomProgramsEndAlikeHoweverTheyRun) {
+  Maker maker(115);
+  std::mt19937 rng(7);
+  for (int i = 0; i < 150; i++) {
+    Program pr = maker.make();
+    pick_decoded_ = i % 2;
+    SCOPED_TRACE(::testing::Message() << "program " << i << ", " << pr.p.size() << " words, "
+                                      << pr.steps << " steps");
+    check(pr, rng);
+  }
+}
+
+// The same for programs whose DO loops a block may run: multiplies and
+// moves of every shape, loops inside loops, loops of no pass.
+TEST_F(SimMixed, RandomLoopBlocksEndAlikeHoweverTheyRun) {
+  Maker maker(2027, true);
+  std::mt19937 rng(11);
+  for (int i = 0; i < 150; i++) {
+    Program pr = maker.make();
+    pick_decoded_ = i % 2;
+    SCOPED_TRACE(::testing::Message() << "program " << i << ", " << pr.p.size() << " words, "
+                                      << pr.steps << " steps");
+    check(pr, rng);
   }
 }
 
