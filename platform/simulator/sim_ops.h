@@ -169,6 +169,11 @@ inline constexpr unsigned sim_xy_shape(unsigned mm, bool read) { return mm * 2 +
 // move, or X or Y memory holds a read-watched address); the caller counts
 // them, with their cycles and LC.
 uint32_t sim_move_rep(const SimDec &d, uint32_t count);
+// The passes of the DO loop that the DO of entry d has just set up (sim.pc
+// at its first instruction), run as a block where its body allows
+// (sim_block.cpp): the PC to go on at, their count taken off sim.run_left
+// and their cycles added to sim.cycles; sim.pc where none ran.
+uint32_t sim_block_loop(const SimDec &d);
 
 // Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).
 uint32_t sim_op_imm_alu(const SimDec &d);

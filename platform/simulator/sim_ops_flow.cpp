@@ -102,6 +102,7 @@ uint32_t sim_op_do(const SimDec &d) {
   sim_push(sim.la, sim.lc);  // before the count: DO SP, DO SSL see it
   uint32_t count = loop_count(d);
   loop_start(count, false, last);
+  if (sim.run_left > 1) return sim_block_loop(d);
   return sim.pc;
 }
 

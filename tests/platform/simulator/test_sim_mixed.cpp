@@ -1,7 +1,7 @@
 // Random programs of every common shape of instruction (data-ALU operations
 // with XY, X:, Y:, register, immediate and update moves, REP of them and
-// of moves alone, a DO loop,
-// forward conditional jumps, a write of its own code) must end in the same
+// of moves alone, a DO loop (now and then of a load and a store, a block
+// copy), forward conditional jumps, a write of its own code) must end in the same
 // state however they are run: in single steps, in one run of as many
 // dispatches, with a cycle breakpoint set that never fires, with trace
 // recording on, stopped by a code breakpoint inside straight-line code or
@@ -46,10 +46,16 @@ class Maker {
     p_ = &pr;
     std::vector<uint32_t> plain;  // one-word instructions outside REP
     block(1 + pick(8), &plain, false);
-    emit(0x060080 | ((1 + pick(4)) << 8), {});  // do #c,la
+    // a loop of a load and a store of one register, a block copy, which a
+    // DO may run in one go, has more passes
+    bool copy = pick(3) == 0;
+    emit(0x060080 | ((1 + pick(copy ? 60 : 4)) << 8), {});  // do #c,la
     emit(0, {});
     size_t la_word = pr.p.size() - 1;
-    block(1 + pick(10), &plain, true);
+    if (copy)
+      copy_body(&plain);
+    else
+      block(1 + pick(10), &plain, true);
     pr.p[la_word] = here() - 1;
     block(pick(5), &plain, false);
     if (pick(2) && !plain.empty()) {  // movem ep,p:<a plain word>
@@ -116,6 +122,25 @@ class Maker {
       case 4: return 0x200000 | (data_reg() << 13) | (data_reg() << 8) | byte();  // R
       case 5: return 0x200000 | (data_reg() << 16) | (pick(256) << 8) | byte();  // #xx
       default: return 0x204000 | (pick(32) << 8) | byte();  // U
+    }
+  }
+
+  // A load of a register from X or Y memory and a store of it, in either
+  // order, with post-increment (now and then of another register each,
+  // through one address register, or with an operation).
+  void copy_body(std::vector<uint32_t> *plain) {
+    static constexpr uint32_t regs[] = {4, 5, 6, 7, 0xE, 0xF};  // x0 .. y1, a, b
+    uint32_t c = regs[pick(6)], rn[2] = {pick(8), 0};
+    rn[1] = pick(8) ? (rn[0] + 1 + pick(7)) & 7 : rn[0];
+    bool load_first = pick(2);
+    for (int i = 0; i < 2; i++) {
+      bool read = (i == 0) == load_first;
+      uint32_t r = pick(8) ? c : data_reg();
+      uint32_t ea = (3 << 3) | rn[i];
+      plain->push_back(here());
+      emit(0x404000 | ((r >> 3) << 20) | (pick(2) << 19) | ((r & 7) << 16) | (read << 15) |
+               (ea << 8) | (pick(10) ? 0 : byte()),
+           {});
     }
   }
 
