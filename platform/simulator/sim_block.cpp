@@ -1,16 +1,20 @@
-// DO loops of two plain moves run as one block: a loop whose body loads a
-// data register from X or Y memory and stores it to X or Y memory (a block
-// copy, in either order), both through address registers that step by +1,
-// runs its passes, when its DO starts it, in one loop with the value and
-// the two addresses in host registers: no dispatch through the run loop,
-// and the bookkeeping (count left in the slice, cycle limit, trace frames,
-// the loop's end) done in the block.
+// DO loops of parallel instructions run as one block: when its DO starts a
+// loop whose body is straight-line parallel instructions (a data-ALU
+// operation with or without a move: no jump, and no register beyond the
+// data, address and offset registers written), its passes run from the
+// DO's handler, up to the slice's room, the cycle limit or an event, with
+// the bookkeeping (count, cycles, trace frames, the loop's end) done in the
+// block rather than by the run loop after each instruction.
 //
-// Each move does what its handler does (p_xym in sim_ops_par.cpp), with the
-// same helpers. Whatever the block does not take (a read-watched page or
-// one whose writes take the slow way) is left to the run loop: the block
-// ends before that move, at an instruction boundary, so a stop lands where
-// single steps would put it.
+// The instructions run through their own handlers, each from a call of its
+// own place in the body, which the processor then predicts by that place
+// alone. A loop of two plain moves, a load of a register and a store of it
+// (a block copy), runs its passes in one loop of its own instead, the value
+// and the two addresses in host registers, each move doing what its
+// handler (p_xym in sim_ops_par.cpp) does; what that loop does not take (a
+// read-watched page or one whose writes take the slow way) is left to the
+// run loop: the block ends before that move, at an instruction boundary, so
+// a stop lands where single steps would put it.
 #include "platform/simulator/sim_ops.h"
 #include "platform/simulator/sim_tools.h"
 
@@ -127,57 +131,206 @@ Ran copy_passes(const Move &m0, const Move &m1, uint64_t room, SimTraceFrame *ri
   return r;
 }
 
+constexpr unsigned kMaxBody = 32;  // a longer body runs the usual way
+
+// A loop body of parallel instructions: straight-line entries of one page
+// from start, decoded, with no flag but a loop end's, the last at LA.
+unsigned parallel_body(uint32_t start, const SimDec **body) {
+  const SimDecPage *page = sim.dpg[start >> SIM_PAGE_BITS];
+  if (page == nullptr) return 0;
+  const SimDec *e = &page->e[start & SIM_PAGE_MASK];
+  for (unsigned n = 0; n < kMaxBody; n++) {
+    if ((e->flags & ~SIM_DF_LOOP) || e->fn == sim_op_decode || e->fn == sim_op_illegal ||
+        e->w < 0x100000)
+      return 0;
+    body[n] = e;
+    if (e->next == sim.la1) return n + 1;
+    e += e->len;
+  }
+  return 0;
+}
+
+// What a run of a block left: the instructions and cycles it ran, the PC
+// to go on at.
+struct Done {
+  uint64_t ran, cyc;
+  uint32_t next;
+};
+
+// The passes of the loop of the n entries of body (pre: the cycles of a
+// pass up to each, its own included), up to room instructions, with trace
+// frames into ring from slot when it is not null. An instruction that
+// raises an event ends the block after it (before it if it did not run):
+// the run loop looks at the event.
+Done parallel_passes(const SimDec *const *body, const uint32_t *pre, unsigned n, uint64_t room,
+                     SimTraceFrame *ring, uint64_t slot) {
+  Done r{0, 0, 0};
+  const uint32_t start = pc0(*body[0]), after = sim.la1;
+  // runs of copies of a multiply are the run loop's: no handler starts one
+  const uint64_t left = sim.run_left;
+  sim.run_left = 1;
+  sim.ev = 0;  // the DO's look for the loop end is the block's
+  // Where the block ends after the instruction at place i raised an event.
+  auto raised = [&](unsigned i) {
+    const SimDec *e = body[i];
+    if (sim.ev & SIM_EV_BEFORE) {  // not run: the run loop takes it as it is
+      r.ran--;
+      r.cyc -= e->cyc;
+      r.next = pc0(*e);
+    } else if (i + 1 < n) {
+      r.next = e->next;
+    } else if (sim.lc != 1) {  // the end of a pass, as after any
+      sim.lc = (sim.lc - 1) & M24;
+      r.next = start;
+    } else {
+      sim_loop_exit();
+      r.next = after;
+    }
+  };
+  // The instruction at place i, counted and its frame written; false
+  // where the block ends.
+  auto one = [&](unsigned i) __attribute__((always_inline)) {
+    const SimDec *e = body[i];
+    if (room == 0) {
+      r.next = pc0(*e);
+      return false;
+    }
+    sim.pc = e->next;
+    e->fn(*e);
+    room--;
+    r.ran++;
+    r.cyc += e->cyc;
+    if (ring != nullptr) ring[slot++ & (SIM_TRACE_FRAMES - 1)] = {pc0(*e), e->cyc};
+    if (SIM_LIKELY(sim.ev == 0)) return true;
+    raised(i);
+    return false;
+  };
+  // The same in a pass that has room and writes no frame: counted when
+  // the pass ends, or here for the block to end.
+  auto quick = [&](unsigned i) __attribute__((always_inline)) {
+    const SimDec *e = body[i];
+    sim.pc = e->next;
+    e->fn(*e);
+    if (SIM_LIKELY(sim.ev == 0)) return true;
+    room -= i + 1;
+    r.ran += i + 1;
+    r.cyc += pre[i];
+    raised(i);
+    return false;
+  };
+  // Each place has a call of its own.
+#define SIM_BLOCK_AT(f, i, end) \
+  if ((i) == n) goto end;       \
+  if (!f(i)) goto out;
+#define SIM_BLOCK_PASS(f, end)                                                                    \
+  SIM_BLOCK_AT(f, 0, end) SIM_BLOCK_AT(f, 1, end) SIM_BLOCK_AT(f, 2, end) SIM_BLOCK_AT(f, 3, end)     \
+  SIM_BLOCK_AT(f, 4, end) SIM_BLOCK_AT(f, 5, end) SIM_BLOCK_AT(f, 6, end) SIM_BLOCK_AT(f, 7, end)     \
+  SIM_BLOCK_AT(f, 8, end) SIM_BLOCK_AT(f, 9, end) SIM_BLOCK_AT(f, 10, end) SIM_BLOCK_AT(f, 11, end)   \
+  SIM_BLOCK_AT(f, 12, end) SIM_BLOCK_AT(f, 13, end) SIM_BLOCK_AT(f, 14, end) SIM_BLOCK_AT(f, 15, end) \
+  SIM_BLOCK_AT(f, 16, end) SIM_BLOCK_AT(f, 17, end) SIM_BLOCK_AT(f, 18, end) SIM_BLOCK_AT(f, 19, end) \
+  SIM_BLOCK_AT(f, 20, end) SIM_BLOCK_AT(f, 21, end) SIM_BLOCK_AT(f, 22, end) SIM_BLOCK_AT(f, 23, end) \
+  SIM_BLOCK_AT(f, 24, end) SIM_BLOCK_AT(f, 25, end) SIM_BLOCK_AT(f, 26, end) SIM_BLOCK_AT(f, 27, end) \
+  SIM_BLOCK_AT(f, 28, end) SIM_BLOCK_AT(f, 29, end) SIM_BLOCK_AT(f, 30, end) SIM_BLOCK_AT(f, 31, end)
+  static_assert(kMaxBody == 32, "a place for each instruction of a body");
+  for (;;) {
+    if (ring == nullptr && room >= n) {
+      SIM_BLOCK_PASS(quick, quick_end)
+    quick_end:
+      room -= n;
+      r.ran += n;
+      r.cyc += pre[n - 1];
+    } else {
+      SIM_BLOCK_PASS(one, pass_end)
+    }
+  pass_end:
+    // the end of a pass: LC counts it and the loop goes round, or ends
+    if (sim.lc != 1) {
+      sim.lc = (sim.lc - 1) & M24;
+      continue;
+    }
+    sim_loop_exit();  // the DO's two entries are there to pop
+    r.next = after;
+    break;
+  }
+out:
+#undef SIM_BLOCK_PASS
+#undef SIM_BLOCK_AT
+  sim.run_left = left;
+  return r;
+}
+
 }  // namespace
+
+// The instructions a block may run after the DO (of cycles do_cyc): room,
+// or fewer under a cycle limit (sim.cycles is up to date, the DO's own
+// cycles not added yet), where single steps run an instruction while the
+// count before it is below the limit, so the one that reaches it runs;
+// pre holds the cycles of a pass of n up to each instruction, its own
+// included. 0 where none fits.
+static uint64_t block_room(uint32_t do_cyc, const uint32_t *pre, unsigned n) {
+  uint64_t room = sim.run_left - 1;
+  if (SIM_LIKELY(sim.cyc_stop == UINT64_MAX)) return room;
+  uint64_t to_limit = sim.cycles < sim.cyc_stop ? sim.cyc_stop - sim.cycles : 0;
+  uint64_t pass = pre[n - 1];
+  if (to_limit <= do_cyc || pass == 0) return 0;
+  uint64_t rem = to_limit - do_cyc;
+  uint64_t q = (rem - 1) / pass;  // whole passes below the limit
+  uint64_t last = rem - q * pass;  // 1 .. pass
+  unsigned j = 0;
+  while (pre[j] < last) j++;
+  uint64_t fit = q * n + j + 1;
+  return fit < room ? fit : room;
+}
 
 uint32_t sim_block_loop(const SimDec &dd) {
   const uint32_t start = sim.pc;
-  // the DO that set the loop up raised nothing but the loop's look, the
-  // slice has room, and no scaling is on (the limiter of a or b)
+  // the DO that set the loop up raised nothing but the loop's look and
+  // the slice has room
   if (sim.run_left <= 1 || sim.ev != SIM_EV_LOOP || start != dd.next || !(sim.sr & SR_LF) ||
-      (sim.sr & (SR_S0 | SR_S1 | SR_FV)))
+      (sim.sr & SR_FV))
     return start;
-  // the body: two entries of one page, decoded, with no flag but a loop
-  // end's, the second at LA
-  const SimDecPage *page = sim.dpg[start >> SIM_PAGE_BITS];
-  if (page == nullptr) return start;
-  const SimDec *e0 = &page->e[start & SIM_PAGE_MASK];
-  const SimDec *e1 = e0 + 1;
-  if ((e0->flags & ~SIM_DF_LOOP) || (e1->flags & ~SIM_DF_LOOP) || e0->len != 1 ||
-      e1->next != sim.la1)
-    return start;
-  Move m0, m1;
-  if (!plain_move(*e0, &m0) || !plain_move(*e1, &m1) || m0.read == m1.read ||
-      m0.c != m1.c || m0.rn == m1.rn)
-    return start;
-  uint64_t room = sim.run_left - 1;  // dispatches after the DO
-  if (SIM_UNLIKELY(sim.cyc_stop != UINT64_MAX)) {
-    // a cycle limit (sim.cycles is up to date, the DO's own cycles not
-    // added yet): single steps run an instruction while the count before
-    // it is below the limit, so the one that reaches it runs
-    uint64_t to_limit = sim.cycles < sim.cyc_stop ? sim.cyc_stop - sim.cycles : 0;
-    uint64_t c0 = e0->cyc, c1 = e1->cyc;
-    if (to_limit <= dd.cyc || c0 == 0 || c1 == 0) return start;
-    uint64_t rem = to_limit - dd.cyc;
-    uint64_t q = (rem - 1) / (c0 + c1);  // whole passes below the limit
-    uint64_t fit = 2 * q + (rem - q * (c0 + c1) <= c0 ? 1 : 2);
-    if (fit < room) room = fit;
-  }
-  // with trace on, each move leaves the frame a single step would, after
-  // the DO's, which the run loop writes: no more than the ring holds
+  const SimDec *body[kMaxBody];
+  unsigned n = parallel_body(start, body);
+  if (n == 0) return start;
+  uint32_t pre[kMaxBody];
+  uint32_t c = 0;
+  for (unsigned i = 0; i < n; i++) pre[i] = c += body[i]->cyc;
+  uint64_t room = block_room(dd.cyc, pre, n);
+  // with trace on, each instruction leaves the frame a single step would,
+  // after the DO's, which the run loop writes: no more than the ring holds
   SimTraceFrame *ring = sim_tools.runs_traced ? sim_tools.ring : nullptr;
   uint64_t slot = sim_tools.slice_end - sim.run_left + 1;
   if (ring != nullptr && room > SIM_TRACE_FRAMES - 1) room = SIM_TRACE_FRAMES - 1;
-  bool acc = sim_move_reg(m0.c) == SIM_MR_ACC;
-  Ran r = m0.read ? (acc ? copy_passes<true, true>(m0, m1, room, ring, slot)
-                         : copy_passes<true, false>(m0, m1, room, ring, slot))
-                  : (acc ? copy_passes<false, true>(m0, m1, room, ring, slot)
-                         : copy_passes<false, false>(m0, m1, room, ring, slot));
-  uint64_t ran = r.n0 + r.n1;
-  if (ran == 0) return start;
-  sim.lc = r.lc;
-  if (r.done) sim_loop_exit();  // the DO's two entries are there to pop
+  if (room == 0) return start;
+  uint64_t ran, cyc;
+  uint32_t next;
+  Move m0, m1;
+  if (n == 2 && !(sim.sr & (SR_S0 | SR_S1)) && plain_move(*body[0], &m0) &&
+      plain_move(*body[1], &m1) && m0.read != m1.read && m0.c == m1.c && m0.rn != m1.rn) {
+    // the block copy: the limiter of a or b with no scaling
+    bool acc = sim_move_reg(m0.c) == SIM_MR_ACC;
+    Ran r = m0.read ? (acc ? copy_passes<true, true>(m0, m1, room, ring, slot)
+                           : copy_passes<true, false>(m0, m1, room, ring, slot))
+                    : (acc ? copy_passes<false, true>(m0, m1, room, ring, slot)
+                           : copy_passes<false, false>(m0, m1, room, ring, slot));
+    ran = r.n0 + r.n1;
+    if (ran == 0) return start;
+    sim.lc = r.lc;
+    if (r.done) sim_loop_exit();  // the DO's two entries are there to pop
+    cyc = r.n0 * body[0]->cyc + r.n1 * body[1]->cyc;
+    next = r.next;
+  } else {
+    Done r = parallel_passes(body, pre, n, room, ring, slot);
+    ran = r.ran;
+    cyc = r.cyc;
+    next = r.next;
+    if (ran == 0) {
+      sim.ev |= SIM_EV_LOOP;  // as the DO left it
+      return start;
+    }
+  }
   sim.run_left -= ran;
   sim.ev |= SIM_EV_RUN;
-  sim.cycles += r.n0 * e0->cyc + r.n1 * e1->cyc;
-  return r.next;
+  sim.cycles += cyc;
+  return next;
 }

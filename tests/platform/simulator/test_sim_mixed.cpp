@@ -1,7 +1,7 @@
 // Random programs of every common shape of instruction (data-ALU operations
 // with XY, X:, Y:, register, immediate and update moves, REP of them and
-// of moves alone, a DO loop (now and then of a load and a store, a block
-// copy), forward conditional jumps, a write of its own code) must end in the same
+// of moves alone, a DO loop (now and then of parallel instructions alone,
+// or of a load and a store, a block copy), forward conditional jumps, a write of its own code) must end in the same
 // state however they are run: in single steps, in one run of as many
 // dispatches, with a cycle breakpoint set that never fires, with trace
 // recording on, stopped by a code breakpoint inside straight-line code or
@@ -46,16 +46,17 @@ class Maker {
     p_ = &pr;
     std::vector<uint32_t> plain;  // one-word instructions outside REP
     block(1 + pick(8), &plain, false);
-    // a loop of a load and a store of one register, a block copy, which a
-    // DO may run in one go, has more passes
-    bool copy = pick(3) == 0;
-    emit(0x060080 | ((1 + pick(copy ? 60 : 4)) << 8), {});  // do #c,la
+    // a loop of a load and a store of one register (a block copy) or of
+    // parallel instructions alone, which a DO may run as a block, has
+    // more passes
+    uint32_t shape = pick(3);  // 0 a block copy, 1 parallel instructions, 2 any
+    emit(0x060080 | ((1 + pick(shape == 0 ? 60 : shape == 1 ? 12 : 4)) << 8), {});  // do #c,la
     emit(0, {});
     size_t la_word = pr.p.size() - 1;
-    if (copy)
+    if (shape == 0)
       copy_body(&plain);
     else
-      block(1 + pick(10), &plain, true);
+      block(1 + pick(10), &plain, true, shape == 1);
     pr.p[la_word] = here() - 1;
     block(pick(5), &plain, false);
     if (pick(2) && !plain.empty()) {  // movem ep,p:<a plain word>
@@ -144,12 +145,13 @@ class Maker {
     }
   }
 
-  // n instructions; in a loop body, forward jumps stay inside it.
-  void block(unsigned n, std::vector<uint32_t> *plain, bool body) {
+  // n instructions; in a loop body, forward jumps stay inside it. With
+  // parallel, parallel instructions alone.
+  void block(unsigned n, std::vector<uint32_t> *plain, bool body, bool parallel_only = false) {
     std::vector<size_t> jumps;  // words to point at a later instruction
     for (unsigned i = 0; i < n; i++) {
       bool last = i + 1 == n;
-      uint32_t k = pick(10);
+      uint32_t k = parallel_only ? 3 + pick(7) : pick(10);
       if (k == 0 && !last) {
         // rep #k of an instruction, or of a move alone, which a run may
         // repeat in one go (up to a write to a watched page)
