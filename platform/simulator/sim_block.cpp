@@ -131,10 +131,13 @@ Ran copy_passes(const Move &m0, const Move &m1, uint64_t room, SimTraceFrame *ri
   return r;
 }
 
-constexpr unsigned kMaxBody = 32;  // a longer body runs the usual way
+constexpr unsigned kMaxBody = 32;       // a longer body runs the usual way
+constexpr uint64_t kMinWork = 64;       // instructions of all the passes, at least
 
 // A loop body of parallel instructions: straight-line entries of one page
-// from start, decoded, with no flag but a loop end's, the last at LA.
+// from start, decoded, with no flag but a loop end's, the last at LA. Not
+// one with copies of a word one after the other (a multiply's copies run
+// as one, sim_byte_ops.h), nor a body of one.
 unsigned parallel_body(uint32_t start, const SimDec **body) {
   const SimDecPage *page = sim.dpg[start >> SIM_PAGE_BITS];
   if (page == nullptr) return 0;
@@ -143,8 +146,10 @@ unsigned parallel_body(uint32_t start, const SimDec **body) {
     if ((e->flags & ~SIM_DF_LOOP) || e->fn == sim_op_decode || e->fn == sim_op_illegal ||
         e->w < 0x100000)
       return 0;
+    if (n > 0 && (sim_dec_key(*e) & ~SIM_KEY_FLAGS) == (sim_dec_key(*body[n - 1]) & ~SIM_KEY_FLAGS))
+      return 0;
     body[n] = e;
-    if (e->next == sim.la1) return n + 1;
+    if (e->next == sim.la1) return n == 0 ? 0 : n + 1;
     e += e->len;
   }
   return 0;
@@ -289,9 +294,14 @@ uint32_t sim_block_loop(const SimDec &dd) {
   if (sim.run_left <= 1 || sim.ev != SIM_EV_LOOP || start != dd.next || !(sim.sr & SR_LF) ||
       (sim.sr & SR_FV))
     return start;
+  // a short loop is left to the run loop: a block's set-up would cost
+  // more than its passes gain (the body has no more instructions than
+  // words)
+  uint32_t words = (sim.la1 - start) & M24;
+  if (words > kMaxBody || (uint64_t)sim.lc * words < kMinWork) return start;
   const SimDec *body[kMaxBody];
   unsigned n = parallel_body(start, body);
-  if (n == 0) return start;
+  if (n == 0 || (uint64_t)sim.lc * n < kMinWork) return start;
   uint32_t pre[kMaxBody];
   uint32_t c = 0;
   for (unsigned i = 0; i < n; i++) pre[i] = c += body[i]->cyc;
