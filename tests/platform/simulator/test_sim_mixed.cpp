@@ -50,7 +50,7 @@ class Maker {
     // parallel instructions alone, which a DO may run as a block, has
     // more passes
     uint32_t shape = pick(3);  // 0 a block copy, 1 parallel instructions, 2 any
-    emit(0x060080 | ((1 + pick(shape == 0 ? 60 : shape == 1 ? 12 : 4)) << 8), {});  // do #c,la
+    emit(0x060080 | ((1 + pick(shape == 0 ? 120 : shape == 1 ? 40 : 4)) << 8), {});  // do #c,la
     emit(0, {});
     size_t la_word = pr.p.size() - 1;
     if (shape == 0)
@@ -132,15 +132,15 @@ class Maker {
   void copy_body(std::vector<uint32_t> *plain) {
     static constexpr uint32_t regs[] = {4, 5, 6, 7, 0xE, 0xF};  // x0 .. y1, a, b
     uint32_t c = regs[pick(6)], rn[2] = {pick(8), 0};
-    rn[1] = pick(8) ? (rn[0] + 1 + pick(7)) & 7 : rn[0];
+    rn[1] = pick(16) ? (rn[0] + 1 + pick(7)) & 7 : rn[0];
     bool load_first = pick(2);
     for (int i = 0; i < 2; i++) {
       bool read = (i == 0) == load_first;
-      uint32_t r = pick(8) ? c : data_reg();
+      uint32_t r = pick(16) ? c : data_reg();
       uint32_t ea = (3 << 3) | rn[i];
       plain->push_back(here());
       emit(0x404000 | ((r >> 3) << 20) | (pick(2) << 19) | ((r & 7) << 16) | (read << 15) |
-               (ea << 8) | (pick(10) ? 0 : byte()),
+               (ea << 8) | (pick(16) ? 0 : byte()),
            {});
     }
   }
@@ -151,7 +151,7 @@ class Maker {
     std::vector<size_t> jumps;  // words to point at a later instruction
     for (unsigned i = 0; i < n; i++) {
       bool last = i + 1 == n;
-      uint32_t k = parallel_only ? 3 + pick(7) : pick(10);
+      uint32_t k = parallel_only ? 4 + pick(6) : pick(10);
       if (k == 0 && !last) {
         // rep #k of an instruction, or of a move alone, which a run may
         // repeat in one go (up to a write to a watched page)
