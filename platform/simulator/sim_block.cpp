@@ -155,6 +155,56 @@ unsigned parallel_body(uint32_t start, const SimDec **body) {
   return 0;
 }
 
+// XY moves that step both registers by +Nn with reverse carry (an FFT's
+// twiddle pointers), for a block where both registers have it and X and Y
+// memory hold no read-watched address (no instruction of a block changes
+// a modifier or a watch): what the handler by shape (p_xy) does, with the
+// update chosen, and the handler itself where a write takes the slow way.
+template <bool OP, bool XREAD, bool YREAD>
+uint32_t xy_rev_n(const SimDec &d) {
+  unsigned rx = d.f[0], ry = d.f[1];
+  uint32_t ax = sim.r[rx], ay = sim.r[ry];
+  if ((!XREAD && SIM_UNLIKELY(sim.wslow[SIM_X][ax >> SIM_PAGE_BITS])) ||
+      (!YREAD && SIM_UNLIKELY(sim.wslow[SIM_Y][ay >> SIM_PAGE_BITS])))
+    return sim_p_xy_shape[OP][sim_xy_shape(1, XREAD)][sim_xy_shape(1, YREAD)](d);
+  uint32_t sl = 0;
+  uint32_t vx = XREAD ? 0 : pair_rd(d.f[2], 0, &sl);
+  uint32_t vy = YREAD ? 0 : pair_rd(d.f[3], 2, &sl);
+  par_alu<OP>(d);
+  if constexpr (XREAD) vx = sim.mem[SIM_X][ax];
+  if constexpr (YREAD) vy = sim.mem[SIM_Y][ay];
+  sim.r[rx] = sim_agu_rev(ax, sim.n[rx], false);
+  sim.r[ry] = sim_agu_rev(ay, sim.n[ry], false);
+  if constexpr (XREAD)
+    pair_wr(d.f[2], 0, vx);
+  else
+    sim.mem[SIM_X][ax] = vx;
+  if constexpr (YREAD)
+    pair_wr(d.f[3], 2, vy);
+  else
+    sim.mem[SIM_Y][ay] = vy;
+  if constexpr (!XREAD || !YREAD) sim_sr_sticky(sl);
+  return d.next;
+}
+
+#define SIM_XY_REV_READS(OP) {{xy_rev_n<OP, false, false>, xy_rev_n<OP, false, true>}, \
+                              {xy_rev_n<OP, true, false>, xy_rev_n<OP, true, true>}}
+const SimOpFn xy_rev_shape[2][2][2] = {SIM_XY_REV_READS(false), SIM_XY_REV_READS(true)};
+#undef SIM_XY_REV_READS
+
+// The handler the block calls for entry e: one with its address update
+// chosen for the block's modifiers, or its own.
+SimOpFn block_handler(const SimDec &e) {
+  uint32_t w = e.w;
+  if ((w & 0x800000) && F(w, 12, 11) == 1 && F(w, 21, 20) == 1 && !sim.xy_watched &&
+      (sim.agu_rev & e.f[4]) == e.f[4]) {
+    bool op = (w & 0xFF) != 0, xr = w & 0x8000, yr = w & 0x400000;
+    if (e.fn == sim_p_xy_shape[op][sim_xy_shape(1, xr)][sim_xy_shape(1, yr)])
+      return xy_rev_shape[op][xr][yr];
+  }
+  return e.fn;
+}
+
 // What a run of a block left: the instructions and cycles it ran, the PC
 // to go on at.
 struct Done {
@@ -167,11 +217,13 @@ struct Done {
 // frames into ring from slot when it is not null. An instruction that
 // raises an event ends the block after it (before it if it did not run):
 // the run loop looks at the event.
-Done parallel_passes(const SimDec *const *body, const uint32_t *pre, unsigned n, uint64_t room,
-                     SimTraceFrame *ring, uint64_t slot) {
+Done parallel_passes(const SimDec *const *body, const SimOpFn *fns, const uint32_t *pre,
+                     unsigned n, uint64_t room, SimTraceFrame *ring, uint64_t slot) {
   Done r{0, 0, 0};
   const uint32_t start = pc0(*body[0]), after = sim.la1;
-  // runs of copies of a multiply are the run loop's: no handler starts one
+  // parallel handlers read no sim.pc, which the run loop sets again after
+  // the block; runs of copies of a multiply are the run loop's: no handler
+  // starts one
   const uint64_t left = sim.run_left;
   sim.run_left = 1;
   sim.ev = 0;  // the DO's look for the loop end is the block's
@@ -200,8 +252,7 @@ Done parallel_passes(const SimDec *const *body, const uint32_t *pre, unsigned n,
       r.next = pc0(*e);
       return false;
     }
-    sim.pc = e->next;
-    e->fn(*e);
+    fns[i](*e);
     room--;
     r.ran++;
     r.cyc += e->cyc;
@@ -213,9 +264,7 @@ Done parallel_passes(const SimDec *const *body, const uint32_t *pre, unsigned n,
   // The same in a pass that has room and writes no frame: counted when
   // the pass ends, or here for the block to end.
   auto quick = [&](unsigned i) __attribute__((always_inline)) {
-    const SimDec *e = body[i];
-    sim.pc = e->next;
-    e->fn(*e);
+    fns[i](*body[i]);
     if (SIM_LIKELY(sim.ev == 0)) return true;
     room -= i + 1;
     r.ran += i + 1;
@@ -303,8 +352,12 @@ uint32_t sim_block_loop(const SimDec &dd) {
   unsigned n = parallel_body(start, body);
   if (n == 0 || (uint64_t)sim.lc * n < kMinWork) return start;
   uint32_t pre[kMaxBody];
+  SimOpFn fns[kMaxBody];
   uint32_t c = 0;
-  for (unsigned i = 0; i < n; i++) pre[i] = c += body[i]->cyc;
+  for (unsigned i = 0; i < n; i++) {
+    pre[i] = c += body[i]->cyc;
+    fns[i] = block_handler(*body[i]);
+  }
   uint64_t room = block_room(dd.cyc, pre, n);
   // with trace on, each instruction leaves the frame a single step would,
   // after the DO's, which the run loop writes: no more than the ring holds
@@ -330,7 +383,7 @@ uint32_t sim_block_loop(const SimDec &dd) {
     cyc = r.n0 * body[0]->cyc + r.n1 * body[1]->cyc;
     next = r.next;
   } else {
-    Done r = parallel_passes(body, pre, n, room, ring, slot);
+    Done r = parallel_passes(body, fns, pre, n, room, ring, slot);
     ran = r.ran;
     cyc = r.cyc;
     next = r.next;

@@ -39,17 +39,19 @@ struct State {
 
 class Maker {
  public:
-  explicit Maker(uint32_t seed) : rng_(seed) {}
+  // With blocks, every loop is a block copy or of parallel instructions.
+  explicit Maker(uint32_t seed, bool blocks = false) : rng_(seed), blocks_(blocks) {}
 
   Program make() {
     Program pr;
     p_ = &pr;
+    rev_wanted_ = 0;
     std::vector<uint32_t> plain;  // one-word instructions outside REP
     block(1 + pick(8), &plain, false);
     // a loop of a load and a store of one register (a block copy) or of
     // parallel instructions alone, which a DO may run as a block, has
     // more passes
-    uint32_t shape = pick(3);  // 0 a block copy, 1 parallel instructions, 2 any
+    uint32_t shape = pick(blocks_ ? 2 : 3);  // 0 a block copy, 1 parallel instructions, 2 any
     emit(0x060080 | ((1 + pick(shape == 0 ? 120 : shape == 1 ? 40 : 4)) << 8), {});  // do #c,la
     emit(0, {});
     size_t la_word = pr.p.size() - 1;
@@ -75,19 +77,21 @@ class Maker {
     pr.regs.push_back({DSP_A, acc()});
     pr.regs.push_back({DSP_B, acc()});
     for (unsigned i = 0; i < 8; i++) {
-      uint32_t m = modifier();
+      uint32_t m = ((rev_wanted_ >> i) & 1) && pick(8) ? 0 : modifier();
       pr.regs.push_back({DSP_M0 + i, m});
       pr.regs.push_back({DSP_R0 + i, pointer(m)});
       // reverse carry also steps by the powers of two of an FFT's passes
       pr.regs.push_back({DSP_N0 + i, m == 0 && pick(2) ? 1u << pick(10) : pick(4)});
     }
-    pr.steps = 1 + pick(250);
+    pr.steps = 1 + pick(blocks_ ? 500 : 250);
     return pr;
   }
 
  private:
   std::mt19937 rng_;
   Program *p_ = nullptr;
+  uint32_t rev_wanted_ = 0;  // address registers to have reverse carry, mostly
+  bool blocks_;
   uint32_t pick(uint32_t n) { return (uint32_t)(rng_() % n); }
   uint32_t here() const { return kStart + (uint32_t)p_->p.size(); }
 
@@ -164,6 +168,15 @@ class Maker {
         jumps.push_back(p_->p.size() - 1);
       } else if (k == 2) {
         emit(0, {});  // nop
+      } else if (k <= 5 && parallel_only) {
+        // an XY move stepping both registers by +Nn, as an FFT's twiddle
+        // pointers step with reverse carry
+        uint32_t rx = pick(8), ry = pick(4);
+        rev_wanted_ |= (1u << rx) | (1u << (ry | ((rx & 4) ^ 4)));
+        plain->push_back(here());
+        emit(0x900800 | (pick(2) << 22) | (pick(16) << 16) | (pick(2) << 15) | (ry << 13) |
+                 (rx << 8) | (pick(2) ? 0 : byte()),
+             {});
       } else if (k == 3) {
         // copies of a multiply with its two post-increment loads, which a
         // run may take in one go
@@ -261,9 +274,13 @@ class SimMixed : public SimTest {
   State run(const Program &pr, Way way, uint32_t bp = 0, DiBreakpointKindT kind = DI_BP_CYCLES,
             uint64_t every = 0) {
     set_up(pr);
-    // decoded once before, as a program that ran is
+    // decoded once before, as a program that ran is (its start, or all
+    // that a run of decode_run_ dispatches reaches)
     if (pick_decoded_) {
-      for (DiUInt32T i = 0; i < 3; i++) step(1);
+      if (decode_run_ != 0)
+        step(decode_run_);
+      else
+        for (DiUInt32T i = 0; i < 3; i++) step(1);
       set_up(pr);
     }
     DiUInt32T cause = DI_WAIT_SINGLESTEP;
@@ -316,73 +333,88 @@ class SimMixed : public SimTest {
     SetUp();
     return s;
   }
+  // Programs of maker, each run every way and compared with its single
+  // steps.
+  void compare_ways(Maker &maker, int programs) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < programs; i++) {
+      Program pr = maker.make();
+      pick_decoded_ = i % 2;
+      SCOPED_TRACE(::testing::Message() << "program " << i << ", " << pr.p.size() << " words, "
+                                        << pr.steps << " steps");
+      State ref = run(pr, STEPS);
+      for (Way w : {ONE_GO, CYCLE_BP, TRACE}) {
+        SCOPED_TRACE(w);
+        State got = run(pr, w);
+        ASSERT_EQ(got.cause, ref.cause);
+        ASSERT_EQ(got.regs, ref.regs);
+        ASSERT_EQ(got.x, ref.x);
+        ASSERT_EQ(got.y, ref.y);
+        ASSERT_EQ(got.p, ref.p);
+      }
+      // a breakpoint on an instruction past the first
+      uint32_t bp = pr.starts[1 + rng() % (pr.starts.size() - 1)];
+      SCOPED_TRACE(::testing::Message() << "breakpoint at P:$" << std::hex << bp);
+      State ref_bp = run(pr, STEPS, bp);
+      State got_bp = run(pr, AT_BP, bp);
+      ASSERT_EQ(got_bp.cause, ref_bp.cause);
+      ASSERT_EQ(got_bp.regs, ref_bp.regs);
+      ASSERT_EQ(got_bp.x, ref_bp.x);
+      ASSERT_EQ(got_bp.y, ref_bp.y);
+      ASSERT_EQ(got_bp.p, ref_bp.p);
+      // a data breakpoint on the word an address register starts at
+      {
+        std::vector<uint32_t> starts;
+        for (auto [r, v] : pr.regs)
+          if (r >= DSP_R0 && r < DSP_R0 + 8) starts.push_back((uint32_t)v);
+        watch_space_ = rng() % 2 ? SP_X : SP_Y;
+        watch_at_ = starts[rng() % starts.size()];
+        SCOPED_TRACE(::testing::Message() << "data breakpoint at " << watch_space_ << ":$"
+                                          << std::hex << watch_at_);
+        State ref_w = run(pr, STEPS);
+        State got_w = run(pr, ONE_GO);
+        watch_space_ = 0;
+        ASSERT_EQ(got_w.cause, ref_w.cause);
+        ASSERT_EQ(got_w.regs, ref_w.regs);
+        ASSERT_EQ(got_w.x, ref_w.x);
+        ASSERT_EQ(got_w.y, ref_w.y);
+        ASSERT_EQ(got_w.p, ref_w.p);
+      }
+      // a count breakpoint that fires within the run, in cycles or in
+      // instructions
+      uint64_t cycles = ref.regs[13];
+      static_assert(kRegs[13] == DSP_CYC, "the cycle counter's place");
+      for (DiBreakpointKindT kind : {DI_BP_CYCLES, DI_BP_INSTRUCTIONS}) {
+        uint64_t every = 1 + rng() % (kind == DI_BP_CYCLES ? cycles + 1 : pr.steps);
+        SCOPED_TRACE(::testing::Message() << "count breakpoint " << kind << " after " << every);
+        State ref_n = run(pr, COUNT_STEPS, 0, kind, every);
+        State got_n = run(pr, AT_COUNT, 0, kind, every);
+        ASSERT_EQ(got_n.cause, ref_n.cause);
+        ASSERT_EQ(got_n.regs, ref_n.regs);
+        ASSERT_EQ(got_n.x, ref_n.x);
+        ASSERT_EQ(got_n.y, ref_n.y);
+        ASSERT_EQ(got_n.p, ref_n.p);
+      }
+    }
+  }
+
   bool pick_decoded_ = false;
+  DiUInt32T decode_run_ = 0;
   DiUInt32T watch_space_ = 0;  // a data breakpoint on this word, if not 0
   uint32_t watch_at_ = 0;
 };
 
 TEST_F(SimMixed, RandomProgramsEndAlikeHoweverTheyRun) {
   Maker maker(115);
-  std::mt19937 rng(7);
-  for (int i = 0; i < 150; i++) {
-    Program pr = maker.make();
-    pick_decoded_ = i % 2;
-    SCOPED_TRACE(::testing::Message() << "program " << i << ", " << pr.p.size() << " words, "
-                                      << pr.steps << " steps");
-    State ref = run(pr, STEPS);
-    for (Way w : {ONE_GO, CYCLE_BP, TRACE}) {
-      SCOPED_TRACE(w);
-      State got = run(pr, w);
-      ASSERT_EQ(got.cause, ref.cause);
-      ASSERT_EQ(got.regs, ref.regs);
-      ASSERT_EQ(got.x, ref.x);
-      ASSERT_EQ(got.y, ref.y);
-      ASSERT_EQ(got.p, ref.p);
-    }
-    // a breakpoint on an instruction past the first
-    uint32_t bp = pr.starts[1 + rng() % (pr.starts.size() - 1)];
-    SCOPED_TRACE(::testing::Message() << "breakpoint at P:$" << std::hex << bp);
-    State ref_bp = run(pr, STEPS, bp);
-    State got_bp = run(pr, AT_BP, bp);
-    ASSERT_EQ(got_bp.cause, ref_bp.cause);
-    ASSERT_EQ(got_bp.regs, ref_bp.regs);
-    ASSERT_EQ(got_bp.x, ref_bp.x);
-    ASSERT_EQ(got_bp.y, ref_bp.y);
-    ASSERT_EQ(got_bp.p, ref_bp.p);
-    // a data breakpoint on the word an address register starts at
-    {
-      std::vector<uint32_t> starts;
-      for (auto [r, v] : pr.regs)
-        if (r >= DSP_R0 && r < DSP_R0 + 8) starts.push_back((uint32_t)v);
-      watch_space_ = rng() % 2 ? SP_X : SP_Y;
-      watch_at_ = starts[rng() % starts.size()];
-      SCOPED_TRACE(::testing::Message() << "data breakpoint at " << watch_space_ << ":$"
-                                        << std::hex << watch_at_);
-      State ref_w = run(pr, STEPS);
-      State got_w = run(pr, ONE_GO);
-      watch_space_ = 0;
-      ASSERT_EQ(got_w.cause, ref_w.cause);
-      ASSERT_EQ(got_w.regs, ref_w.regs);
-      ASSERT_EQ(got_w.x, ref_w.x);
-      ASSERT_EQ(got_w.y, ref_w.y);
-      ASSERT_EQ(got_w.p, ref_w.p);
-    }
-    // a count breakpoint that fires within the run, in cycles or in
-    // instructions
-    uint64_t cycles = ref.regs[13];
-    static_assert(kRegs[13] == DSP_CYC, "the cycle counter's place");
-    for (DiBreakpointKindT kind : {DI_BP_CYCLES, DI_BP_INSTRUCTIONS}) {
-      uint64_t every = 1 + rng() % (kind == DI_BP_CYCLES ? cycles + 1 : pr.steps);
-      SCOPED_TRACE(::testing::Message() << "count breakpoint " << kind << " after " << every);
-      State ref_n = run(pr, COUNT_STEPS, 0, kind, every);
-      State got_n = run(pr, AT_COUNT, 0, kind, every);
-      ASSERT_EQ(got_n.cause, ref_n.cause);
-      ASSERT_EQ(got_n.regs, ref_n.regs);
-      ASSERT_EQ(got_n.x, ref_n.x);
-      ASSERT_EQ(got_n.y, ref_n.y);
-      ASSERT_EQ(got_n.p, ref_n.p);
-    }
-  }
+  compare_ways(maker, 150);
+}
+
+// Loops that a DO runs as a block: block copies, and bodies of parallel
+// instructions with the twiddle steps of an FFT.
+TEST_F(SimMixed, LoopsRunAsBlocksEndAlikeHoweverTheyRun) {
+  Maker maker(116, true);
+  decode_run_ = 400;
+  compare_ways(maker, 80);
 }
 
 }  // namespace
