@@ -336,18 +336,10 @@ static uint64_t block_room(uint32_t do_cyc, const uint32_t *pre, unsigned n) {
   return fit < room ? fit : room;
 }
 
-uint32_t sim_block_loop(const SimDec &dd) {
-  const uint32_t start = sim.pc;
-  // the DO that set the loop up raised nothing but the loop's look and
-  // the slice has room
-  if (sim.run_left <= 1 || sim.ev != SIM_EV_LOOP || start != dd.next || !(sim.sr & SR_LF) ||
-      (sim.sr & SR_FV))
-    return start;
-  // a short loop is left to the run loop: a block's set-up would cost
-  // more than its passes gain (the body has no more instructions than
-  // words)
-  uint32_t words = (sim.la1 - start) & M24;
-  if (words > kMaxBody || (uint64_t)sim.lc * words < kMinWork) return start;
+// The block of the loop from start that the DO of dd set up, once the
+// quick tests passed; out of line, so that a DO whose loop is not one
+// makes no room for it.
+__attribute__((noinline)) static uint32_t block_loop(const SimDec &dd, uint32_t start) {
   const SimDec *body[kMaxBody];
   unsigned n = parallel_body(start, body);
   if (n == 0 || (uint64_t)sim.lc * n < kMinWork) return start;
@@ -396,4 +388,24 @@ uint32_t sim_block_loop(const SimDec &dd) {
   sim.ev |= SIM_EV_RUN;
   sim.cycles += cyc;
   return next;
+}
+
+uint32_t sim_block_loop(const SimDec &dd) {
+  const uint32_t start = sim.pc;
+  // the DO that set the loop up raised nothing but the loop's look and
+  // the slice has room
+  if (sim.run_left <= 1 || sim.ev != SIM_EV_LOOP || start != dd.next || !(sim.sr & SR_LF) ||
+      (sim.sr & SR_FV))
+    return start;
+  // a short loop is left to the run loop: a block's set-up would cost
+  // more than its passes gain (the body has no more instructions than
+  // words)
+  uint32_t words = (sim.la1 - start) & M24;
+  if (words > kMaxBody || (uint64_t)sim.lc * words < kMinWork) return start;
+  // nor a loop of a multiply's copies, which their runs take faster
+  const SimDecPage *page = sim.dpg[start >> SIM_PAGE_BITS];
+  if (page == nullptr) return start;
+  const SimDec *e = &page->e[start & SIM_PAGE_MASK];
+  if (e[0].w == e[1].w) return start;
+  return block_loop(dd, start);
 }
