@@ -196,7 +196,7 @@ inline constexpr unsigned sim_xy_shape(unsigned mm, bool read) { return mm * 2 +
 uint32_t sim_move_rep(const SimDec &d, uint32_t count);
 // The passes of the DO loop that the DO of entry d has just set up (sim.pc
 // at its first instruction), run as a block where its body allows
-// (sim_block.cpp): the PC to go on at, their count taken off sim.run_left
+// (sim_run_block.cpp): the PC to go on at, their count taken off sim.run_left
 // and their cycles added to sim.cycles; sim.pc where none ran.
 uint32_t sim_block_loop(const SimDec &d);
 
