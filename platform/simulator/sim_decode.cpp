@@ -78,6 +78,11 @@ static bool dec_parallel(SimDec &d) {
     SimOpFn fn = l ? sim_p_l[op]
                    : sim_p_xym[op][is_ea ? ea >> 3 : SIM_XYM_SHORT][read][sim_move_reg(d.f[0])]
                               [d.f[1] == SIM_Y];
+    int fi = sim_fused_index(w & 0xFF);
+    unsigned k = sim_move_reg(d.f[0]);
+    if (!l && is_ea && fi >= 0 && fi < (int)SIM_FUSED_TFRS && (ea >> 3) >= 3 && (ea >> 3) <= 5 &&
+        k != SIM_MR_ANY)
+      fn = sim_p_xym_fused[fi][(ea >> 3) - 3][read][k][d.f[1] == SIM_Y];
     return set(d, fn, is_ea ? ea_len(ea) : 1, 1 + (is_ea ? ea_extra(ea) : 0));
   }
   if ((w >> 21) == 1) {
@@ -88,9 +93,13 @@ static bool dec_parallel(SimDec &d) {
       return (w & 0xFF) != 0 && set(d, sim_p_ifcc, 1, 1);
     if (u >= 0x2030 && u <= 0x203F)
       return (w & 0xFF) != 0 && set(d, sim_p_ifccu, 1, 1);
-    if (u >= 0x2040 && u <= 0x205F) return set(d, sim_p_u[op], 1, 1);
+    int fi = sim_fused_index(w & 0xFF);
+    if (u >= 0x2040 && u <= 0x205F) return set(d, fi >= 0 ? sim_p_u_fused[fi] : sim_p_u[op], 1, 1);
     if (F(w, 17, 13) < 4 || F(w, 12, 8) < 4) return false;
-    return set(d, sim_p_r[op][sim_move_reg(F(w, 17, 13))][sim_move_reg(F(w, 12, 8))], 1, 1);
+    unsigned ks = sim_move_reg(F(w, 17, 13)), kd = sim_move_reg(F(w, 12, 8));
+    if (fi >= 0 && ks != SIM_MR_ANY && kd != SIM_MR_ANY)
+      return set(d, sim_p_r_fused[fi][ks][kd], 1, 1);
+    return set(d, sim_p_r[op][ks][kd], 1, 1);
   }
   unsigned ea = F(w, 13, 8);
   if ((w >> 20) == 1) {

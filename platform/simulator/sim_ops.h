@@ -160,6 +160,31 @@ inline constexpr unsigned sim_move_reg(unsigned c) {
 constexpr unsigned SIM_XYM_SHORT = 8;
 extern const SimOpFn sim_p_r[2][3][3];
 extern const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3][2];
+// The common data-ALU bytes that moves have compiled in, the transfers
+// first: tfr b,a, a,b, then x0, y0, x1, y1 to a and b; add and sub of x0,
+// y0, x1, y1 to a and b.
+#define SIM_FUSED_TFR_LIST(X) \
+  X(0x01) X(0x09) X(0x41) X(0x49) X(0x51) X(0x59) X(0x61) X(0x69) X(0x71) X(0x79)
+#define SIM_FUSED_LIST(X)                                                   \
+  SIM_FUSED_TFR_LIST(X)                                                     \
+  X(0x40) X(0x48) X(0x50) X(0x58) X(0x60) X(0x68) X(0x70) X(0x78)           \
+  X(0x44) X(0x4C) X(0x54) X(0x5C) X(0x64) X(0x6C) X(0x74) X(0x7C)
+constexpr unsigned SIM_FUSED_TFRS = 10, SIM_FUSED_BYTES = 26;
+// The place of byte b in SIM_FUSED_LIST, or -1.
+inline int sim_fused_index(unsigned b) {
+#define SIM_FUSED_BYTE(x) x,
+  static constexpr uint8_t bytes[SIM_FUSED_BYTES] = {SIM_FUSED_LIST(SIM_FUSED_BYTE)};
+#undef SIM_FUSED_BYTE
+  for (unsigned i = 0; i < SIM_FUSED_BYTES; i++)
+    if (bytes[i] == b) return (int)i;
+  return -1;
+}
+// Register moves by byte, source kind and destination kind (x0..y1 or a,
+// b); update moves by byte; X: and Y: moves by transfer, mode ((Rn)+,
+// (Rn), (Rn+Nn)), read, kind and space.
+extern const SimOpFn sim_p_r_fused[SIM_FUSED_BYTES][2][2];
+extern const SimOpFn sim_p_u_fused[SIM_FUSED_BYTES];
+extern const SimOpFn sim_p_xym_fused[SIM_FUSED_TFRS][3][2][2][2];
 // XY moves by operation, then for X and for Y the update mode times two
 // plus read (sim_xy_shape).
 extern const SimOpFn sim_p_xy_shape[2][8][8];
@@ -169,6 +194,11 @@ inline constexpr unsigned sim_xy_shape(unsigned mm, bool read) { return mm * 2 +
 // move, or X or Y memory holds a read-watched address); the caller counts
 // them, with their cycles and LC.
 uint32_t sim_move_rep(const SimDec &d, uint32_t count);
+// The passes of the DO loop that the DO of entry d has just set up (sim.pc
+// at its first instruction), run as a block where its body allows
+// (sim_run_block.cpp): the PC to go on at, their count taken off sim.run_left
+// and their cycles added to sim.cycles; sim.pc where none ran.
+uint32_t sim_par_block_loop(const SimDec &d);
 
 // Arithmetic, logic, shifts and multiplies (sim_ops_alu.cpp).
 uint32_t sim_op_imm_alu(const SimDec &d);

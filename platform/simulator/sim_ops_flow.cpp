@@ -106,11 +106,16 @@ uint32_t sim_do_enter(const SimDec &d) {
 }
 
 // A loop that starts where the run loop allows runs, with no other event,
-// may run as a block (sim_block.cpp).
+// may run as a block: a block copy or a body of parallel instructions alone
+// (sim_run_block.cpp), or else one of multiplies and moves with loops
+// inside (sim_block.cpp).
 uint32_t sim_op_do(const SimDec &d) {
   sim_do_enter(d);
-  if (sim.run_left > 1 && sim.ev == SIM_EV_LOOP) return sim_block_loop(d);
-  return sim.pc;
+  if (sim.run_left <= 1 || sim.ev != SIM_EV_LOOP) return sim.pc;
+  uint64_t left = sim.run_left;
+  uint32_t pc = sim_par_block_loop(d);
+  if (sim.run_left != left || sim.ev != SIM_EV_LOOP) return pc;
+  return sim_block_loop(d);
 }
 
 uint32_t sim_op_do_forever(const SimDec &d) {

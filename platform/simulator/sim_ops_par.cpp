@@ -3,6 +3,7 @@
 // address update, a register, immediate, X/Y, L, X:R or R:Y move, each with
 // its data-ALU byte run through d.alu. The moves come with an operation and
 // without one (a plain move).
+#include "platform/simulator/sim_alu.h"
 #include "platform/simulator/sim_ops.h"
 
 uint32_t sim_p_ifcc(const SimDec &d) {
@@ -18,11 +19,19 @@ uint32_t sim_p_ifccu(const SimDec &d) {
   return d.next;
 }
 
-template <bool OP>
+// The operation of a move handler: OP 0 none, 1 through d.alu, 2 + B the
+// byte B compiled in (the common bytes, sim_fused_bytes).
+template <unsigned OP>
+static SIM_INLINE void move_alu(const SimDec &d) {
+  if constexpr (OP >= 2) alu_op<OP - 2>();
+  else par_alu<OP != 0>(d);
+}
+
+template <unsigned OP>
 static uint32_t p_u(const SimDec &d) {
   unsigned rn = F(d.w, 10, 8);
   uint32_t nv = e2_update(F(d.w, 12, 11), rn);
-  par_alu<OP>(d);
+  move_alu<OP>(d);
   sim.r[rn] = nv;
   return d.next;
 }
@@ -41,11 +50,11 @@ static SIM_INLINE void move_wr(unsigned c, uint32_t v) {
   else sim_reg_wr(c, v);
 }
 
-template <bool OP, unsigned KS, unsigned KD>
+template <unsigned OP, unsigned KS, unsigned KD>
 static uint32_t p_r(const SimDec &d) {
   uint32_t sl = 0;
   uint32_t v = move_rd<KS>(F(d.w, 17, 13), &sl);
-  par_alu<OP>(d);
+  move_alu<OP>(d);
   move_wr<KD>(F(d.w, 12, 8), v);
   if constexpr (KS != SIM_MR_XR) sim_sr_sticky(sl);
   return d.next;
@@ -100,7 +109,7 @@ __attribute__((noinline)) static uint32_t p_xym_any(const SimDec &d) {
 // any other kind): the address register linear or modulo (or reverse
 // carry, where it steps by Nn), and the page
 // read or written taking no slow way.
-template <bool OP, unsigned MODE, bool READ, unsigned K, int S>
+template <unsigned OP, unsigned MODE, bool READ, unsigned K, int S>
 static uint32_t p_xym(const SimDec &d) {
   constexpr bool REG = MODE < 6 || MODE == 7;  // a register forms the address
   unsigned ea = d.f[2], rn = ea & 7;
@@ -109,7 +118,7 @@ static uint32_t p_xym(const SimDec &d) {
   constexpr bool BY_N = MODE == 0 || MODE == 1 || MODE == 5;
   if (REG && MODE != 4 &&
       SIM_UNLIKELY((BY_N ? sim.agu_slow & ~sim.agu_rev : sim.agu_slow) & (1u << rn)))
-    return p_xym_any<OP, MODE, READ, K>(d);
+    return p_xym_any<(OP != 0), MODE, READ, K>(d);
   uint32_t r = sim.r[rn], addr = r, nv = r;
   if constexpr (MODE == 0) nv = sim_agu_lmr(rn, r, sim.n[rn], true);
   else if constexpr (MODE == 1) nv = sim_agu_lmr(rn, r, sim.n[rn], false);
@@ -122,16 +131,16 @@ static uint32_t p_xym(const SimDec &d) {
   constexpr bool IMM_OK = MODE == 6 && READ;  // #xxxxxx reads no memory
   if (!(IMM_OK && ea_is_imm(ea)) &&
       SIM_UNLIKELY((READ ? sim.rwatch : sim.wslow)[s][addr >> SIM_PAGE_BITS]))
-    return p_xym_any<OP, MODE, READ, K>(d);
+    return p_xym_any<(OP != 0), MODE, READ, K>(d);
   if constexpr (READ) {
     uint32_t v = (IMM_OK && ea_is_imm(ea)) ? d.ext : sim.mem[s][addr];
-    par_alu<OP>(d);
+    move_alu<OP>(d);
     if constexpr (REG && MODE != 4 && MODE != 5) sim.r[rn] = nv;
     move_wr<K>(d.f[0], v);
   } else {
     uint32_t sl = 0;
     uint32_t v = move_rd<K>(d.f[0], &sl);
-    par_alu<OP>(d);
+    move_alu<OP>(d);
     if constexpr (REG && MODE != 4 && MODE != 5) sim.r[rn] = nv;
     sim.mem[s][addr] = v & M24;
     if constexpr (K != SIM_MR_XR) sim_sr_sticky(sl);
@@ -352,6 +361,27 @@ const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3][2] = {SIM_P_OPS(false), SIM_
 #undef SIM_P_DIRS
 #undef SIM_P_KINDS
 #undef SIM_P_SPACES
+
+// The common bytes compiled into the register and update moves, and the
+// transfers into the X: and Y: moves of the commonest modes, (Rn)+, (Rn)
+// and (Rn+Nn), of x0..y1, a or b.
+#define SIM_F_XYM_SP(OP, M, R, K) {p_xym<OP, M, R, K, SIM_X>, p_xym<OP, M, R, K, SIM_Y>}
+#define SIM_F_XYM_K(OP, M, R) {SIM_F_XYM_SP(OP, M, R, SIM_MR_XR), SIM_F_XYM_SP(OP, M, R, SIM_MR_ACC)}
+#define SIM_F_XYM_D(OP, M) {SIM_F_XYM_K(OP, M, false), SIM_F_XYM_K(OP, M, true)}
+#define SIM_F_XYM(B) {SIM_F_XYM_D((B) + 2, 3), SIM_F_XYM_D((B) + 2, 4), SIM_F_XYM_D((B) + 2, 5)},
+const SimOpFn sim_p_xym_fused[SIM_FUSED_TFRS][3][2][2][2] = {SIM_FUSED_TFR_LIST(SIM_F_XYM)};
+#undef SIM_F_XYM
+#undef SIM_F_XYM_D
+#undef SIM_F_XYM_K
+#undef SIM_F_XYM_SP
+#define SIM_F_R(B)                                                                    \
+  {{p_r<(B) + 2, SIM_MR_XR, SIM_MR_XR>, p_r<(B) + 2, SIM_MR_XR, SIM_MR_ACC>},        \
+   {p_r<(B) + 2, SIM_MR_ACC, SIM_MR_XR>, p_r<(B) + 2, SIM_MR_ACC, SIM_MR_ACC>}},
+const SimOpFn sim_p_r_fused[SIM_FUSED_BYTES][2][2] = {SIM_FUSED_LIST(SIM_F_R)};
+#undef SIM_F_R
+#define SIM_F_U(B) p_u<(B) + 2>,
+const SimOpFn sim_p_u_fused[SIM_FUSED_BYTES] = {SIM_FUSED_LIST(SIM_F_U)};
+#undef SIM_F_U
 
 #define SIM_P_YH(OP, XM, XR, YM) p_xy<OP, XM, XR, YM, false>, p_xy<OP, XM, XR, YM, true>
 #define SIM_P_Y(OP, XM, XR) \

@@ -1,8 +1,9 @@
 // Random programs of every common shape of instruction (data-ALU operations
 // with XY, X:, Y:, register, immediate and update moves, REP of them and
-// of moves alone, a DO loop, or DO loops of multiplies and moves inside
-// one another, forward conditional jumps, a write of its own code) must
-// end in the same
+// of moves alone, a DO loop (now and then of parallel instructions alone,
+// or of a load and a store, a block copy), or DO loops of multiplies and
+// moves inside one another, forward conditional jumps, a write of its own
+// code) must end in the same
 // state however they are run: in single steps, in one run of as many
 // dispatches, with a cycle breakpoint set that never fires, with trace
 // recording on, stopped by a code breakpoint inside straight-line code or
@@ -40,22 +41,32 @@ struct State {
 
 class Maker {
  public:
-  // loops: the DO loops are those a block may run (multiplies and moves,
-  // nested loops), with now and then another instruction in them
-  explicit Maker(uint32_t seed, bool loops = false) : rng_(seed), loops_(loops) {}
+  // loops: the DO loops are those a block of multiplies and moves may run
+  // (nested loops), with now and then another instruction in them; blocks:
+  // every loop is a block copy or of parallel instructions.
+  explicit Maker(uint32_t seed, bool loops = false, bool blocks = false)
+      : rng_(seed), loops_(loops), blocks_(blocks) {}
 
   Program make() {
     Program pr;
     p_ = &pr;
+    rev_wanted_ = 0;
     std::vector<uint32_t> plain;  // one-word instructions outside REP
     block(1 + pick(8), &plain, false);
     if (loops_) {
       loop(&plain, 2);
     } else {
-      emit(0x060080 | ((1 + pick(4)) << 8), {});  // do #c,la
+      // a loop of a load and a store of one register (a block copy) or of
+      // parallel instructions alone, which a DO may run as a block, has
+      // more passes
+      uint32_t shape = pick(blocks_ ? 2 : 3);  // 0 a block copy, 1 parallel instructions, 2 any
+      emit(0x060080 | ((1 + pick(shape == 0 ? 120 : shape == 1 ? 40 : 4)) << 8), {});  // do #c,la
       emit(0, {});
       size_t la_word = pr.p.size() - 1;
-      block(1 + pick(10), &plain, true);
+      if (shape == 0)
+        copy_body(&plain);
+      else
+        block(1 + pick(10), &plain, true, shape == 1);
       pr.p[la_word] = here() - 1;
     }
     block(pick(5), &plain, false);
@@ -75,13 +86,13 @@ class Maker {
     pr.regs.push_back({DSP_A, acc()});
     pr.regs.push_back({DSP_B, acc()});
     for (unsigned i = 0; i < 8; i++) {
-      uint32_t m = modifier();
+      uint32_t m = ((rev_wanted_ >> i) & 1) && pick(8) ? 0 : modifier();
       pr.regs.push_back({DSP_M0 + i, m});
       pr.regs.push_back({DSP_R0 + i, pointer(m)});
       // reverse carry also steps by the powers of two of an FFT's passes
       pr.regs.push_back({DSP_N0 + i, m == 0 && pick(2) ? 1u << pick(10) : pick(4)});
     }
-    pr.steps = 1 + pick(250);
+    pr.steps = 1 + pick(blocks_ ? 500 : 250);
     return pr;
   }
 
@@ -89,6 +100,8 @@ class Maker {
   std::mt19937 rng_;
   bool loops_;
   Program *p_ = nullptr;
+  uint32_t rev_wanted_ = 0;  // address registers to have reverse carry, mostly
+  bool blocks_;
   uint32_t pick(uint32_t n) { return (uint32_t)(rng_() % n); }
   uint32_t here() const { return kStart + (uint32_t)p_->p.size(); }
 
@@ -169,12 +182,33 @@ class Maker {
     p_->p[la_word] = here() - 1;
   }
 
-  // n instructions; in a loop body, forward jumps stay inside it.
-  void block(unsigned n, std::vector<uint32_t> *plain, bool body) {
+
+  // A load of a register from X or Y memory and a store of it, in either
+  // order, with post-increment (now and then of another register each,
+  // through one address register, or with an operation).
+  void copy_body(std::vector<uint32_t> *plain) {
+    static constexpr uint32_t regs[] = {4, 5, 6, 7, 0xE, 0xF};  // x0 .. y1, a, b
+    uint32_t c = regs[pick(6)], rn[2] = {pick(8), 0};
+    rn[1] = pick(16) ? (rn[0] + 1 + pick(7)) & 7 : rn[0];
+    bool load_first = pick(2);
+    for (int i = 0; i < 2; i++) {
+      bool read = (i == 0) == load_first;
+      uint32_t r = pick(16) ? c : data_reg();
+      uint32_t ea = (3 << 3) | rn[i];
+      plain->push_back(here());
+      emit(0x404000 | ((r >> 3) << 20) | (pick(2) << 19) | ((r & 7) << 16) | (read << 15) |
+               (ea << 8) | (pick(16) ? 0 : byte()),
+           {});
+    }
+  }
+
+  // n instructions; in a loop body, forward jumps stay inside it. With
+  // parallel, parallel instructions alone.
+  void block(unsigned n, std::vector<uint32_t> *plain, bool body, bool parallel_only = false) {
     std::vector<size_t> jumps;  // words to point at a later instruction
     for (unsigned i = 0; i < n; i++) {
       bool last = i + 1 == n;
-      uint32_t k = pick(10);
+      uint32_t k = parallel_only ? 4 + pick(6) : pick(10);
       if (k == 0 && !last) {
         // rep #k of an instruction, or of a move alone, which a run may
         // repeat in one go (up to a write to a watched page)
@@ -187,6 +221,15 @@ class Maker {
         jumps.push_back(p_->p.size() - 1);
       } else if (k == 2) {
         emit(0, {});  // nop
+      } else if (k <= 5 && parallel_only) {
+        // an XY move stepping both registers by +Nn, as an FFT's twiddle
+        // pointers step with reverse carry
+        uint32_t rx = pick(8), ry = pick(4);
+        rev_wanted_ |= (1u << rx) | (1u << (ry | ((rx & 4) ^ 4)));
+        plain->push_back(here());
+        emit(0x900800 | (pick(2) << 22) | (pick(16) << 16) | (pick(2) << 15) | (ry << 13) |
+                 (rx << 8) | (pick(2) ? 0 : byte()),
+             {});
       } else if (k == 3) {
         // copies of a multiply with its two post-increment loads, which a
         // run may take in one go
@@ -284,9 +327,13 @@ class SimMixed : public SimTest {
   State run(const Program &pr, Way way, uint32_t bp = 0, DiBreakpointKindT kind = DI_BP_CYCLES,
             uint64_t every = 0) {
     set_up(pr);
-    // decoded once before, as a program that ran is
+    // decoded once before, as a program that ran is (its start, or all
+    // that a run of decode_run_ dispatches reaches)
     if (pick_decoded_) {
-      for (DiUInt32T i = 0; i < 3; i++) step(1);
+      if (decode_run_ != 0)
+        step(decode_run_);
+      else
+        for (DiUInt32T i = 0; i < 3; i++) step(1);
       set_up(pr);
     }
     DiUInt32T cause = DI_WAIT_SINGLESTEP;
@@ -398,7 +445,22 @@ class SimMixed : public SimTest {
     }
   }
 
+  // Programs of maker, each run every way and compared with its single
+  // steps.
+  void compare_ways(Maker &maker, int programs, uint32_t seed) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < programs; i++) {
+      Program pr = maker.make();
+      pick_decoded_ = i % 2;
+      SCOPED_TRACE(::testing::Message() << "program " << i << ", " << pr.p.size() << " words, "
+                                        << pr.steps << " steps");
+      check(pr, rng);
+      if (HasFatalFailure()) return;
+    }
+  }
+
   bool pick_decoded_ = false;
+  DiUInt32T decode_run_ = 0;
   DiUInt32T watch_space_ = 0;  // a data breakpoint on this word, if not 0
   DiBreakpointKindT watch_kind_ = DI_BP_READWRITE;  // ... of this kind
   uint32_t watch_at_ = 0;
@@ -406,28 +468,22 @@ class SimMixed : public SimTest {
 
 TEST_F(SimMixed, RandomProgramsEndAlikeHoweverTheyRun) {
   Maker maker(115);
-  std::mt19937 rng(7);
-  for (int i = 0; i < 150; i++) {
-    Program pr = maker.make();
-    pick_decoded_ = i % 2;
-    SCOPED_TRACE(::testing::Message() << "program " << i << ", " << pr.p.size() << " words, "
-                                      << pr.steps << " steps");
-    check(pr, rng);
-  }
+  compare_ways(maker, 150, 7);
 }
 
 // The same for programs whose DO loops a block may run: multiplies and
 // moves of every shape, loops inside loops, loops of no pass.
 TEST_F(SimMixed, RandomLoopBlocksEndAlikeHoweverTheyRun) {
   Maker maker(2027, true);
-  std::mt19937 rng(11);
-  for (int i = 0; i < 150; i++) {
-    Program pr = maker.make();
-    pick_decoded_ = i % 2;
-    SCOPED_TRACE(::testing::Message() << "program " << i << ", " << pr.p.size() << " words, "
-                                      << pr.steps << " steps");
-    check(pr, rng);
-  }
+  compare_ways(maker, 150, 11);
+}
+
+// Loops that a DO runs as a block: block copies, and bodies of parallel
+// instructions with the twiddle steps of an FFT.
+TEST_F(SimMixed, LoopsRunAsBlocksEndAlikeHoweverTheyRun) {
+  Maker maker(116, false, true);
+  decode_run_ = 400;
+  compare_ways(maker, 80, 7);
 }
 
 }  // namespace

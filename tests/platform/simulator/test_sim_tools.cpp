@@ -229,6 +229,50 @@ TEST_F(SimTools, TraceOfRunsOfOneMultiplyIsTheSingleStepLog) {
   }
 }
 
+// DO loops run as blocks (a body of parallel instructions, a block copy)
+// with trace alone on record every instruction as its single step does,
+// the ring's last frames when the run holds more than it; the registers
+// and the data written end the same.
+TEST_F(SimTools, TraceOfLoopsRunAsBlocksIsTheSingleStepLog) {
+  lab = load("block_loops");
+  for (uint32_t passes : {40u, 4500u}) {
+    SCOPED_TRACE(passes);
+    poke(SP_P, lab["passes"] + 1, {passes});
+    std::vector<Step> log = single_step_log();
+    ASSERT_FALSE(log.empty());
+    const int regs[] = {DSP_A,  DSP_B,      DSP_X0,     DSP_X1,     DSP_Y0,     DSP_Y1,
+                        DSP_R0, DSP_R0 + 2, DSP_R0 + 3, DSP_R0 + 4, DSP_R0 + 6, DSP_R0 + 7,
+                        DSP_SR, DSP_LC,     DSP_LA,     DSP_SP,     DSP_CYC};
+    std::vector<uint64_t> stepped;
+    for (int r : regs) stepped.push_back(reg(r));
+    std::vector<uint64_t> xs = peek(SP_X, 0xA0, 16), ys = peek(SP_Y, 0xA0, 48);
+    poke(SP_X, 0xA0, std::vector<uint64_t>(16, 0));
+    poke(SP_Y, 0xA0, std::vector<uint64_t>(48, 0));
+    ASSERT_EQ(L.DiTraceSwitchOn(1), DI_OK);
+    run_to_done();
+    for (size_t i = 0; i < stepped.size(); i++) EXPECT_EQ(reg(regs[i]), stepped[i]) << "reg " << regs[i];
+    EXPECT_EQ(peek(SP_X, 0xA0, 16), xs);
+    EXPECT_EQ(peek(SP_Y, 0xA0, 48), ys);
+    DiTraceNewFramesT f = new_frames(1000000);
+    size_t n = std::min<size_t>(log.size(), 65536);
+    EXPECT_EQ(f.dnNewFrames, (DiUInt32T)n);
+    EXPECT_EQ(f.fOverflow, log.size() > 65536 ? 1 : 0);
+    raw_lines.clear();
+    ASSERT_EQ(L.DiTracePrintRawInfo((DiUInt32T)n, 1, raw_seen), DI_OK);
+    ASSERT_EQ(raw_lines.size(), n);
+    for (size_t i = 0; i < n; i++) {
+      const Step &s = log[log.size() - n + i];
+      char want[64];
+      snprintf(want, sizeof want, "P:$%06x %5u\n", s.pc, (unsigned)s.cycles);
+      if (raw_lines[i] != want) {
+        ADD_FAILURE() << "frame " << i << " of " << n << ": " << raw_lines[i] << " not " << want;
+        break;
+      }
+    }
+    ASSERT_EQ(L.DiTraceSwitchOn(0), DI_OK);
+  }
+}
+
 TEST_F(SimTools, TheLoopRunAHundredThousandTimesIsCountedExactly) {
   // One pass of the body, stepped: its cycles.
   passes(2);
