@@ -4,11 +4,15 @@
 // data, address and offset registers written), its passes run from the
 // DO's handler, up to the slice's room, the cycle limit or an event, with
 // the bookkeeping (count, cycles, trace frames, the loop's end) done in the
-// block rather than by the run loop after each instruction.
+// block rather than by the run loop after each instruction. A loop of
+// fewer than 64 instructions in all, or of a multiply's copies (their runs
+// take them faster, sim_byte_ops.h), is left to the run loop.
 //
 // The instructions run through their own handlers, each from a call of its
 // own place in the body, which the processor then predicts by that place
-// alone. A loop of two plain moves, a load of a register and a store of it
+// alone; an XY move that steps both registers by +Nn with reverse carry
+// takes an update chosen for the block (its modifiers cannot change in
+// it). A loop of two plain moves, a load of a register and a store of it
 // (a block copy), runs its passes in one loop of its own instead, the value
 // and the two addresses in host registers, each move doing what its
 // handler (p_xym in sim_ops_par.cpp) does; what that loop does not take (a
