@@ -347,6 +347,23 @@ bp_admin_t *bp_admin_duplicate(bp_admin_t *admin, int mode);
 // already are such copies; 0 when it cannot (sequences, callbacks, memory):
 // the caller then destroys `copy` and duplicates afresh.
 int bp_admin_refresh_duplicate(bp_admin_t *copy, bp_admin_t *admin);
+// Whether `copy` is, field for field, what bp_breakpoint_duplicate(bp, 2)
+// would make of `bp` now (but for the admin it belongs to).
+int bp_breakpoint_is_fresh_copy(const bp_breakpoint_t *copy, const bp_breakpoint_t *bp);
+// A copy found fresh and the stamps both records had then: while neither
+// stamp has moved, neither record has changed, so the pair is still fresh.
+struct bp_fresh_pair_t {
+    const bp_breakpoint_t *copy;
+    uint64_t copy_stamp, stamp;
+};
+// bp_admin_refresh_duplicate, taking a pair of breakpoints that `fresh`
+// (in the copy's list order) names with both stamps unchanged as fresh
+// without comparing them again.
+int bp_admin_refresh_duplicate_known(bp_admin_t *copy, bp_admin_t *admin, const bp_fresh_pair_t *fresh,
+                                     size_t count);
+// Whether the admin may hold a SEQUENCE breakpoint (1 also when that is
+// not known without a walk).
+int bp_admin_may_hold_sequences(const bp_admin_t *admin);
 int bp_admin_destroy(bp_admin_t *admin);
 
 // Number of texts that were not supported.

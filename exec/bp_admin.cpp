@@ -534,7 +534,24 @@ bool has_cells(const bp_callback_list_t *lists)
 
 }  // namespace
 
+int bp_breakpoint_is_fresh_copy(const bp_breakpoint_t *copy, const bp_breakpoint_t *bp)
+{
+    return copy && bp && is_fresh_copy_of(copy, bp);
+}
+
+int bp_admin_may_hold_sequences(const bp_admin_t *admin)
+{
+    const std::vector<bp_breakpoint_t *> *seqs = admin ? bp_index_sequences(admin) : nullptr;
+    return !seqs || !seqs->empty();
+}
+
 int bp_admin_refresh_duplicate(bp_admin_t *copy, bp_admin_t *admin)
+{
+    return bp_admin_refresh_duplicate_known(copy, admin, nullptr, 0);
+}
+
+int bp_admin_refresh_duplicate_known(bp_admin_t *copy, bp_admin_t *admin, const bp_fresh_pair_t *fresh,
+                                     size_t count)
 {
     if (!bp_admin_is_valid(admin) || !bp_admin_is_valid(copy) || copy == admin || copy->busy || copy->destroying ||
         copy->destroy_pending || has_cells(copy->callbacks))
@@ -553,7 +570,28 @@ int bp_admin_refresh_duplicate(bp_admin_t *copy, bp_admin_t *admin)
     // `kept` is the last breakpoint that stays: the one before w.
     bp_breakpoint_t *from = admin->breakpoints;
     bp_breakpoint_t *w = copy->breakpoints, *kept = nullptr;
-    while (w && from && is_fresh_copy_of(w, from)) {
+    // The pairs the caller found fresh come in list order, so the next one
+    // is the only one a copy can match (the copies are never read through
+    // them). Every change of a record's fields, texts and options takes a
+    // new stamp, so a pair whose two stamps stand as they were is fresh
+    // still; what changes without one (placement, removal, hits, the
+    // copy's callbacks) is looked at as the full comparison does.
+    size_t at = 0;
+    auto known_fresh = [&](const bp_breakpoint_t *c, const bp_breakpoint_t *b) {
+        if (at >= count || fresh[at].copy != c)
+            return false;
+        const bp_fresh_pair_t &f = fresh[at++];
+        if (f.copy_stamp != c->stamp || f.stamp != b->stamp)
+            return false;
+        if (c->installed || c->target_id || c->removing || c->hit_count || b->removing)
+            return false;
+        const bp_callback_list_t *cb = c->callbacks;
+        return cb && !cb->next && !cb->cells && same_text(cb->event, CBL_BP_STATE_CHANGE);
+    };
+    auto is_fresh = [&](const bp_breakpoint_t *c, const bp_breakpoint_t *b) {
+        return known_fresh(c, b) || is_fresh_copy_of(c, b);
+    };
+    while (w && from && is_fresh(w, from)) {
         kept = w;
         w = w->next;
         from = from->next;
@@ -571,7 +609,7 @@ int bp_admin_refresh_duplicate(bp_admin_t *copy, bp_admin_t *admin)
         }
         bp_remove(copy, w, kept);
         w = next;
-        while (w && from && is_fresh_copy_of(w, from)) {
+        while (w && from && is_fresh(w, from)) {
             kept = w;
             w = w->next;
             from = from->next;

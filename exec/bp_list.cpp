@@ -317,10 +317,15 @@ int bp_for_each_specified_change(bp_breakpoint_t *from, bp_breakpoint_t *to, bp_
                 first = q;
                 break;
             }
+        in_step = in_step && across && across->name && bp_fold_eq(across->name, name);
+        // Both pairs at one place with the same text (both without one
+        // alike): the texts answered are the same, so nothing changes.
+        if (in_step && first == p &&
+            (p->value == across->value || (p->value && across->value && strcmp(p->value, across->value) == 0)))
+            continue;
         const char *new_text = first->value ? first->value : (bp_is_bool_option(option.get()) ? "true" : nullptr);
         char *held = nullptr;
         const char *old_text = nullptr;
-        in_step = in_step && across && across->name && bp_fold_eq(across->name, name);
         if (in_step && first == p)
             old_text = across->value ? across->value : (bp_is_bool_option(option.get()) ? "true" : nullptr);
         else if (to_valid)

@@ -111,6 +111,10 @@ struct Plan {
     // option text a "break" line cannot carry whole, and those texts.
     bp_breakpoint_t *unfit = nullptr, *unfit_seq = nullptr;
     std::string unfit_text, unfit_seq_text;
+    // The kept breakpoints no line changes whose working copy was found
+    // alike when the plan was made, in list order: the working copy made
+    // again after the apply takes them as they are without a second look.
+    std::vector<bp_fresh_pair_t> fresh;
 };
 
 struct Collecting {
@@ -151,6 +155,18 @@ struct KnownNumbers {
     }
 };
 
+// Whether a "type" text was given (which decides the type the option reader
+// answers).
+bool GivesType(const bp_breakpoint_t *bp) {
+    for (const bp_option_pair_t *p = bp->specified; p; p = p->next) {
+        const char *n = p->name;
+        if (n && (n[0] | 0x20) == 't' && (n[1] | 0x20) == 'y' && (n[2] | 0x20) == 'p' && (n[3] | 0x20) == 'e' &&
+            !n[4])
+            return true;
+    }
+    return false;
+}
+
 Plan MakePlan(BpDialogContext *ctx) {
     Plan plan;
     if (!bp_admin_is_valid(ctx->live) || !bp_admin_is_valid(ctx->work))
@@ -162,6 +178,8 @@ Plan MakePlan(BpDialogContext *ctx) {
     // always the one to compare.
     bp_breakpoint_t *next_work = ctx->work->breakpoints;
     std::string unfit_text;
+    // Without a sequence in the admin only a given type text can make one.
+    bool sequences = bp_admin_may_hold_sequences(ctx->live);
     // Only breakpoints there when the working copy was made, and not the
     // debugger's own, are deleted or changed.
     for (bp_breakpoint_t *live = ctx->live->breakpoints; live; live = live->next) {
@@ -187,7 +205,7 @@ Plan MakePlan(BpDialogContext *ctx) {
             plan.deleted.push_back(live->number);
             continue;
         }
-        bool seq = bp_is_sequence_breakpoint(live);
+        bool seq = (sequences || GivesType(live)) && bp_is_sequence_breakpoint(live);
         size_t begin = plan.text.size();
         char number[16];
         plan.text.append("break set ", 10);
@@ -203,6 +221,10 @@ Plan MakePlan(BpDialogContext *ctx) {
             plan.text.push_back('\0');
         else
             plan.text.resize(begin);
+        // Both records are at hand now; a line that changes either after
+        // all gives it a new stamp, and the remake compares it again.
+        if (!changed && !seq && bp_breakpoint_is_fresh_copy(work, live))
+            plan.fresh.push_back(bp_fresh_pair_t{work, work->stamp, live->stamp});
         (seq ? plan.kept_seq : plan.kept).push_back(Kept{work, live, live->number, begin, changed});
         bp_breakpoint_t *&unfit = seq ? plan.unfit_seq : plan.unfit;
         if (!unfit && !unfit_text.empty()) {
@@ -404,7 +426,7 @@ int bp_dialog_apply(BpDialogContext *ctx) {
         keep = c != created.end() ? c->second : (Has(ctx->known, current_number) ? current_number : -1);
     }
     // Breakpoints the apply left as they were keep their list lines.
-    bp_dialog_context_remake(ctx, keep);
+    bp_dialog_context_remake(ctx, keep, plan.fresh.data(), plan.fresh.size());
     bp_dialog_refresh_list_keeping(ctx);
     bp_dialog_load_current_breakpoint(ctx);
     return 1;

@@ -163,10 +163,11 @@ void bp_dialog_context_free(BpDialogContext *ctx) {
     delete ctx;
 }
 
-void bp_dialog_context_remake(BpDialogContext *ctx, long keep_number) {
+void bp_dialog_context_remake(BpDialogContext *ctx, long keep_number, const bp_fresh_pair_t *fresh,
+                              size_t fresh_count) {
     ctx->current = ctx->templ = nullptr;
     // Breakpoints the apply left as they were stay in the working copy.
-    if (ctx->work && bp_admin_refresh_duplicate(ctx->work, ctx->live)) {
+    if (ctx->work && bp_admin_refresh_duplicate_known(ctx->work, ctx->live, fresh, fresh_count)) {
         // The copy holds the live numbers in the live order now, and its
         // records were just read.
         ctx->known = Numbers(ctx->work);
@@ -526,10 +527,50 @@ void ShowRow(BpDialogContext *ctx, Widget list, int i) {
 }
 }  // namespace
 
+namespace {
+// The lines kept where they are when the working copy holds, place for
+// place, the breakpoints they were made from as they were then (the usual
+// case after an apply): only the lines made every time are made again, and
+// set when they differ. False when a breakpoint differs; what was done
+// until then is what the full way would do, which then goes on from there.
+bool KeepInPlace(BpDialogContext *ctx, Widget list) {
+    size_t n = ctx->lines.size();
+    if (!bp_admin_is_valid(ctx->work) || ctx->line_stamps.size() != n || ctx->line_numbers.size() != n)
+        return false;
+    size_t i = 0;
+    for (bp_breakpoint_t *bp = ctx->work->breakpoints; bp; bp = bp->next, i++) {
+        if (i >= n)
+            return false;
+        // A stamp is never taken twice: the same one is the same record,
+        // unchanged, with the same number.
+        uint64_t old = ctx->line_stamps[i];
+        if (old && bp->stamp == old)
+            continue;
+        if (LineStamp(ctx, bp) != 0)
+            return false;
+        std::string text = bp_to_string(bp, bp == ctx->templ);
+        if (text != ctx->lines[i]) {
+            ReplaceRow(list, static_cast<int>(i), text.c_str());
+            ctx->lines[i] = std::move(text);
+        }
+        ctx->line_numbers[i] = bp->number;
+        ctx->line_stamps[i] = 0;
+    }
+    return i == n;
+}
+}  // namespace
+
 void bp_dialog_refresh_list_keeping(BpDialogContext *ctx) {
     bp_dialog_update_buttons(ctx);
     if (!ctx->current)
         ctx->current = ctx->templ;
+    Widget shown_list = ListOf(ctx);
+    if (KeepInPlace(ctx, shown_list)) {
+        for (size_t i = 0; i < ctx->line_numbers.size(); i++)
+            if (ctx->current && ctx->line_numbers[i] == ctx->current->number)
+                ShowRow(ctx, shown_list, static_cast<int>(i));
+        return;
+    }
     Keeping k;
     k.ctx = ctx;
     size_t size = ctx->lines.size() + 1;

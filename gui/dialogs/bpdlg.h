@@ -62,8 +62,10 @@ BpDialogContext *bp_dialog_context_create(bp_admin_t *live, bp_breakpoint_t *bp,
 void bp_dialog_context_free(BpDialogContext *ctx);
 // Makes the working copy again from the live admin (after an apply): the
 // breakpoint with the live number keep_number becomes current (none or gone:
-// the template).
-void bp_dialog_context_remake(BpDialogContext *ctx, long keep_number);
+// the template). The pairs of `fresh` whose stamps still stand are taken as
+// alike without comparing them (see bp_admin_refresh_duplicate_known).
+void bp_dialog_context_remake(BpDialogContext *ctx, long keep_number, const bp_fresh_pair_t *fresh = nullptr,
+                              size_t fresh_count = 0);
 
 // The request of invoke(185): {native parent, breakpoint of the live admin or
 // none, initial option text or none}.

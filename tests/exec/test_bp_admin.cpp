@@ -3,6 +3,7 @@
 #include "tests/exec/test_bp.h"
 #include "tests/testing/bp_seen.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -712,6 +713,84 @@ TEST_F(BpAdmin, ARefreshedCopyIsAFreshCopyWhateverChanged)
         bp_admin_destroy(fresh);
         bp_admin_destroy(copy);
     }
+}
+
+// Pairs found alike and kept with their stamps are taken as they are only
+// while both stamps stand: a change to either record after they were found
+// alike (a command on the live one, an edit of the copy), or one that takes
+// no stamp (a listener on the copy), still makes the copy anew, and pairs
+// named out of order or for copies since gone change nothing.
+TEST_F(BpAdmin, ARefreshTakesPairsFoundAlikeOnlyWhileTheirStampsStand)
+{
+    using Step = std::function<void(bp_admin_t *admin, bp_admin_t *copy)>;
+    auto nth = [](bp_admin_t *a, int i) {
+        bp_breakpoint_t *bp = a->breakpoints;
+        while (i-- > 0)
+            bp = bp->next;
+        return bp;
+    };
+    struct Case {
+        const char *what;
+        Step change;
+        bool reversed = false;  // the pairs handed over back to front
+        std::vector<bool> copied_again;  // by position in the copy
+    } cases[] = {
+        {"nothing", [](bp_admin_t *, bp_admin_t *) {}, false, {false, false, false}},
+        {"the live one changed by a command",
+         [&](bp_admin_t *a, bp_admin_t *) { bp_breakpoint_set_option(nth(a, 1), "enabled", "false"); }, false,
+         {false, true, true}},
+        {"the live one changed and changed back",
+         [&](bp_admin_t *a, bp_admin_t *) {
+             bp_breakpoint_set_option(nth(a, 1), "value", "9");
+             bp_breakpoint_set_option(nth(a, 1), "value", "2");
+         },
+         false, {false, false, false}},
+        {"the copy edited", [&](bp_admin_t *, bp_admin_t *c) { bp_breakpoint_set_option(nth(c, 0), "name", "e"); },
+         false, {true, true, true}},
+        {"a listener on the copy",
+         [&](bp_admin_t *, bp_admin_t *c) {
+             bp_breakpoint_add_callback(nth(c, 2), CBL_BP_STATE_CHANGE, bptest::BreakpointRecorder, nullptr);
+         },
+         false, {false, false, true}},
+        {"pairs out of order", [](bp_admin_t *, bp_admin_t *) {}, true, {false, false, false}},
+    };
+    for (const Case &c : cases) {
+        bp_admin_remove_all_breakpoints(admin);
+        Add("cycles", {"value=1"});
+        Add("cycles", {"value=2"});
+        Add("time", {"value=3", "timer_unit=us"});
+        bp_admin_t *copy = bp_admin_duplicate(admin, 2);
+        ASSERT_NE(copy, nullptr);
+        std::vector<bp_fresh_pair_t> pairs;
+        std::vector<uint64_t> before;  // a copy made again has a stamp of its own
+        for (bp_breakpoint_t *w = copy->breakpoints, *b = admin->breakpoints; w && b; w = w->next, b = b->next) {
+            ASSERT_TRUE(bp_breakpoint_is_fresh_copy(w, b)) << c.what;
+            pairs.push_back(bp_fresh_pair_t{w, w->stamp, b->stamp});
+            before.push_back(w->stamp);
+        }
+        if (c.reversed)
+            std::reverse(pairs.begin(), pairs.end());
+        c.change(admin, copy);
+        bp_admin_t *fresh = bp_admin_duplicate(admin, 2);
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_EQ(bp_admin_refresh_duplicate_known(copy, admin, pairs.data(), pairs.size()), 1) << c.what;
+        EXPECT_EQ(bp_testing::SeenAll(copy, Seen), bp_testing::SeenAll(fresh, Seen)) << c.what;
+        std::vector<bool> again;
+        bp_breakpoint_t *w = copy->breakpoints;
+        for (size_t i = 0; i < before.size() && w; i++, w = w->next)
+            again.push_back(w->stamp != before[i]);
+        EXPECT_EQ(again, c.copied_again) << c.what;
+        bp_admin_destroy(fresh);
+        bp_admin_destroy(copy);
+    }
+    // A pair for a copy that has gone is never read.
+    bp_admin_t *copy = bp_admin_duplicate(admin, 2);
+    ASSERT_NE(copy, nullptr);
+    bp_breakpoint_t *gone = bp_admin_add_breakpoint(copy, "code", nullptr, 0);
+    bp_fresh_pair_t stale{gone, gone->stamp, 0};
+    bp_admin_remove_breakpoint(copy, gone);
+    EXPECT_EQ(bp_admin_refresh_duplicate_known(copy, admin, &stale, 1), 1);
+    bp_admin_destroy(copy);
 }
 
 // What the refresh leaves to a fresh copy: sequences, which point into their

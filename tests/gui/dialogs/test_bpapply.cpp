@@ -205,6 +205,43 @@ TEST_F(BpApply, AfterAnApplyTheListShowsWhatTheLiveBreakpointsAreNow) {
     EXPECT_EQ(ctx->lines[6], "    ");
 }
 
+// The list kept after an apply: a line is taken as it is only for the very
+// record state it was made from. A working copy changed since without the
+// list being told, and a live breakpoint changed by a command after it was
+// found alike to its copy (here while another one's line runs), show anew;
+// the template's line follows the template made again.
+TEST_F(BpApply, AKeptListShowsEveryChangeItWasNotToldOf) {
+    Five();
+    Open();
+    bp_breakpoint_set_option(WorkBp(0), "enabled", "false");
+    bp_replace_bp_in_breakpoints_list(ctx, WorkBp(0));
+    During("break set 0, enabled=false", [this] {
+        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 0), "enabled", "false");
+        bp_breakpoint_set_option(bp_admin_get_breakpoint_by_number(live, 5), "name", "five");
+    });
+    ASSERT_EQ(bp_dialog_apply(ctx), 1);
+    auto shown_right = [this](const char *what) {
+        ASSERT_EQ(ctx->lines.size(), ctx->line_numbers.size()) << what;
+        for (size_t i = 0; i < ctx->lines.size(); i++) {
+            bp_breakpoint_t *bp = WorkBp(ctx->line_numbers[i]);
+            ASSERT_NE(bp, nullptr) << what;
+            EXPECT_EQ(ctx->lines[i], bp_to_string(bp, bp == ctx->templ)) << what << ", line " << i;
+        }
+        ASSERT_EQ(ctx->lines.size(), 7u) << what;
+        EXPECT_EQ(ctx->line_numbers[6], ctx->templ->number) << what;
+    };
+    shown_right("after the apply");
+    EXPECT_EQ(ctx->lines[5], "ENA CODE five L5 ");
+    // An edit the list was not told of, then a list kept with nothing else
+    // changed.
+    bp_breakpoint_set_option(WorkBp(3), "name", "three");
+    bp_dialog_refresh_list_keeping(ctx);
+    shown_right("after an untold edit");
+    EXPECT_EQ(ctx->lines[3], "ENA CODE three L3 ");
+    bp_dialog_refresh_list_keeping(ctx);
+    shown_right("kept again");
+}
+
 TEST_F(BpApply, TheDefaultKindReachesTheLiveAdminAndTheSetting) {
     struct Case {
         int button;
