@@ -436,7 +436,7 @@ static SIM_INLINE SimDec *straight_on(SimDec *d) {
 // loop does not take) is looked at by the general way below, for that
 // entry alone, so stops stay where single steps would make them.
 template <bool CYCLE_LIMIT, uint32_t TOOLS>
-static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
+__attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id) {
   constexpr bool TRACE_RUNS = TOOLS == SIM_TOOL_TRACE && !CYCLE_LIMIT;
   constexpr bool RUNS = !TOOLS || TRACE_RUNS;
   // With a cycle limit and runs, sim.cycles is kept up to date after every

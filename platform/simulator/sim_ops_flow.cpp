@@ -7,7 +7,7 @@
 // absolute, 1 ea, 2 relative ext, 3 relative 9-bit, 4 relative Rn, 5 the
 // absolute ea (the extension word).
 template <unsigned K, unsigned AUX>
-static uint32_t sim_op_jump(const SimDec &d) {
+__attribute__((hot)) static uint32_t sim_op_jump(const SimDec &d) {
   uint32_t w = d.w, target;
   unsigned cc;
   if constexpr (K == 0) {
@@ -44,7 +44,7 @@ const SimOpFn sim_op_jumps[6][4] = {SIM_JUMP_KIND(0), SIM_JUMP_KIND(1), SIM_JUMP
                                     SIM_JUMP_KIND(3), SIM_JUMP_KIND(4), SIM_JUMP_KIND(5)};
 #undef SIM_JUMP_KIND
 
-uint32_t sim_op_rts(const SimDec &) {
+__attribute__((hot)) uint32_t sim_op_rts(const SimDec &) {
   uint32_t p = sim.sp & 0xF;
   sim.pc = sim.ssh[p];
   sim_pop();
