@@ -114,6 +114,28 @@ SIM_INLINE void blk_ccr() {
   blk.s = 0;
 }
 
+// The SR a DO inside the block pushed, its condition codes left to make
+// from the state as it was then (blk): the stack's word is seen only once
+// the block ends, and a DO that loops again pushes over it, so that the
+// codes are made once a block rather than once a loop.
+struct BlkPend {
+  BlkCcr at;
+  unsigned slot;  // of ssl, or 0: none
+};
+BlkPend blk_pend;
+
+// The pushed SR's condition codes made.
+SIM_INLINE void blk_pend_done() {
+  unsigned p = blk_pend.slot;
+  if (p == 0) return;
+  const BlkCcr &c = blk_pend.at;
+  uint32_t v = sim.ssl[p];
+  if (c.res != BLK_NO_RESULT) v = mac_ccr(c.any ? v | CCR_L : v, c.res, c.ovf);
+  v |= c.sl | (((c.s >> 46) & 1) ? CCR_S : 0);
+  sim.ssl[p] = v & M24;
+  blk_pend.slot = 0;
+}
+
 // A whole accumulator to 24 bits (no scaling in a block).
 SIM_INLINE uint32_t blk_lim(int64_t v) {
   blk.s |= (uint64_t)v ^ ((uint64_t)v << 1);  // S: bits 46 and 45 differ
@@ -639,7 +661,16 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     } else if (o->kind == BK_DO) {
       // the loop inside, set up as the handler does
       // (LA's entries are flagged for the run loop once the block ends)
-      blk_ccr();
+      if (o->count != 0 && (sim.sp & 0xF) < 14) {
+        // the SR it pushes takes its condition codes once the block ends
+        unsigned slot = (sim.sp & 0xF) + 2;
+        if (blk_pend.slot != slot) blk_pend_done();
+        blk_pend.at = blk;
+        blk_pend.slot = slot;
+      } else {
+        blk_pend_done();
+        blk_ccr();
+      }
       sim_push(sim.la, sim.lc);
       next = o->end;
       if (o->count == 0) {
@@ -698,6 +729,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
         la_known = blk_loop_end(*b, la1);
         o++;
       } else if (sr & SR_LF) {  // the stack underflows: the general way
+        blk_pend_done();
         blk_ccr();
         sim.pc = next;
         sim_loop_end();
@@ -717,6 +749,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
       break;
     }
   }
+  blk_pend_done();
   blk_ccr();
   sim_set_la(sim.la);
   uint64_t ran = room - rem;
