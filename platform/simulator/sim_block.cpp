@@ -88,9 +88,12 @@ Block blk_cache[BLK_CACHE];
 // and whether any overflowed make them; the moves' limiter adds S and L.
 // No result yet: no 56-bit value sign-extended to 64 bits is this.
 constexpr int64_t BLK_NO_RESULT = INT64_MIN;
+// The last result's overflow is bit 60 flipped in res (one store a
+// multiply): sx56 gives the result back, and differs where it overflowed.
+constexpr int64_t BLK_OVF = 1ll << 60;
 struct BlkCcr {
   int64_t res;  // or BLK_NO_RESULT
-  bool ovf, any, rm;
+  bool any, rm;
   uint32_t sl;           // L of the moves' limiter
   uint64_t s;            // bit 46 set: S of the moves' limiter
   const BlkOp *stop_at;  // the op whose handler did nothing
@@ -106,7 +109,7 @@ __attribute__((noinline)) const BlkOp *blk_stop(const BlkOp &o) {
 // The condition codes into sim.sr.
 SIM_INLINE void blk_ccr() {
   if (blk.res != BLK_NO_RESULT)
-    sim.sr = mac_ccr(blk.any ? sim.sr | CCR_L : sim.sr, blk.res, blk.ovf);
+    sim.sr = mac_ccr(blk.any ? sim.sr | CCR_L : sim.sr, sx56(blk.res), sx56(blk.res) != blk.res);
   sim.sr |= blk.sl | (((blk.s >> 46) & 1) ? CCR_S : 0);
   blk.res = BLK_NO_RESULT;
   blk.any = false;
@@ -130,7 +133,7 @@ SIM_INLINE void blk_pend_done() {
   if (p == 0) return;
   const BlkCcr &c = blk_pend.at;
   uint32_t v = sim.ssl[p];
-  if (c.res != BLK_NO_RESULT) v = mac_ccr(c.any ? v | CCR_L : v, c.res, c.ovf);
+  if (c.res != BLK_NO_RESULT) v = mac_ccr(c.any ? v | CCR_L : v, sx56(c.res), sx56(c.res) != c.res);
   v |= c.sl | (((c.s >> 46) & 1) ? CCR_S : 0);
   sim.ssl[p] = v & M24;
   blk_pend.slot = 0;
@@ -178,8 +181,7 @@ SIM_INLINE void blk_mul(const BlkOp &o) {
     bool v;
     int64_t res = mac_sum(base, f, ANY ? o.round : (K & 1) != 0, blk.rm, &v);
     sim.acc[o.d] = res;
-    blk.res = res;
-    blk.ovf = v;
+    blk.res = v ? res ^ BLK_OVF : res;
     if (SIM_UNLIKELY(v)) blk.any = true;
   }
 }
