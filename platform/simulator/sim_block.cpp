@@ -88,9 +88,12 @@ Block blk_cache[BLK_CACHE];
 // and whether any overflowed make them; the moves' limiter adds S and L.
 // No result yet: no 56-bit value sign-extended to 64 bits is this.
 constexpr int64_t BLK_NO_RESULT = INT64_MIN;
+// The last result's overflow is bit 60 flipped in res (one store a
+// multiply): sx56 gives the result back, and differs where it overflowed.
+constexpr int64_t BLK_OVF = 1ll << 60;
 struct BlkCcr {
   int64_t res;  // or BLK_NO_RESULT
-  bool ovf, any, rm;
+  bool any, rm;
   uint32_t sl;           // L of the moves' limiter
   uint64_t s;            // bit 46 set: S of the moves' limiter
   const BlkOp *stop_at;  // the op whose handler did nothing
@@ -106,12 +109,34 @@ __attribute__((noinline)) const BlkOp *blk_stop(const BlkOp &o) {
 // The condition codes into sim.sr.
 SIM_INLINE void blk_ccr() {
   if (blk.res != BLK_NO_RESULT)
-    sim.sr = mac_ccr(blk.any ? sim.sr | CCR_L : sim.sr, blk.res, blk.ovf);
+    sim.sr = mac_ccr(blk.any ? sim.sr | CCR_L : sim.sr, sx56(blk.res), sx56(blk.res) != blk.res);
   sim.sr |= blk.sl | (((blk.s >> 46) & 1) ? CCR_S : 0);
   blk.res = BLK_NO_RESULT;
   blk.any = false;
   blk.sl = 0;
   blk.s = 0;
+}
+
+// The SR a DO inside the block pushed, its condition codes left to make
+// from the state as it was then (blk): the stack's word is seen only once
+// the block ends, and a DO that loops again pushes over it, so that the
+// codes are made once a block rather than once a loop.
+struct BlkPend {
+  BlkCcr at;
+  unsigned slot;  // of ssl, or 0: none
+};
+BlkPend blk_pend;
+
+// The pushed SR's condition codes made.
+SIM_INLINE void blk_pend_done() {
+  unsigned p = blk_pend.slot;
+  if (p == 0) return;
+  const BlkCcr &c = blk_pend.at;
+  uint32_t v = sim.ssl[p];
+  if (c.res != BLK_NO_RESULT) v = mac_ccr(c.any ? v | CCR_L : v, sx56(c.res), sx56(c.res) != c.res);
+  v |= c.sl | (((c.s >> 46) & 1) ? CCR_S : 0);
+  sim.ssl[p] = v & M24;
+  blk_pend.slot = 0;
 }
 
 // A whole accumulator to 24 bits (no scaling in a block).
@@ -156,8 +181,7 @@ SIM_INLINE void blk_mul(const BlkOp &o) {
     bool v;
     int64_t res = mac_sum(base, f, ANY ? o.round : (K & 1) != 0, blk.rm, &v);
     sim.acc[o.d] = res;
-    blk.res = res;
-    blk.ovf = v;
+    blk.res = v ? res ^ BLK_OVF : res;
     if (SIM_UNLIKELY(v)) blk.any = true;
   }
 }
@@ -169,7 +193,9 @@ const BlkOp *blk_none(const BlkOp &o) {
 }
 
 // XY: the shape of each half compiled in, as in p_xy (sim_ops_par.cpp).
-template <unsigned MK, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD, unsigned KXY = 0>
+// With RP the registers are r0 and r4, the commonest pair, as constants.
+template <unsigned MK, unsigned XMM, bool XREAD, unsigned YMM, bool YREAD, unsigned KXY = 0,
+          bool RP = false>
 const BlkOp *blk_xy(const BlkOp &o) {
   // the kinds of the registers ee and ff: read from the op (KXY 0), or
   // 1 + (a or b for ee) + 2 (a or b for ff)
@@ -186,7 +212,7 @@ const BlkOp *blk_xy(const BlkOp &o) {
     else
       sim.xr[base + c] = v;
   };
-  unsigned rx = o.rx, ry = o.ry;
+  const unsigned rx = RP ? 0 : o.rx, ry = RP ? 4 : o.ry;
   uint32_t ax = sim.r[rx], ay = sim.r[ry];
   if (!XREAD && SIM_UNLIKELY(sim.wslow[SIM_X][ax >> SIM_PAGE_BITS])) return blk_stop(o);
   if (!YREAD && SIM_UNLIKELY(sim.wslow[SIM_Y][ay >> SIM_PAGE_BITS])) return blk_stop(o);
@@ -208,9 +234,10 @@ const BlkOp *blk_xy(const BlkOp &o) {
 
 // X: or Y: with an EA of mode MODE (0 -Nn, 1 +Nn, 2 -1, 3 +1, 4 none) or
 // a short address (SIM_XYM_SHORT), to or from x0..y1 (ACC false) or a, b.
-template <unsigned MK, unsigned MODE, bool READ, bool ACC, int S>
+// RN: the register, or 8 for the one read from the op.
+template <unsigned MK, unsigned MODE, bool READ, bool ACC, int S, unsigned RN = 8>
 const BlkOp *blk_xm(const BlkOp &o) {
-  unsigned rn = o.rx;
+  const unsigned rn = RN < 8 ? RN : o.rx;
   uint32_t a = MODE == SIM_XYM_SHORT ? o.ry : sim.r[rn];
   if (!READ && SIM_UNLIKELY(sim.wslow[S][a >> SIM_PAGE_BITS])) return blk_stop(o);
   uint32_t v = READ ? sim.mem[S][a] : ACC ? blk_lim(sim.acc[o.ee & 1]) : sim.xr[o.ee];
@@ -233,14 +260,14 @@ const BlkOp *blk_xm(const BlkOp &o) {
 // way), read from the op elsewhere. XY:
 // the shape xmm, x read, ymm, y read in six bits; X: and Y:: the mode (the
 // short address as 5), read, a or b, Y in five.
-template <unsigned MK, unsigned S, unsigned KXY = 0>
+template <unsigned MK, unsigned S, unsigned KXY = 0, bool RP = false>
 constexpr BlkFn blk_xy_at() {
-  return blk_xy<MK, (S >> 4) & 3, ((S >> 3) & 1) != 0, (S >> 1) & 3, (S & 1) != 0, KXY>;
+  return blk_xy<MK, (S >> 4) & 3, ((S >> 3) & 1) != 0, (S >> 1) & 3, (S & 1) != 0, KXY, RP>;
 }
-template <unsigned MK, unsigned S>
+template <unsigned MK, unsigned S, unsigned RN = 8>
 constexpr BlkFn blk_xm_at() {
   constexpr unsigned MODE = (S >> 3) == 5 ? SIM_XYM_SHORT : S >> 3;
-  return blk_xm<MK, MODE, ((S >> 2) & 1) != 0, ((S >> 1) & 1) != 0, (S & 1) ? SIM_Y : SIM_X>;
+  return blk_xm<MK, MODE, ((S >> 2) & 1) != 0, ((S >> 1) & 1) != 0, (S & 1) ? SIM_Y : SIM_X, RN>;
 }
 template <unsigned MK, size_t... I>
 constexpr std::array<BlkFn, sizeof...(I)> blk_xy_row(std::index_sequence<I...>) {
@@ -251,23 +278,29 @@ constexpr std::array<BlkFn, sizeof...(I)> blk_xm_row(std::index_sequence<I...>) 
   return {blk_xm_at<MK, I>()...};
 }
 // the steps by one: xmm and ymm 2 or 3 (shapes 0b1x1x1x), X: and Y: modes
-// 2 and 3 (0b01xxx)
-template <unsigned MK, size_t... I>
+// 2 and 3 (0b01xxx); with the registers as constants where they are r0
+// and r4 (XY), each register (X: and Y:)
+template <unsigned MK, bool RP, size_t... I>
 constexpr std::array<BlkFn, sizeof...(I)> blk_xy_step_row(std::index_sequence<I...>) {
   return {blk_xy_at<MK, ((2 | ((I >> 3) & 1)) << 4) | (((I >> 2) & 1) << 3) |
-                            ((2 | ((I >> 1) & 1)) << 1) | (I & 1), 1 + (I >> 4)>()...};
+                            ((2 | ((I >> 1) & 1)) << 1) | (I & 1), 1 + (I >> 4), RP>()...};
 }
-template <unsigned MK, size_t... I>
+template <unsigned MK, unsigned RN, size_t... I>
 constexpr std::array<BlkFn, sizeof...(I)> blk_xm_step_row(std::index_sequence<I...>) {
-  return {blk_xm_at<MK, 0x10 | I>()...};
+  return {blk_xm_at<MK, 0x10 | I, RN>()...};
 }
-template <size_t... K>
+template <bool RP, size_t... K>
 constexpr std::array<std::array<BlkFn, 64>, sizeof...(K)> blk_xy_step(std::index_sequence<K...>) {
-  return {blk_xy_step_row<K>(std::make_index_sequence<64>{})...};
+  return {blk_xy_step_row<K, RP>(std::make_index_sequence<64>{})...};
 }
-template <size_t... K>
+template <unsigned RN, size_t... K>
 constexpr std::array<std::array<BlkFn, 16>, sizeof...(K)> blk_xm_step(std::index_sequence<K...>) {
-  return {blk_xm_step_row<K + 1>(std::make_index_sequence<16>{})...};
+  return {blk_xm_step_row<K + 1, RN>(std::make_index_sequence<16>{})...};
+}
+template <size_t... RN>
+constexpr std::array<std::array<std::array<BlkFn, 16>, 8>, sizeof...(RN)> blk_xm_step_rn(
+    std::index_sequence<RN...>) {
+  return {blk_xm_step<RN>(std::make_index_sequence<8>{})...};
 }
 constexpr std::array<BlkFn, 64> blk_xy_any[2] = {
     blk_xy_row<0>(std::make_index_sequence<64>{}),
@@ -275,23 +308,26 @@ constexpr std::array<BlkFn, 64> blk_xy_any[2] = {
 constexpr std::array<BlkFn, 48> blk_xm_any[2] = {
     blk_xm_row<0>(std::make_index_sequence<48>{}),
     blk_xm_row<BLK_MK_ANY>(std::make_index_sequence<48>{})};
-constexpr auto blk_xy_by_mk = blk_xy_step(std::make_index_sequence<9>{});
-constexpr auto blk_xm_by_mk = blk_xm_step(std::make_index_sequence<8>{});
+constexpr std::array<std::array<BlkFn, 64>, 9> blk_xy_by_mk[2] = {
+    blk_xy_step<false>(std::make_index_sequence<9>{}),
+    blk_xy_step<true>(std::make_index_sequence<9>{})};
+constexpr auto blk_xm_by_mk = blk_xm_step_rn(std::make_index_sequence<8>{});
 
 // The handler of an XY move with the multiply byte b (0: none) and the
-// registers ee and ff.
+// registers ee and ff, the address registers rx and ry.
 BlkFn blk_xy_fn(unsigned b, unsigned xmm, bool xread, unsigned ymm, bool yread, unsigned ee,
-                unsigned ff) {
+                unsigned ff, unsigned rx, unsigned ry) {
   if (xmm >= 2 && ymm >= 2)
-    return blk_xy_by_mk[b != 0 ? 1 + (b & 7) : 0][((ee >> 1) << 4) | ((ff >> 1) << 5) | ((xmm & 1) << 3) |
+    return blk_xy_by_mk[rx == 0 && ry == 4][b != 0 ? 1 + (b & 7) : 0][((ee >> 1) << 4) | ((ff >> 1) << 5) | ((xmm & 1) << 3) |
                                (xread << 2) | ((ymm & 1) << 1) | yread];
   return blk_xy_any[b != 0][(xmm << 4) | (xread << 3) | (ymm << 1) | yread];
 }
 
-// The handler of an X: or Y: move (mode 5: a short address).
-BlkFn blk_xm_fn(unsigned b, unsigned mode, bool read, bool acc, bool y) {
+// The handler of an X: or Y: move (mode 5: a short address) by rn.
+BlkFn blk_xm_fn(unsigned b, unsigned mode, bool read, bool acc, bool y, unsigned rn) {
   unsigned low = (read << 2) | (acc << 1) | y;
-  if (b != 0 && (mode == 2 || mode == 3)) return blk_xm_by_mk[b & 7][((mode & 1) << 3) | low];
+  if (b != 0 && (mode == 2 || mode == 3))
+    return blk_xm_by_mk[rn & 7][b & 7][((mode & 1) << 3) | low];
   return blk_xm_any[b != 0][(mode << 3) | low];
 }
 
@@ -321,7 +357,8 @@ bool blk_parallel(const SimDec &e, BlkOp &o, uint8_t *regs) {
     o.ee = (uint8_t)F(w, 19, 18);
     o.ff = (uint8_t)F(w, 17, 16);
     *regs |= (uint8_t)((1u << o.rx) | (1u << o.ry));
-    o.fn = blk_xy_fn(b, F(w, 12, 11), w & 0x8000, F(w, 21, 20), w & 0x400000, o.ee, o.ff);
+    o.fn = blk_xy_fn(b, F(w, 12, 11), w & 0x8000, F(w, 21, 20), w & 0x400000, o.ee, o.ff,
+                     o.rx, o.ry);
     return true;
   }
   if ((w >> 22) == 1) {
@@ -337,7 +374,7 @@ bool blk_parallel(const SimDec &e, BlkOp &o, uint8_t *regs) {
     o.ee = (uint8_t)(k == SIM_MR_XR ? c - 4 : 4 + (c & 1));
     if (is_ea) *regs |= (uint8_t)(1u << o.rx);
     o.fn = blk_xm_fn(b, is_ea ? ea >> 3 : 5, w & 0x8000, k == SIM_MR_ACC,
-                     mem_space(w, 19) == SIM_Y);
+                     mem_space(w, 19) == SIM_Y, o.rx);
     return true;
   }
   if ((w >> 8) == 0x2000) {
@@ -563,9 +600,11 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
           (sim.sr & (SR_LF | SR_FV)) == SR_LF && sim.lc >= 2 &&
           sim.ssh[sim.sp & 0xF] == o->pc) {
         uint64_t body_cyc = o->free_cyc + last->cyc;
+        // (divisions only where the count or the cycle limit may end the
+        // passes first: they cost more than the rest of the set-up)
         uint64_t passes = sim.lc;
-        if (rem / n < passes) passes = rem / n;
-        if (lim != UINT64_MAX && (lim - cyc - 1) / body_cyc < passes)
+        if (rem < passes * n) passes = rem / n;
+        if (lim != UINT64_MAX && lim - cyc - 1 < passes * body_cyc)
           passes = (lim - cyc - 1) / body_cyc;
         bool exits = passes == sim.lc && (sim.sp & 0xF) >= 2;
         if (passes == sim.lc && !exits) passes--;
@@ -624,7 +663,16 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     } else if (o->kind == BK_DO) {
       // the loop inside, set up as the handler does
       // (LA's entries are flagged for the run loop once the block ends)
-      blk_ccr();
+      if (o->count != 0 && (sim.sp & 0xF) < 14) {
+        // the SR it pushes takes its condition codes once the block ends
+        unsigned slot = (sim.sp & 0xF) + 2;
+        if (blk_pend.slot != slot) blk_pend_done();
+        blk_pend.at = blk;
+        blk_pend.slot = slot;
+      } else {
+        blk_pend_done();
+        blk_ccr();
+      }
       sim_push(sim.la, sim.lc);
       next = o->end;
       if (o->count == 0) {
@@ -683,6 +731,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
         la_known = blk_loop_end(*b, la1);
         o++;
       } else if (sr & SR_LF) {  // the stack underflows: the general way
+        blk_pend_done();
         blk_ccr();
         sim.pc = next;
         sim_loop_end();
@@ -702,6 +751,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
       break;
     }
   }
+  blk_pend_done();
   blk_ccr();
   sim_set_la(sim.la);
   uint64_t ran = room - rem;
