@@ -10,9 +10,12 @@
 //
 // The instructions run through their own handlers, each from a call of its
 // own place in the body, which the processor then predicts by that place
-// alone; an XY move that steps both registers by +Nn with reverse carry
-// takes an update chosen for the block (its modifiers cannot change in
-// it). A loop of two plain moves, a load of a register and a store of it
+// alone; an XY move that steps both registers by +Nn with reverse carry,
+// and an X:, Y: or update move of a linear register, take an update chosen
+// for the block (its modifiers cannot change in it). In a pass with room
+// for all of it, a multiply whose V, Z, N, E and U the next operation sets
+// anew, with nothing between that can stop the block, computes none. A
+// loop of two plain moves, a load of a register and a store of it
 // (a block copy), runs its passes in one loop of its own instead, the value
 // and the two addresses in host registers, each move doing what its
 // handler (p_xym in sim_ops_par.cpp) does; what that loop does not take (a
@@ -20,6 +23,7 @@
 // run loop: the block ends before that move, at an instruction boundary, so
 // a stop lands where single steps would put it.
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/simulator/sim_alu.h"
@@ -414,6 +418,47 @@ SimOpFn block_handler(const SimDec &e) {
   return e.fn;
 }
 
+// The handlers chosen for a body: fns for any pass, q for one with room
+// for all of it; for the entries e as they were decoded (own, w) and the
+// state the choice looked at (key), which no instruction of a block
+// changes but a DO may find otherwise.
+struct Chosen {
+  unsigned n = 0;
+  uint64_t mk = 0, key = 0;
+  const SimDec *e[kMaxBody];
+  uint32_t w[kMaxBody];
+  SimOpFn own[kMaxBody], fns[kMaxBody], q[kMaxBody];
+};
+Chosen chosen_cache[4];  // the blocks a DO started last, by their first entry
+
+uint64_t chosen_key() {
+  return sim.agu_slow | (uint64_t)sim.agu_rev << 8 | (uint64_t)sim.xy_slow << 16 |
+         (uint64_t)sim.xy_watched << 24 | (uint64_t)(sim.sr & (SR_SM | SR_S0 | SR_S1)) << 32;
+}
+
+// The handlers for the n entries of body, chosen again where the last
+// choice for its first entry was for other entries or another state.
+const Chosen &chosen_for(const SimDec *const *body, unsigned n) {
+  Chosen &c = chosen_cache[((uintptr_t)body[0] / sizeof(SimDec)) & 3];
+  uint64_t mk;
+  memcpy(&mk, sim.mkind, sizeof mk);
+  uint64_t key = chosen_key();
+  bool same = c.n == n && c.mk == mk && c.key == key;
+  for (unsigned i = 0; same && i < n; i++) same = c.e[i] == body[i] && c.own[i] == body[i]->fn && c.w[i] == body[i]->w;
+  if (same) return c;
+  c.n = n;
+  c.mk = mk;
+  c.key = key;
+  for (unsigned i = 0; i < n; i++) {
+    c.e[i] = body[i];
+    c.own[i] = body[i]->fn;
+    c.w[i] = body[i]->w;
+    c.fns[i] = block_handler(*body[i]);
+  }
+  quick_handlers(body, c.fns, n, c.q);
+  return c;
+}
+
 // What a run of a block left: the instructions and cycles it ran, the PC
 // to go on at.
 struct Done {
@@ -554,12 +599,10 @@ __attribute__((noinline)) static uint32_t block_loop(const SimDec &dd, uint32_t 
   unsigned n = parallel_body(start, body);
   if (n == 0 || (uint64_t)sim.lc * n < kMinWork) return start;
   uint32_t pre[kMaxBody];
-  SimOpFn fns[kMaxBody];
   uint32_t c = 0;
-  for (unsigned i = 0; i < n; i++) {
-    pre[i] = c += body[i]->cyc;
-    fns[i] = block_handler(*body[i]);
-  }
+  for (unsigned i = 0; i < n; i++) pre[i] = c += body[i]->cyc;
+  const Chosen &ch = chosen_for(body, n);
+  const SimOpFn *const fns = ch.fns;
   uint64_t room = block_room(dd.cyc, pre, n);
   // with trace on, each instruction leaves the frame a single step would,
   // after the DO's, which the run loop writes: no more than the ring holds
@@ -585,9 +628,7 @@ __attribute__((noinline)) static uint32_t block_loop(const SimDec &dd, uint32_t 
     cyc = r.n0 * body[0]->cyc + r.n1 * body[1]->cyc;
     next = r.next;
   } else {
-    SimOpFn qfns[kMaxBody];
-    quick_handlers(body, fns, n, qfns);
-    Done r = parallel_passes(body, fns, qfns, pre, n, room, ring, slot);
+    Done r = parallel_passes(body, fns, ch.q, pre, n, room, ring, slot);
     ran = r.ran;
     cyc = r.cyc;
     next = r.next;
