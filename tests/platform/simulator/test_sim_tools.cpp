@@ -273,6 +273,46 @@ TEST_F(SimTools, TraceOfLoopsRunAsBlocksIsTheSingleStepLog) {
   }
 }
 
+// A block keeps the handlers it chose for a loop, which take the
+// modifiers of the time: the same loop run again after its store pointers
+// turn from linear to modulo ends as its single steps do.
+TEST_F(SimTools, ALoopRunAsABlockAgainTakesTheModifiersItFindsThen) {
+  lab = load("block_loops");
+  poke(SP_P, lab["passes"] + 1, {40});
+  poke(SP_P, lab["passes"] - 2, {0, 0});  // no movec of m3, m7: the test sets them
+  const int regs[] = {DSP_A,  DSP_B,      DSP_X0,     DSP_X1,     DSP_Y0, DSP_Y1, DSP_R0 + 3,
+                      DSP_R0 + 7, DSP_SR, DSP_LC, DSP_CYC};
+  struct End {
+    std::vector<uint64_t> regs, x, y;
+  };
+  auto ended = [&](uint64_t m, bool stepped) {
+    set_reg(DSP_M0 + 3, m);
+    set_reg(DSP_M0 + 7, m);
+    poke(SP_X, 0xA0, std::vector<uint64_t>(96, 0));
+    poke(SP_Y, 0xA0, std::vector<uint64_t>(96, 0));
+    if (stepped) {
+      single_step_log();
+    } else {
+      run_to_done();
+    }
+    End e;
+    for (int r : regs) e.regs.push_back(reg(r));
+    e.x = peek(SP_X, 0xA0, 96);
+    e.y = peek(SP_Y, 0xA0, 96);
+    return e;
+  };
+  for (uint64_t first : {0xFFFFFFull, 15ull}) {
+    uint64_t then = first == 15 ? 0xFFFFFF : 15;
+    SCOPED_TRACE(::testing::Message() << "m3, m7 $" << std::hex << first << " then $" << then);
+    End want = ended(then, true);
+    ended(first, false);
+    End got = ended(then, false);
+    EXPECT_EQ(got.regs, want.regs);
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+  }
+}
+
 TEST_F(SimTools, TheLoopRunAHundredThousandTimesIsCountedExactly) {
   // One pass of the body, stepped: its cycles.
   passes(2);
