@@ -479,21 +479,19 @@ const Block *blk_find(uint32_t start, uint32_t end) {
 
 namespace {
 
-// Runs the ops from o to e (a stretch, see BlkOp::free), writing their
-// frames with TRACE: e, or null before an op that stopped (blk.stop_at).
-// Unrolled, so that each place in it calls the handler of one op of a
-// short body, and out of line, so that no state of the caller's stays
-// live across the calls.
+// The ops from o to e, their frames written with TRACE: e, or null before
+// an op that stopped (blk.stop_at). Unrolled, so that each place in it
+// calls the handler of one op of a short body.
 template <bool TRACE>
-__attribute__((noinline)) const BlkOp *blk_stretch(const BlkOp *o, const BlkOp *const e,
-                                                   SimTraceFrame *ring, uint64_t *slot) {
-#define BLK_STEP                                           \
-  o = o->fn(*o);                                           \
-  if (SIM_UNLIKELY(o == nullptr)) return nullptr;          \
-  if (TRACE) {                                             \
+SIM_INLINE const BlkOp *blk_unrolled(const BlkOp *o, const BlkOp *const e, SimTraceFrame *ring,
+                                     uint64_t *slot) {
+#define BLK_STEP                                                 \
+  o = o->fn(*o);                                                 \
+  if (SIM_UNLIKELY(o == nullptr)) return nullptr;                \
+  if (TRACE) {                                                   \
     SimTraceFrame &f = ring[(*slot)++ & (SIM_TRACE_FRAMES - 1)]; \
-    f.addr = o[-1].pc;                                     \
-    f.cycles = o[-1].cyc;                                  \
+    f.addr = o[-1].pc;                                           \
+    f.cycles = o[-1].cyc;                                        \
   }
   switch (e - o) {
     default:
@@ -514,38 +512,21 @@ __attribute__((noinline)) const BlkOp *blk_stretch(const BlkOp *o, const BlkOp *
   return o;
 }
 
+// Runs a stretch (see BlkOp::free), out of line, so that no state of the
+// caller's stays live across the calls.
+template <bool TRACE>
+__attribute__((noinline)) const BlkOp *blk_stretch(const BlkOp *o, const BlkOp *const e,
+                                                   SimTraceFrame *ring, uint64_t *slot) {
+  return blk_unrolled<TRACE>(o, e, ring, slot);
+}
+
 // The ops from s to e, k times over, as blk_stretch runs them once: the
 // times they all ran (k, or fewer where an op stopped, blk.stop_at).
 template <bool TRACE>
 __attribute__((noinline)) uint64_t blk_passes(const BlkOp *const s, const BlkOp *const e,
                                               uint64_t k, SimTraceFrame *ring, uint64_t *slot) {
-  for (uint64_t i = 0; i < k; i++) {
-    const BlkOp *o = s;
-#define BLK_STEP                                           \
-  o = o->fn(*o);                                           \
-  if (SIM_UNLIKELY(o == nullptr)) return i;                \
-  if (TRACE) {                                             \
-    SimTraceFrame &f = ring[(*slot)++ & (SIM_TRACE_FRAMES - 1)]; \
-    f.addr = o[-1].pc;                                     \
-    f.cycles = o[-1].cyc;                                  \
-  }
-    switch (e - s) {
-      default:
-        while (e - o > 8) {
-          BLK_STEP
-        }
-        [[fallthrough]];
-      case 8: BLK_STEP [[fallthrough]];
-      case 7: BLK_STEP [[fallthrough]];
-      case 6: BLK_STEP [[fallthrough]];
-      case 5: BLK_STEP [[fallthrough]];
-      case 4: BLK_STEP [[fallthrough]];
-      case 3: BLK_STEP [[fallthrough]];
-      case 2: BLK_STEP [[fallthrough]];
-      case 1: BLK_STEP
-    }
-#undef BLK_STEP
-  }
+  for (uint64_t i = 0; i < k; i++)
+    if (blk_unrolled<TRACE>(s, e, ring, slot) == nullptr) return i;
   return k;
 }
 
