@@ -12,9 +12,10 @@
 // own place in the body, which the processor then predicts by that place
 // alone; an XY move that steps both registers by +Nn with reverse carry,
 // and an X:, Y: or update move of a linear register, take an update chosen
-// for the block (its modifiers cannot change in it). In a pass with room
-// for all of it, a multiply whose V, Z, N, E and U the next operation sets
-// anew, with nothing between that can stop the block, computes none. A
+// for the block (its modifiers cannot change in it). Passes with room for
+// all of them run one after another with nothing counted or traced but LC
+// (their frames written after them), and in them an operation whose CCR a
+// later one sets anew before anything reads it computes none. A
 // loop of two plain moves, a load of a register and a store of it
 // (a block copy), runs its passes in one loop of its own instead, the value
 // and the two addresses in host registers, each move doing what its
@@ -629,9 +630,9 @@ struct Whole {
   bool done;
 };
 
-// Up to k whole passes of the body chosen in c, with room for all of them
-// and no trace frame: each instruction by its quick handler, and nothing
-// counted but LC at each pass end. Out of line, with little live across
+// Up to k whole passes of the body chosen in c, with room for all of them:
+// each instruction by its quick handler, and nothing counted or traced but
+// LC at each pass end. Out of line, with little live across
 // the calls, so that the body and the handlers stay in host registers.
 __attribute__((noinline)) Whole whole_passes(const Chosen &c, uint64_t k) {
   const unsigned first = c.first;
@@ -704,20 +705,31 @@ Done parallel_passes(const Chosen &c, const uint32_t *pre, uint64_t room, SimTra
     raised(p);
     return false;
   };
+  // the frames of a pass, by place
+  SimTraceFrame frames[kMaxBody];
+  if (ring != nullptr)
+    for (unsigned p = first; p < kMaxBody; p++) frames[p] = {pc0(*c.e[p]), c.e[p]->cyc};
   for (;;) {
-    if (ring == nullptr && room >= n) {
+    if (room >= n) {
       // whole passes, counted when they end, or where one raised an
-      // event, with the CCR an operation before it left out made
+      // event, with the CCR an operation before it left out made; their
+      // frames after them, as the instructions would have left them (the
+      // ring holds them all)
       const Whole w = whole_passes(c, room / n);
+      const unsigned part = w.at != kMaxBody ? w.at - first + 1 : 0;
+      if (ring != nullptr) {
+        for (uint64_t k = 0; k < w.passes; k++)
+          for (unsigned p = first; p < kMaxBody; p++) ring[slot++ & (SIM_TRACE_FRAMES - 1)] = frames[p];
+        for (unsigned p = first; p < first + part; p++) ring[slot++ & (SIM_TRACE_FRAMES - 1)] = frames[p];
+      }
       room -= w.passes * n;
       r.ran += w.passes * n;
       r.cyc += w.passes * pre[n - 1];
-      if (w.at != kMaxBody) {
+      if (part != 0) {
         if (c.fix[w.at] != nullptr) c.fix[w.at]();
-        const unsigned i = w.at - first;
-        room -= i + 1;
-        r.ran += i + 1;
-        r.cyc += pre[i];
+        room -= part;
+        r.ran += part;
+        r.cyc += pre[part - 1];
         raised(w.at);
         break;
       }
