@@ -268,6 +268,22 @@ uint32_t lin_u(const SimDec &d) {
   return d.next;
 }
 
+// A register move of x0..y1, a or b to x0..y1, a or b (kinds KS, KD),
+// for a block with no scaling: what p_r does with the limiter chosen.
+template <unsigned OP, unsigned KS, unsigned KD>
+uint32_t lin_r(const SimDec &d) {
+  const unsigned cs = F(d.w, 17, 13), cd = F(d.w, 12, 8);
+  uint32_t sl = 0;
+  const uint32_t v = KS == SIM_MR_XR ? sim.xr[cs - 4] : lim(sim.acc[cs & 1], &sl);
+  lin_alu<OP>(d);
+  if constexpr (KD == SIM_MR_XR)
+    sim.xr[cd - 4] = v & M24;
+  else
+    sim.acc[cd & 1] = al24(v & M24);
+  if constexpr (KS != SIM_MR_XR) sim_sr_sticky(sl);
+  return d.next;
+}
+
 #define SIM_LIN_SP(OP, M, R, K) {lin_xym<OP, M, R, K, SIM_X>, lin_xym<OP, M, R, K, SIM_Y>}
 #define SIM_LIN_K(OP, M, R) {SIM_LIN_SP(OP, M, R, SIM_MR_XR), SIM_LIN_SP(OP, M, R, SIM_MR_ACC)}
 #define SIM_LIN_D(OP, M) {SIM_LIN_K(OP, M, false), SIM_LIN_K(OP, M, true)}
@@ -275,12 +291,20 @@ uint32_t lin_u(const SimDec &d) {
 #define SIM_LIN_BYTE(B) SIM_LIN_M((B) + 2)
 #define SIM_LIN_U(OP) {lin_u<OP, 0>, lin_u<OP, 1>, lin_u<OP, 2>, lin_u<OP, 3>},
 #define SIM_LIN_U_BYTE(B) SIM_LIN_U((B) + 2)
+#define SIM_LIN_R(OP) {{lin_r<OP, SIM_MR_XR, SIM_MR_XR>, lin_r<OP, SIM_MR_XR, SIM_MR_ACC>}, \
+                       {lin_r<OP, SIM_MR_ACC, SIM_MR_XR>, lin_r<OP, SIM_MR_ACC, SIM_MR_ACC>}},
+#define SIM_LIN_R_BYTE(B) SIM_LIN_R((B) + 2)
 // by operation (none, through d.alu, then the fused bytes), mode, read,
 // kind and space
 const SimOpFn lin_xym_fns[2 + SIM_FUSED_BYTES][3][2][2][2] = {
     SIM_LIN_M(0) SIM_LIN_M(1) SIM_FUSED_LIST(SIM_LIN_BYTE)};
 const SimOpFn lin_u_fns[2 + SIM_FUSED_BYTES][4] = {SIM_LIN_U(0) SIM_LIN_U(1)
                                                        SIM_FUSED_LIST(SIM_LIN_U_BYTE)};
+// by operation, source kind and destination kind
+const SimOpFn lin_r_fns[2 + SIM_FUSED_BYTES][2][2] = {SIM_LIN_R(0) SIM_LIN_R(1)
+                                                          SIM_FUSED_LIST(SIM_LIN_R_BYTE)};
+#undef SIM_LIN_R_BYTE
+#undef SIM_LIN_R
 #undef SIM_LIN_U_BYTE
 #undef SIM_LIN_U
 #undef SIM_LIN_BYTE
@@ -302,7 +326,23 @@ struct FusedIndex {
 };
 constexpr FusedIndex fused_index;
 
-// The linear handler of an X: or Y: move or an update move e, or null.
+// Whether e is a register move of x0..y1, a or b to x0..y1, a or b with
+// the handler the decoder gives it (*ks, *kd: the kinds of its registers).
+bool reg_move(const SimDec &e, unsigned *ks, unsigned *kd) {
+  const uint32_t w = e.w;
+  const unsigned b = w & 0xFF;
+  if ((w >> 21) != 1 || F(w, 20, 18) != 0 || F(w, 23, 13) == 0x102 || (w >> 8) == 0x2000 ||
+      F(w, 17, 13) < 4 || F(w, 12, 8) < 4)
+    return false;
+  *ks = sim_move_reg(F(w, 17, 13));
+  *kd = sim_move_reg(F(w, 12, 8));
+  if (*ks == SIM_MR_ANY || *kd == SIM_MR_ANY) return false;
+  const int fi = fused_index.by[b];
+  return e.fn == (fi >= 0 ? sim_p_r_fused[fi][*ks][*kd] : sim_p_r[b != 0][*ks][*kd]);
+}
+
+// The linear handler of an X: or Y: move or an update move e, or the
+// handler of a register move e with no scaling, or null.
 SimOpFn lin_handler(const SimDec &e) {
   const uint32_t w = e.w;
   const int fi = fused_index.by[w & 0xFF];
@@ -314,6 +354,9 @@ SimOpFn lin_handler(const SimDec &e) {
     SimOpFn own = fi >= 0 ? sim_p_u_fused[fi] : sim_p_u[op];
     return e.fn == own ? lin_u_fns[oi][mm] : nullptr;
   }
+  unsigned ks, kd;
+  if (reg_move(e, &ks, &kd))
+    return (sim.sr & (SR_S0 | SR_S1)) ? nullptr : lin_r_fns[oi][ks][kd];
   if ((w >> 22) != 1 || !(w & 0x4000)) return nullptr;
   unsigned mode = e.f[2] >> 3, rn = e.f[2] & 7, k = sim_move_reg(e.f[0]);
   bool read = w & 0x8000;
@@ -471,15 +514,10 @@ unsigned ccr_role(const SimDec &e, SimOpFn fn, unsigned kind) {
   const uint32_t w = e.w;
   const unsigned b = w & 0xFF;
   const bool update = F(w, 23, 13) == 0x102;
-  bool quiet = kind != 0 || (update && fn != e.fn) ||  // a linear update
-               fn == xy_rev_shape[b != 0][1][1];        // two reads, no watch
-  if (!quiet && (w >> 21) == 1 && F(w, 20, 18) == 0 && !update && (w >> 8) != 0x2000 &&
-      F(w, 17, 13) >= 4 && F(w, 12, 8) >= 4) {
-    unsigned ks = sim_move_reg(F(w, 17, 13)), kd = sim_move_reg(F(w, 12, 8));
-    int fi = fused_index.by[b];
-    quiet = ks != SIM_MR_ANY && kd != SIM_MR_ANY &&
-            fn == (fi >= 0 ? sim_p_r_fused[fi][ks][kd] : sim_p_r[b != 0][ks][kd]);
-  }
+  unsigned ks, kd;
+  const bool quiet = kind != 0 || (update && fn != e.fn) ||  // a linear update
+                     fn == xy_rev_shape[b != 0][1][1] ||      // two reads, no watch
+                     reg_move(e, &ks, &kd);                   // data registers alone
   const unsigned J = (b >> 4) & 7, K = b & 7;
   const bool none = b == 0 || (K == 1 && (J == 0 || J >= 4));  // none, tfr
   if (!quiet) {
@@ -591,6 +629,29 @@ const Chosen &chosen_for(const SimDec *const *body, unsigned n) {
   }
   quick_handlers(c);
   return c;
+}
+
+// The choice kept for the body from the entry e0, where its entries are
+// the ones it was made for, decoded alike, with no flag but a loop end's
+// and the last at LA, and the state it looked at stands (what
+// parallel_body and chosen_for would find again), with the cycles of a
+// pass up to each entry into pre; or null.
+const Chosen *chosen_again(const SimDec *e0, uint32_t *pre) {
+  const Chosen &c = chosen_cache[((uintptr_t)e0 / sizeof(SimDec)) & 3];
+  if (c.n == 0 || c.e[c.first] != e0) return nullptr;
+  uint64_t mk;
+  memcpy(&mk, sim.mkind, sizeof mk);
+  if (c.mk != mk || c.key != chosen_key()) return nullptr;
+  const SimDec *e = e0;
+  uint32_t cyc = 0;
+  for (unsigned p = c.first; p < kMaxBody; p++) {
+    if (c.e[p] != e || e->fn != c.own[p] || e->w != c.w[p] || (e->flags & ~SIM_DF_LOOP) ||
+        (e->next == sim.la1) != (p + 1 == kMaxBody))
+      return nullptr;
+    pre[p - c.first] = cyc += e->cyc;
+    e += e->len;
+  }
+  return &c;
 }
 
 // What a run of a block left: the instructions and cycles it ran, the PC
@@ -784,14 +845,25 @@ static uint64_t block_room(uint32_t do_cyc, const uint32_t *pre, unsigned n) {
 // The block of the loop from start that the DO of dd set up, once the
 // quick tests passed; out of line, so that a DO whose loop is not one
 // makes no room for it.
-__attribute__((noinline)) static uint32_t block_loop(const SimDec &dd, uint32_t start) {
-  const SimDec *body[kMaxBody];
-  unsigned n = parallel_body(start, body);
-  if (n == 0 || (uint64_t)sim.lc * n < kMinWork) return start;
+__attribute__((noinline)) static uint32_t block_loop(const SimDec &dd, uint32_t start,
+                                                     const SimDec *e0) {
   uint32_t pre[kMaxBody];
-  uint32_t c = 0;
-  for (unsigned i = 0; i < n; i++) pre[i] = c += body[i]->cyc;
-  const Chosen &ch = chosen_for(body, n);
+  const Chosen *chp = chosen_again(e0, pre);
+  const SimDec *found[kMaxBody];
+  const SimDec *const *body = found;
+  unsigned n;
+  if (chp != nullptr) {
+    n = chp->n;
+    body = chp->e + chp->first;
+    if ((uint64_t)sim.lc * n < kMinWork) return start;
+  } else {
+    n = parallel_body(start, found);
+    if (n == 0 || (uint64_t)sim.lc * n < kMinWork) return start;
+    uint32_t c = 0;
+    for (unsigned i = 0; i < n; i++) pre[i] = c += body[i]->cyc;
+    chp = &chosen_for(body, n);
+  }
+  const Chosen &ch = *chp;
   uint64_t room = block_room(dd.cyc, pre, n);
   // with trace on, each instruction leaves the frame a single step would,
   // after the DO's, which the run loop writes: no more than the ring holds
@@ -849,5 +921,5 @@ uint32_t sim_par_block_loop(const SimDec &dd) {
   if (page == nullptr) return start;
   const SimDec *e = &page->e[start & SIM_PAGE_MASK];
   if (e[0].w == e[1].w) return start;
-  return block_loop(dd, start);
+  return block_loop(dd, start, e);
 }
