@@ -2,13 +2,18 @@
 // data breakpoint: the block leaves out the condition codes of operations
 // whose CCR a later one sets anew, and where a move between them stops it
 // the registers, the CCR among them, and memory end as single steps leave
-// them.
+// them, and trace holds a frame for each instruction that ran.
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
 #include "tests/platform/simulator/sim_fixture.h"
 
 namespace {
+
+std::vector<std::string> raw_lines;
+void raw_seen(const char *text) { raw_lines.push_back(text ? text : "(null)"); }
 
 class SimBlocks : public SimTest {
  protected:
@@ -23,12 +28,13 @@ class SimBlocks : public SimTest {
   struct End {
     DiUInt32T cause;
     std::vector<uint64_t> regs, x, y;
+    std::vector<std::string> frames;  // of each instruction, as trace prints them
   };
 
   // The FFT butterfly loop of block_loops (its stores to x:$A0.. and
   // y:$A0.. through r3 and r7 under modifier m, a, b and SR set first),
   // stopped by a write breakpoint at the word of space at, single-stepped
-  // or run in one go, from a fresh library.
+  // or run in one go with trace on, from a fresh library.
   End run(uint64_t m, uint64_t a, uint64_t b, uint64_t sr, DiUInt32T space, uint32_t at,
           bool stepped) {
     lab = load("block_loops");
@@ -56,11 +62,24 @@ class SimBlocks : public SimTest {
     bp.u.Data.dnSize = 1;
     DiBreakpointIdT id{};
     EXPECT_EQ(L.DiBreakpointSet(&id, bp), DI_OK) << last_error();
-    End e{DI_WAIT_SINGLESTEP, {}, {}, {}};
+    End e{DI_WAIT_SINGLESTEP, {}, {}, {}, {}};
     if (stepped) {
-      for (int i = 0; i < 5000 && e.cause == DI_WAIT_SINGLESTEP; i++) e.cause = step(1).dnCause;
+      for (int i = 0; i < 5000 && e.cause == DI_WAIT_SINGLESTEP; i++) {
+        uint64_t pc = reg(DSP_PC), before = reg(DSP_CYC);
+        e.cause = step(1).dnCause;
+        char line[64];
+        snprintf(line, sizeof line, "P:$%06x %5u\n", (unsigned)pc, (unsigned)(reg(DSP_CYC) - before));
+        e.frames.push_back(line);
+      }
     } else {
+      EXPECT_EQ(L.DiTraceSwitchOn(1), DI_OK);
       e.cause = step(5000).dnCause;
+      DiTraceNewFramesT f{};
+      EXPECT_EQ(L.DiTraceGetNrOfNewFrames(0, 100000, &f), DI_OK);
+      raw_lines.clear();
+      EXPECT_EQ(L.DiTracePrintRawInfo(f.dnNewFrames, 1, raw_seen), DI_OK);
+      e.frames = raw_lines;
+      EXPECT_EQ(L.DiTraceSwitchOn(0), DI_OK);
     }
     L.DiBreakpointClear(id.dnBpId);
     for (DiUInt32T r : {DSP_A, DSP_B, DSP_X0, DSP_X1, DSP_Y0, DSP_Y1, DSP_SR, DSP_PC, DSP_LC,
@@ -79,7 +98,9 @@ class SimBlocks : public SimTest {
 // two sums whose CCR the block leaves out, x:(r3+n3) before the last
 // difference, y:(r7+n7) after it; with the store pointers linear (the
 // block's own handlers) and modulo (the instructions' handlers); with
-// accumulators that overflow, so that L, V and C matter.
+// accumulators that overflow, so that L, V and C matter; the run in one go
+// with trace on, which runs the same passes and writes their frames after
+// them.
 TEST_F(SimBlocks, AStoreThatStopsABlockFindsTheCcrOfTheSumBeforeIt) {
   struct Case {
     DiUInt32T space;
@@ -110,6 +131,7 @@ TEST_F(SimBlocks, AStoreThatStopsABlockFindsTheCcrOfTheSumBeforeIt) {
         EXPECT_EQ(got.regs, want.regs);
         EXPECT_EQ(got.x, want.x);
         EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.frames, want.frames);
       }
 }
 
