@@ -294,3 +294,9 @@ struct SimBytePart {
 #define SIM_BYTE_PART_DECLARE(n) extern const SimBytePart sim_byte_part##n;
 SIM_BYTE_PART_LIST(SIM_BYTE_PART_DECLARE)
 #undef SIM_BYTE_PART_DECLARE
+// The parts in order: byte b's handlers are at b % SIM_BYTE_PART_SIZE of
+// part b / SIM_BYTE_PART_SIZE.
+#define SIM_BYTE_PART_AT(n) &sim_byte_part##n,
+inline constexpr const SimBytePart *sim_byte_parts[SIM_BYTE_PARTS] = {
+    SIM_BYTE_PART_LIST(SIM_BYTE_PART_AT)};
+#undef SIM_BYTE_PART_AT

@@ -12,9 +12,10 @@
 // own place in the body, which the processor then predicts by that place
 // alone; an XY move that steps both registers by +Nn with reverse carry,
 // and an X:, Y: or update move of a linear register, take an update chosen
-// for the block (its modifiers cannot change in it). In a pass with room
-// for all of it, a multiply whose V, Z, N, E and U the next operation sets
-// anew, with nothing between that can stop the block, computes none. A
+// for the block (its modifiers cannot change in it). Passes with room for
+// all of them run one after another with nothing counted or traced but LC
+// (their frames written after them), and in them an operation whose CCR a
+// later one sets anew before anything reads it computes none. A
 // loop of two plain moves, a load of a register and a store of it
 // (a block copy), runs its passes in one loop of its own instead, the value
 // and the two addresses in host registers, each move doing what its
@@ -167,6 +168,19 @@ unsigned parallel_body(uint32_t start, const SimDec **body) {
   return 0;
 }
 
+// Rn + Nn with reverse carry: where Nn is a power of two (the FFT's
+// step), as sim_agu_rev makes it (the carry runs down from Nn's bit
+// through the ones below it, flipping each, and stops at the first zero,
+// which flips too), with no branch on where it stops: a zero below them
+// all stands in for none, where all of them flip.
+SIM_INLINE uint32_t rev_step(uint32_t r, uint32_t off) {
+  off &= M24;
+  if (SIM_UNLIKELY(off == 0 || (off & (off - 1)) != 0)) return sim_agu_rev(r, off, false);
+  const uint32_t span = 2 * off - 1;
+  const uint32_t p = 0x80000000u >> __builtin_clz((~r & span) | 1);
+  return (r ^ (span & -p)) & M24;
+}
+
 // XY moves that step both registers by +Nn with reverse carry (an FFT's
 // twiddle pointers), for a block where both registers have it and X and Y
 // memory hold no read-watched address (no instruction of a block changes
@@ -185,8 +199,8 @@ uint32_t xy_rev_n(const SimDec &d) {
   par_alu<OP>(d);
   if constexpr (XREAD) vx = sim.mem[SIM_X][ax];
   if constexpr (YREAD) vy = sim.mem[SIM_Y][ay];
-  sim.r[rx] = sim_agu_rev(ax, sim.n[rx], false);
-  sim.r[ry] = sim_agu_rev(ay, sim.n[ry], false);
+  sim.r[rx] = rev_step(ax, sim.n[rx]);
+  sim.r[ry] = rev_step(ay, sim.n[ry]);
   if constexpr (XREAD)
     pair_wr(d.f[2], 0, vx);
   else
@@ -254,6 +268,22 @@ uint32_t lin_u(const SimDec &d) {
   return d.next;
 }
 
+// A register move of x0..y1, a or b to x0..y1, a or b (kinds KS, KD),
+// for a block with no scaling: what p_r does with the limiter chosen.
+template <unsigned OP, unsigned KS, unsigned KD>
+uint32_t lin_r(const SimDec &d) {
+  const unsigned cs = F(d.w, 17, 13), cd = F(d.w, 12, 8);
+  uint32_t sl = 0;
+  const uint32_t v = KS == SIM_MR_XR ? sim.xr[cs - 4] : lim(sim.acc[cs & 1], &sl);
+  lin_alu<OP>(d);
+  if constexpr (KD == SIM_MR_XR)
+    sim.xr[cd - 4] = v & M24;
+  else
+    sim.acc[cd & 1] = al24(v & M24);
+  if constexpr (KS != SIM_MR_XR) sim_sr_sticky(sl);
+  return d.next;
+}
+
 #define SIM_LIN_SP(OP, M, R, K) {lin_xym<OP, M, R, K, SIM_X>, lin_xym<OP, M, R, K, SIM_Y>}
 #define SIM_LIN_K(OP, M, R) {SIM_LIN_SP(OP, M, R, SIM_MR_XR), SIM_LIN_SP(OP, M, R, SIM_MR_ACC)}
 #define SIM_LIN_D(OP, M) {SIM_LIN_K(OP, M, false), SIM_LIN_K(OP, M, true)}
@@ -261,12 +291,20 @@ uint32_t lin_u(const SimDec &d) {
 #define SIM_LIN_BYTE(B) SIM_LIN_M((B) + 2)
 #define SIM_LIN_U(OP) {lin_u<OP, 0>, lin_u<OP, 1>, lin_u<OP, 2>, lin_u<OP, 3>},
 #define SIM_LIN_U_BYTE(B) SIM_LIN_U((B) + 2)
+#define SIM_LIN_R(OP) {{lin_r<OP, SIM_MR_XR, SIM_MR_XR>, lin_r<OP, SIM_MR_XR, SIM_MR_ACC>}, \
+                       {lin_r<OP, SIM_MR_ACC, SIM_MR_XR>, lin_r<OP, SIM_MR_ACC, SIM_MR_ACC>}},
+#define SIM_LIN_R_BYTE(B) SIM_LIN_R((B) + 2)
 // by operation (none, through d.alu, then the fused bytes), mode, read,
 // kind and space
 const SimOpFn lin_xym_fns[2 + SIM_FUSED_BYTES][3][2][2][2] = {
     SIM_LIN_M(0) SIM_LIN_M(1) SIM_FUSED_LIST(SIM_LIN_BYTE)};
 const SimOpFn lin_u_fns[2 + SIM_FUSED_BYTES][4] = {SIM_LIN_U(0) SIM_LIN_U(1)
                                                        SIM_FUSED_LIST(SIM_LIN_U_BYTE)};
+// by operation, source kind and destination kind
+const SimOpFn lin_r_fns[2 + SIM_FUSED_BYTES][2][2] = {SIM_LIN_R(0) SIM_LIN_R(1)
+                                                          SIM_FUSED_LIST(SIM_LIN_R_BYTE)};
+#undef SIM_LIN_R_BYTE
+#undef SIM_LIN_R
 #undef SIM_LIN_U_BYTE
 #undef SIM_LIN_U
 #undef SIM_LIN_BYTE
@@ -288,7 +326,23 @@ struct FusedIndex {
 };
 constexpr FusedIndex fused_index;
 
-// The linear handler of an X: or Y: move or an update move e, or null.
+// Whether e is a register move of x0..y1, a or b to x0..y1, a or b with
+// the handler the decoder gives it (*ks, *kd: the kinds of its registers).
+bool reg_move(const SimDec &e, unsigned *ks, unsigned *kd) {
+  const uint32_t w = e.w;
+  const unsigned b = w & 0xFF;
+  if ((w >> 21) != 1 || F(w, 20, 18) != 0 || F(w, 23, 13) == 0x102 || (w >> 8) == 0x2000 ||
+      F(w, 17, 13) < 4 || F(w, 12, 8) < 4)
+    return false;
+  *ks = sim_move_reg(F(w, 17, 13));
+  *kd = sim_move_reg(F(w, 12, 8));
+  if (*ks == SIM_MR_ANY || *kd == SIM_MR_ANY) return false;
+  const int fi = fused_index.by[b];
+  return e.fn == (fi >= 0 ? sim_p_r_fused[fi][*ks][*kd] : sim_p_r[b != 0][*ks][*kd]);
+}
+
+// The linear handler of an X: or Y: move or an update move e, or the
+// handler of a register move e with no scaling, or null.
 SimOpFn lin_handler(const SimDec &e) {
   const uint32_t w = e.w;
   const int fi = fused_index.by[w & 0xFF];
@@ -300,6 +354,9 @@ SimOpFn lin_handler(const SimDec &e) {
     SimOpFn own = fi >= 0 ? sim_p_u_fused[fi] : sim_p_u[op];
     return e.fn == own ? lin_u_fns[oi][mm] : nullptr;
   }
+  unsigned ks, kd;
+  if (reg_move(e, &ks, &kd))
+    return (sim.sr & (SR_S0 | SR_S1)) ? nullptr : lin_r_fns[oi][ks][kd];
   if ((w >> 22) != 1 || !(w & 0x4000)) return nullptr;
   unsigned mode = e.f[2] >> 3, rn = e.f[2] & 7, k = sim_move_reg(e.f[0]);
   bool read = w & 0x8000;
@@ -313,12 +370,30 @@ SimOpFn lin_handler(const SimDec &e) {
   return e.fn == own ? lin_xym_fns[oi][mode - 3][read][k][s] : nullptr;
 }
 
+// The handler the decoder gives an X: or Y: move of x0..y1, a or b by an
+// effective address, or null for another entry.
+SimOpFn xym_own(const SimDec &e) {
+  const uint32_t w = e.w;
+  if ((w >> 22) != 1 || !(w & 0x4000)) return nullptr;
+  const unsigned mode = e.f[2] >> 3, k = sim_move_reg(e.f[0]), s = e.f[1] == SIM_Y;
+  if (mode > 7 || k == SIM_MR_ANY) return nullptr;
+  const bool read = w & 0x8000, op = (w & 0xFF) != 0;
+  const int fi = fused_index.by[w & 0xFF];
+  return fi >= 0 && fi < (int)SIM_FUSED_TFRS && mode >= 3 && mode <= 5
+             ? sim_p_xym_fused[fi][mode - 3][read][k][s]
+             : sim_p_xym[op][mode][read][k][s];
+}
+
 // The condition codes a block need not compute: a multiply's V, Z, N, E
 // and U (it leaves C alone) where the next operation of the pass that
 // writes the CCR sets them all anew, with nothing between that can stop
-// the block (an event) or read them, in a pass run with room for all of
-// it (no stop for room either). L keeps what V would have set. Only in
-// the common mode (no scaling, no SM), which a block cannot change.
+// the block (an event) or read them; an add's or sub's C, V, Z, N, E and
+// U where the next one that writes the CCR is an add or sub, with nothing
+// between that reads them, and where what is between may stop the block,
+// the CCR made there from the operands it kept (add_ccr). Both in a pass
+// run with room for all of it (no stop for room). L keeps what V would
+// have set. Only in the common mode (no scaling, no SM), which a block
+// cannot change.
 template <unsigned B>
 SIM_INLINE void mul_no_ccr() {
   constexpr unsigned Q = (B >> 4) & 7, D = (B >> 3) & 1, K = (B >> 2) & 1, T = B & 3;
@@ -331,8 +406,15 @@ SIM_INLINE void mul_no_ccr() {
   if (SIM_UNLIKELY(v)) sim.sr |= CCR_L;
 }
 
-// The multiply alone, and with the loads of sim_p_xy<B, true> where they
-// take the fast way (sim.xy_slow cannot change in a block either).
+// The loads of sim_p_xy<B, true> where they take the fast way
+// (sim.xy_slow cannot change in a block either).
+SIM_INLINE void xy_loads(const SimDec &d) {
+  sim_load_step(SIM_X, d.f[0], &sim.xr[d.f[2]]);
+  sim_load_step(SIM_Y, d.f[1], &sim.xr[2 + d.f[3]]);
+}
+
+// The multiply alone, and with the fast loads; with the loads and the
+// CCR, and the loads alone.
 template <unsigned B>
 uint32_t op_no_ccr(const SimDec &d) {
   mul_no_ccr<B>();
@@ -341,71 +423,117 @@ uint32_t op_no_ccr(const SimDec &d) {
 template <unsigned B>
 uint32_t xy_no_ccr(const SimDec &d) {
   mul_no_ccr<B>();
-  sim_load_step(SIM_X, d.f[0], &sim.xr[d.f[2]]);
-  sim_load_step(SIM_Y, d.f[1], &sim.xr[2 + d.f[3]]);
+  xy_loads(d);
+  return d.next;
+}
+template <unsigned B>
+uint32_t xy_mul(const SimDec &d) {
+  alu_op<B>();
+  xy_loads(d);
+  return d.next;
+}
+uint32_t xy_plain(const SimDec &d) {
+  xy_loads(d);
   return d.next;
 }
 
 template <size_t... I>
-constexpr std::array<std::array<SimOpFn, 128>, 2> no_ccr_make(std::index_sequence<I...>) {
-  return {{{op_no_ccr<0x80 + I>...}, {xy_no_ccr<0x80 + I>...}}};
+constexpr std::array<std::array<SimOpFn, 128>, 3> mul_make(std::index_sequence<I...>) {
+  return {{{op_no_ccr<0x80 + I>...}, {xy_no_ccr<0x80 + I>...}, {xy_mul<0x80 + I>...}}};
 }
-// by [xy loads][byte - 0x80]
-constexpr std::array<std::array<SimOpFn, 128>, 2> no_ccr_fns =
-    no_ccr_make(std::make_index_sequence<128>{});
+// by [no CCR, no CCR with the loads, the loads][byte - 0x80]
+constexpr std::array<std::array<SimOpFn, 128>, 3> mul_fns =
+    mul_make(std::make_index_sequence<128>{});
 
-#define SIM_LIN_PART(n) &sim_byte_part##n,
-const SimBytePart *const byte_parts[] = {SIM_BYTE_PART_LIST(SIM_LIN_PART)};
-#undef SIM_LIN_PART
+// The operands of the last add or sub run without its CCR.
+struct {
+  int64_t d, s;
+} pending;
 
-// How the block's entry e with handler fn (the block's own choice) stands
-// to a multiply's CCR before it: 0 it may stop the block or read the CCR,
-// 1 it neither writes nor reads it, 2 it writes all of V, Z, N, E and U
-// (it cannot stop the block before it runs). *kind: 1 the operation
-// alone, 2 the fast loads of its byte, which take their fast way in the
-// block, 0 another.
-unsigned ccr_role(const SimDec &e, SimOpFn fn, unsigned *kind) {
+// An add or sub of the bytes 0JJJd000 and 0JJJd100 (J not 0) without its
+// CCR, and that CCR made afterwards from the operands it kept, as its own
+// handler would have made it, the accumulator left as it is then.
+constexpr bool add_or_sub(unsigned b) { return b < 0x80 && (b & 3) == 0 && (b >> 4) != 0; }
+template <unsigned B>
+uint32_t add_no_ccr(const SimDec &d) {
+  constexpr unsigned J = (B >> 4) & 7, D = (B >> 3) & 1;
+  const int64_t a = sim.acc[D], s = src56<J, D>();
+  pending.d = a;
+  pending.s = s;
+  const int64_t r = (B & 4) ? a - s : a + s, res = sx56(r);
+  sim.acc[D] = res;
+  if (SIM_UNLIKELY(res != r)) sim.sr |= CCR_L;
+  return d.next;
+}
+template <unsigned B>
+void add_ccr() {
+  constexpr unsigned D = (B >> 3) & 1;
+  const int64_t now = sim.acc[D];
+  sim.acc[D] = pending.d;
+  if constexpr (B & 4)
+    op_sub(D, pending.s);
+  else
+    op_add(D, pending.s);
+  sim.acc[D] = now;
+}
+struct AddFns {
+  SimOpFn run;
+  SimAluFn ccr;
+};
+template <unsigned B>
+constexpr AddFns add_entry() {
+  if constexpr (add_or_sub(B)) return {add_no_ccr<B>, add_ccr<B>};
+  else return {nullptr, nullptr};
+}
+template <size_t... I>
+constexpr std::array<AddFns, 128> add_make(std::index_sequence<I...>) {
+  return {{add_entry<I>()...}};
+}
+constexpr std::array<AddFns, 128> add_fns = add_make(std::make_index_sequence<128>{});
+
+// What the block's entry e runs as where its handler is its own: 1 the
+// operation alone, 2 the fast loads of its byte (the XY move of
+// sim_p_xy<B, true>, which in a block takes its fast way throughout: no
+// run of copies starts in one), 0 another.
+unsigned fast_kind(const SimDec &e) {
   const uint32_t w = e.w;
-  const unsigned b = w & 0xFF;
-  const SimBytePart &part = *byte_parts[b / SIM_BYTE_PART_SIZE];
-  *kind = fn == part.op[b % SIM_BYTE_PART_SIZE] && fn == e.fn && (w >> 8) == 0x2000 ? 1
-          : fn == part.xy_load[b % SIM_BYTE_PART_SIZE] && fn == e.fn && !(sim.xy_slow & e.f[4]) ? 2
-                                                                                             : 0;
-  bool quiet = *kind != 0 || (F(w, 23, 13) == 0x102 && fn != e.fn) ||  // a linear update
-               fn == xy_rev_shape[b != 0][1][1];                      // two reads, no watch
-  if (!quiet && (w >> 21) == 1 && F(w, 20, 18) == 0 && F(w, 23, 13) != 0x102 && (w >> 8) != 0x2000 &&
-      F(w, 17, 13) >= 4 && F(w, 12, 8) >= 4) {
-    unsigned ks = sim_move_reg(F(w, 17, 13)), kd = sim_move_reg(F(w, 12, 8));
-    int fi = fused_index.by[b];
-    quiet = ks != SIM_MR_ANY && kd != SIM_MR_ANY &&
-            fn == (fi >= 0 ? sim_p_r_fused[fi][ks][kd] : sim_p_r[b != 0][ks][kd]);
-  }
-  if (!quiet) return 0;
-  const unsigned J = (b >> 4) & 7, K = b & 7;
-  if (b >= 0x80 || ((K == 0 || K == 4) && J != 0)) return 2;  // multiplies, add, sub
-  if (b == 0 || (K == 1 && (J == 0 || J >= 4))) return 1;     // none, tfr
+  const unsigned b = w & 0xFF, at = b % SIM_BYTE_PART_SIZE;
+  const SimBytePart &part = *sim_byte_parts[b / SIM_BYTE_PART_SIZE];
+  if (e.fn == part.op[at] && (w >> 8) == 0x2000) return 1;
+  if ((e.fn == part.xy_load[at] || e.fn == part.xy_copy[at]) && !(sim.xy_slow & e.f[4])) return 2;
   return 0;
 }
 
-// The handlers of a pass with room for all of it: fns, with the
-// multiplies whose CCR the pass overwrites before anything sees it
-// computing none.
-void quick_handlers(const SimDec *const *body, const SimOpFn *fns, unsigned n, SimOpFn *q) {
-  for (unsigned i = 0; i < n; i++) q[i] = fns[i];
-  if (sim.sr & (SR_SM | SR_S0 | SR_S1)) return;
-  unsigned role[kMaxBody], kind[kMaxBody];
-  for (unsigned i = 0; i < n; i++) role[i] = ccr_role(*body[i], fns[i], &kind[i]);
-  for (unsigned i = 0; i + 1 < n; i++) {
-    unsigned b = body[i]->w & 0xFF;
-    if (b < 0x80 || kind[i] == 0) continue;
-    unsigned k = i + 1;
-    while (k < n && role[k] == 1) k++;
-    if (k < n && role[k] == 2) q[i] = no_ccr_fns[kind[i] == 2][b - 0x80];
+// How the block's entry e with handler fn (the block's own choice) stands
+// to the CCR of an operation before it: 0 it may read the CCR (or is not
+// known), 1 it neither writes nor reads it and cannot stop the block, 3
+// the same but it may stop the block (a move that may take the slow way
+// of memory), 2 it writes all of V, Z, N, E and U and cannot stop the
+// block, 4 the same and C too (an add or sub). kind: fast_kind(e).
+unsigned ccr_role(const SimDec &e, SimOpFn fn, unsigned kind) {
+  const uint32_t w = e.w;
+  const unsigned b = w & 0xFF;
+  const bool update = F(w, 23, 13) == 0x102;
+  unsigned ks, kd;
+  const bool quiet = kind != 0 || (update && fn != e.fn) ||  // a linear update
+                     fn == xy_rev_shape[b != 0][1][1] ||      // two reads, no watch
+                     reg_move(e, &ks, &kd);                   // data registers alone
+  const unsigned J = (b >> 4) & 7, K = b & 7;
+  const bool none = b == 0 || (K == 1 && (J == 0 || J >= 4));  // none, tfr
+  if (!quiet) {
+    // an XY move (data registers and memory), an X: or Y: move of x0..y1,
+    // a or b
+    bool moves = (w & 0x800000) || (!update && fn == (fn == e.fn ? xym_own(e) : lin_handler(e)));
+    return moves && none ? 3 : 0;
   }
+  if (b >= 0x80) return 2;
+  if (add_or_sub(b)) return 4;
+  return none ? 1 : 0;
 }
 
 // The handler the block calls for entry e: one with its address update
-// chosen for the block's modifiers, or its own.
+// chosen for the block's modifiers, the fast loads with no way out, or
+// its own.
 SimOpFn block_handler(const SimDec &e) {
   if (SimOpFn f = lin_handler(e)) return f;
   uint32_t w = e.w;
@@ -415,21 +543,59 @@ SimOpFn block_handler(const SimDec &e) {
     if (e.fn == sim_p_xy_shape[op][sim_xy_shape(1, xr)][sim_xy_shape(1, yr)])
       return xy_rev_shape[op][xr][yr];
   }
+  const unsigned b = w & 0xFF;
+  if (fast_kind(e) == 2 && (b == 0 || b >= 0x80)) return b == 0 ? xy_plain : mul_fns[2][b - 0x80];
   return e.fn;
 }
 
-// The handlers chosen for a body: fns for any pass, q for one with room
-// for all of it; for the entries e as they were decoded (own, w) and the
-// state the choice looked at (key), which no instruction of a block
-// changes but a DO may find otherwise.
+// The handlers chosen for a body of n entries, by place: the body at the
+// places first .. kMaxBody - 1 (so that a pass runs on to the last place
+// from where it enters); fns for any pass, q for one with room for all of
+// it, with fix the CCR to make where such a pass ends at the place; for
+// the entries e as they were decoded (own, w) and the state the choice
+// looked at (key), which no instruction of a block changes but a DO may
+// find otherwise.
 struct Chosen {
-  unsigned n = 0;
+  unsigned n = 0, first = kMaxBody;
   uint64_t mk = 0, key = 0;
   const SimDec *e[kMaxBody];
   uint32_t w[kMaxBody];
   SimOpFn own[kMaxBody], fns[kMaxBody], q[kMaxBody];
+  SimAluFn fix[kMaxBody];
 };
 Chosen chosen_cache[4];  // the blocks a DO started last, by their first entry
+
+// The handlers of a pass with room for all of it: fns, with the
+// operations whose CCR the pass overwrites before anything sees it
+// computing none.
+void quick_handlers(Chosen &c) {
+  const unsigned first = c.first;
+  for (unsigned p = first; p < kMaxBody; p++) {
+    c.q[p] = c.fns[p];
+    c.fix[p] = nullptr;
+  }
+  if (sim.sr & (SR_SM | SR_S0 | SR_S1)) return;
+  unsigned role[kMaxBody], kind[kMaxBody];
+  for (unsigned p = first; p < kMaxBody; p++) {
+    kind[p] = fast_kind(*c.e[p]);
+    role[p] = ccr_role(*c.e[p], c.fns[p], kind[p]);
+  }
+  for (unsigned p = first; p + 1 < kMaxBody; p++) {
+    const unsigned b = c.e[p]->w & 0xFF;
+    if (kind[p] == 0) continue;
+    unsigned k = p + 1;
+    if (b >= 0x80) {
+      while (k < kMaxBody && role[k] == 1) k++;
+      if (k < kMaxBody && (role[k] == 2 || role[k] == 4)) c.q[p] = mul_fns[kind[p] == 2][b - 0x80];
+    } else if (kind[p] == 1 && add_or_sub(b)) {
+      while (k < kMaxBody && (role[k] == 1 || role[k] == 3)) k++;
+      if (k == kMaxBody || role[k] != 4) continue;
+      c.q[p] = add_fns[b].run;
+      for (unsigned i = p + 1; i < k; i++)
+        if (role[i] == 3) c.fix[i] = add_fns[b].ccr;
+    }
+  }
+}
 
 uint64_t chosen_key() {
   return sim.agu_slow | (uint64_t)sim.agu_rev << 8 | (uint64_t)sim.xy_slow << 16 |
@@ -443,20 +609,49 @@ const Chosen &chosen_for(const SimDec *const *body, unsigned n) {
   uint64_t mk;
   memcpy(&mk, sim.mkind, sizeof mk);
   uint64_t key = chosen_key();
+  const unsigned first = kMaxBody - n;
   bool same = c.n == n && c.mk == mk && c.key == key;
-  for (unsigned i = 0; same && i < n; i++) same = c.e[i] == body[i] && c.own[i] == body[i]->fn && c.w[i] == body[i]->w;
+  for (unsigned i = 0; same && i < n; i++) {
+    const SimDec *e = body[i];
+    same = c.e[first + i] == e && c.own[first + i] == e->fn && c.w[first + i] == e->w;
+  }
   if (same) return c;
   c.n = n;
+  c.first = first;
   c.mk = mk;
   c.key = key;
   for (unsigned i = 0; i < n; i++) {
-    c.e[i] = body[i];
-    c.own[i] = body[i]->fn;
-    c.w[i] = body[i]->w;
-    c.fns[i] = block_handler(*body[i]);
+    const unsigned p = first + i;
+    c.e[p] = body[i];
+    c.own[p] = body[i]->fn;
+    c.w[p] = body[i]->w;
+    c.fns[p] = block_handler(*body[i]);
   }
-  quick_handlers(body, c.fns, n, c.q);
+  quick_handlers(c);
   return c;
+}
+
+// The choice kept for the body from the entry e0, where its entries are
+// the ones it was made for, decoded alike, with no flag but a loop end's
+// and the last at LA, and the state it looked at stands (what
+// parallel_body and chosen_for would find again), with the cycles of a
+// pass up to each entry into pre; or null.
+const Chosen *chosen_again(const SimDec *e0, uint32_t *pre) {
+  const Chosen &c = chosen_cache[((uintptr_t)e0 / sizeof(SimDec)) & 3];
+  if (c.n == 0 || c.e[c.first] != e0) return nullptr;
+  uint64_t mk;
+  memcpy(&mk, sim.mkind, sizeof mk);
+  if (c.mk != mk || c.key != chosen_key()) return nullptr;
+  const SimDec *e = e0;
+  uint32_t cyc = 0;
+  for (unsigned p = c.first; p < kMaxBody; p++) {
+    if (c.e[p] != e || e->fn != c.own[p] || e->w != c.w[p] || (e->flags & ~SIM_DF_LOOP) ||
+        (e->next == sim.la1) != (p + 1 == kMaxBody))
+      return nullptr;
+    pre[p - c.first] = cyc += e->cyc;
+    e += e->len;
+  }
+  return &c;
 }
 
 // What a run of a block left: the instructions and cycles it ran, the PC
@@ -466,30 +661,85 @@ struct Done {
   uint32_t next;
 };
 
-// The passes of the loop of the n entries of body (pre: the cycles of a
-// pass up to each, its own included), up to room instructions, with trace
-// frames into ring from slot when it is not null. An instruction that
-// raises an event ends the block after it (before it if it did not run):
-// the run loop looks at the event.
-Done parallel_passes(const SimDec *const *body, const SimOpFn *fns, const SimOpFn *qfns,
-                     const uint32_t *pre,
-                     unsigned n, uint64_t room, SimTraceFrame *ring, uint64_t slot) {
+// Each place has a call of its own; a pass enters at its first place and
+// runs on to the last.
+#define SIM_BLOCK_AT(f, p) \
+  case p:                  \
+    if (!f(p)) goto out;   \
+    [[fallthrough]];
+#define SIM_BLOCK_PASS(f)                                                           \
+  switch (first) {                                                                  \
+    SIM_BLOCK_AT(f, 0) SIM_BLOCK_AT(f, 1) SIM_BLOCK_AT(f, 2) SIM_BLOCK_AT(f, 3)     \
+    SIM_BLOCK_AT(f, 4) SIM_BLOCK_AT(f, 5) SIM_BLOCK_AT(f, 6) SIM_BLOCK_AT(f, 7)     \
+    SIM_BLOCK_AT(f, 8) SIM_BLOCK_AT(f, 9) SIM_BLOCK_AT(f, 10) SIM_BLOCK_AT(f, 11)   \
+    SIM_BLOCK_AT(f, 12) SIM_BLOCK_AT(f, 13) SIM_BLOCK_AT(f, 14) SIM_BLOCK_AT(f, 15) \
+    SIM_BLOCK_AT(f, 16) SIM_BLOCK_AT(f, 17) SIM_BLOCK_AT(f, 18) SIM_BLOCK_AT(f, 19) \
+    SIM_BLOCK_AT(f, 20) SIM_BLOCK_AT(f, 21) SIM_BLOCK_AT(f, 22) SIM_BLOCK_AT(f, 23) \
+    SIM_BLOCK_AT(f, 24) SIM_BLOCK_AT(f, 25) SIM_BLOCK_AT(f, 26) SIM_BLOCK_AT(f, 27) \
+    SIM_BLOCK_AT(f, 28) SIM_BLOCK_AT(f, 29) SIM_BLOCK_AT(f, 30) SIM_BLOCK_AT(f, 31) \
+    default:                                                                        \
+      break;                                                                        \
+  }
+static_assert(kMaxBody == 32, "a place for each instruction of a body");
+
+// Where a stretch of whole passes ended: the passes it ran to their end,
+// the place whose instruction raised an event (kMaxBody for none), and
+// whether the loop's last pass ran.
+struct Whole {
+  uint64_t passes;
+  unsigned at;
+  bool done;
+};
+
+// Up to k whole passes of the body chosen in c, with room for all of them:
+// each instruction by its quick handler, and nothing counted or traced but
+// LC at each pass end. Out of line, with little live across
+// the calls, so that the body and the handlers stay in host registers.
+__attribute__((noinline)) Whole whole_passes(const Chosen &c, uint64_t k) {
+  const unsigned first = c.first;
+  uint64_t i = 0;
+  unsigned at = kMaxBody;
+  auto quick = [&](unsigned p) __attribute__((always_inline)) {
+    c.q[p](*c.e[p]);
+    if (SIM_LIKELY(sim.ev == 0)) return true;
+    at = p;
+    return false;
+  };
+  while (i < k) {
+    SIM_BLOCK_PASS(quick)
+    i++;
+    // the end of a pass: LC counts it and the loop goes round, or ends
+    if (sim.lc == 1) return {i, kMaxBody, true};
+    sim.lc = (sim.lc - 1) & M24;
+  }
+out:
+  return {i, at, false};
+}
+
+// The passes of the loop of the body chosen in c (pre: the cycles of a
+// pass up to each entry, its own included, by its place in the body), up
+// to room instructions, with trace frames into ring from slot when it is
+// not null. An instruction that raises an event ends the block after it
+// (before it if it did not run): the run loop looks at the event.
+Done parallel_passes(const Chosen &c, const uint32_t *pre, uint64_t room, SimTraceFrame *ring,
+                     uint64_t slot) {
   Done r{0, 0, 0};
-  const uint32_t start = pc0(*body[0]), after = sim.la1;
+  const unsigned n = c.n, first = c.first;
+  const uint32_t start = pc0(*c.e[first]), after = sim.la1;
   // parallel handlers read no sim.pc, which the run loop sets again after
   // the block; runs of copies of a multiply are the run loop's: no handler
   // starts one
   const uint64_t left = sim.run_left;
   sim.run_left = 1;
   sim.ev = 0;  // the DO's look for the loop end is the block's
-  // Where the block ends after the instruction at place i raised an event.
-  auto raised = [&](unsigned i) {
-    const SimDec *e = body[i];
+  // Where the block ends after the instruction at place p raised an event.
+  auto raised = [&](unsigned p) {
+    const SimDec *e = c.e[p];
     if (sim.ev & SIM_EV_BEFORE) {  // not run: the run loop takes it as it is
       r.ran--;
       r.cyc -= e->cyc;
       r.next = pc0(*e);
-    } else if (i + 1 < n) {
+    } else if (p + 1 < kMaxBody) {
       r.next = e->next;
     } else if (sim.lc != 1) {  // the end of a pass, as after any
       sim.lc = (sim.lc - 1) & M24;
@@ -499,59 +749,59 @@ Done parallel_passes(const SimDec *const *body, const SimOpFn *fns, const SimOpF
       r.next = after;
     }
   };
-  // The instruction at place i, counted and its frame written; false
+  // The instruction at place p, counted and its frame written; false
   // where the block ends.
-  auto one = [&](unsigned i) __attribute__((always_inline)) {
-    const SimDec *e = body[i];
+  auto one = [&](unsigned p) __attribute__((always_inline)) {
+    const SimDec *e = c.e[p];
     if (room == 0) {
       r.next = pc0(*e);
       return false;
     }
-    fns[i](*e);
+    c.fns[p](*e);
     room--;
     r.ran++;
     r.cyc += e->cyc;
     if (ring != nullptr) ring[slot++ & (SIM_TRACE_FRAMES - 1)] = {pc0(*e), e->cyc};
     if (SIM_LIKELY(sim.ev == 0)) return true;
-    raised(i);
+    raised(p);
     return false;
   };
-  // The same in a pass that has room and writes no frame: counted when
-  // the pass ends, or here for the block to end.
-  auto quick = [&](unsigned i) __attribute__((always_inline)) {
-    qfns[i](*body[i]);
-    if (SIM_LIKELY(sim.ev == 0)) return true;
-    room -= i + 1;
-    r.ran += i + 1;
-    r.cyc += pre[i];
-    raised(i);
-    return false;
-  };
-  // Each place has a call of its own.
-#define SIM_BLOCK_AT(f, i, end) \
-  if ((i) == n) goto end;       \
-  if (!f(i)) goto out;
-#define SIM_BLOCK_PASS(f, end)                                                                    \
-  SIM_BLOCK_AT(f, 0, end) SIM_BLOCK_AT(f, 1, end) SIM_BLOCK_AT(f, 2, end) SIM_BLOCK_AT(f, 3, end)     \
-  SIM_BLOCK_AT(f, 4, end) SIM_BLOCK_AT(f, 5, end) SIM_BLOCK_AT(f, 6, end) SIM_BLOCK_AT(f, 7, end)     \
-  SIM_BLOCK_AT(f, 8, end) SIM_BLOCK_AT(f, 9, end) SIM_BLOCK_AT(f, 10, end) SIM_BLOCK_AT(f, 11, end)   \
-  SIM_BLOCK_AT(f, 12, end) SIM_BLOCK_AT(f, 13, end) SIM_BLOCK_AT(f, 14, end) SIM_BLOCK_AT(f, 15, end) \
-  SIM_BLOCK_AT(f, 16, end) SIM_BLOCK_AT(f, 17, end) SIM_BLOCK_AT(f, 18, end) SIM_BLOCK_AT(f, 19, end) \
-  SIM_BLOCK_AT(f, 20, end) SIM_BLOCK_AT(f, 21, end) SIM_BLOCK_AT(f, 22, end) SIM_BLOCK_AT(f, 23, end) \
-  SIM_BLOCK_AT(f, 24, end) SIM_BLOCK_AT(f, 25, end) SIM_BLOCK_AT(f, 26, end) SIM_BLOCK_AT(f, 27, end) \
-  SIM_BLOCK_AT(f, 28, end) SIM_BLOCK_AT(f, 29, end) SIM_BLOCK_AT(f, 30, end) SIM_BLOCK_AT(f, 31, end)
-  static_assert(kMaxBody == 32, "a place for each instruction of a body");
+  // the frames of a pass, by place
+  SimTraceFrame frames[kMaxBody];
+  if (ring != nullptr)
+    for (unsigned p = first; p < kMaxBody; p++) frames[p] = {pc0(*c.e[p]), c.e[p]->cyc};
   for (;;) {
-    if (ring == nullptr && room >= n) {
-      SIM_BLOCK_PASS(quick, quick_end)
-    quick_end:
-      room -= n;
-      r.ran += n;
-      r.cyc += pre[n - 1];
-    } else {
-      SIM_BLOCK_PASS(one, pass_end)
+    if (room >= n) {
+      // whole passes, counted when they end, or where one raised an
+      // event, with the CCR an operation before it left out made; their
+      // frames after them, as the instructions would have left them (the
+      // ring holds them all)
+      const Whole w = whole_passes(c, room / n);
+      const unsigned part = w.at != kMaxBody ? w.at - first + 1 : 0;
+      if (ring != nullptr) {
+        for (uint64_t k = 0; k < w.passes; k++)
+          for (unsigned p = first; p < kMaxBody; p++) ring[slot++ & (SIM_TRACE_FRAMES - 1)] = frames[p];
+        for (unsigned p = first; p < first + part; p++) ring[slot++ & (SIM_TRACE_FRAMES - 1)] = frames[p];
+      }
+      room -= w.passes * n;
+      r.ran += w.passes * n;
+      r.cyc += w.passes * pre[n - 1];
+      if (part != 0) {
+        if (c.fix[w.at] != nullptr) c.fix[w.at]();
+        room -= part;
+        r.ran += part;
+        r.cyc += pre[part - 1];
+        raised(w.at);
+        break;
+      }
+      if (w.done) {
+        sim_loop_exit();  // the DO's two entries are there to pop
+        r.next = after;
+        break;
+      }
+      continue;  // less room than a pass
     }
-  pass_end:
+    SIM_BLOCK_PASS(one)
     // the end of a pass: LC counts it and the loop goes round, or ends
     if (sim.lc != 1) {
       sim.lc = (sim.lc - 1) & M24;
@@ -562,11 +812,12 @@ Done parallel_passes(const SimDec *const *body, const SimOpFn *fns, const SimOpF
     break;
   }
 out:
-#undef SIM_BLOCK_PASS
-#undef SIM_BLOCK_AT
   sim.run_left = left;
   return r;
 }
+
+#undef SIM_BLOCK_PASS
+#undef SIM_BLOCK_AT
 
 }  // namespace
 
@@ -594,15 +845,25 @@ static uint64_t block_room(uint32_t do_cyc, const uint32_t *pre, unsigned n) {
 // The block of the loop from start that the DO of dd set up, once the
 // quick tests passed; out of line, so that a DO whose loop is not one
 // makes no room for it.
-__attribute__((noinline)) static uint32_t block_loop(const SimDec &dd, uint32_t start) {
-  const SimDec *body[kMaxBody];
-  unsigned n = parallel_body(start, body);
-  if (n == 0 || (uint64_t)sim.lc * n < kMinWork) return start;
+__attribute__((noinline)) static uint32_t block_loop(const SimDec &dd, uint32_t start,
+                                                     const SimDec *e0) {
   uint32_t pre[kMaxBody];
-  uint32_t c = 0;
-  for (unsigned i = 0; i < n; i++) pre[i] = c += body[i]->cyc;
-  const Chosen &ch = chosen_for(body, n);
-  const SimOpFn *const fns = ch.fns;
+  const Chosen *chp = chosen_again(e0, pre);
+  const SimDec *found[kMaxBody];
+  const SimDec *const *body = found;
+  unsigned n;
+  if (chp != nullptr) {
+    n = chp->n;
+    body = chp->e + chp->first;
+    if ((uint64_t)sim.lc * n < kMinWork) return start;
+  } else {
+    n = parallel_body(start, found);
+    if (n == 0 || (uint64_t)sim.lc * n < kMinWork) return start;
+    uint32_t c = 0;
+    for (unsigned i = 0; i < n; i++) pre[i] = c += body[i]->cyc;
+    chp = &chosen_for(body, n);
+  }
+  const Chosen &ch = *chp;
   uint64_t room = block_room(dd.cyc, pre, n);
   // with trace on, each instruction leaves the frame a single step would,
   // after the DO's, which the run loop writes: no more than the ring holds
@@ -628,7 +889,7 @@ __attribute__((noinline)) static uint32_t block_loop(const SimDec &dd, uint32_t 
     cyc = r.n0 * body[0]->cyc + r.n1 * body[1]->cyc;
     next = r.next;
   } else {
-    Done r = parallel_passes(body, fns, ch.q, pre, n, room, ring, slot);
+    Done r = parallel_passes(ch, pre, room, ring, slot);
     ran = r.ran;
     cyc = r.cyc;
     next = r.next;
@@ -660,5 +921,5 @@ uint32_t sim_par_block_loop(const SimDec &dd) {
   if (page == nullptr) return start;
   const SimDec *e = &page->e[start & SIM_PAGE_MASK];
   if (e[0].w == e[1].w) return start;
-  return block_loop(dd, start);
+  return block_loop(dd, start, e);
 }
