@@ -4,6 +4,7 @@
 // and the reset state. The instructions themselves are in sim_ops_*.cpp and
 // sim_byte_ops*.cpp (see sim_ops.h), their decoder in sim_decode.cpp.
 #include "platform/simulator/sim.h"
+#include "platform/simulator/sim_alu.h"
 #include "platform/simulator/sim_tools.h"
 
 #include <stdarg.h>
@@ -69,6 +70,35 @@ const uint8_t sim_neu_table[1024] = {
 #define N64(i) N16(i), N16(i + 16), N16(i + 32), N16(i + 48)
 #define N256(i) N64(i), N64(i + 64), N64(i + 128), N64(i + 192)
     N256(0), N256(256), N256(512), N256(768)
+#undef N256
+#undef N64
+#undef N16
+#undef N4
+};
+
+// The same with V by bits 56..46 of a difference (or sum) of two 56-bit
+// values, taken exactly in 64 bits: it overflowed 56 bits when bit 56
+// differs from bit 55 (V and L set).
+static constexpr auto make_nveu_table() {
+  struct T {
+    uint8_t f[2048];
+  } t{};
+  for (unsigned v = 0; v < 2048; v++) {
+    uint8_t f = neu_table.f[v & 0x3FF];
+    if (((v >> 10) ^ (v >> 9)) & 1) f |= CCR_V | CCR_L;
+    t.f[v] = f;
+  }
+  return t;
+}
+
+static constexpr auto nveu_table = make_nveu_table();
+
+const uint8_t sim_nveu_table[2048] = {
+#define N4(i) nveu_table.f[i], nveu_table.f[i + 1], nveu_table.f[i + 2], nveu_table.f[i + 3]
+#define N16(i) N4(i), N4(i + 4), N4(i + 8), N4(i + 12)
+#define N64(i) N16(i), N16(i + 16), N16(i + 32), N16(i + 48)
+#define N256(i) N64(i), N64(i + 64), N64(i + 128), N64(i + 192)
+    N256(0), N256(256), N256(512), N256(768), N256(1024), N256(1280), N256(1536), N256(1792)
 #undef N256
 #undef N64
 #undef N16
@@ -512,18 +542,17 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
     uint32_t next;       // what d returned
     if (PLAIN && SIM_LIKELY((d->flags & ~SIM_DF_LOOP) == 0)) {
       // Straight-line entries without flags run here one after another,
-      // the count in a register (published for a handler that may start a
-      // run, which raises SIM_EV_RUN when it counts copies off), and so do
-      // the passes of a loop, the last one too, and the jumps; an entry
-      // that raises an event, or ends a loop with too few stack entries
-      // to pop, is left to the look below.
-      uint64_t l = left;
+      // and so do the passes of a loop, the last one too, and the jumps;
+      // an entry that raises an event, or ends a loop with too few stack
+      // entries to pop, is left to the look below. The count is
+      // sim.run_left itself: a handler may count off what it runs after
+      // its own instruction (a run of copies, which raises SIM_EV_RUN, or
+      // a test's jump, which raises nothing).
       bool looked = false;
       for (;;) {
         uint8_t fl = d->flags;
         uint32_t dn = d->next;
         sim.pc = dn;
-        sim.run_left = l;
         next = d->fn(*d);
         if (SIM_UNLIKELY(sim.ev != 0)) {
           // LA moved (a DO, an exit): the pass ends here only if d itself
@@ -561,13 +590,12 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
           cyc += d->cyc;
           d = straight_on(d);
         }
-        if (SIM_UNLIKELY(--l == 0 || (d->flags & ~SIM_DF_LOOP) != 0)) break;
+        if (SIM_UNLIKELY(--left == 0 || (d->flags & ~SIM_DF_LOOP) != 0)) break;
       }
-      if (!looked) {
-        left = l;
-        continue;
-      }
-      before = l;
+      if (!looked) continue;
+      // a run that d started counted its copies off; the look below asks
+      // only whether one did
+      before = left + ((sim.ev & SIM_EV_RUN) ? 1 : 0);
     } else {
       if (SIM_UNLIKELY(d->flags != 0)) {
         uint8_t flags = d->flags;

@@ -233,6 +233,25 @@ uint32_t sim_op_bitjump(const SimDec &d);
 
 // Jumps, loops and program control (sim_ops_flow.cpp).
 extern const SimOpFn sim_op_jumps[6][4];  // by target kind and d.aux
+// A TST or CMP without a move whose entry runs the conditional jump or
+// branch to a fixed address after it too, where nothing can stop or look
+// between the two: one handler per byte of SIM_PAIR_LIST. The decoder
+// gives the entry aux SIM_AUX_PAIR, and in f[0..2] the jump's target, f[3]
+// its condition, f[4] its cycles, f[5] its length.
+#define SIM_PAIR_LIST(X) \
+  X(0x03) X(0x0B) X(0x05) X(0x0D) X(0x45) X(0x4D) X(0x55) X(0x5D) X(0x65) X(0x6D) X(0x75) X(0x7D)
+constexpr unsigned SIM_PAIR_BYTES = 12;
+constexpr uint8_t SIM_AUX_PAIR = 0x80;
+extern const SimOpFn sim_op_pairs[SIM_PAIR_BYTES];
+// The place of byte b in SIM_PAIR_LIST, or -1.
+inline int sim_pair_index(unsigned b) {
+#define SIM_PAIR_BYTE(x) x,
+  static constexpr uint8_t bytes[SIM_PAIR_BYTES] = {SIM_PAIR_LIST(SIM_PAIR_BYTE)};
+#undef SIM_PAIR_BYTE
+  for (unsigned i = 0; i < SIM_PAIR_BYTES; i++)
+    if (bytes[i] == b) return (int)i;
+  return -1;
+}
 uint32_t sim_op_rts(const SimDec &d);
 uint32_t sim_op_rti(const SimDec &d);
 uint32_t sim_op_do(const SimDec &d);

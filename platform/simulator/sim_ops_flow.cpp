@@ -3,6 +3,11 @@
 // rti, nop, illegal words, traps, stop, wait, debug).
 #include "platform/simulator/sim_ops.h"
 
+#include <string.h>
+
+#include "platform/simulator/sim_alu.h"
+#include "platform/simulator/sim_tools.h"
+
 // AUX (d.aux): bit 0 call, bit 1 conditional; target kind K: 0 12-bit
 // absolute, 1 ea, 2 relative ext, 3 relative 9-bit, 4 relative Rn, 5 the
 // absolute ea (the extension word).
@@ -43,6 +48,70 @@ __attribute__((hot)) static uint32_t sim_op_jump(const SimDec &d) {
 const SimOpFn sim_op_jumps[6][4] = {SIM_JUMP_KIND(0), SIM_JUMP_KIND(1), SIM_JUMP_KIND(2),
                                     SIM_JUMP_KIND(3), SIM_JUMP_KIND(4), SIM_JUMP_KIND(5)};
 #undef SIM_JUMP_KIND
+
+// ===== A test or compare and the jump after it ===================================
+
+// With a cycle limit the jump runs in the test's dispatch only if the
+// test does not reach the limit (sim.cycles is up to date but for the
+// test's own); with trace on it leaves the frame a single step would,
+// after the test's, which the run loop writes, as a run's copies do.
+__attribute__((noinline, cold)) static bool pair_watched(const SimDec &d) {
+  if (sim.cycles + d.cyc >= sim.cyc_stop) return false;
+  if (sim_tools.runs_traced) {
+    SimTraceFrame &f =
+        sim_tools.ring[(sim_tools.slice_end - sim.run_left + 1) & (SIM_TRACE_FRAMES - 1)];
+    f.addr = d.next;
+    f.cycles = d.f[4];
+  }
+  return true;
+}
+
+// The jump of a pair entry d, its test or compare run: counted off
+// sim.run_left, its cycles added to sim.cycles, as a run's copies are.
+static SIM_INLINE uint32_t pair_jump(const SimDec &d) {
+  uint32_t f;
+  memcpy(&f, d.f, sizeof f);
+  bool taken = (sim_cond_table.m[sim.sr & 0xFF] >> (f >> 24)) & 1;  // f[3] < 16
+  uint32_t next = taken ? f & M24 : (d.next + d.f[5]) & M24;
+  sim.run_left--;
+  sim.cycles += d.f[4];
+  sim.pc = next;
+  return next;
+}
+
+// The pair the general way: any mode, a cycle limit or trace.
+template <unsigned B>
+__attribute__((noinline)) static uint32_t pair_slow(const SimDec &d) {
+  alu_op<B>();
+  if (sim.run_left < 2 || (d.flags | (&d)[1].flags) != 0 || !pair_watched(d)) return sim.pc;
+  return pair_jump(d);
+}
+
+// The test or compare B, then the conditional jump of the entry after
+// it, whose target, condition, cycles and length the decoder put in
+// d.f: the jump runs here where the slice has room for it and neither
+// entry has a flag (a breakpoint, the run-until address, a loop end, a
+// word rewritten). The decoder makes the entry again when the jump's
+// entry is decoded anew (sim_decode_into), so d.f holds what the jump's
+// words say while that entry has no flag.
+template <unsigned B>
+__attribute__((hot)) static uint32_t sim_op_pair(const SimDec &d) {
+  constexpr unsigned J = (B >> 4) & 7, D = (B >> 3) & 1;
+  uint32_t sr = sim.sr;
+  if (SIM_UNLIKELY((sr & (SR_S0 | SR_S1)) || sim.run_left < 2 ||
+                   (d.flags | (&d)[1].flags) != 0 || sim.cyc_stop != UINT64_MAX ||
+                   sim_tools.runs_traced))
+    return pair_slow<B>(d);
+  if constexpr ((B & 7) == 3)
+    sim.sr = tst_sr(sr, sim.acc[D]);
+  else
+    sim.sr = cmp_sr(sr, sim.acc[D], src56<J, D>());
+  return pair_jump(d);
+}
+
+#define SIM_PAIR_FN(b) sim_op_pair<b>,
+const SimOpFn sim_op_pairs[SIM_PAIR_BYTES] = {SIM_PAIR_LIST(SIM_PAIR_FN)};
+#undef SIM_PAIR_FN
 
 __attribute__((hot)) uint32_t sim_op_rts(const SimDec &) {
   uint32_t p = sim.sp & 0xF;

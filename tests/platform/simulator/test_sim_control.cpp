@@ -580,3 +580,79 @@ TEST_F(SimControl, ProgramMemoryWritesReplaceDecodedInstructions) {
   EXPECT_EQ(reg(DSP_R0 + 1), 1u);
   EXPECT_EQ(reg(DSP_R0), 1u);
 }
+
+// A test and the jump after it run in one dispatch where nothing can stop
+// between them; the jump's target is the one its words hold at the time,
+// its breakpoint stops the run before it, and a run or an instruction
+// count that ends between the two ends there.
+class SimTestThenJump : public SimTest {
+ protected:
+  // 600 tst a; jeq $610 (two words); stop
+  // 610 move (r0)+; move r0,b; cmp y0,b; jlt $600;
+  //     movem x0,p:$602 (the jeq's target); jmp $600
+  // 620 move (r1)+; move r1,b; cmp y0,b; jlt $600; stop
+  void load_program() {
+    poke(SP_P, 0x600, {0x200003, 0x0AF0AA, 0x000610, 0x000087});
+    poke(SP_P, 0x610, {0x205800, 0x220F00, 0x20005D, 0x0E9600, 0x077084, 0x000602, 0x0C0600});
+    poke(SP_P, 0x620, {0x205900, 0x222F00, 0x20005D, 0x0E9600, 0x000087});
+    set_reg(DSP_A, 0);
+    set_reg(DSP_SR, 0xC00300);
+    set_reg(DSP_Y0, 2);
+    set_reg(DSP_X0, 0x620);
+    set_reg(DSP_R0, 0);
+    set_reg(DSP_R0 + 1, 0);
+    set_reg(DSP_PC, 0x600);
+  }
+};
+
+TEST_F(SimTestThenJump, AJumpAfterATestGoesWhereItsWordsSayAfterTheyChange) {
+  load_program();
+  // twice to $610 (the second time both entries are decoded), then the
+  // target is rewritten and twice to $620
+  DiExitStatusT st = step(1000);
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
+  EXPECT_EQ(reg(DSP_PC), 0x625u);
+  EXPECT_EQ(reg(DSP_R0), 2u);
+  EXPECT_EQ(reg(DSP_R0 + 1), 2u);
+  EXPECT_EQ(reg(DSP_SR) & 0xFF, 0x14u);  // cmp of 2 with 2: Z and U
+}
+
+TEST_F(SimTestThenJump, ABreakpointOrACountBetweenATestAndItsJumpStopsThere) {
+  load_program();
+  EXPECT_EQ(step(20).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);  // decoded, past $610 twice
+  load_program();
+  DiUInt32T id = code_bp(0x601);
+  DiExitStatusT st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(st.dnBpId, id);
+  EXPECT_EQ(reg(DSP_PC), 0x601u);
+  EXPECT_EQ(reg(DSP_SR) & 0xFF, 0x14u);  // tst of 0: Z and U
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(reg(DSP_PC), 0x601u);
+  EXPECT_EQ(reg(DSP_R0), 1u);
+  ASSERT_EQ(L.DiBreakpointClear(id), DI_OK);
+  // a run of one instruction, and one that ends on the test
+  load_program();
+  EXPECT_EQ(step(1).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_PC), 0x601u);
+  EXPECT_EQ(step(5).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_PC), 0x600u);
+  EXPECT_EQ(step(1).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_PC), 0x601u);
+  // an instruction count that ends on the test, after the rewrite
+  DiBreakpointT bp{};
+  bp.dbkKind = DI_BP_INSTRUCTIONS;
+  bp.u.Instructions.dvInstr = mkval(8);  // the jeq, seven to the next tst
+  DiBreakpointIdT bid{};
+  ASSERT_EQ(L.DiBreakpointSet(&bid, bp), DI_OK);
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_INSTRUCTIONS);
+  EXPECT_EQ(reg(DSP_PC), 0x601u);
+  EXPECT_EQ(reg(DSP_R0), 2u);
+  ASSERT_EQ(L.DiBreakpointClear(bid.dnBpId), DI_OK);
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
+  EXPECT_EQ(reg(DSP_PC), 0x625u);
+  EXPECT_EQ(reg(DSP_R0 + 1), 2u);
+}
