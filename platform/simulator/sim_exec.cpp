@@ -5,6 +5,7 @@
 // sim_byte_ops*.cpp (see sim_ops.h), their decoder in sim_decode.cpp.
 #include "platform/simulator/sim.h"
 #include "platform/simulator/sim_alu.h"
+#include "platform/simulator/sim_ops.h"
 #include "platform/simulator/sim_tools.h"
 
 #include <stdarg.h>
@@ -425,6 +426,22 @@ static SIM_INLINE SimDec *straight_on(SimDec *d) {
   return d + 2;
 }
 
+bool sim_run_watched = false;
+
+// --left, and whether that reached 0: one subtraction in memory, where the
+// count lives while handlers may count off it too, rather than a load, a
+// subtraction and a store.
+static SIM_INLINE bool count_down(uint64_t &left) {
+#if defined(__x86_64__)
+  asm goto("subq $1, %0\n\tjz %l[zero]" : "+m"(left) : : "cc" : zero);
+  return false;
+zero:
+  return true;
+#else
+  return --left == 0;
+#endif
+}
+
 // The entry of the PC stays in a local while the loop runs: it tells its
 // address (pc0), and straight-line code goes on at the entry after it
 // without a lookup. Handlers return the next PC; sim.pc holds the address
@@ -475,6 +492,7 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
   constexpr bool PLAIN = !TOOLS && !CYCLE_LIMIT;
   SimToolsRun<TOOLS> tools;
   sim_tools.runs_traced = TRACE_RUNS;
+  sim_run_watched = !PLAIN;
   *bp_id = 0;
   uint64_t n = *budget;  // dispatches left beyond the slice
   uint32_t cause = 0;
@@ -484,7 +502,7 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
   uint32_t page_no = ~0u;
   SimDecPage *page = nullptr;
   // The entry of address a, through the page last looked up.
-  auto entry = [&](uint32_t a) {
+  auto entry = [&](uint32_t a) __attribute__((always_inline)) {
     if (SIM_UNLIKELY((a >> SIM_PAGE_BITS) != page_no)) {
       page_no = a >> SIM_PAGE_BITS;
       page = sim.dpg[page_no];
@@ -497,7 +515,7 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
   // predicts, not from the lookup that waits for the loads of SP and SSH.
   uint32_t back_pc = ~0u;
   SimDec *back_d = nullptr;
-  auto go_back = [&](uint32_t a) {
+  auto go_back = [&](uint32_t a) __attribute__((always_inline)) {
     if (SIM_LIKELY(a == back_pc)) return back_d;
     back_pc = a;
     return back_d = entry(a);
@@ -548,27 +566,29 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
       // sim.run_left itself: a handler may count off what it runs after
       // its own instruction (a run of copies, which raises SIM_EV_RUN, or
       // a test's jump, which raises nothing).
+      // The address after d and its flags are read from it again after it
+      // ran, rather than kept across the call: a handler that rewrote its
+      // own word only adds SIM_DF_DECODE, which the test for the end of a
+      // pass (an exact one, of the address after d) lets through.
       bool looked = false;
       for (;;) {
-        uint8_t fl = d->flags;
-        uint32_t dn = d->next;
-        sim.pc = dn;
+        sim.pc = d->next;
         next = d->fn(*d);
         if (SIM_UNLIKELY(sim.ev != 0)) {
           // LA moved (a DO, an exit): the pass ends here only if d itself
           // falls through to the new LA + 1, which the look below takes
-          if (sim.ev != SIM_EV_LOOP || (next == dn && dn == sim.la1)) {
-            at_la = fl != 0;
+          if (sim.ev != SIM_EV_LOOP || (next == d->next && next == sim.la1)) {
+            at_la = d->flags != 0;
             looked = true;
             break;
           }
           sim.ev = 0;
         }
-        if (next != dn) {
+        if (next != d->next) {
           // a jump: it ends no loop pass, so it goes on at its target
           cyc += d->cyc;
           d = entry(next);
-        } else if (SIM_UNLIKELY(fl != 0) && dn == sim.la1) {  // the end of a pass
+        } else if (SIM_UNLIKELY(d->flags != 0) && next == sim.la1) {  // the end of a pass
           uint32_t sr = sim.sr;
           if ((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1)) {
             sim.lc = (sim.lc - 1) & M24;
@@ -590,7 +610,7 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
           cyc += d->cyc;
           d = straight_on(d);
         }
-        if (SIM_UNLIKELY(--left == 0 || (d->flags & ~SIM_DF_LOOP) != 0)) break;
+        if (SIM_UNLIKELY(count_down(left) || (d->flags & ~SIM_DF_LOOP) != 0)) break;
       }
       if (!looked) continue;
       // a run that d started counted its copies off; the look below asks

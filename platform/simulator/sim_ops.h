@@ -243,6 +243,10 @@ extern const SimOpFn sim_op_jumps[6][4];  // by target kind and d.aux
 constexpr unsigned SIM_PAIR_BYTES = 12;
 constexpr uint8_t SIM_AUX_PAIR = 0x80;
 extern const SimOpFn sim_op_pairs[SIM_PAIR_BYTES];
+// The run loop runs with a cycle limit or a recording tool (sim_exec.cpp):
+// a pair's jump then looks at them (sim.run_left is more than 1 only
+// while the run loop allows a handler to count off it).
+extern bool sim_run_watched;
 // The place of byte b in SIM_PAIR_LIST, or -1.
 inline int sim_pair_index(unsigned b) {
 #define SIM_PAIR_BYTE(x) x,

@@ -68,15 +68,15 @@ __attribute__((noinline, cold)) static bool pair_watched(const SimDec &d) {
 
 // The jump of a pair entry d, its test or compare run: counted off
 // sim.run_left, its cycles added to sim.cycles, as a run's copies are.
+// (No handler reads sim.pc after another one: the run loop sets it before
+// each, and the callers of handlers take the PC they return.)
 static SIM_INLINE uint32_t pair_jump(const SimDec &d) {
   uint32_t f;
   memcpy(&f, d.f, sizeof f);
   bool taken = (sim_cond_table.m[sim.sr & 0xFF] >> (f >> 24)) & 1;  // f[3] < 16
-  uint32_t next = taken ? f & M24 : (d.next + d.f[5]) & M24;
   sim.run_left--;
   sim.cycles += d.f[4];
-  sim.pc = next;
-  return next;
+  return taken ? f & M24 : (d.next + d.f[5]) & M24;
 }
 
 // The pair the general way: any mode, a cycle limit or trace.
@@ -99,8 +99,7 @@ __attribute__((hot)) static uint32_t sim_op_pair(const SimDec &d) {
   constexpr unsigned J = (B >> 4) & 7, D = (B >> 3) & 1;
   uint32_t sr = sim.sr;
   if (SIM_UNLIKELY((sr & (SR_S0 | SR_S1)) || sim.run_left < 2 ||
-                   (d.flags | (&d)[1].flags) != 0 || sim.cyc_stop != UINT64_MAX ||
-                   sim_tools.runs_traced))
+                   (d.flags | (&d)[1].flags) != 0 || sim_run_watched))
     return pair_slow<B>(d);
   if constexpr ((B & 7) == 3)
     sim.sr = tst_sr(sr, sim.acc[D]);
