@@ -43,44 +43,64 @@ static_assert(sizeof byte_parts / sizeof byte_parts[0] == SIM_BYTE_PARTS,
 
 static bool decode_words(SimDec &d);
 
-// Whether the word after the TST or CMP of d (d.next holds its address
-// while decoding) is a conditional jump or branch, not a call, to a fixed
-// address on the same page: then its target, condition, cycles and length
-// go to d.f for the handler that runs both (sim_op_pairs).
-static bool pair_jump(SimDec &d) {
-  uint32_t at = (d.next + 1) & M24;
-  if ((at & SIM_PAGE_MASK) == 0) return false;  // the jump's entry is on the next page
+// The conditional jump or branch, not a call, to a fixed address at `at`
+// (from its words in P): its target, condition, cycles and length, or
+// false for any other instruction.
+struct FixedJump {
+  uint32_t target;
+  unsigned cc, cyc, len;
+};
+static bool fixed_jump(uint32_t at, FixedJump *fj) {
   SimDec j;
   memset(&j, 0, sizeof j);
-  j.w = d.ext;
+  j.w = sim_peek(SIM_P, at);
   j.ext = sim_peek(SIM_P, at + 1);
   j.next = at;
   if (!decode_words(j)) return false;
-  uint32_t w = j.w, target;
-  unsigned cc;
+  uint32_t w = j.w;
   if (j.fn == sim_op_jumps[0][2]) {
-    target = w & 0xFFF;
-    cc = F(w, 15, 12);
+    fj->target = w & 0xFFF;
+    fj->cc = F(w, 15, 12);
   } else if (j.fn == sim_op_jumps[2][2]) {
-    target = at + j.ext;
-    cc = w & 15;
+    fj->target = at + j.ext;
+    fj->cc = w & 15;
   } else if (j.fn == sim_op_jumps[3][2]) {
-    target = at + sx_bits((F(w, 9, 6) << 5) | F(w, 4, 0), 9);
-    cc = F(w, 15, 12);
+    fj->target = at + sx_bits((F(w, 9, 6) << 5) | F(w, 4, 0), 9);
+    fj->cc = F(w, 15, 12);
   } else if (j.fn == sim_op_jumps[5][2]) {
-    target = j.ext;
-    cc = w & 15;
+    fj->target = j.ext;
+    fj->cc = w & 15;
   } else {
     return false;
   }
-  target &= M24;
-  d.f[0] = (uint8_t)target;
-  d.f[1] = (uint8_t)(target >> 8);
-  d.f[2] = (uint8_t)(target >> 16);
-  d.f[3] = (uint8_t)cc;
-  d.f[4] = j.cyc;
-  d.f[5] = j.len;
+  fj->target &= M24;
+  fj->cyc = j.cyc;
+  fj->len = j.len;
+  return true;
+}
+
+// Whether the word after the TST or CMP of d (d.next holds its address
+// while decoding) is such a jump with its entry on the same page: then its
+// target, condition, cycles and length go to d.f for the handler that runs
+// both (sim_op_pairs), and those of a second one right after it, with its
+// entry on the page too, to d.ext.
+static bool pair_jump(SimDec &d) {
+  const uint32_t at = (d.next + 1) & M24;
+  FixedJump j;
+  if ((at & SIM_PAGE_MASK) == 0 || !fixed_jump(at, &j)) return false;
+  d.f[0] = (uint8_t)j.target;
+  d.f[1] = (uint8_t)(j.target >> 8);
+  d.f[2] = (uint8_t)(j.target >> 16);
+  d.f[3] = (uint8_t)j.cc;
+  d.f[4] = (uint8_t)j.cyc;
+  d.f[5] = (uint8_t)j.len;
   d.aux = SIM_AUX_PAIR;
+  const uint32_t at2 = (at + j.len) & M24;
+  FixedJump j2;
+  if ((at2 >> SIM_PAGE_BITS) == (at >> SIM_PAGE_BITS) && fixed_jump(at2, &j2) && j2.cyc < 8) {
+    d.ext = sim_pair_chain(j2.target, j2.cc, j2.cyc, j2.len);
+    d.aux = SIM_AUX_PAIR | SIM_AUX_CHAIN;
+  }
   return true;
 }
 
@@ -523,10 +543,11 @@ void sim_decode_into(SimDec *d, uint32_t pc) {
   d->step = (uint8_t)(d->len * sizeof(SimDec));
   if (pc == ((sim.la - 1) & M24)) sim_dec_loop_flag(pc);
   // a test before it that runs the jump this entry held takes its fields
-  // again (the jump's second word may have changed)
-  if ((pc & SIM_PAGE_MASK) != 0) {
-    SimDec &t = d[-1];
-    if (t.aux == SIM_AUX_PAIR && (t.w >> 8) == 0x2000 && !(t.flags & SIM_DF_DECODE)) {
+  // again (the jump's second word may have changed): one, two or three
+  // words before it (the second jump of a chain)
+  for (uint32_t back = 1; back <= 3 && back <= (pc & SIM_PAGE_MASK); back++) {
+    SimDec &t = d[-(int)back];
+    if ((t.aux & SIM_AUX_PAIR) && (t.w >> 8) == 0x2000 && !(t.flags & SIM_DF_DECODE)) {
       t.fn = sim_op_decode;
       t.flags |= SIM_DF_DECODE;
     }

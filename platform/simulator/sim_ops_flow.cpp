@@ -70,13 +70,29 @@ __attribute__((noinline, cold)) static bool pair_watched(const SimDec &d) {
 // sim.run_left, its cycles added to sim.cycles, as a run's copies are.
 // (No handler reads sim.pc after another one: the run loop sets it before
 // each, and the callers of handlers take the PC they return.)
+// With CHAIN, where the first is not taken, the second jump of a chain
+// runs too when the slice has room and its entry has no flag.
+template <bool CHAIN>
 static SIM_INLINE uint32_t pair_jump(const SimDec &d) {
   uint32_t f;
   memcpy(&f, d.f, sizeof f);
-  bool taken = (sim_cond_table.m[sim.sr & 0xFF] >> (f >> 24)) & 1;  // f[3] < 16
+  const unsigned m = sim_cond_table.m[sim.sr & 0xFF];
+  if ((m >> (f >> 24)) & 1) {  // f[3] < 16
+    sim.run_left--;
+    sim.cycles += d.f[4];
+    return f & M24;
+  }
+  const uint32_t after = d.next + d.f[5];
+  if (CHAIN && (d.aux & SIM_AUX_CHAIN) && sim.run_left > 2 && (&d)[1 + d.f[5]].flags == 0) {
+    const uint32_t c = d.ext;
+    sim.run_left -= 2;
+    sim.cycles += d.f[4] + (c >> 29);
+    if ((m >> ((c >> 24) & 15)) & 1) return c & M24;
+    return (after + 1 + ((c >> 28) & 1)) & M24;
+  }
   sim.run_left--;
   sim.cycles += d.f[4];
-  return taken ? f & M24 : (d.next + d.f[5]) & M24;
+  return after & M24;
 }
 
 // The pair the general way: any mode, a cycle limit or trace.
@@ -84,7 +100,7 @@ template <unsigned B>
 __attribute__((noinline)) static uint32_t pair_slow(const SimDec &d) {
   alu_op<B>();
   if (sim.run_left < 2 || (d.flags | (&d)[1].flags) != 0 || !pair_watched(d)) return sim.pc;
-  return pair_jump(d);
+  return pair_jump<false>(d);
 }
 
 // The test or compare B, then the conditional jump of the entry after
@@ -105,7 +121,7 @@ __attribute__((hot)) static uint32_t sim_op_pair(const SimDec &d) {
     sim.sr = tst_sr(sr, sim.acc[D]);
   else
     sim.sr = cmp_sr(sr, sim.acc[D], src56<J, D>());
-  return pair_jump(d);
+  return pair_jump<true>(d);
 }
 
 #define SIM_PAIR_FN(b) sim_op_pair<b>,

@@ -591,9 +591,16 @@ class SimTestThenJump : public SimTest {
   // 610 move (r0)+; move r0,b; cmp y0,b; jlt $600;
   //     movem x0,p:$602 (the jeq's target); jmp $600
   // 620 move (r1)+; move r1,b; cmp y0,b; jlt $600; stop
-  void load_program() {
-    poke(SP_P, 0x600, {0x200003, 0x0AF0AA, 0x000610, 0x000087});
-    poke(SP_P, 0x610, {0x205800, 0x220F00, 0x20005D, 0x0E9600, 0x077084, 0x000602, 0x0C0600});
+  // With chain, jne $630 (never taken) comes between the tst and the jeq,
+  // whose target is then at $604.
+  void load_program(bool chain = false) {
+    if (chain)
+      poke(SP_P, 0x600, {0x200003, 0x0AF0A2, 0x000630, 0x0AF0AA, 0x000610, 0x000087});
+    else
+      poke(SP_P, 0x600, {0x200003, 0x0AF0AA, 0x000610, 0x000087});
+    poke(SP_P, 0x610, {0x205800, 0x220F00, 0x20005D, 0x0E9600, 0x077084,
+                       chain ? 0x000604u : 0x000602u, 0x0C0600});
+    poke(SP_P, 0x630, {0x000087});
     poke(SP_P, 0x620, {0x205900, 0x222F00, 0x20005D, 0x0E9600, 0x000087});
     set_reg(DSP_A, 0);
     set_reg(DSP_SR, 0xC00300);
@@ -606,15 +613,18 @@ class SimTestThenJump : public SimTest {
 };
 
 TEST_F(SimTestThenJump, AJumpAfterATestGoesWhereItsWordsSayAfterTheyChange) {
-  load_program();
-  // twice to $610 (the second time both entries are decoded), then the
-  // target is rewritten and twice to $620
-  DiExitStatusT st = step(1000);
-  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
-  EXPECT_EQ(reg(DSP_PC), 0x625u);
-  EXPECT_EQ(reg(DSP_R0), 2u);
-  EXPECT_EQ(reg(DSP_R0 + 1), 2u);
-  EXPECT_EQ(reg(DSP_SR) & 0xFF, 0x14u);  // cmp of 2 with 2: Z and U
+  for (bool chain : {false, true}) {
+    SCOPED_TRACE(chain ? "a second jump after the first" : "one jump");
+    load_program(chain);
+    // twice to $610 (the second time every entry is decoded), then the
+    // target is rewritten and twice to $620
+    DiExitStatusT st = step(1000);
+    EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
+    EXPECT_EQ(reg(DSP_PC), 0x625u);
+    EXPECT_EQ(reg(DSP_R0), 2u);
+    EXPECT_EQ(reg(DSP_R0 + 1), 2u);
+    EXPECT_EQ(reg(DSP_SR) & 0xFF, 0x14u);  // cmp of 2 with 2: Z and U
+  }
 }
 
 TEST_F(SimTestThenJump, ABreakpointOrACountBetweenATestAndItsJumpStopsThere) {

@@ -3,8 +3,8 @@
 // of moves alone, a DO loop (now and then of parallel instructions alone,
 // or of a load and a store, a block copy), or DO loops of multiplies and
 // moves inside one another, forward conditional jumps, tests and compares
-// with a conditional jump or branch of each form after them, now and then
-// at a loop's end, a write of its own code) must end in the same
+// with one or two conditional jumps or branches of each form after them,
+// now and then at a loop's end, a write of its own code) must end in the same
 // state however they are run: in single steps, in one run of as many
 // dispatches, with a cycle breakpoint set that never fires, with trace
 // recording on, stopped by a code breakpoint inside straight-line code, a
@@ -214,23 +214,26 @@ class Maker {
   };
 
   // A TST or CMP (now and then another operation) and a conditional jump
-  // or branch of any form after it, its target set when the block ends.
+  // or branch of any form after it, now and then a second one after that,
+  // their targets set when the block ends.
   void pair(std::vector<Jump> *jumps, std::vector<uint32_t> *plain) {
     static constexpr uint32_t tests[] = {0x03, 0x0B, 0x05, 0x0D, 0x45, 0x4D,
                                          0x55, 0x5D, 0x65, 0x6D, 0x75, 0x7D};
     plain->push_back(here());
     emit(0x200000 | (pick(8) ? tests[pick(12)] : byte()), {});
-    JumpForm form = (JumpForm)pick(J_FORMS);
-    uint32_t cc = pick(16);
-    p_->pair_jumps.push_back(here());
-    if (form == J_SHORT || form == B_SHORT) plain->push_back(here());
-    switch (form) {
-      case J_SHORT: emit(0x0E0000 | (cc << 12), {}); break;
-      case J_LONG: emit(0x0AF0A0 | cc, {0}); break;
-      case B_SHORT: emit(0x050400 | (cc << 12), {}); break;
-      default: emit(0x0D1040 | cc, {0}); break;
+    for (uint32_t n = pick(3) ? 1 : 2; n > 0; n--) {
+      JumpForm form = (JumpForm)pick(J_FORMS);
+      uint32_t cc = pick(16);
+      p_->pair_jumps.push_back(here());
+      if (form == J_SHORT || form == B_SHORT) plain->push_back(here());
+      switch (form) {
+        case J_SHORT: emit(0x0E0000 | (cc << 12), {}); break;
+        case J_LONG: emit(0x0AF0A0 | cc, {0}); break;
+        case B_SHORT: emit(0x050400 | (cc << 12), {}); break;
+        default: emit(0x0D1040 | cc, {0}); break;
+      }
+      jumps->push_back({p_->p.size() - (form == J_LONG || form == B_LONG ? 2 : 1), form});
     }
-    jumps->push_back({p_->p.size() - (form == J_LONG || form == B_LONG ? 2 : 1), form});
   }
 
   void aim(const Jump &j, uint32_t target) {
