@@ -474,11 +474,12 @@ zero:
 // back to the loop, but a REP may still repeat a multiply in one go (sim.rep_fast): it adds its cycles
 // and counts as a whole either way.
 //
-// With neither a cycle limit nor a tool, the entries with no flag but the
-// loop end's run in an inner loop that does only what each needs: publish
-// the count, dispatch, test for an event, add the cycles, step on, jump
-// (a jump ends no loop pass), go round a loop that has a pass left or
-// leave the loop after its last.
+// Without a tool, the entries with no flag but the loop end's run in an
+// inner loop that does only what each needs: dispatch, test for an event,
+// add the cycles (to sim.cycles and tested against the limit at once with
+// a cycle limit), step on, jump (a jump ends no loop pass), go round a
+// loop that has a pass left or leave the loop after its last, count the
+// slice down.
 // Whatever else happens after an entry (an event, a loop end the inner
 // loop does not take) is looked at by the general way below, for that
 // entry alone, so stops stay where single steps would make them.
@@ -520,6 +521,13 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
     back_pc = a;
     return back_d = entry(a);
   };
+  // The cycles of an entry that ran, where the limit test finds them.
+  auto add_cycles = [&](const SimDec *e) __attribute__((always_inline)) {
+    if constexpr (LIVE_CYCLES)
+      sim.cycles += e->cyc;
+    else
+      cyc += e->cyc;
+  };
   SimDec *d = entry(sim.pc);
   for (;;) {
     // left is set to 0 to come here after an event
@@ -558,7 +566,7 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
     bool at_la = false;  // d may end a loop pass: looked at after it
     uint64_t before;     // left before d ran
     uint32_t next;       // what d returned
-    if (PLAIN && SIM_LIKELY((d->flags & ~SIM_DF_LOOP) == 0)) {
+    if (!TOOLS && SIM_LIKELY((d->flags & ~SIM_DF_LOOP) == 0)) {
       // Straight-line entries without flags run here one after another,
       // and so do the passes of a loop, the last one too, and the jumps;
       // an entry that raises an event, or ends a loop with too few stack
@@ -586,20 +594,20 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
         }
         if (next != d->next) {
           // a jump: it ends no loop pass, so it goes on at its target
-          cyc += d->cyc;
+          add_cycles(d);
           d = entry(next);
         } else if (SIM_UNLIKELY(d->flags != 0) && next == sim.la1) {  // the end of a pass
           uint32_t sr = sim.sr;
           if ((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1)) {
             sim.lc = (sim.lc - 1) & M24;
-            cyc += d->cyc;
+            add_cycles(d);
             d = go_back(sim.ssh[sim.sp & 0xF]);
           } else if ((sr & SR_LF) && (sim.sp & 0xF) >= 2) {
             // the last pass: the loop ends, with no stack underflow to
             // stop at; LA moves back, which ends no pass at d
             sim_loop_exit();
             sim.ev = 0;
-            cyc += d->cyc;
+            add_cycles(d);
             d = straight_on(d);
           } else {
             at_la = true;
@@ -607,10 +615,12 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
             break;
           }
         } else {
-          cyc += d->cyc;
+          add_cycles(d);
           d = straight_on(d);
         }
-        if (SIM_UNLIKELY(count_down(left) || (d->flags & ~SIM_DF_LOOP) != 0)) break;
+        if (SIM_UNLIKELY(count_down(left) || (d->flags & ~SIM_DF_LOOP) != 0 ||
+                         (LIVE_CYCLES && sim.cycles >= cyc_max)))
+          break;
       }
       if (!looked) continue;
       // a run that d started counted its copies off; the look below asks

@@ -8,9 +8,22 @@
 #include "platform/simulator/sim_alu.h"
 #include "platform/simulator/sim_tools.h"
 
+// A call's push onto a full stack, or a return's pop from an empty one,
+// out of the way of the handlers: it stops the run after them.
+__attribute__((noinline, cold)) static uint32_t call_full(uint32_t target) {
+  sim_push(sim.pc, sim.sr);
+  return target;
+}
+__attribute__((noinline, cold)) static uint32_t return_empty(uint32_t to) {
+  sim_pop();
+  return to;
+}
+
 // AUX (d.aux): bit 0 call, bit 1 conditional; target kind K: 0 12-bit
 // absolute, 1 ea, 2 relative ext, 3 relative 9-bit, 4 relative Rn, 5 the
-// absolute ea (the extension word).
+// absolute ea (the extension word). The handlers leave sim.pc as it is: no
+// one reads it after a handler (the run loop sets it before each, and the
+// callers of handlers take the PC they return).
 template <unsigned K, unsigned AUX>
 __attribute__((hot)) static uint32_t sim_op_jump(const SimDec &d) {
   uint32_t w = d.w, target;
@@ -39,9 +52,17 @@ __attribute__((hot)) static uint32_t sim_op_jump(const SimDec &d) {
   if constexpr ((AUX & 2) != 0) {
     if (!sim_cond(cc)) return sim.pc;
   }
-  if constexpr ((AUX & 1) != 0) sim_push(sim.pc, sim.sr);
-  sim.pc = target & M24;
-  return sim.pc;
+  target &= M24;
+  if constexpr ((AUX & 1) != 0) {  // sim_push, with the address after the call 24 bits
+    uint32_t sp = sim.sp, p = sp & 0xF;
+    if (SIM_UNLIKELY(p == 15)) return call_full(target);
+    p++;
+    sim.sp = (sp & ~0xFu) | p;
+    sim.sc = p;
+    sim.ssh[p] = sim.pc;
+    sim.ssl[p] = sim.sr & M24;
+  }
+  return target;
 }
 
 #define SIM_JUMP_KIND(K) {sim_op_jump<K, 0>, sim_op_jump<K, 1>, sim_op_jump<K, 2>, sim_op_jump<K, 3>}
@@ -129,10 +150,13 @@ const SimOpFn sim_op_pairs[SIM_PAIR_BYTES] = {SIM_PAIR_LIST(SIM_PAIR_FN)};
 #undef SIM_PAIR_FN
 
 __attribute__((hot)) uint32_t sim_op_rts(const SimDec &) {
-  uint32_t p = sim.sp & 0xF;
-  sim.pc = sim.ssh[p];
-  sim_pop();
-  return sim.pc;
+  uint32_t sp = sim.sp, p = sp & 0xF;
+  uint32_t to = sim.ssh[p];
+  if (SIM_UNLIKELY(p == 0)) return return_empty(to);
+  p--;  // sim_pop
+  sim.sp = (sp & ~0xFu) | p;
+  sim.sc = p;
+  return to;
 }
 
 uint32_t sim_op_rti(const SimDec &) {
