@@ -72,21 +72,6 @@ const SimOpFn sim_op_jumps[6][4] = {SIM_JUMP_KIND(0), SIM_JUMP_KIND(1), SIM_JUMP
 
 // ===== A test or compare and the jump after it ===================================
 
-// With a cycle limit the jump runs in the test's dispatch only if the
-// test does not reach the limit (sim.cycles is up to date but for the
-// test's own); with trace on it leaves the frame a single step would,
-// after the test's, which the run loop writes, as a run's copies do.
-__attribute__((noinline, cold)) static bool pair_watched(const SimDec &d) {
-  if (sim.cycles + d.cyc >= sim.cyc_stop) return false;
-  if (sim_tools.runs_traced) {
-    SimTraceFrame &f =
-        sim_tools.ring[(sim_tools.slice_end - sim.run_left + 1) & (SIM_TRACE_FRAMES - 1)];
-    f.addr = d.next;
-    f.cycles = d.f[4];
-  }
-  return true;
-}
-
 // The jump of a pair entry d, its test or compare run: counted off
 // sim.run_left, its cycles added to sim.cycles, as a run's copies are.
 // (No handler reads sim.pc after another one: the run loop sets it before
@@ -116,12 +101,26 @@ static SIM_INLINE uint32_t pair_jump(const SimDec &d) {
   return after & M24;
 }
 
-// The pair the general way: any mode, a cycle limit or trace.
+// The pair the general way: any mode, a cycle limit or trace. With a
+// cycle limit (sim.cycles is up to date but for the test's own cycles) a
+// jump runs in the test's dispatch only if what ran before it does not
+// reach the limit; with trace on, the jump leaves the frame a single step
+// would, after the test's, which the run loop writes, as a run's copies do.
 template <unsigned B>
 __attribute__((noinline)) static uint32_t pair_slow(const SimDec &d) {
   alu_op<B>();
-  if (sim.run_left < 2 || (d.flags | (&d)[1].flags) != 0 || !pair_watched(d)) return sim.pc;
-  return pair_jump<false>(d);
+  if (sim.run_left < 2 || (d.flags | (&d)[1].flags) != 0) return sim.pc;
+  if (sim_tools.runs_traced) {
+    SimTraceFrame &f =
+        sim_tools.ring[(sim_tools.slice_end - sim.run_left + 1) & (SIM_TRACE_FRAMES - 1)];
+    f.addr = d.next;
+    f.cycles = d.f[4];
+    return pair_jump<false>(d);
+  }
+  uint64_t c = sim.cycles + d.cyc;
+  if (c >= sim.cyc_stop) return sim.pc;
+  if (c + d.f[4] >= sim.cyc_stop) return pair_jump<false>(d);
+  return pair_jump<true>(d);
 }
 
 // The test or compare B, then the conditional jump of the entry after

@@ -585,6 +585,9 @@ TEST_F(SimControl, ProgramMemoryWritesReplaceDecodedInstructions) {
 // between them; the jump's target is the one its words hold at the time,
 // its breakpoint stops the run before it, and a run or an instruction
 // count that ends between the two ends there.
+std::vector<std::string> raw_frames;
+void raw_frame(const char *text) { raw_frames.push_back(text ? text : "(null)"); }
+
 class SimTestThenJump : public SimTest {
  protected:
   // 600 tst a; jeq $610 (two words); stop
@@ -665,4 +668,56 @@ TEST_F(SimTestThenJump, ABreakpointOrACountBetweenATestAndItsJumpStopsThere) {
   EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
   EXPECT_EQ(reg(DSP_PC), 0x625u);
   EXPECT_EQ(reg(DSP_R0 + 1), 2u);
+}
+
+// With trace alone on, the jumps a test's dispatch runs leave the frames
+// their single steps do, address and cycles, in order; with a cycle
+// breakpoint set, a run stops where single steps would, at any count.
+TEST_F(SimTestThenJump, TracedOrCycleCountedRunsOfTestsAndJumpsAreTheirSingleSteps) {
+  for (bool chain : {false, true}) {
+    SCOPED_TRACE(chain ? "a second jump after the first" : "one jump");
+    load_program(chain);
+    std::vector<std::string> log;
+    std::vector<uint64_t> cycles;  // after each step, from the start
+    std::vector<uint32_t> pcs;     // after each step
+    const uint64_t c0 = reg(DSP_CYC);
+    for (int i = 0; i < 100 && reg(DSP_PC) != 0x625; i++) {
+      uint32_t pc = (uint32_t)reg(DSP_PC);
+      uint64_t before = reg(DSP_CYC);
+      step(1);
+      char line[64];
+      snprintf(line, sizeof line, "P:$%06x %5u\n", pc, (unsigned)(reg(DSP_CYC) - before));
+      log.push_back(line);
+      cycles.push_back(reg(DSP_CYC) - c0);
+      pcs.push_back((uint32_t)reg(DSP_PC));
+    }
+    ASSERT_EQ(reg(DSP_PC), 0x625u);
+    load_program(chain);
+    ASSERT_EQ(L.DiTraceSwitchOn(1), DI_OK);
+    uint64_t t0 = reg(DSP_CYC);
+    EXPECT_EQ(step(1000).dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
+    EXPECT_EQ(reg(DSP_CYC) - t0, cycles.back());
+    raw_frames.clear();
+    ASSERT_EQ(L.DiTracePrintRawInfo((DiUInt32T)log.size(), 1, raw_frame), DI_OK);
+    EXPECT_EQ(raw_frames, log);
+    ASSERT_EQ(L.DiTraceSwitchOn(0), DI_OK);
+    // the run stops after the first instruction that reaches the count
+    // (up to the one before the stop, whose own cause comes first)
+    for (uint64_t n = 1; n <= cycles[cycles.size() - 2]; n++) {
+      SCOPED_TRACE(n);
+      load_program(chain);
+      DiBreakpointT bp{};
+      bp.dbkKind = DI_BP_CYCLES;
+      bp.u.Cycles.dvCycle = mkval(n);
+      DiBreakpointIdT id{};
+      ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK);
+      uint64_t s0 = reg(DSP_CYC);
+      EXPECT_EQ(step(1000).dnCause, (DiUInt32T)DI_WAIT_CYCLES);
+      size_t k = 0;
+      while (cycles[k] < n) k++;
+      EXPECT_EQ(reg(DSP_CYC) - s0, cycles[k]);
+      EXPECT_EQ(reg(DSP_PC), pcs[k]);
+      ASSERT_EQ(L.DiBreakpointClear(id.dnBpId), DI_OK);
+    }
+  }
 }
