@@ -94,29 +94,48 @@ static inline uint32_t src24() {
   return sim.xr[idx[J & 3]];
 }
 
+// N, V (with L), E and U without scaling by bits 56..46 of an exact sum or
+// difference of two 56-bit values (sim_exec.cpp).
+extern const uint8_t sim_nveu_table[2048];
+
+// SR after a sum or difference r of d and s, taken exactly in 64 bits,
+// with no scaling: C from the carry (or borrow) that entered bit 56, V by
+// bits 56 and 55, Z, N, E and U of the 56-bit result.
+static SIM_INLINE uint32_t sum_sr(uint32_t sr, int64_t r, int64_t d, int64_t s) {
+  uint32_t c = (uint32_t)((uint64_t)(r ^ d ^ s) >> 56) & 1;
+  return (sr & ~(CCR_C | CCR_V | CCR_Z | CCR_N | CCR_E | CCR_U)) |
+         sim_nveu_table[(r >> 46) & 0x7FF] | (((uint64_t)r << 8) == 0 ? CCR_Z : 0) | c;
+}
+
 static inline void op_add(unsigned D, int64_t s) {
   int64_t d = sim.acc[D];
+  uint32_t sr = sim.sr;
+  if (SIM_LIKELY(!(sr & (SR_SM | SR_S0 | SR_S1)))) {
+    int64_t r = d + s;
+    sim.acc[D] = sx56(r);
+    sim.sr = sum_sr(sr, r, d, s);
+    return;
+  }
   arith_result(D, d + s, carry_add(d, s) ? CCR_C : 0, true);
 }
 static inline void op_sub(unsigned D, int64_t s) {
   int64_t d = sim.acc[D];
+  uint32_t sr = sim.sr;
+  if (SIM_LIKELY(!(sr & (SR_SM | SR_S0 | SR_S1)))) {
+    int64_t r = d - s;
+    sim.acc[D] = sx56(r);
+    sim.sr = sum_sr(sr, r, d, s);
+    return;
+  }
   arith_result(D, d - s, borrow_sub(d, s) ? CCR_C : 0, true);
 }
-// N, V (with L), E and U without scaling by bits 56..46 of an exact sum or
-// difference of two 56-bit values (sim_exec.cpp).
-extern const uint8_t sim_nveu_table[2048];
 // The flags of CMP and TST under scaling, out of line (sim_alu.cpp).
 void sim_cmp_scaled(int64_t d, int64_t s);
 void sim_tst_scaled(int64_t d);
 
-// SR after d - s with no scaling: C, V, Z, N, E and U set. Taken exactly in
-// 64 bits, the difference tells V by its bits 56 and 55, and the 56-bit
-// borrow is what entered bit 56: its bit 56 against those of d and s.
+// SR after d - s with no scaling: C, V, Z, N, E and U set.
 static SIM_INLINE uint32_t cmp_sr(uint32_t sr, int64_t d, int64_t s) {
-  int64_t r = d - s;
-  uint32_t c = (uint32_t)((uint64_t)(r ^ d ^ s) >> 56) & 1;
-  return (sr & ~(CCR_C | CCR_V | CCR_Z | CCR_N | CCR_E | CCR_U)) |
-         sim_nveu_table[(r >> 46) & 0x7FF] | (((uint64_t)r << 8) == 0 ? CCR_Z : 0) | c;
+  return sum_sr(sr, d - s, d, s);
 }
 static SIM_INLINE void op_cmp(int64_t d, int64_t s) {
   uint32_t sr = sim.sr;

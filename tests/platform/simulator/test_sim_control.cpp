@@ -721,3 +721,55 @@ TEST_F(SimTestThenJump, TracedOrCycleCountedRunsOfTestsAndJumpsAreTheirSingleSte
     }
   }
 }
+
+// The condition codes a test, a compare, an add or a sub leaves, C and V
+// from the 56-bit carry and overflow: run alone and, for the test and
+// the compare, with the jump after it in its dispatch (jcs $110 follows).
+TEST_F(SimTestThenJump, ConditionCodesAreThoseOfTheOperandsInEitherDispatch) {
+  struct Case {
+    const char *name;
+    uint32_t word;
+    uint64_t a, b, x0;
+    uint32_t sr;       // before
+    uint32_t ccr;      // after
+    uint64_t a_after;  // A after
+  };
+  const Case cases[] = {
+      {"cmp x0,a borrows", 0x200045, 0, 0, 1, 0xC00300, 0x19, 0},
+      {"cmp x0,a overflows", 0x200045, 0x80000000000000, 0, 1, 0xC00300, 0x72,
+       0x80000000000000},
+      {"cmp b,a of 1 with 2", 0x200005, 1, 2, 0, 0xC00300, 0x19, 1},
+      {"cmp b,a of equals", 0x200005, 0x00123456789ABC, 0x00123456789ABC, 0, 0xC00300, 0x14,
+       0x00123456789ABC},
+      {"tst a of 0 keeps C and L", 0x200003, 0, 0, 0, 0xC00341, 0x55, 0},
+      {"tst a of a negative clears V", 0x200003, 0xFF800000000000, 0, 0, 0xC00302, 0x08,
+       0xFF800000000000},
+      {"add x0,a carries", 0x200040, 0xFFFFFFFF000000, 0, 1, 0xC00300, 0x15, 0},
+      {"add x0,a overflows", 0x200040, 0x7FFFFFFF000000, 0, 1, 0xC00300, 0x7A,
+       0x80000000000000},
+      {"sub x0,a borrows", 0x200044, 0, 0, 1, 0xC00300, 0x19, 0xFFFFFFFF000000},
+      {"sub x0,a overflows", 0x200044, 0x80000000000000, 0, 1, 0xC00300, 0x72,
+       0x7FFFFFFF000000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    poke(SP_P, 0x100, {c.word, 0x0E8110});  // the operation; jcs $110
+    auto set = [&] {
+      set_reg(DSP_A, c.a);
+      set_reg(DSP_B, c.b);
+      set_reg(DSP_X0, c.x0);
+      set_reg(DSP_SR, c.sr);
+      set_reg(DSP_PC, 0x100);
+    };
+    set();
+    step(2);  // both entries decoded
+    for (DiUInt32T n : {2u, 1u}) {
+      SCOPED_TRACE(n);
+      set();
+      EXPECT_EQ(step(n).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+      EXPECT_EQ(reg(DSP_SR) & 0xFF, c.ccr);
+      EXPECT_EQ(reg(DSP_A), c.a_after);
+      EXPECT_EQ(reg(DSP_PC), n == 1 ? 0x101u : (c.ccr & 1) ? 0x110u : 0x102u);
+    }
+  }
+}
