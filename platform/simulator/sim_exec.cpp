@@ -466,9 +466,9 @@ zero:
 //
 // Without a recording tool, what is left of the slice is sim.run_left, so that a
 // handler can run the entries that repeat its instruction after it (a run
-// of one word, a DO loop of one) in one call, counting them off there and
-// adding their cycles to sim.cycles itself; the loop goes on at the PC it
-// returns; with a cycle limit the run ends where the limit would stop single
+// of one word, a DO loop of one), or the jumps after a test (sim_op_pairs),
+// in one call, counting them off there and adding their cycles to
+// sim.cycles itself; the loop goes on at the PC it returns; with a cycle limit the run ends where the limit would stop single
 // steps. So do they with trace alone and no cycle limit, recording the
 // frames of the copies they run. With another tool, every instruction comes
 // back to the loop, but a REP may still repeat a multiply in one go (sim.rep_fast): it adds its cycles
