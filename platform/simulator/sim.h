@@ -253,7 +253,8 @@ SIM_INLINE int32_t sx24(uint32_t v) { return (int32_t)(v << 8) >> 8; }
 SIM_INLINE int64_t sx48(uint64_t v) { return (int64_t)(v << 16) >> 16; }
 SIM_INLINE int64_t sx56(int64_t v) { return (int64_t)((uint64_t)v << 8) >> 8; }
 // A 24-bit word entering the data ALU: bits 47..24, sign above, zero below.
-SIM_INLINE int64_t al24(uint32_t v) { return (int64_t)sx24(v) * (int64_t)(1 << 24); }
+// (bits 23..0 of v to bits 63..40, then back down with the sign: two shifts)
+SIM_INLINE int64_t al24(uint32_t v) { return (int64_t)((uint64_t)v << 40) >> 16; }
 SIM_INLINE uint32_t acc_hi(int64_t a) { return (uint32_t)(a >> 24) & M24; }
 SIM_INLINE uint32_t acc_lo(int64_t a) { return (uint32_t)a & M24; }
 SIM_INLINE uint32_t acc_ext(int64_t a) { return (uint32_t)(a >> 48) & M24; }

@@ -94,21 +94,56 @@ static inline uint32_t src24() {
   return sim.xr[idx[J & 3]];
 }
 
+// N, V (with L), E and U without scaling by bits 56..46 of an exact sum or
+// difference of two 56-bit values (sim_exec.cpp).
+extern const uint8_t sim_nveu_table[2048];
+
+// SR after a sum or difference r of d and s, taken exactly in 64 bits,
+// with no scaling: C from the carry (or borrow) that entered bit 56, V by
+// bits 56 and 55, Z, N, E and U of the 56-bit result.
+static SIM_INLINE uint32_t sum_sr(uint32_t sr, int64_t r, int64_t d, int64_t s) {
+  uint32_t c = (uint32_t)((uint64_t)(r ^ d ^ s) >> 56) & 1;
+  return (sr & ~(CCR_C | CCR_V | CCR_Z | CCR_N | CCR_E | CCR_U)) |
+         sim_nveu_table[(r >> 46) & 0x7FF] | (((uint64_t)r << 8) == 0 ? CCR_Z : 0) | c;
+}
+
 static inline void op_add(unsigned D, int64_t s) {
   int64_t d = sim.acc[D];
+  uint32_t sr = sim.sr;
+  if (SIM_LIKELY(!(sr & (SR_SM | SR_S0 | SR_S1)))) {
+    int64_t r = d + s;
+    sim.acc[D] = sx56(r);
+    sim.sr = sum_sr(sr, r, d, s);
+    return;
+  }
   arith_result(D, d + s, carry_add(d, s) ? CCR_C : 0, true);
 }
 static inline void op_sub(unsigned D, int64_t s) {
   int64_t d = sim.acc[D];
+  uint32_t sr = sim.sr;
+  if (SIM_LIKELY(!(sr & (SR_SM | SR_S0 | SR_S1)))) {
+    int64_t r = d - s;
+    sim.acc[D] = sx56(r);
+    sim.sr = sum_sr(sr, r, d, s);
+    return;
+  }
   arith_result(D, d - s, borrow_sub(d, s) ? CCR_C : 0, true);
 }
-static inline void op_cmp(int64_t d, int64_t s) {
-  int64_t r = d - s;
-  int64_t res = sx56(r);
-  bool v = res != r;
-  sim.sr = (sim.sr & ~(CCR_C | CCR_V | CCR_Z | CCR_N | CCR_E | CCR_U)) |
-           sim_nzeu(res) | (v ? (CCR_V | CCR_L) : 0) |
-           (borrow_sub(d, s) ? CCR_C : 0);
+// The flags of CMP and TST under scaling, out of line (sim_alu.cpp).
+void sim_cmp_scaled(int64_t d, int64_t s);
+void sim_tst_scaled(int64_t d);
+
+// SR after d - s with no scaling: C, V, Z, N, E and U set.
+static SIM_INLINE uint32_t cmp_sr(uint32_t sr, int64_t d, int64_t s) {
+  return sum_sr(sr, d - s, d, s);
+}
+static SIM_INLINE void op_cmp(int64_t d, int64_t s) {
+  uint32_t sr = sim.sr;
+  if (SIM_UNLIKELY(sr & (SR_S0 | SR_S1))) {
+    sim_cmp_scaled(d, s);
+    return;
+  }
+  sim.sr = cmp_sr(sr, d, s);
 }
 static inline int64_t mag(int64_t v) { return v < 0 ? -v : v; }
 static inline void op_cmpm(int64_t d, int64_t s) {
@@ -119,8 +154,18 @@ static inline void op_cmpm(int64_t d, int64_t s) {
   sim.sr = (sim.sr & ~(CCR_C | CCR_V | CCR_Z | CCR_N | CCR_E | CCR_U)) |
            sim_nzeu(res) | (v ? (CCR_V | CCR_L) : 0) | (a < b ? CCR_C : 0);
 }
-static inline void op_tst(int64_t d) {
-  sim.sr = (sim.sr & ~(CCR_V | CCR_Z | CCR_N | CCR_E | CCR_U)) | sim_nzeu(d);
+// SR after TST of d with no scaling: V cleared, Z, N, E and U set.
+static SIM_INLINE uint32_t tst_sr(uint32_t sr, int64_t d) {
+  return (sr & ~(CCR_V | CCR_Z | CCR_N | CCR_E | CCR_U)) | sim_neu_table[(d >> 46) & 0x3FF] |
+         (d == 0 ? CCR_Z : 0);
+}
+static SIM_INLINE void op_tst(int64_t d) {
+  uint32_t sr = sim.sr;
+  if (SIM_UNLIKELY(sr & (SR_S0 | SR_S1))) {
+    sim_tst_scaled(d);
+    return;
+  }
+  sim.sr = tst_sr(sr, d);
 }
 
 // The product of two 24-bit fractions, doubled as the multiplier does:

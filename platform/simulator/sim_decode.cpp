@@ -41,6 +41,69 @@ static const SimBytePart *const byte_parts[] = {
 static_assert(sizeof byte_parts / sizeof byte_parts[0] == SIM_BYTE_PARTS,
               "every part is listed");
 
+static bool decode_words(SimDec &d);
+
+// The conditional jump or branch, not a call, to a fixed address at `at`
+// (from its words in P): its target, condition, cycles and length, or
+// false for any other instruction.
+struct FixedJump {
+  uint32_t target;
+  unsigned cc, cyc, len;
+};
+static bool fixed_jump(uint32_t at, FixedJump *fj) {
+  SimDec j;
+  memset(&j, 0, sizeof j);
+  j.w = sim_peek(SIM_P, at);
+  j.ext = sim_peek(SIM_P, at + 1);
+  j.next = at;
+  if (!decode_words(j)) return false;
+  uint32_t w = j.w;
+  if (j.fn == sim_op_jumps[0][2]) {
+    fj->target = w & 0xFFF;
+    fj->cc = F(w, 15, 12);
+  } else if (j.fn == sim_op_jumps[2][2]) {
+    fj->target = at + j.ext;
+    fj->cc = w & 15;
+  } else if (j.fn == sim_op_jumps[3][2]) {
+    fj->target = at + sx_bits((F(w, 9, 6) << 5) | F(w, 4, 0), 9);
+    fj->cc = F(w, 15, 12);
+  } else if (j.fn == sim_op_jumps[5][2]) {
+    fj->target = j.ext;
+    fj->cc = w & 15;
+  } else {
+    return false;
+  }
+  fj->target &= M24;
+  fj->cyc = j.cyc;
+  fj->len = j.len;
+  return true;
+}
+
+// Whether the word after the TST or CMP of d (d.next holds its address
+// while decoding) is such a jump with its entry on the same page: then its
+// target, condition, cycles and length go to d.f for the handler that runs
+// both (sim_op_pairs), and those of a second one right after it, with its
+// entry on the page too, to d.ext.
+static bool pair_jump(SimDec &d) {
+  const uint32_t at = (d.next + 1) & M24;
+  FixedJump j;
+  if ((at & SIM_PAGE_MASK) == 0 || !fixed_jump(at, &j)) return false;
+  d.f[0] = (uint8_t)j.target;
+  d.f[1] = (uint8_t)(j.target >> 8);
+  d.f[2] = (uint8_t)(j.target >> 16);
+  d.f[3] = (uint8_t)j.cc;
+  d.f[4] = (uint8_t)j.cyc;
+  d.f[5] = (uint8_t)j.len;
+  d.aux = SIM_AUX_PAIR;
+  const uint32_t at2 = (at + j.len) & M24;
+  FixedJump j2;
+  if ((at2 >> SIM_PAGE_BITS) == (at >> SIM_PAGE_BITS) && fixed_jump(at2, &j2) && j2.cyc < 8) {
+    d.ext = sim_pair_chain(j2.target, j2.cc, j2.cyc, j2.len);
+    d.aux = SIM_AUX_PAIR | SIM_AUX_CHAIN;
+  }
+  return true;
+}
+
 static bool dec_parallel(SimDec &d) {
   uint32_t w = d.w;
   const SimBytePart &part = *byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
@@ -88,7 +151,11 @@ static bool dec_parallel(SimDec &d) {
   if ((w >> 21) == 1) {
     if (F(w, 20, 18) != 0) return set(d, sim_p_i[op], 1, 1);
     unsigned u = w >> 8;
-    if (u == 0x2000) return set(d, part.op[byte], 1, 1);
+    if (u == 0x2000) {
+      int pi = sim_pair_index(w & 0xFF);
+      if (pi >= 0 && pair_jump(d)) return set(d, sim_op_pairs[pi], 1, 1);
+      return set(d, part.op[byte], 1, 1);
+    }
     if (u >= 0x2020 && u <= 0x202F)
       return (w & 0xFF) != 0 && set(d, sim_p_ifcc, 1, 1);
     if (u >= 0x2030 && u <= 0x203F)
@@ -447,6 +514,20 @@ static bool is_parallel(uint32_t w) {
   return w >= 0x100000 || (w & 0xFE4000) == 0x080000;
 }
 
+// The handler and fields of d from d.w and d.ext (d.next holds its
+// address); false for an undefined word.
+static bool decode_words(SimDec &d) {
+  if (is_parallel(d.w)) return dec_parallel(d);
+  for (const OpRow &row : op_rows) {
+    if ((d.w & row.mask) != row.value) continue;
+    d.alu = nullptr;
+    d.aux = 0;
+    d.aux8 = 0;
+    if (row.dec(d)) return true;
+  }
+  return false;
+}
+
 void sim_decode_into(SimDec *d, uint32_t pc) {
   uint8_t flags = d->flags & ~SIM_DF_DECODE;
   memset(d, 0, sizeof *d);
@@ -454,28 +535,23 @@ void sim_decode_into(SimDec *d, uint32_t pc) {
   d->w = sim_peek(SIM_P, pc);
   d->ext = sim_peek(SIM_P, pc + 1);
   d->next = pc;
-  bool ok = false;
-  if (is_parallel(d->w)) {
-    ok = dec_parallel(*d);
-  } else {
-    for (const OpRow &row : op_rows) {
-      if ((d->w & row.mask) != row.value) continue;
-      d->alu = nullptr;
-      d->aux = 0;
-      d->aux8 = 0;
-      if (row.dec(*d)) {
-        ok = true;
-        break;
-      }
-    }
-  }
-  if (!ok) {
+  if (!decode_words(*d)) {
     d->alu = nullptr;
     set(*d, sim_op_illegal, 1, 5);
   }
   d->next = (pc + d->len) & M24;
   d->step = (uint8_t)(d->len * sizeof(SimDec));
   if (pc == ((sim.la - 1) & M24)) sim_dec_loop_flag(pc);
+  // a test before it that runs the jump this entry held takes its fields
+  // again (the jump's second word may have changed): one, two or three
+  // words before it (the second jump of a chain)
+  for (uint32_t back = 1; back <= 3 && back <= (pc & SIM_PAGE_MASK); back++) {
+    SimDec &t = d[-(int)back];
+    if ((t.aux & SIM_AUX_PAIR) && (t.w >> 8) == 0x2000 && !(t.flags & SIM_DF_DECODE)) {
+      t.fn = sim_op_decode;
+      t.flags |= SIM_DF_DECODE;
+    }
+  }
 }
 
 // Handler of an entry to be decoded (the run loop and the other callers

@@ -4,6 +4,8 @@
 // and the reset state. The instructions themselves are in sim_ops_*.cpp and
 // sim_byte_ops*.cpp (see sim_ops.h), their decoder in sim_decode.cpp.
 #include "platform/simulator/sim.h"
+#include "platform/simulator/sim_alu.h"
+#include "platform/simulator/sim_ops.h"
 #include "platform/simulator/sim_tools.h"
 
 #include <stdarg.h>
@@ -69,6 +71,35 @@ const uint8_t sim_neu_table[1024] = {
 #define N64(i) N16(i), N16(i + 16), N16(i + 32), N16(i + 48)
 #define N256(i) N64(i), N64(i + 64), N64(i + 128), N64(i + 192)
     N256(0), N256(256), N256(512), N256(768)
+#undef N256
+#undef N64
+#undef N16
+#undef N4
+};
+
+// The same with V by bits 56..46 of a difference (or sum) of two 56-bit
+// values, taken exactly in 64 bits: it overflowed 56 bits when bit 56
+// differs from bit 55 (V and L set).
+static constexpr auto make_nveu_table() {
+  struct T {
+    uint8_t f[2048];
+  } t{};
+  for (unsigned v = 0; v < 2048; v++) {
+    uint8_t f = neu_table.f[v & 0x3FF];
+    if (((v >> 10) ^ (v >> 9)) & 1) f |= CCR_V | CCR_L;
+    t.f[v] = f;
+  }
+  return t;
+}
+
+static constexpr auto nveu_table = make_nveu_table();
+
+const uint8_t sim_nveu_table[2048] = {
+#define N4(i) nveu_table.f[i], nveu_table.f[i + 1], nveu_table.f[i + 2], nveu_table.f[i + 3]
+#define N16(i) N4(i), N4(i + 4), N4(i + 8), N4(i + 12)
+#define N64(i) N16(i), N16(i + 16), N16(i + 32), N16(i + 48)
+#define N256(i) N64(i), N64(i + 64), N64(i + 128), N64(i + 192)
+    N256(0), N256(256), N256(512), N256(768), N256(1024), N256(1280), N256(1536), N256(1792)
 #undef N256
 #undef N64
 #undef N16
@@ -395,6 +426,22 @@ static SIM_INLINE SimDec *straight_on(SimDec *d) {
   return d + 2;
 }
 
+bool sim_run_watched = false;
+
+// --left, and whether that reached 0: one subtraction in memory, where the
+// count lives while handlers may count off it too, rather than a load, a
+// subtraction and a store.
+static SIM_INLINE bool count_down(uint64_t &left) {
+#if defined(__x86_64__)
+  asm goto("subq $1, %0\n\tjz %l[zero]" : "+m"(left) : : "cc" : zero);
+  return false;
+zero:
+  return true;
+#else
+  return --left == 0;
+#endif
+}
+
 // The entry of the PC stays in a local while the loop runs: it tells its
 // address (pc0), and straight-line code goes on at the entry after it
 // without a lookup. Handlers return the next PC; sim.pc holds the address
@@ -419,19 +466,20 @@ static SIM_INLINE SimDec *straight_on(SimDec *d) {
 //
 // Without a recording tool, what is left of the slice is sim.run_left, so that a
 // handler can run the entries that repeat its instruction after it (a run
-// of one word, a DO loop of one) in one call, counting them off there and
-// adding their cycles to sim.cycles itself; the loop goes on at the PC it
-// returns; with a cycle limit the run ends where the limit would stop single
+// of one word, a DO loop of one), or the jumps after a test (sim_op_pairs),
+// in one call, counting them off there and adding their cycles to
+// sim.cycles itself; the loop goes on at the PC it returns; with a cycle limit the run ends where the limit would stop single
 // steps. So do they with trace alone and no cycle limit, recording the
 // frames of the copies they run. With another tool, every instruction comes
 // back to the loop, but a REP may still repeat a multiply in one go (sim.rep_fast): it adds its cycles
 // and counts as a whole either way.
 //
-// With neither a cycle limit nor a tool, the entries with no flag but the
-// loop end's run in an inner loop that does only what each needs: publish
-// the count, dispatch, test for an event, add the cycles, step on, jump
-// (a jump ends no loop pass), go round a loop that has a pass left or
-// leave the loop after its last.
+// Without a tool, the entries with no flag but the loop end's run in an
+// inner loop that does only what each needs: dispatch, test for an event,
+// add the cycles (to sim.cycles and tested against the limit at once with
+// a cycle limit), step on, jump (a jump ends no loop pass), go round a
+// loop that has a pass left or leave the loop after its last, count the
+// slice down.
 // Whatever else happens after an entry (an event, a loop end the inner
 // loop does not take) is looked at by the general way below, for that
 // entry alone, so stops stay where single steps would make them.
@@ -445,6 +493,7 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
   constexpr bool PLAIN = !TOOLS && !CYCLE_LIMIT;
   SimToolsRun<TOOLS> tools;
   sim_tools.runs_traced = TRACE_RUNS;
+  sim_run_watched = !PLAIN;
   *bp_id = 0;
   uint64_t n = *budget;  // dispatches left beyond the slice
   uint32_t cause = 0;
@@ -454,7 +503,7 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
   uint32_t page_no = ~0u;
   SimDecPage *page = nullptr;
   // The entry of address a, through the page last looked up.
-  auto entry = [&](uint32_t a) {
+  auto entry = [&](uint32_t a) __attribute__((always_inline)) {
     if (SIM_UNLIKELY((a >> SIM_PAGE_BITS) != page_no)) {
       page_no = a >> SIM_PAGE_BITS;
       page = sim.dpg[page_no];
@@ -467,10 +516,17 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
   // predicts, not from the lookup that waits for the loads of SP and SSH.
   uint32_t back_pc = ~0u;
   SimDec *back_d = nullptr;
-  auto go_back = [&](uint32_t a) {
+  auto go_back = [&](uint32_t a) __attribute__((always_inline)) {
     if (SIM_LIKELY(a == back_pc)) return back_d;
     back_pc = a;
     return back_d = entry(a);
+  };
+  // The cycles of an entry that ran, where the limit test finds them.
+  auto add_cycles = [&](const SimDec *e) __attribute__((always_inline)) {
+    if constexpr (LIVE_CYCLES)
+      sim.cycles += e->cyc;
+    else
+      cyc += e->cyc;
   };
   SimDec *d = entry(sim.pc);
   for (;;) {
@@ -510,47 +566,48 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
     bool at_la = false;  // d may end a loop pass: looked at after it
     uint64_t before;     // left before d ran
     uint32_t next;       // what d returned
-    if (PLAIN && SIM_LIKELY((d->flags & ~SIM_DF_LOOP) == 0)) {
+    if (!TOOLS && SIM_LIKELY((d->flags & ~SIM_DF_LOOP) == 0)) {
       // Straight-line entries without flags run here one after another,
-      // the count in a register (published for a handler that may start a
-      // run, which raises SIM_EV_RUN when it counts copies off), and so do
-      // the passes of a loop, the last one too, and the jumps; an entry
-      // that raises an event, or ends a loop with too few stack entries
-      // to pop, is left to the look below.
-      uint64_t l = left;
+      // and so do the passes of a loop, the last one too, and the jumps;
+      // an entry that raises an event, or ends a loop with too few stack
+      // entries to pop, is left to the look below. The count is
+      // sim.run_left itself: a handler may count off what it runs after
+      // its own instruction (a run of copies, which raises SIM_EV_RUN, or
+      // a test's jump, which raises nothing).
+      // The address after d and its flags are read from it again after it
+      // ran, rather than kept across the call: a handler that rewrote its
+      // own word only adds SIM_DF_DECODE, which the test for the end of a
+      // pass (an exact one, of the address after d) lets through.
       bool looked = false;
       for (;;) {
-        uint8_t fl = d->flags;
-        uint32_t dn = d->next;
-        sim.pc = dn;
-        sim.run_left = l;
+        sim.pc = d->next;
         next = d->fn(*d);
         if (SIM_UNLIKELY(sim.ev != 0)) {
           // LA moved (a DO, an exit): the pass ends here only if d itself
           // falls through to the new LA + 1, which the look below takes
-          if (sim.ev != SIM_EV_LOOP || (next == dn && dn == sim.la1)) {
-            at_la = fl != 0;
+          if (sim.ev != SIM_EV_LOOP || (next == d->next && next == sim.la1)) {
+            at_la = d->flags != 0;
             looked = true;
             break;
           }
           sim.ev = 0;
         }
-        if (next != dn) {
+        if (next != d->next) {
           // a jump: it ends no loop pass, so it goes on at its target
-          cyc += d->cyc;
+          add_cycles(d);
           d = entry(next);
-        } else if (SIM_UNLIKELY(fl != 0) && dn == sim.la1) {  // the end of a pass
+        } else if (SIM_UNLIKELY(d->flags != 0) && next == sim.la1) {  // the end of a pass
           uint32_t sr = sim.sr;
           if ((sr & SR_LF) && ((sr & SR_FV) || sim.lc != 1)) {
             sim.lc = (sim.lc - 1) & M24;
-            cyc += d->cyc;
+            add_cycles(d);
             d = go_back(sim.ssh[sim.sp & 0xF]);
           } else if ((sr & SR_LF) && (sim.sp & 0xF) >= 2) {
             // the last pass: the loop ends, with no stack underflow to
             // stop at; LA moves back, which ends no pass at d
             sim_loop_exit();
             sim.ev = 0;
-            cyc += d->cyc;
+            add_cycles(d);
             d = straight_on(d);
           } else {
             at_la = true;
@@ -558,16 +615,17 @@ __attribute__((hot)) static uint32_t run_loop(uint64_t *budget, uint32_t *bp_id)
             break;
           }
         } else {
-          cyc += d->cyc;
+          add_cycles(d);
           d = straight_on(d);
         }
-        if (SIM_UNLIKELY(--l == 0 || (d->flags & ~SIM_DF_LOOP) != 0)) break;
+        if (SIM_UNLIKELY(count_down(left) || (d->flags & ~SIM_DF_LOOP) != 0 ||
+                         (LIVE_CYCLES && sim.cycles >= cyc_max)))
+          break;
       }
-      if (!looked) {
-        left = l;
-        continue;
-      }
-      before = l;
+      if (!looked) continue;
+      // a run that d started counted its copies off; the look below asks
+      // only whether one did
+      before = left + ((sim.ev & SIM_EV_RUN) ? 1 : 0);
     } else {
       if (SIM_UNLIKELY(d->flags != 0)) {
         uint8_t flags = d->flags;

@@ -233,6 +233,34 @@ uint32_t sim_op_bitjump(const SimDec &d);
 
 // Jumps, loops and program control (sim_ops_flow.cpp).
 extern const SimOpFn sim_op_jumps[6][4];  // by target kind and d.aux
+// A TST or CMP without a move whose entry runs the conditional jump or
+// branch to a fixed address after it too, where nothing can stop or look
+// between the two: one handler per byte of SIM_PAIR_LIST. The decoder
+// gives the entry aux SIM_AUX_PAIR, and in f[0..2] the jump's target, f[3]
+// its condition, f[4] its cycles, f[5] its length; with SIM_AUX_CHAIN too,
+// another such jump follows the first, and ext holds it (sim_pair_chain).
+#define SIM_PAIR_LIST(X) \
+  X(0x03) X(0x0B) X(0x05) X(0x0D) X(0x45) X(0x4D) X(0x55) X(0x5D) X(0x65) X(0x6D) X(0x75) X(0x7D)
+constexpr unsigned SIM_PAIR_BYTES = 12;
+constexpr uint8_t SIM_AUX_PAIR = 0x80, SIM_AUX_CHAIN = 0x40;
+// A second jump in one word: its target, condition, length - 1 and cycles.
+constexpr uint32_t sim_pair_chain(uint32_t target, unsigned cc, unsigned cyc, unsigned len) {
+  return (target & M24) | (cc << 24) | ((len - 1) << 28) | (cyc << 29);
+}
+extern const SimOpFn sim_op_pairs[SIM_PAIR_BYTES];
+// The run loop runs with a cycle limit or a recording tool (sim_exec.cpp):
+// a pair's jump then looks at them (sim.run_left is more than 1 only
+// while the run loop allows a handler to count off it).
+extern bool sim_run_watched;
+// The place of byte b in SIM_PAIR_LIST, or -1.
+inline int sim_pair_index(unsigned b) {
+#define SIM_PAIR_BYTE(x) x,
+  static constexpr uint8_t bytes[SIM_PAIR_BYTES] = {SIM_PAIR_LIST(SIM_PAIR_BYTE)};
+#undef SIM_PAIR_BYTE
+  for (unsigned i = 0; i < SIM_PAIR_BYTES; i++)
+    if (bytes[i] == b) return (int)i;
+  return -1;
+}
 uint32_t sim_op_rts(const SimDec &d);
 uint32_t sim_op_rti(const SimDec &d);
 uint32_t sim_op_do(const SimDec &d);

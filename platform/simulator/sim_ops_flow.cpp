@@ -3,9 +3,27 @@
 // rti, nop, illegal words, traps, stop, wait, debug).
 #include "platform/simulator/sim_ops.h"
 
+#include <string.h>
+
+#include "platform/simulator/sim_alu.h"
+#include "platform/simulator/sim_tools.h"
+
+// A call's push onto a full stack, or a return's pop from an empty one,
+// out of the way of the handlers: it stops the run after them.
+__attribute__((noinline, cold)) static uint32_t call_full(uint32_t target) {
+  sim_push(sim.pc, sim.sr);
+  return target;
+}
+__attribute__((noinline, cold)) static uint32_t return_empty(uint32_t to) {
+  sim_pop();
+  return to;
+}
+
 // AUX (d.aux): bit 0 call, bit 1 conditional; target kind K: 0 12-bit
 // absolute, 1 ea, 2 relative ext, 3 relative 9-bit, 4 relative Rn, 5 the
-// absolute ea (the extension word).
+// absolute ea (the extension word). The handlers leave sim.pc as it is: no
+// one reads it after a handler (the run loop sets it before each, and the
+// callers of handlers take the PC they return).
 template <unsigned K, unsigned AUX>
 __attribute__((hot)) static uint32_t sim_op_jump(const SimDec &d) {
   uint32_t w = d.w, target;
@@ -34,9 +52,17 @@ __attribute__((hot)) static uint32_t sim_op_jump(const SimDec &d) {
   if constexpr ((AUX & 2) != 0) {
     if (!sim_cond(cc)) return sim.pc;
   }
-  if constexpr ((AUX & 1) != 0) sim_push(sim.pc, sim.sr);
-  sim.pc = target & M24;
-  return sim.pc;
+  target &= M24;
+  if constexpr ((AUX & 1) != 0) {  // sim_push, with the address after the call 24 bits
+    uint32_t sp = sim.sp, p = sp & 0xF;
+    if (SIM_UNLIKELY(p == 15)) return call_full(target);
+    p++;
+    sim.sp = (sp & ~0xFu) | p;
+    sim.sc = p;
+    sim.ssh[p] = sim.pc;
+    sim.ssl[p] = sim.sr & M24;
+  }
+  return target;
 }
 
 #define SIM_JUMP_KIND(K) {sim_op_jump<K, 0>, sim_op_jump<K, 1>, sim_op_jump<K, 2>, sim_op_jump<K, 3>}
@@ -44,11 +70,92 @@ const SimOpFn sim_op_jumps[6][4] = {SIM_JUMP_KIND(0), SIM_JUMP_KIND(1), SIM_JUMP
                                     SIM_JUMP_KIND(3), SIM_JUMP_KIND(4), SIM_JUMP_KIND(5)};
 #undef SIM_JUMP_KIND
 
+// ===== A test or compare and the jump after it ===================================
+
+// The jump of a pair entry d, its test or compare run: counted off
+// sim.run_left, its cycles added to sim.cycles, as a run's copies are.
+// (No handler reads sim.pc after another one: the run loop sets it before
+// each, and the callers of handlers take the PC they return.)
+// With CHAIN, where the first is not taken, the second jump of a chain
+// runs too when the slice has room and its entry has no flag.
+template <bool CHAIN>
+static SIM_INLINE uint32_t pair_jump(const SimDec &d) {
+  uint32_t f;
+  memcpy(&f, d.f, sizeof f);
+  const unsigned m = sim_cond_table.m[sim.sr & 0xFF];
+  if ((m >> (f >> 24)) & 1) {  // f[3] < 16
+    sim.run_left--;
+    sim.cycles += d.f[4];
+    return f & M24;
+  }
+  const uint32_t after = d.next + d.f[5];
+  if (CHAIN && (d.aux & SIM_AUX_CHAIN) && sim.run_left > 2 && (&d)[1 + d.f[5]].flags == 0) {
+    const uint32_t c = d.ext;
+    sim.run_left -= 2;
+    sim.cycles += d.f[4] + (c >> 29);
+    if ((m >> ((c >> 24) & 15)) & 1) return c & M24;
+    return (after + 1 + ((c >> 28) & 1)) & M24;
+  }
+  sim.run_left--;
+  sim.cycles += d.f[4];
+  return after & M24;
+}
+
+// The pair the general way: any mode, a cycle limit or trace. With a
+// cycle limit (sim.cycles is up to date but for the test's own cycles) a
+// jump runs in the test's dispatch only if what ran before it does not
+// reach the limit; with trace on, the jump leaves the frame a single step
+// would, after the test's, which the run loop writes, as a run's copies do.
+template <unsigned B>
+__attribute__((noinline)) static uint32_t pair_slow(const SimDec &d) {
+  alu_op<B>();
+  if (sim.run_left < 2 || (d.flags | (&d)[1].flags) != 0) return sim.pc;
+  if (sim_tools.runs_traced) {
+    SimTraceFrame &f =
+        sim_tools.ring[(sim_tools.slice_end - sim.run_left + 1) & (SIM_TRACE_FRAMES - 1)];
+    f.addr = d.next;
+    f.cycles = d.f[4];
+    return pair_jump<false>(d);
+  }
+  uint64_t c = sim.cycles + d.cyc;
+  if (c >= sim.cyc_stop) return sim.pc;
+  if (c + d.f[4] >= sim.cyc_stop) return pair_jump<false>(d);
+  return pair_jump<true>(d);
+}
+
+// The test or compare B, then the conditional jump of the entry after
+// it, whose target, condition, cycles and length the decoder put in
+// d.f: the jump runs here where the slice has room for it and neither
+// entry has a flag (a breakpoint, the run-until address, a loop end, a
+// word rewritten). The decoder makes the entry again when the jump's
+// entry is decoded anew (sim_decode_into), so d.f holds what the jump's
+// words say while that entry has no flag.
+template <unsigned B>
+__attribute__((hot)) static uint32_t sim_op_pair(const SimDec &d) {
+  constexpr unsigned J = (B >> 4) & 7, D = (B >> 3) & 1;
+  uint32_t sr = sim.sr;
+  if (SIM_UNLIKELY((sr & (SR_S0 | SR_S1)) || sim.run_left < 2 ||
+                   (d.flags | (&d)[1].flags) != 0 || sim_run_watched))
+    return pair_slow<B>(d);
+  if constexpr ((B & 7) == 3)
+    sim.sr = tst_sr(sr, sim.acc[D]);
+  else
+    sim.sr = cmp_sr(sr, sim.acc[D], src56<J, D>());
+  return pair_jump<true>(d);
+}
+
+#define SIM_PAIR_FN(b) sim_op_pair<b>,
+const SimOpFn sim_op_pairs[SIM_PAIR_BYTES] = {SIM_PAIR_LIST(SIM_PAIR_FN)};
+#undef SIM_PAIR_FN
+
 __attribute__((hot)) uint32_t sim_op_rts(const SimDec &) {
-  uint32_t p = sim.sp & 0xF;
-  sim.pc = sim.ssh[p];
-  sim_pop();
-  return sim.pc;
+  uint32_t sp = sim.sp, p = sp & 0xF;
+  uint32_t to = sim.ssh[p];
+  if (SIM_UNLIKELY(p == 0)) return return_empty(to);
+  p--;  // sim_pop
+  sim.sp = (sp & ~0xFu) | p;
+  sim.sc = p;
+  return to;
 }
 
 uint32_t sim_op_rti(const SimDec &) {

@@ -580,3 +580,196 @@ TEST_F(SimControl, ProgramMemoryWritesReplaceDecodedInstructions) {
   EXPECT_EQ(reg(DSP_R0 + 1), 1u);
   EXPECT_EQ(reg(DSP_R0), 1u);
 }
+
+// A test and the jump after it run in one dispatch where nothing can stop
+// between them; the jump's target is the one its words hold at the time,
+// its breakpoint stops the run before it, and a run or an instruction
+// count that ends between the two ends there.
+std::vector<std::string> raw_frames;
+void raw_frame(const char *text) { raw_frames.push_back(text ? text : "(null)"); }
+
+class SimTestThenJump : public SimTest {
+ protected:
+  // 600 tst a; jeq $610 (two words); stop
+  // 610 move (r0)+; move r0,b; cmp y0,b; jlt $600;
+  //     movem x0,p:$602 (the jeq's target); jmp $600
+  // 620 move (r1)+; move r1,b; cmp y0,b; jlt $600; stop
+  // With chain, jne $630 (never taken) comes between the tst and the jeq,
+  // whose target is then at $604.
+  void load_program(bool chain = false) {
+    if (chain)
+      poke(SP_P, 0x600, {0x200003, 0x0AF0A2, 0x000630, 0x0AF0AA, 0x000610, 0x000087});
+    else
+      poke(SP_P, 0x600, {0x200003, 0x0AF0AA, 0x000610, 0x000087});
+    poke(SP_P, 0x610, {0x205800, 0x220F00, 0x20005D, 0x0E9600, 0x077084,
+                       chain ? 0x000604u : 0x000602u, 0x0C0600});
+    poke(SP_P, 0x630, {0x000087});
+    poke(SP_P, 0x620, {0x205900, 0x222F00, 0x20005D, 0x0E9600, 0x000087});
+    set_reg(DSP_A, 0);
+    set_reg(DSP_SR, 0xC00300);
+    set_reg(DSP_Y0, 2);
+    set_reg(DSP_X0, 0x620);
+    set_reg(DSP_R0, 0);
+    set_reg(DSP_R0 + 1, 0);
+    set_reg(DSP_PC, 0x600);
+  }
+};
+
+TEST_F(SimTestThenJump, AJumpAfterATestGoesWhereItsWordsSayAfterTheyChange) {
+  for (bool chain : {false, true}) {
+    SCOPED_TRACE(chain ? "a second jump after the first" : "one jump");
+    load_program(chain);
+    // twice to $610 (the second time every entry is decoded), then the
+    // target is rewritten and twice to $620
+    DiExitStatusT st = step(1000);
+    EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
+    EXPECT_EQ(reg(DSP_PC), 0x625u);
+    EXPECT_EQ(reg(DSP_R0), 2u);
+    EXPECT_EQ(reg(DSP_R0 + 1), 2u);
+    EXPECT_EQ(reg(DSP_SR) & 0xFF, 0x14u);  // cmp of 2 with 2: Z and U
+  }
+}
+
+TEST_F(SimTestThenJump, ABreakpointOrACountBetweenATestAndItsJumpStopsThere) {
+  load_program();
+  EXPECT_EQ(step(20).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);  // decoded, past $610 twice
+  load_program();
+  DiUInt32T id = code_bp(0x601);
+  DiExitStatusT st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(st.dnBpId, id);
+  EXPECT_EQ(reg(DSP_PC), 0x601u);
+  EXPECT_EQ(reg(DSP_SR) & 0xFF, 0x14u);  // tst of 0: Z and U
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_CODEBP);
+  EXPECT_EQ(reg(DSP_PC), 0x601u);
+  EXPECT_EQ(reg(DSP_R0), 1u);
+  ASSERT_EQ(L.DiBreakpointClear(id), DI_OK);
+  // a run of one instruction, and one that ends on the test
+  load_program();
+  EXPECT_EQ(step(1).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_PC), 0x601u);
+  EXPECT_EQ(step(5).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_PC), 0x600u);
+  EXPECT_EQ(step(1).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+  EXPECT_EQ(reg(DSP_PC), 0x601u);
+  // an instruction count that ends on the test, after the rewrite
+  DiBreakpointT bp{};
+  bp.dbkKind = DI_BP_INSTRUCTIONS;
+  bp.u.Instructions.dvInstr = mkval(8);  // the jeq, seven to the next tst
+  DiBreakpointIdT bid{};
+  ASSERT_EQ(L.DiBreakpointSet(&bid, bp), DI_OK);
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_INSTRUCTIONS);
+  EXPECT_EQ(reg(DSP_PC), 0x601u);
+  EXPECT_EQ(reg(DSP_R0), 2u);
+  ASSERT_EQ(L.DiBreakpointClear(bid.dnBpId), DI_OK);
+  st = cont();
+  EXPECT_EQ(st.dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
+  EXPECT_EQ(reg(DSP_PC), 0x625u);
+  EXPECT_EQ(reg(DSP_R0 + 1), 2u);
+}
+
+// With trace alone on, the jumps a test's dispatch runs leave the frames
+// their single steps do, address and cycles, in order; with a cycle
+// breakpoint set, a run stops where single steps would, at any count.
+TEST_F(SimTestThenJump, TracedOrCycleCountedRunsOfTestsAndJumpsAreTheirSingleSteps) {
+  for (bool chain : {false, true}) {
+    SCOPED_TRACE(chain ? "a second jump after the first" : "one jump");
+    load_program(chain);
+    std::vector<std::string> log;
+    std::vector<uint64_t> cycles;  // after each step, from the start
+    std::vector<uint32_t> pcs;     // after each step
+    const uint64_t c0 = reg(DSP_CYC);
+    for (int i = 0; i < 100 && reg(DSP_PC) != 0x625; i++) {
+      uint32_t pc = (uint32_t)reg(DSP_PC);
+      uint64_t before = reg(DSP_CYC);
+      step(1);
+      char line[64];
+      snprintf(line, sizeof line, "P:$%06x %5u\n", pc, (unsigned)(reg(DSP_CYC) - before));
+      log.push_back(line);
+      cycles.push_back(reg(DSP_CYC) - c0);
+      pcs.push_back((uint32_t)reg(DSP_PC));
+    }
+    ASSERT_EQ(reg(DSP_PC), 0x625u);
+    load_program(chain);
+    ASSERT_EQ(L.DiTraceSwitchOn(1), DI_OK);
+    uint64_t t0 = reg(DSP_CYC);
+    EXPECT_EQ(step(1000).dnCause, (DiUInt32T)DI_WAIT_MISCELLANEOUS);
+    EXPECT_EQ(reg(DSP_CYC) - t0, cycles.back());
+    raw_frames.clear();
+    ASSERT_EQ(L.DiTracePrintRawInfo((DiUInt32T)log.size(), 1, raw_frame), DI_OK);
+    EXPECT_EQ(raw_frames, log);
+    ASSERT_EQ(L.DiTraceSwitchOn(0), DI_OK);
+    // the run stops after the first instruction that reaches the count
+    // (up to the one before the stop, whose own cause comes first)
+    for (uint64_t n = 1; n <= cycles[cycles.size() - 2]; n++) {
+      SCOPED_TRACE(n);
+      load_program(chain);
+      DiBreakpointT bp{};
+      bp.dbkKind = DI_BP_CYCLES;
+      bp.u.Cycles.dvCycle = mkval(n);
+      DiBreakpointIdT id{};
+      ASSERT_EQ(L.DiBreakpointSet(&id, bp), DI_OK);
+      uint64_t s0 = reg(DSP_CYC);
+      EXPECT_EQ(step(1000).dnCause, (DiUInt32T)DI_WAIT_CYCLES);
+      size_t k = 0;
+      while (cycles[k] < n) k++;
+      EXPECT_EQ(reg(DSP_CYC) - s0, cycles[k]);
+      EXPECT_EQ(reg(DSP_PC), pcs[k]);
+      ASSERT_EQ(L.DiBreakpointClear(id.dnBpId), DI_OK);
+    }
+  }
+}
+
+// The condition codes a test, a compare, an add or a sub leaves, C and V
+// from the 56-bit carry and overflow: run alone and, for the test and
+// the compare, with the jump after it in its dispatch (jcs $110 follows).
+TEST_F(SimTestThenJump, ConditionCodesAreThoseOfTheOperandsInEitherDispatch) {
+  struct Case {
+    const char *name;
+    uint32_t word;
+    uint64_t a, b, x0;
+    uint32_t sr;       // before
+    uint32_t ccr;      // after
+    uint64_t a_after;  // A after
+  };
+  const Case cases[] = {
+      {"cmp x0,a borrows", 0x200045, 0, 0, 1, 0xC00300, 0x19, 0},
+      {"cmp x0,a overflows", 0x200045, 0x80000000000000, 0, 1, 0xC00300, 0x72,
+       0x80000000000000},
+      {"cmp b,a of 1 with 2", 0x200005, 1, 2, 0, 0xC00300, 0x19, 1},
+      {"cmp b,a of equals", 0x200005, 0x00123456789ABC, 0x00123456789ABC, 0, 0xC00300, 0x14,
+       0x00123456789ABC},
+      {"tst a of 0 keeps C and L", 0x200003, 0, 0, 0, 0xC00341, 0x55, 0},
+      {"tst a of a negative clears V", 0x200003, 0xFF800000000000, 0, 0, 0xC00302, 0x08,
+       0xFF800000000000},
+      {"add x0,a carries", 0x200040, 0xFFFFFFFF000000, 0, 1, 0xC00300, 0x15, 0},
+      {"add x0,a overflows", 0x200040, 0x7FFFFFFF000000, 0, 1, 0xC00300, 0x7A,
+       0x80000000000000},
+      {"sub x0,a borrows", 0x200044, 0, 0, 1, 0xC00300, 0x19, 0xFFFFFFFF000000},
+      {"sub x0,a overflows", 0x200044, 0x80000000000000, 0, 1, 0xC00300, 0x72,
+       0x7FFFFFFF000000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    poke(SP_P, 0x100, {c.word, 0x0E8110});  // the operation; jcs $110
+    auto set = [&] {
+      set_reg(DSP_A, c.a);
+      set_reg(DSP_B, c.b);
+      set_reg(DSP_X0, c.x0);
+      set_reg(DSP_SR, c.sr);
+      set_reg(DSP_PC, 0x100);
+    };
+    set();
+    step(2);  // both entries decoded
+    for (DiUInt32T n : {2u, 1u}) {
+      SCOPED_TRACE(n);
+      set();
+      EXPECT_EQ(step(n).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+      EXPECT_EQ(reg(DSP_SR) & 0xFF, c.ccr);
+      EXPECT_EQ(reg(DSP_A), c.a_after);
+      EXPECT_EQ(reg(DSP_PC), n == 1 ? 0x101u : (c.ccr & 1) ? 0x110u : 0x102u);
+    }
+  }
+}

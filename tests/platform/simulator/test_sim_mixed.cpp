@@ -2,12 +2,14 @@
 // with XY, X:, Y:, register, immediate and update moves, REP of them and
 // of moves alone, a DO loop (now and then of parallel instructions alone,
 // or of a load and a store, a block copy), or DO loops of multiplies and
-// moves inside one another, forward conditional jumps, a write of its own
-// code) must end in the same
+// moves inside one another, forward conditional jumps, tests and compares
+// with one or two conditional jumps or branches of each form after them,
+// now and then at a loop's end, a write of its own code) must end in the same
 // state however they are run: in single steps, in one run of as many
 // dispatches, with a cycle breakpoint set that never fires, with trace
-// recording on, stopped by a code breakpoint inside straight-line code or
-// a run of copies of one multiply, stopped by a cycle or instruction
+// recording on, stopped by a code breakpoint inside straight-line code, a
+// run of copies of one multiply or on the jump after a test, stopped by a
+// cycle or instruction
 // count breakpoint anywhere in the run, and stopped by a data breakpoint
 // (on reads and writes, or on writes) after the instruction that touched
 // the watched word (in a loop body too, at its last instruction).
@@ -28,6 +30,7 @@ constexpr DiUInt32T kRegs[] = {DSP_PC, DSP_SR, DSP_OMR, DSP_SP, DSP_LA, DSP_LC, 
 struct Program {
   std::vector<uint64_t> p;                           // at kStart
   std::vector<uint32_t> starts;                      // instruction addresses
+  std::vector<uint32_t> pair_jumps;                  // jumps right after a test or compare
   std::vector<std::pair<DiUInt32T, uint64_t>> regs;  // set before a run
   std::vector<uint64_t> x, y;
   DiUInt32T steps;
@@ -202,14 +205,62 @@ class Maker {
     }
   }
 
-  // n instructions; in a loop body, forward jumps stay inside it. With
-  // parallel, parallel instructions alone.
+  // Jump forms that follow a test in pairs: jcc xxx, jcc xxxx, bcc xx,
+  // bcc xxxx.
+  enum JumpForm { J_SHORT, J_LONG, B_SHORT, B_LONG, J_FORMS };
+  struct Jump {
+    size_t word;    // its first word
+    JumpForm form;
+  };
+
+  // A TST or CMP (now and then another operation) and a conditional jump
+  // or branch of any form after it, now and then a second one after that,
+  // their targets set when the block ends.
+  void pair(std::vector<Jump> *jumps, std::vector<uint32_t> *plain) {
+    static constexpr uint32_t tests[] = {0x03, 0x0B, 0x05, 0x0D, 0x45, 0x4D,
+                                         0x55, 0x5D, 0x65, 0x6D, 0x75, 0x7D};
+    plain->push_back(here());
+    emit(0x200000 | (pick(8) ? tests[pick(12)] : byte()), {});
+    for (uint32_t n = pick(3) ? 1 : 2; n > 0; n--) {
+      JumpForm form = (JumpForm)pick(J_FORMS);
+      uint32_t cc = pick(16);
+      p_->pair_jumps.push_back(here());
+      if (form == J_SHORT || form == B_SHORT) plain->push_back(here());
+      switch (form) {
+        case J_SHORT: emit(0x0E0000 | (cc << 12), {}); break;
+        case J_LONG: emit(0x0AF0A0 | cc, {0}); break;
+        case B_SHORT: emit(0x050400 | (cc << 12), {}); break;
+        default: emit(0x0D1040 | cc, {0}); break;
+      }
+      jumps->push_back({p_->p.size() - (form == J_LONG || form == B_LONG ? 2 : 1), form});
+    }
+  }
+
+  void aim(const Jump &j, uint32_t target) {
+    uint32_t at = kStart + (uint32_t)j.word;
+    uint32_t disp = (target - at) & 0xFFFFFF;
+    switch (j.form) {
+      case J_SHORT: p_->p[j.word] |= target; break;
+      case J_LONG: p_->p[j.word + 1] = target; break;
+      case B_SHORT: p_->p[j.word] |= ((disp >> 5) & 0xF) << 6 | (disp & 0x1F); break;
+      default: p_->p[j.word + 1] = disp; break;
+    }
+  }
+
+  // n instructions; in a loop body, forward jumps stay inside it (a pair
+  // at its end jumps back into it). With parallel, parallel instructions
+  // alone.
   void block(unsigned n, std::vector<uint32_t> *plain, bool body, bool parallel_only = false) {
     std::vector<size_t> jumps;  // words to point at a later instruction
+    std::vector<Jump> pair_jumps;
+    const uint32_t first = here();
+    const size_t first_start = p_->starts.size();
     for (unsigned i = 0; i < n; i++) {
       bool last = i + 1 == n;
-      uint32_t k = parallel_only ? 4 + pick(6) : pick(10);
-      if (k == 0 && !last) {
+      uint32_t k = parallel_only ? 4 + pick(6) : pick(11);
+      if (k == 10 && (!last || (body && pick(2)))) {
+        pair(&pair_jumps, plain);
+      } else if (k == 0 && !last) {
         // rep #k of an instruction, or of a move alone, which a run may
         // repeat in one go (up to a write to a watched page)
         uint32_t w = parallel();
@@ -245,11 +296,21 @@ class Maker {
       }
     }
     uint32_t end = here();  // the loop's LA is end - 1
-    for (size_t j : jumps) {
-      uint32_t from = kStart + (uint32_t)j + 1;
-      uint32_t span = (body ? end - 1 : end) - from + 1;
-      p_->p[j] |= from + pick(span);
-    }
+    // an instruction of the block from lo on (or the one after the block,
+    // outside a loop body), or any of the block where none is
+    auto target = [&](uint32_t lo) {
+      std::vector<uint32_t> at;
+      for (uint32_t from : {lo, first}) {
+        for (size_t i = first_start; i < p_->starts.size(); i++)
+          if (p_->starts[i] >= from) at.push_back(p_->starts[i]);
+        if (!body) at.push_back(end);
+        if (!at.empty()) break;
+      }
+      return at[pick((uint32_t)at.size())];
+    };
+    for (size_t j : jumps) p_->p[j] |= target(kStart + (uint32_t)j + 1);
+    for (const Jump &j : pair_jumps)
+      aim(j, target(kStart + (uint32_t)j.word + (j.form == J_LONG || j.form == B_LONG ? 2 : 1)));
   }
 
   uint32_t data() {
@@ -398,8 +459,10 @@ class SimMixed : public SimTest {
       ASSERT_EQ(got.y, ref.y);
       ASSERT_EQ(got.p, ref.p);
     }
-    // a breakpoint on an instruction past the first
+    // a breakpoint on an instruction past the first, now and then on the
+    // jump after a test
     uint32_t bp = pr.starts[1 + rng() % (pr.starts.size() - 1)];
+    if (!pr.pair_jumps.empty() && rng() % 2) bp = pr.pair_jumps[rng() % pr.pair_jumps.size()];
     SCOPED_TRACE(::testing::Message() << "breakpoint at P:$" << std::hex << bp);
     State ref_bp = run(pr, STEPS, bp);
     State got_bp = run(pr, AT_BP, bp);
