@@ -33,14 +33,6 @@ static bool set(SimDec &d, SimOpFn fn, unsigned len, unsigned cyc) {
   return true;
 }
 
-// The handlers made per data-ALU byte, by part.
-#define SIM_BYTE_PART_ADDRESS(n) &sim_byte_part##n,
-static const SimBytePart *const byte_parts[] = {
-    SIM_BYTE_PART_LIST(SIM_BYTE_PART_ADDRESS)};
-#undef SIM_BYTE_PART_ADDRESS
-static_assert(sizeof byte_parts / sizeof byte_parts[0] == SIM_BYTE_PARTS,
-              "every part is listed");
-
 static bool decode_words(SimDec &d);
 
 // The conditional jump or branch, not a call, to a fixed address at `at`
@@ -106,7 +98,7 @@ static bool pair_jump(SimDec &d) {
 
 static bool dec_parallel(SimDec &d) {
   uint32_t w = d.w;
-  const SimBytePart &part = *byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
+  const SimBytePart &part = *sim_byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
   unsigned byte = (w & 0xFF) % SIM_BYTE_PART_SIZE;
   if (part.alu[byte] == nullptr) return false;  // reserved
   bool op = (w & 0xFF) != 0;  // else a plain move
@@ -185,7 +177,7 @@ SimRepFn sim_rep_fast(const SimDec &d) {
   if ((d.flags & SIM_DF_DECODE) || !(w & 0x800000) || (w & 0x7A9800) != 0x709800 ||
       (sim.xy_slow & d.f[4]) || (sim.sr & (SR_SM | SR_S0 | SR_S1)))
     return nullptr;
-  const SimBytePart &part = *byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
+  const SimBytePart &part = *sim_byte_parts[(w & 0xFF) / SIM_BYTE_PART_SIZE];
   return part.xy_rep[(w & 0xFF) % SIM_BYTE_PART_SIZE];
 }
 
