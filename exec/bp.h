@@ -213,6 +213,8 @@ union bp_type_data_t {
     bp_sequence_t seq;
 };
 
+// The fields a walk of the list reads (the apply's plan, the lookups) lie
+// in the record's first cache line with the link.
 struct bp_breakpoint_t {
     uint8_t installed;
     uint8_t enabled;
@@ -226,21 +228,21 @@ struct bp_breakpoint_t {
     int32_t hit_count;
     uint32_t number; // fixed at creation
     uint32_t target_id;
-    char *name; // changed only through the options (the admin files it)
-    char *commands;
-    char *expanded_commands;
-    char *description;
-    char *fio;
-    bp_option_pair_t *specified; // options as last given, in that order
     bp_type_t type;
-    bp_type_data_t type_data;
-    bp_callback_list_t *callbacks;
-    bp_admin_t *admin;
     bp_breakpoint_t *next;
     // Taken afresh whenever the record changes and when it is made: no two
     // states of any breakpoint share one, so what was derived from a
     // breakpoint (a list line) holds while its stamp does.
     uint64_t stamp;
+    bp_option_pair_t *specified; // options as last given, in that order
+    bp_admin_t *admin;
+    char *name; // changed only through the options (the admin files it)
+    char *commands;
+    char *expanded_commands;
+    char *description;
+    char *fio;
+    bp_callback_list_t *callbacks;
+    bp_type_data_t type_data;
 };
 
 struct bp_admin_t {

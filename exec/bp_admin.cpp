@@ -468,7 +468,7 @@ bool is_fresh_copy_of(const bp_breakpoint_t *w, const bp_breakpoint_t *bp)
 {
     // A field added to the record must be compared here too (not the
     // stamp: every copy has its own).
-    static_assert(sizeof(bp_breakpoint_t) == 192, "compare every field of a breakpoint");
+    static_assert(sizeof(bp_breakpoint_t) == 184, "compare every field of a breakpoint");
     if (w->installed || w->target_id || w->removing || w->hit_count || bp->removing)
         return false;
     if (w->enabled != bp->enabled || w->probe_point != bp->probe_point || w->external != bp->external ||
