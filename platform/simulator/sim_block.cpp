@@ -62,9 +62,15 @@ struct BlkOp {
   // an op whose end may end a pass: the first op of the innermost loop
   // that ends there, or BLK_NONE
   uint8_t back;
+  // BK_DO whose loop is one stretch (see blk_make): the ops of its body,
+  // or 0
+  uint8_t body_n;
   uint32_t pc, end;  // its address, the address after it
   uint32_t count, last;  // BK_DO: the count and the loop's last address
+  uint32_t body_cyc;  // BK_DO with body_n: the cycles of a pass
 };
+// (the fields of a DO's loop sit where the others leave room)
+static_assert(sizeof(BlkOp) == 48, "BlkOp stays small");
 
 struct Block {
   uint32_t start = ~0u, end = 0;  // the body's first and last address
@@ -450,6 +456,18 @@ void blk_make(Block &b, uint32_t start, uint32_t end, const SimDecPage *p) {
     o.free = o.kind != BK_OP ? 0 : ends ? 1 : (uint8_t)(b.op[i + 1].free + 1);
     o.free_cyc = o.free <= 1 ? 0 : (uint16_t)(b.op[i + 1].free_cyc + o.cyc);
   }
+  // a DO of at least one pass whose body is one stretch ending its loop
+  // alone is set up, run and left at once (blk_run)
+  for (unsigned i = 0; i < b.nops; i++) {
+    BlkOp &o = b.op[i];
+    if (o.kind != BK_DO || o.count == 0) continue;
+    const BlkOp &first = b.op[i + 1];
+    unsigned n = first.kind == BK_OP ? first.free : 0, j = i + n;
+    if (n == 0 || j >= b.nops || b.op[j].end != ((o.last + 1) & M24) || b.op[j].back != i + 1)
+      continue;
+    o.body_n = (uint8_t)n;
+    o.body_cyc = first.free_cyc + b.op[j].cyc;
+  }
   b.ok = true;
 }
 
@@ -479,13 +497,31 @@ const Block *blk_find(uint32_t start, uint32_t end) {
 
 namespace {
 
+// sim_loop_exit with at least two entries on the stack, LA's entries left
+// to flag once the block ends: the new LA + 1.
+SIM_INLINE uint32_t blk_loop_exit() {
+  uint32_t p = sim.sp & 0xF;
+  sim.sr = (sim.sr & ~(SR_LF | SR_FV)) | (sim.ssl[p] & (SR_LF | SR_FV));
+  sim.la = sim.ssh[p - 1] & M24;
+  sim.la1 = (sim.la + 1) & M24;
+  sim.lc = sim.ssl[p - 1];
+  p -= 2;
+  sim.sp = (sim.sp & ~0xFu) | p;
+  sim.sc = p;
+  return sim.la1;
+}
+
 // The ops from o to e, their frames written with TRACE: e, or null before
 // an op that stopped (blk.stop_at). Unrolled, so that each place in it
-// calls the handler of one op of a short body.
+// calls the handler of one op of a short body. Each call starts 16 bytes
+// of its own: packed closer, the calls of a pass crowd the branch
+// predictor's entries for a line of code and the passes ran up to 10%
+// slower, by where the linker happened to put them.
 template <bool TRACE>
 SIM_INLINE const BlkOp *blk_unrolled(const BlkOp *o, const BlkOp *const e, SimTraceFrame *ring,
                                      uint64_t *slot) {
 #define BLK_STEP                                                 \
+  asm volatile(".p2align 4");                                   \
   o = o->fn(*o);                                                 \
   if (SIM_UNLIKELY(o == nullptr)) return nullptr;                \
   if (TRACE) {                                                   \
@@ -607,15 +643,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
           sim.lc = (uint32_t)(sim.lc - k) & M24;
           continue;  // the last pass as the others are run
         }
-        // sim_loop_exit, LA's entries flagged once the block ends
-        uint32_t p = sim.sp & 0xF;
-        sim.sr = (sim.sr & ~(SR_LF | SR_FV)) | (sim.ssl[p] & (SR_LF | SR_FV));
-        sim.la = sim.ssh[p - 1] & M24;
-        sim.la1 = la1 = (sim.la + 1) & M24;
-        sim.lc = sim.ssl[p - 1];
-        p -= 2;
-        sim.sp = (sim.sp & ~0xFu) | p;
-        sim.sc = p;
+        la1 = blk_loop_exit();
         la_known = blk_loop_end(*b, la1);
         o = e;
         continue;
@@ -644,12 +672,49 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     } else if (o->kind == BK_DO) {
       // the loop inside, set up as the handler does
       // (LA's entries are flagged for the run loop once the block ends)
-      if (o->count != 0 && (sim.sp & 0xF) < 14) {
+      const unsigned p = sim.sp & 0xF;
+      if (o->count != 0 && p < 14) {
         // the SR it pushes takes its condition codes once the block ends
-        unsigned slot = (sim.sp & 0xF) + 2;
-        if (blk_pend.slot != slot) blk_pend_done();
+        if (blk_pend.slot != p + 2) blk_pend_done();
         blk_pend.at = blk;
-        blk_pend.slot = slot;
+        blk_pend.slot = p + 2;
+        const uint64_t loop_n = 1 + (uint64_t)o->count * o->body_n,
+                       loop_cyc = o->cyc + (uint64_t)o->count * o->body_cyc;
+        if (o->body_n != 0 && rem >= loop_n && cyc + loop_cyc < lim) {
+          // a loop of one stretch with room for all its passes: its
+          // entries pushed, its passes run, and left as it was entered,
+          // LA, LC, SR and SP untouched unless a pass stops
+          sim.ssh[p + 1] = sim.la & M24;
+          sim.ssl[p + 1] = sim.lc & M24;
+          sim.ssh[p + 2] = o->end;
+          sim.ssl[p + 2] = sim.sr & M24;
+          sim.sc = p;
+          frame(o);
+          const BlkOp *const s = o + 1, *const e = s + o->body_n;
+          uint64_t k = blk_passes<TRACE>(s, e, o->count, ring, &slot);
+          if (SIM_LIKELY(k == o->count)) {
+            rem -= loop_n;
+            cyc += loop_cyc;
+            o = e;
+            continue;
+          }
+          // stopped in a pass: the loop as the DO and k pass ends left it
+          sim.sp = (sim.sp & ~0xFu) | (p + 2);
+          sim.sc = p + 2;
+          sim.lc = (o->count - (uint32_t)k) & M24;
+          sim.la = o->last;
+          sim.la1 = (o->last + 1) & M24;
+          sim.sr = (sim.sr | SR_LF) & ~SR_FV;
+          rem -= 1 + k * o->body_n;
+          cyc += o->cyc + k * o->body_cyc;
+          const BlkOp *at = blk.stop_at;
+          for (const BlkOp *q = s; q != at; q++) {
+            rem--;
+            cyc += q->cyc;
+          }
+          next = at->pc;
+          break;
+        }
       } else {
         blk_pend_done();
         blk_ccr();
@@ -700,15 +765,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
           o = op_at(next);
         }
       } else if ((sr & SR_LF) && (sim.sp & 0xF) >= 2) {
-        // sim_loop_exit, LA's entries flagged once the block ends
-        uint32_t p = sim.sp & 0xF;
-        sim.sr = (sr & ~(SR_LF | SR_FV)) | (sim.ssl[p] & (SR_LF | SR_FV));
-        sim.la = sim.ssh[p - 1] & M24;
-        sim.la1 = la1 = (sim.la + 1) & M24;
-        sim.lc = sim.ssl[p - 1];
-        p -= 2;
-        sim.sp = (sim.sp & ~0xFu) | p;
-        sim.sc = p;
+        la1 = blk_loop_exit();
         la_known = blk_loop_end(*b, la1);
         o++;
       } else if (sr & SR_LF) {  // the stack underflows: the general way
