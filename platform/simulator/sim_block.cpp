@@ -558,12 +558,29 @@ __attribute__((noinline)) const BlkOp *blk_stretch(const BlkOp *o, const BlkOp *
 
 // The ops from s to e, k times over, as blk_stretch runs them once: the
 // times they all ran (k, or fewer where an op stopped, blk.stop_at).
+// A pass of a short body takes its ops' calls one after another, with no
+// look at its length each pass.
+template <bool TRACE, unsigned N>
+SIM_INLINE uint64_t blk_passes_of(const BlkOp *const s, uint64_t k, SimTraceFrame *ring,
+                                  uint64_t *slot) {
+  for (uint64_t i = 0; i < k; i++)
+    if (blk_unrolled<TRACE>(s, s + N, ring, slot) == nullptr) return i;
+  return k;
+}
 template <bool TRACE>
 __attribute__((noinline)) uint64_t blk_passes(const BlkOp *const s, const BlkOp *const e,
                                               uint64_t k, SimTraceFrame *ring, uint64_t *slot) {
-  for (uint64_t i = 0; i < k; i++)
-    if (blk_unrolled<TRACE>(s, e, ring, slot) == nullptr) return i;
-  return k;
+  switch (e - s) {
+    case 2: return blk_passes_of<TRACE, 2>(s, k, ring, slot);
+    case 3: return blk_passes_of<TRACE, 3>(s, k, ring, slot);
+    case 4: return blk_passes_of<TRACE, 4>(s, k, ring, slot);
+    case 5: return blk_passes_of<TRACE, 5>(s, k, ring, slot);
+    case 6: return blk_passes_of<TRACE, 6>(s, k, ring, slot);
+    default:
+      for (uint64_t i = 0; i < k; i++)
+        if (blk_unrolled<TRACE>(s, e, ring, slot) == nullptr) return i;
+      return k;
+  }
 }
 
 // The passes of block b, its loop set up by the DO d; with TRACE each
