@@ -78,6 +78,10 @@ struct Block {
   uint8_t nops = 0;               // entries looked at (up to the one refused)
   uint8_t regs = 0;               // address registers its moves use
   uint8_t nloops = 0;             // loops (its own and those inside)
+  // its ops are ops ending no pass but the last, which ends its own, and
+  // DOs of one stretch (body_n), so that a pass is one call after another
+  bool flat = false;
+  uint64_t pass_n = 0, pass_cyc = 0;  // flat: the dispatches and cycles of a pass
   uint32_t la1[BLK_WORDS];        // the addresses after their last words
   uint8_t at[BLK_WORDS];          // op by address - start, BLK_NONE between
   uint64_t key[BLK_WORDS];        // each op's entry as it was looked at
@@ -103,6 +107,10 @@ struct BlkCcr {
   uint32_t sl;           // L of the moves' limiter
   uint64_t s;            // bit 46 set: S of the moves' limiter
   const BlkOp *stop_at;  // the op whose handler did nothing
+  // a DO of one stretch that stopped in a pass (blk_do_passes): the
+  // dispatches and cycles it ran
+  uint64_t do_n, do_cyc;
+  bool do_in;  // (blk_flat_passes) the op that stopped is in a DO's loop
 };
 BlkCcr blk;
 
@@ -339,6 +347,8 @@ BlkFn blk_xm_fn(unsigned b, unsigned mode, bool read, bool acc, bool y, unsigned
 
 constexpr uint64_t KEY_LOOP = (uint64_t)SIM_DF_LOOP << 48;
 
+const BlkOp *blk_do_passes(const BlkOp &o);
+
 // The op of a decoded one-word parallel instruction, or false.
 bool blk_parallel(const SimDec &e, BlkOp &o, uint8_t *regs) {
   uint32_t w = e.w;
@@ -411,6 +421,13 @@ bool blk_op(const SimDec &e, uint32_t pc, BlkOp &o, uint8_t *regs) {
   return blk_parallel(e, o, regs);
 }
 
+// Whether a is the address after the last word of one of b's loops.
+bool blk_loop_end(const Block &b, uint32_t a) {
+  for (unsigned j = 0; j < b.nloops; j++)
+    if (b.la1[j] == a) return true;
+  return false;
+}
+
 // Looks at the body from start to end in page p afresh.
 void blk_make(Block &b, uint32_t start, uint32_t end, const SimDecPage *p) {
   b.start = start;
@@ -467,15 +484,26 @@ void blk_make(Block &b, uint32_t start, uint32_t end, const SimDecPage *p) {
       continue;
     o.body_n = (uint8_t)n;
     o.body_cyc = first.free_cyc + b.op[j].cyc;
+    o.fn = blk_do_passes;
+  }
+  b.flat = true;
+  b.pass_n = b.pass_cyc = 0;
+  for (unsigned i = 0; b.flat && i < b.nops; i++) {
+    const BlkOp &o = b.op[i];
+    bool last = i + 1 == b.nops;
+    if (o.kind == BK_OP && (o.end != b.la1[0]) != last && (last || !blk_loop_end(b, o.end))) {
+      b.pass_n++;
+      b.pass_cyc += o.cyc;
+    } else if (o.kind == BK_DO && o.body_n != 0 && !last) {
+      b.pass_n += 1 + (uint64_t)o.count * o.body_n;
+      b.pass_cyc += o.cyc + (uint64_t)o.count * o.body_cyc;
+      i += o.body_n;
+      if (i + 1 >= b.nops) b.flat = false;  // the loop inside ends the body
+    } else {
+      b.flat = false;
+    }
   }
   b.ok = true;
-}
-
-// Whether a is the address after the last word of one of b's loops.
-bool blk_loop_end(const Block &b, uint32_t a) {
-  for (unsigned j = 0; j < b.nloops; j++)
-    if (b.la1[j] == a) return true;
-  return false;
 }
 
 // The body from start to end as it is now, or null where it does not run
@@ -583,6 +611,76 @@ __attribute__((noinline)) uint64_t blk_passes(const BlkOp *const s, const BlkOp 
   }
 }
 
+// The DO o of one stretch, run as an op of a flat block's pass (no trace,
+// room for all its passes, the stack for its two entries): the op after
+// its loop, or null where a pass stopped, its loop then as the DO and the
+// passes before left it, and what it ran in blk.do_n and blk.do_cyc.
+const BlkOp *blk_do_passes(const BlkOp &o) {
+  const unsigned p = sim.sp & 0xF;
+  if (blk_pend.slot != p + 2) blk_pend_done();
+  blk_pend.at = blk;
+  blk_pend.slot = p + 2;
+  sim.ssh[p + 1] = sim.la & M24;
+  sim.ssl[p + 1] = sim.lc & M24;
+  sim.ssh[p + 2] = o.end;
+  sim.ssl[p + 2] = sim.sr & M24;
+  sim.sc = p;
+  const BlkOp *const s = &o + 1, *const e = s + o.body_n;
+  uint64_t k = blk_passes<false>(s, e, o.count, nullptr, nullptr);
+  if (SIM_LIKELY(k == o.count)) return e;
+  sim.sp = (sim.sp & ~0xFu) | (p + 2);
+  sim.sc = p + 2;
+  sim.lc = (o.count - (uint32_t)k) & M24;
+  sim.la = o.last;
+  sim.la1 = (o.last + 1) & M24;
+  sim.sr = (sim.sr | SR_LF) & ~SR_FV;
+  blk.do_n = 1 + k * o.body_n;
+  blk.do_cyc = o.cyc + k * o.body_cyc;
+  for (const BlkOp *q = s; q != blk.stop_at; q++) {
+    blk.do_n++;
+    blk.do_cyc += q->cyc;
+  }
+  return nullptr;
+}
+
+// k passes of the flat block b: the passes that all ran (k, or fewer where
+// an op stopped, blk.stop_at, with blk.do_n and blk.do_cyc what ran of the
+// pass that stopped).
+__attribute__((noinline)) uint64_t blk_flat_passes(const Block *b, uint64_t k) {
+  const BlkOp *const s = &b->op[0], *const e = &b->op[b->nops];
+  for (uint64_t i = 0; i < k; i++) {
+    for (const BlkOp *o = s; o != e;) {
+      asm volatile(".p2align 4");
+      const BlkOp *r = o->fn(*o);
+      if (SIM_UNLIKELY(r == nullptr)) {
+        // what ran before o, and in it (a DO's passes)
+        uint64_t n = 0, c = 0;
+        blk.do_in = o->kind == BK_DO;
+        if (blk.do_in) {
+          n = blk.do_n;
+          c = blk.do_cyc;
+        }
+        for (const BlkOp *q = s; q != o;) {
+          if (q->kind == BK_DO) {
+            n += 1 + (uint64_t)q->count * q->body_n;
+            c += q->cyc + (uint64_t)q->count * q->body_cyc;
+            q += 1 + q->body_n;
+          } else {
+            n++;
+            c += q->cyc;
+            q++;
+          }
+        }
+        blk.do_n = n;
+        blk.do_cyc = c;
+        return i;
+      }
+      o = r;
+    }
+  }
+  return k;
+}
+
 // The passes of block b, its loop set up by the DO d; with TRACE each
 // instruction leaves its frame in the ring (from slot on) as single steps
 // would.
@@ -619,6 +717,42 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     return &b->op[b->at[off]];
   };
   for (;;) {
+    // a flat block's passes from its start, one call after another, with
+    // the exit after the last (the way below where it would underflow the
+    // stack, or the count or the cycle limit ends the passes first)
+    if (!TRACE && o == &b->op[0] && b->flat && la1 == b->la1[0] &&
+        (sim.sr & (SR_LF | SR_FV)) == SR_LF && sim.lc >= 1 && (sim.sp & 0xF) < 14 &&
+        sim.ssh[sim.sp & 0xF] == b->start) {
+      uint64_t passes = sim.lc;
+      if (rem < passes * b->pass_n) passes = rem / b->pass_n;
+      if (lim != UINT64_MAX && lim - cyc - 1 < passes * b->pass_cyc)
+        passes = (lim - cyc - 1) / b->pass_cyc;
+      bool exits = passes == sim.lc && (sim.sp & 0xF) >= 2;
+      if (passes == sim.lc && !exits) passes--;
+      if (passes != 0) {
+        uint64_t k = blk_flat_passes(b, passes);
+        rem -= k * b->pass_n;
+        cyc += k * b->pass_cyc;
+        if (SIM_UNLIKELY(k != passes)) {  // stopped in a pass
+          // (a DO inside that stopped left LC its own, the pass count's
+          // pushed)
+          uint32_t &lc = blk.do_in ? sim.ssl[(sim.sp & 0xF) - 1] : sim.lc;
+          lc = (uint32_t)(lc - k) & M24;
+          rem -= blk.do_n;
+          cyc += blk.do_cyc;
+          next = blk.stop_at->pc;
+          break;
+        }
+        if (!exits) {
+          sim.lc = (uint32_t)(sim.lc - k) & M24;
+          continue;  // the last pass as the others are run
+        }
+        la1 = blk_loop_exit();
+        la_known = blk_loop_end(*b, la1);
+        o = &b->op[b->nops];
+        continue;
+      }
+    }
     // a stretch of ops, all but the last ending no pass, that the count
     // and the cycle limit both have room for, without a look after each
     // but the last
