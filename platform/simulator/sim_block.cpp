@@ -80,8 +80,10 @@ struct Block {
   uint8_t nloops = 0;             // loops (its own and those inside)
   // its ops are ops ending no pass but the last, which ends its own, and
   // DOs of one stretch (body_n), so that a pass is one call after another
-  bool flat = false;
-  uint64_t pass_n = 0, pass_cyc = 0;  // flat: the dispatches and cycles of a pass
+  // (set when it is made, so that the cache's start-up code stays as it
+  // was: it comes before the run loop's, which is as fast as where it falls)
+  bool flat;
+  uint64_t pass_n, pass_cyc;  // flat: the dispatches and cycles of a pass
   uint32_t la1[BLK_WORDS];        // the addresses after their last words
   uint8_t at[BLK_WORDS];          // op by address - start, BLK_NONE between
   uint64_t key[BLK_WORDS];        // each op's entry as it was looked at
