@@ -62,9 +62,15 @@ struct BlkOp {
   // an op whose end may end a pass: the first op of the innermost loop
   // that ends there, or BLK_NONE
   uint8_t back;
+  // BK_DO whose loop is one stretch (see blk_make): the ops of its body,
+  // or 0
+  uint8_t body_n;
   uint32_t pc, end;  // its address, the address after it
   uint32_t count, last;  // BK_DO: the count and the loop's last address
+  uint32_t body_cyc;  // BK_DO with body_n: the cycles of a pass
 };
+// (the fields of a DO's loop sit where the others leave room)
+static_assert(sizeof(BlkOp) == 48, "BlkOp stays small");
 
 struct Block {
   uint32_t start = ~0u, end = 0;  // the body's first and last address
@@ -72,6 +78,12 @@ struct Block {
   uint8_t nops = 0;               // entries looked at (up to the one refused)
   uint8_t regs = 0;               // address registers its moves use
   uint8_t nloops = 0;             // loops (its own and those inside)
+  // its ops are ops ending no pass but the last, which ends its own, and
+  // DOs of one stretch (body_n), so that a pass is one call after another
+  // (set when it is made, so that the cache's start-up code stays as it
+  // was: it comes before the run loop's, which is as fast as where it falls)
+  bool flat;
+  uint64_t pass_n, pass_cyc;  // flat: the dispatches and cycles of a pass
   uint32_t la1[BLK_WORDS];        // the addresses after their last words
   uint8_t at[BLK_WORDS];          // op by address - start, BLK_NONE between
   uint64_t key[BLK_WORDS];        // each op's entry as it was looked at
@@ -97,6 +109,10 @@ struct BlkCcr {
   uint32_t sl;           // L of the moves' limiter
   uint64_t s;            // bit 46 set: S of the moves' limiter
   const BlkOp *stop_at;  // the op whose handler did nothing
+  // a DO of one stretch that stopped in a pass (blk_do_passes): the
+  // dispatches and cycles it ran
+  uint64_t do_n, do_cyc;
+  bool do_in;  // (blk_flat_passes) the op that stopped is in a DO's loop
 };
 BlkCcr blk;
 
@@ -333,6 +349,8 @@ BlkFn blk_xm_fn(unsigned b, unsigned mode, bool read, bool acc, bool y, unsigned
 
 constexpr uint64_t KEY_LOOP = (uint64_t)SIM_DF_LOOP << 48;
 
+const BlkOp *blk_do_passes(const BlkOp &o);
+
 // The op of a decoded one-word parallel instruction, or false.
 bool blk_parallel(const SimDec &e, BlkOp &o, uint8_t *regs) {
   uint32_t w = e.w;
@@ -405,6 +423,13 @@ bool blk_op(const SimDec &e, uint32_t pc, BlkOp &o, uint8_t *regs) {
   return blk_parallel(e, o, regs);
 }
 
+// Whether a is the address after the last word of one of b's loops.
+bool blk_loop_end(const Block &b, uint32_t a) {
+  for (unsigned j = 0; j < b.nloops; j++)
+    if (b.la1[j] == a) return true;
+  return false;
+}
+
 // Looks at the body from start to end in page p afresh.
 void blk_make(Block &b, uint32_t start, uint32_t end, const SimDecPage *p) {
   b.start = start;
@@ -450,14 +475,37 @@ void blk_make(Block &b, uint32_t start, uint32_t end, const SimDecPage *p) {
     o.free = o.kind != BK_OP ? 0 : ends ? 1 : (uint8_t)(b.op[i + 1].free + 1);
     o.free_cyc = o.free <= 1 ? 0 : (uint16_t)(b.op[i + 1].free_cyc + o.cyc);
   }
+  // a DO of at least one pass whose body is one stretch ending its loop
+  // alone is set up, run and left at once (blk_run)
+  for (unsigned i = 0; i < b.nops; i++) {
+    BlkOp &o = b.op[i];
+    if (o.kind != BK_DO || o.count == 0) continue;
+    const BlkOp &first = b.op[i + 1];
+    unsigned n = first.kind == BK_OP ? first.free : 0, j = i + n;
+    if (n == 0 || j >= b.nops || b.op[j].end != ((o.last + 1) & M24) || b.op[j].back != i + 1)
+      continue;
+    o.body_n = (uint8_t)n;
+    o.body_cyc = first.free_cyc + b.op[j].cyc;
+    o.fn = blk_do_passes;
+  }
+  b.flat = true;
+  b.pass_n = b.pass_cyc = 0;
+  for (unsigned i = 0; b.flat && i < b.nops; i++) {
+    const BlkOp &o = b.op[i];
+    bool last = i + 1 == b.nops;
+    if (o.kind == BK_OP && (o.end != b.la1[0]) != last && (last || !blk_loop_end(b, o.end))) {
+      b.pass_n++;
+      b.pass_cyc += o.cyc;
+    } else if (o.kind == BK_DO && o.body_n != 0 && !last) {
+      b.pass_n += 1 + (uint64_t)o.count * o.body_n;
+      b.pass_cyc += o.cyc + (uint64_t)o.count * o.body_cyc;
+      i += o.body_n;
+      if (i + 1 >= b.nops) b.flat = false;  // the loop inside ends the body
+    } else {
+      b.flat = false;
+    }
+  }
   b.ok = true;
-}
-
-// Whether a is the address after the last word of one of b's loops.
-bool blk_loop_end(const Block &b, uint32_t a) {
-  for (unsigned j = 0; j < b.nloops; j++)
-    if (b.la1[j] == a) return true;
-  return false;
 }
 
 // The body from start to end as it is now, or null where it does not run
@@ -479,13 +527,31 @@ const Block *blk_find(uint32_t start, uint32_t end) {
 
 namespace {
 
+// sim_loop_exit with at least two entries on the stack, LA's entries left
+// to flag once the block ends: the new LA + 1.
+SIM_INLINE uint32_t blk_loop_exit() {
+  uint32_t p = sim.sp & 0xF;
+  sim.sr = (sim.sr & ~(SR_LF | SR_FV)) | (sim.ssl[p] & (SR_LF | SR_FV));
+  sim.la = sim.ssh[p - 1] & M24;
+  sim.la1 = (sim.la + 1) & M24;
+  sim.lc = sim.ssl[p - 1];
+  p -= 2;
+  sim.sp = (sim.sp & ~0xFu) | p;
+  sim.sc = p;
+  return sim.la1;
+}
+
 // The ops from o to e, their frames written with TRACE: e, or null before
 // an op that stopped (blk.stop_at). Unrolled, so that each place in it
-// calls the handler of one op of a short body.
+// calls the handler of one op of a short body. Each call starts 16 bytes
+// of its own: packed closer, the calls of a pass crowd the branch
+// predictor's entries for a line of code and the passes ran up to 10%
+// slower, by where the linker happened to put them.
 template <bool TRACE>
 SIM_INLINE const BlkOp *blk_unrolled(const BlkOp *o, const BlkOp *const e, SimTraceFrame *ring,
                                      uint64_t *slot) {
 #define BLK_STEP                                                 \
+  asm volatile(".p2align 4");                                   \
   o = o->fn(*o);                                                 \
   if (SIM_UNLIKELY(o == nullptr)) return nullptr;                \
   if (TRACE) {                                                   \
@@ -522,11 +588,98 @@ __attribute__((noinline)) const BlkOp *blk_stretch(const BlkOp *o, const BlkOp *
 
 // The ops from s to e, k times over, as blk_stretch runs them once: the
 // times they all ran (k, or fewer where an op stopped, blk.stop_at).
+// A pass of a short body takes its ops' calls one after another, with no
+// look at its length each pass.
+template <bool TRACE, unsigned N>
+SIM_INLINE uint64_t blk_passes_of(const BlkOp *const s, uint64_t k, SimTraceFrame *ring,
+                                  uint64_t *slot) {
+  for (uint64_t i = 0; i < k; i++)
+    if (blk_unrolled<TRACE>(s, s + N, ring, slot) == nullptr) return i;
+  return k;
+}
 template <bool TRACE>
 __attribute__((noinline)) uint64_t blk_passes(const BlkOp *const s, const BlkOp *const e,
                                               uint64_t k, SimTraceFrame *ring, uint64_t *slot) {
-  for (uint64_t i = 0; i < k; i++)
-    if (blk_unrolled<TRACE>(s, e, ring, slot) == nullptr) return i;
+  switch (e - s) {
+    case 2: return blk_passes_of<TRACE, 2>(s, k, ring, slot);
+    case 3: return blk_passes_of<TRACE, 3>(s, k, ring, slot);
+    case 4: return blk_passes_of<TRACE, 4>(s, k, ring, slot);
+    case 5: return blk_passes_of<TRACE, 5>(s, k, ring, slot);
+    case 6: return blk_passes_of<TRACE, 6>(s, k, ring, slot);
+    default:
+      for (uint64_t i = 0; i < k; i++)
+        if (blk_unrolled<TRACE>(s, e, ring, slot) == nullptr) return i;
+      return k;
+  }
+}
+
+// The DO o of one stretch, run as an op of a flat block's pass (no trace,
+// room for all its passes, the stack for its two entries): the op after
+// its loop, or null where a pass stopped, its loop then as the DO and the
+// passes before left it, and what it ran in blk.do_n and blk.do_cyc.
+const BlkOp *blk_do_passes(const BlkOp &o) {
+  const unsigned p = sim.sp & 0xF;
+  if (blk_pend.slot != p + 2) blk_pend_done();
+  blk_pend.at = blk;
+  blk_pend.slot = p + 2;
+  sim.ssh[p + 1] = sim.la & M24;
+  sim.ssl[p + 1] = sim.lc & M24;
+  sim.ssh[p + 2] = o.end;
+  sim.ssl[p + 2] = sim.sr & M24;
+  sim.sc = p;
+  const BlkOp *const s = &o + 1, *const e = s + o.body_n;
+  uint64_t k = blk_passes<false>(s, e, o.count, nullptr, nullptr);
+  if (SIM_LIKELY(k == o.count)) return e;
+  sim.sp = (sim.sp & ~0xFu) | (p + 2);
+  sim.sc = p + 2;
+  sim.lc = (o.count - (uint32_t)k) & M24;
+  sim.la = o.last;
+  sim.la1 = (o.last + 1) & M24;
+  sim.sr = (sim.sr | SR_LF) & ~SR_FV;
+  blk.do_n = 1 + k * o.body_n;
+  blk.do_cyc = o.cyc + k * o.body_cyc;
+  for (const BlkOp *q = s; q != blk.stop_at; q++) {
+    blk.do_n++;
+    blk.do_cyc += q->cyc;
+  }
+  return nullptr;
+}
+
+// k passes of the flat block b: the passes that all ran (k, or fewer where
+// an op stopped, blk.stop_at, with blk.do_n and blk.do_cyc what ran of the
+// pass that stopped).
+__attribute__((noinline)) uint64_t blk_flat_passes(const Block *b, uint64_t k) {
+  const BlkOp *const s = &b->op[0], *const e = &b->op[b->nops];
+  for (uint64_t i = 0; i < k; i++) {
+    for (const BlkOp *o = s; o != e;) {
+      asm volatile(".p2align 4");
+      const BlkOp *r = o->fn(*o);
+      if (SIM_UNLIKELY(r == nullptr)) {
+        // what ran before o, and in it (a DO's passes)
+        uint64_t n = 0, c = 0;
+        blk.do_in = o->kind == BK_DO;
+        if (blk.do_in) {
+          n = blk.do_n;
+          c = blk.do_cyc;
+        }
+        for (const BlkOp *q = s; q != o;) {
+          if (q->kind == BK_DO) {
+            n += 1 + (uint64_t)q->count * q->body_n;
+            c += q->cyc + (uint64_t)q->count * q->body_cyc;
+            q += 1 + q->body_n;
+          } else {
+            n++;
+            c += q->cyc;
+            q++;
+          }
+        }
+        blk.do_n = n;
+        blk.do_cyc = c;
+        return i;
+      }
+      o = r;
+    }
+  }
   return k;
 }
 
@@ -566,6 +719,42 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     return &b->op[b->at[off]];
   };
   for (;;) {
+    // a flat block's passes from its start, one call after another, with
+    // the exit after the last (the way below where it would underflow the
+    // stack, or the count or the cycle limit ends the passes first)
+    if (!TRACE && o == &b->op[0] && b->flat && la1 == b->la1[0] &&
+        (sim.sr & (SR_LF | SR_FV)) == SR_LF && sim.lc >= 1 && (sim.sp & 0xF) < 14 &&
+        sim.ssh[sim.sp & 0xF] == b->start) {
+      uint64_t passes = sim.lc;
+      if (rem < passes * b->pass_n) passes = rem / b->pass_n;
+      if (lim != UINT64_MAX && lim - cyc - 1 < passes * b->pass_cyc)
+        passes = (lim - cyc - 1) / b->pass_cyc;
+      bool exits = passes == sim.lc && (sim.sp & 0xF) >= 2;
+      if (passes == sim.lc && !exits) passes--;
+      if (passes != 0) {
+        uint64_t k = blk_flat_passes(b, passes);
+        rem -= k * b->pass_n;
+        cyc += k * b->pass_cyc;
+        if (SIM_UNLIKELY(k != passes)) {  // stopped in a pass
+          // (a DO inside that stopped left LC its own, the pass count's
+          // pushed)
+          uint32_t &lc = blk.do_in ? sim.ssl[(sim.sp & 0xF) - 1] : sim.lc;
+          lc = (uint32_t)(lc - k) & M24;
+          rem -= blk.do_n;
+          cyc += blk.do_cyc;
+          next = blk.stop_at->pc;
+          break;
+        }
+        if (!exits) {
+          sim.lc = (uint32_t)(sim.lc - k) & M24;
+          continue;  // the last pass as the others are run
+        }
+        la1 = blk_loop_exit();
+        la_known = blk_loop_end(*b, la1);
+        o = &b->op[b->nops];
+        continue;
+      }
+    }
     // a stretch of ops, all but the last ending no pass, that the count
     // and the cycle limit both have room for, without a look after each
     // but the last
@@ -607,15 +796,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
           sim.lc = (uint32_t)(sim.lc - k) & M24;
           continue;  // the last pass as the others are run
         }
-        // sim_loop_exit, LA's entries flagged once the block ends
-        uint32_t p = sim.sp & 0xF;
-        sim.sr = (sim.sr & ~(SR_LF | SR_FV)) | (sim.ssl[p] & (SR_LF | SR_FV));
-        sim.la = sim.ssh[p - 1] & M24;
-        sim.la1 = la1 = (sim.la + 1) & M24;
-        sim.lc = sim.ssl[p - 1];
-        p -= 2;
-        sim.sp = (sim.sp & ~0xFu) | p;
-        sim.sc = p;
+        la1 = blk_loop_exit();
         la_known = blk_loop_end(*b, la1);
         o = e;
         continue;
@@ -644,12 +825,49 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
     } else if (o->kind == BK_DO) {
       // the loop inside, set up as the handler does
       // (LA's entries are flagged for the run loop once the block ends)
-      if (o->count != 0 && (sim.sp & 0xF) < 14) {
+      const unsigned p = sim.sp & 0xF;
+      if (o->count != 0 && p < 14) {
         // the SR it pushes takes its condition codes once the block ends
-        unsigned slot = (sim.sp & 0xF) + 2;
-        if (blk_pend.slot != slot) blk_pend_done();
+        if (blk_pend.slot != p + 2) blk_pend_done();
         blk_pend.at = blk;
-        blk_pend.slot = slot;
+        blk_pend.slot = p + 2;
+        const uint64_t loop_n = 1 + (uint64_t)o->count * o->body_n,
+                       loop_cyc = o->cyc + (uint64_t)o->count * o->body_cyc;
+        if (o->body_n != 0 && rem >= loop_n && cyc + loop_cyc < lim) {
+          // a loop of one stretch with room for all its passes: its
+          // entries pushed, its passes run, and left as it was entered,
+          // LA, LC, SR and SP untouched unless a pass stops
+          sim.ssh[p + 1] = sim.la & M24;
+          sim.ssl[p + 1] = sim.lc & M24;
+          sim.ssh[p + 2] = o->end;
+          sim.ssl[p + 2] = sim.sr & M24;
+          sim.sc = p;
+          frame(o);
+          const BlkOp *const s = o + 1, *const e = s + o->body_n;
+          uint64_t k = blk_passes<TRACE>(s, e, o->count, ring, &slot);
+          if (SIM_LIKELY(k == o->count)) {
+            rem -= loop_n;
+            cyc += loop_cyc;
+            o = e;
+            continue;
+          }
+          // stopped in a pass: the loop as the DO and k pass ends left it
+          sim.sp = (sim.sp & ~0xFu) | (p + 2);
+          sim.sc = p + 2;
+          sim.lc = (o->count - (uint32_t)k) & M24;
+          sim.la = o->last;
+          sim.la1 = (o->last + 1) & M24;
+          sim.sr = (sim.sr | SR_LF) & ~SR_FV;
+          rem -= 1 + k * o->body_n;
+          cyc += o->cyc + k * o->body_cyc;
+          const BlkOp *at = blk.stop_at;
+          for (const BlkOp *q = s; q != at; q++) {
+            rem--;
+            cyc += q->cyc;
+          }
+          next = at->pc;
+          break;
+        }
       } else {
         blk_pend_done();
         blk_ccr();
@@ -700,15 +918,7 @@ uint32_t blk_run(const SimDec &d, const Block *b, uint64_t room, uint64_t slot) 
           o = op_at(next);
         }
       } else if ((sr & SR_LF) && (sim.sp & 0xF) >= 2) {
-        // sim_loop_exit, LA's entries flagged once the block ends
-        uint32_t p = sim.sp & 0xF;
-        sim.sr = (sr & ~(SR_LF | SR_FV)) | (sim.ssl[p] & (SR_LF | SR_FV));
-        sim.la = sim.ssh[p - 1] & M24;
-        sim.la1 = la1 = (sim.la + 1) & M24;
-        sim.lc = sim.ssl[p - 1];
-        p -= 2;
-        sim.sp = (sim.sp & ~0xFu) | p;
-        sim.sc = p;
+        la1 = blk_loop_exit();
         la_known = blk_loop_end(*b, la1);
         o++;
       } else if (sr & SR_LF) {  // the stack underflows: the general way

@@ -105,6 +105,26 @@ class SimTools : public SimTest {
     EXPECT_EQ(L.DiTraceGetNrOfNewFrames(0, max, &f), DI_OK);
     return f;
   }
+  // The new frames of the trace are the log's, frame by frame (address and
+  // cycles, oldest first), the last the ring holds when the log is longer.
+  void expect_frames_are(const std::vector<Step> &log) {
+    DiTraceNewFramesT f = new_frames(1000000);
+    size_t n = std::min<size_t>(log.size(), 65536);
+    EXPECT_EQ(f.dnNewFrames, (DiUInt32T)n);
+    EXPECT_EQ(f.fOverflow, log.size() > 65536 ? 1 : 0);
+    raw_lines.clear();
+    ASSERT_EQ(L.DiTracePrintRawInfo((DiUInt32T)n, 1, raw_seen), DI_OK);
+    ASSERT_EQ(raw_lines.size(), n);
+    for (size_t i = 0; i < n; i++) {
+      const Step &s = log[log.size() - n + i];
+      char want[64];
+      snprintf(want, sizeof want, "P:$%06x %5u\n", s.pc, (unsigned)s.cycles);
+      if (raw_lines[i] != want) {
+        ADD_FAILURE() << "frame " << i << " of " << n << ": " << raw_lines[i] << " not " << want;
+        break;
+      }
+    }
+  }
   // The answer of a direct command (response record or call-back); "!" and
   // the code when it is refused.
   std::string command(const char *text) {
@@ -209,22 +229,7 @@ TEST_F(SimTools, TraceOfRunsOfOneMultiplyIsTheSingleStepLog) {
     ASSERT_EQ(L.DiTraceSwitchOn(1), DI_OK);
     run_to_done();
     for (size_t i = 0; i < stepped.size(); i++) EXPECT_EQ(reg(regs[i]), stepped[i]) << "reg " << regs[i];
-    DiTraceNewFramesT f = new_frames(1000000);
-    EXPECT_EQ(f.dnNewFrames, (DiUInt32T)std::min<size_t>(log.size(), 65536));
-    EXPECT_EQ(f.fOverflow, log.size() > 65536 ? 1 : 0);
-    size_t n = std::min<size_t>(log.size(), 65536);
-    raw_lines.clear();
-    ASSERT_EQ(L.DiTracePrintRawInfo((DiUInt32T)n, 1, raw_seen), DI_OK);
-    ASSERT_EQ(raw_lines.size(), n);
-    for (size_t i = 0; i < n; i++) {
-      const Step &s = log[log.size() - n + i];
-      char want[64];
-      snprintf(want, sizeof want, "P:$%06x %5u\n", s.pc, (unsigned)s.cycles);
-      if (raw_lines[i] != want) {
-        ADD_FAILURE() << "frame " << i << " of " << n << ": " << raw_lines[i] << " not " << want;
-        break;
-      }
-    }
+    expect_frames_are(log);
     ASSERT_EQ(L.DiTraceSwitchOn(0), DI_OK);
   }
 }
@@ -253,23 +258,180 @@ TEST_F(SimTools, TraceOfLoopsRunAsBlocksIsTheSingleStepLog) {
     for (size_t i = 0; i < stepped.size(); i++) EXPECT_EQ(reg(regs[i]), stepped[i]) << "reg " << regs[i];
     EXPECT_EQ(peek(SP_X, 0xA0, 16), xs);
     EXPECT_EQ(peek(SP_Y, 0xA0, 48), ys);
-    DiTraceNewFramesT f = new_frames(1000000);
-    size_t n = std::min<size_t>(log.size(), 65536);
-    EXPECT_EQ(f.dnNewFrames, (DiUInt32T)n);
-    EXPECT_EQ(f.fOverflow, log.size() > 65536 ? 1 : 0);
-    raw_lines.clear();
-    ASSERT_EQ(L.DiTracePrintRawInfo((DiUInt32T)n, 1, raw_seen), DI_OK);
-    ASSERT_EQ(raw_lines.size(), n);
-    for (size_t i = 0; i < n; i++) {
-      const Step &s = log[log.size() - n + i];
-      char want[64];
-      snprintf(want, sizeof want, "P:$%06x %5u\n", s.pc, (unsigned)s.cycles);
-      if (raw_lines[i] != want) {
-        ADD_FAILURE() << "frame " << i << " of " << n << ": " << raw_lines[i] << " not " << want;
+    expect_frames_are(log);
+    ASSERT_EQ(L.DiTraceSwitchOn(0), DI_OK);
+  }
+}
+
+// Nested DO loops of multiplies and moves (a biquad's passes inside a
+// loop over its inputs, then a loop of one multiply), as words: the inner
+// loops' bodies are stretches that a block sets up, runs and leaves at
+// once. r5 stores outputs from y_out on, linear, so that a watch on its
+// next page stops the run at the store chosen.
+class SimNest : public SimTools {
+ protected:
+  static constexpr uint32_t kStart = 0x100, kDone = 0x111;
+  // A fresh library with the program, its data and its registers.
+  void set_up(uint32_t y_out = 0xFE0) {
+    TearDown();
+    SetUp();
+    poke(SP_P, kStart,
+         {0x000000,            // nop
+          0x060580, 0x00010F,  // do #5,$10F
+          0x56D900,            //   move x:(r1)+,a
+          0x060380, 0x00010A,  //   do #3,$10A
+          0xF09800,            //     move x:(r0)+,x0 y:(r4)+,y0
+          0xF490D6,            //     mac -x0,y0,a x:(r0)-,x1 y:(r4)+,y0
+          0x5E5DE2,            //     mac x1,y0,a a,y:(r5)+
+          0xF818D2,            //     mac x0,y0,a a,x:(r0)+ y:(r4)+,y0
+          0x4458E7,            //     macr -x1,y0,a x0,x:(r0)+
+          0x565A00,            //   move a,x:(r2)+
+          0x060280, 0x00010E,  //   do #2,$10E
+          0x5F5DD8,            //     mpy x0,y0,b b,y:(r5)+
+          0x000000,            //   nop
+          0x000000,            // nop
+          0x000000,            // done: nop
+          0x0AF080, 0x000111});  // jmp done
+    // run once, so that its words are decoded as those of a program that
+    // ran are, then started afresh
+    const int fresh[] = {DSP_SR, DSP_SP, DSP_LA, DSP_LC, DSP_A};
+    std::vector<uint64_t> was;
+    for (int r : fresh) was.push_back(reg(r));
+    data(y_out);
+    EXPECT_EQ(step(300).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+    for (size_t i = 0; i < was.size(); i++) set_reg(fresh[i], was[i]);
+    set_reg(DSP_CYC, 0);
+    data(y_out);
+    lab["start"] = kStart;
+    lab["done"] = kDone;
+  }
+  // The data, the pointers and the data registers at the start.
+  void data(uint32_t y_out) {
+    poke(SP_X, 0x1300, {0x7FFFFF, 0x800000, 0x123456, 0xC00000, 0x400000, 0x0F0F0F, 0x7FF000,
+                        0x000001});
+    poke(SP_X, 0x1400, {0x7FFFFF, 0x800000, 0x654321, 0x0000FF, 0xA5A5A5});
+    poke(SP_X, 0x1500, std::vector<uint64_t>(8, 0));
+    poke(SP_Y, 0x1300, {0x7FFFFF, 0x800000, 0x7FFFFF, 0x7FFFFF, 0x600000, 0x9ABCDE, 0x800001,
+                        0x7FFFFF, 0x123456, 0xFFFFFF, 0x400000, 0x7FFFFF, 0x800000, 0x3C3C3C,
+                        0x7FFFFF, 0x700000});
+    poke(SP_Y, y_out, std::vector<uint64_t>(32, 0));
+    const std::pair<int, uint64_t> regs[] = {
+        {DSP_R0, 0x1300},     {DSP_M0, 7},          {DSP_R0 + 4, 0x1300}, {DSP_M0 + 4, 15},
+        {DSP_R0 + 1, 0x1400}, {DSP_R0 + 2, 0x1500}, {DSP_R0 + 5, y_out},  {DSP_X0, 0x400000},
+        {DSP_X1, 0x7FFFFF},   {DSP_Y0, 0x800000},   {DSP_Y1, 0x200000},   {DSP_B, 0x00123456789ABCull}};
+    for (auto [r, v] : regs) set_reg(r, v);
+    set_reg(DSP_PC, kStart);
+  }
+  struct End {
+    DiUInt32T cause;
+    std::vector<uint64_t> regs, x, y;
+    bool operator==(const End &) const = default;
+    friend std::ostream &operator<<(std::ostream &os, const End &e) {
+      os << "cause " << e.cause << std::hex;
+      for (const auto *v : {&e.regs, &e.x, &e.y}) {
+        os << " |";
+        for (uint64_t w : *v) os << " " << w;
+      }
+      return os << std::dec;
+    }
+  };
+  End ended(DiUInt32T cause, uint32_t y_out = 0xFE0) {
+    static constexpr int regs[] = {DSP_PC, DSP_SR,     DSP_SP,     DSP_SSH,    DSP_SSL,
+                                   DSP_LA, DSP_LC,     DSP_SC,     DSP_A,      DSP_B,
+                                   DSP_X0, DSP_X1,     DSP_Y0,     DSP_Y1,     DSP_R0,
+                                   DSP_R0 + 1, DSP_R0 + 2, DSP_R0 + 4, DSP_R0 + 5, DSP_CYC};
+    End e{cause, {}, peek(SP_X, 0x1300, 8), peek(SP_Y, y_out, 32)};
+    for (int r : regs) e.regs.push_back(reg(r));
+    for (uint64_t w : peek(SP_X, 0x1500, 8)) e.x.push_back(w);
+    return e;
+  }
+  // Single steps from the start until one stops for another cause than
+  // the step or the PC is at done, at most n.
+  End stepped(uint32_t n, uint32_t y_out = 0xFE0) {
+    DiUInt32T cause = DI_WAIT_SINGLESTEP;
+    for (uint32_t i = 0; i < n && (uint32_t)reg(DSP_PC) != kDone; i++) {
+      DiExitStatusT st = step(1);
+      if (st.dnCause != DI_WAIT_SINGLESTEP) {
+        cause = st.dnCause;
         break;
       }
     }
-    ASSERT_EQ(L.DiTraceSwitchOn(0), DI_OK);
+    return ended(cause, y_out);
+  }
+  DiUInt32T set_bp(DiBreakpointT b) {
+    DiBreakpointIdT id{};
+    EXPECT_EQ(L.DiBreakpointSet(&id, b), DI_OK);
+    return id.dnBpId;
+  }
+};
+
+// With trace on, every instruction of the nested loops leaves its frame
+// as its single step does; registers and data end the same.
+TEST_F(SimNest, TraceOfNestedMultiplyLoopsIsTheSingleStepLog) {
+  set_up();
+  std::vector<Step> log = single_step_log();
+  ASSERT_EQ((uint32_t)reg(DSP_PC), kDone);
+  End want = ended(DI_WAIT_CODEBP);
+  set_up();
+  ASSERT_EQ(L.DiTraceSwitchOn(1), DI_OK);
+  run_to_done();
+  EXPECT_EQ(ended(DI_WAIT_CODEBP), want);
+  expect_frames_are(log);
+}
+
+// However the run of the nested loops ends, it ends where its single steps
+// do: after any number of dispatches, at an instruction or cycle count
+// breakpoint after any count, and at a watched page's first store, which
+// is in turn each of the 25 stores of r5 (in the passes of both inner
+// loops).
+TEST_F(SimNest, NestedMultiplyLoopsStopWhereSingleStepsDo) {
+  set_up();
+  std::vector<End> after{ended(DI_WAIT_SINGLESTEP)};  // after n single steps
+  while ((uint32_t)reg(DSP_PC) != kDone) {
+    ASSERT_EQ(step(1).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+    after.push_back(ended(DI_WAIT_SINGLESTEP));
+  }
+  const uint32_t n = (uint32_t)after.size() - 1;
+  const uint64_t cycles = after.back().regs.back();
+  for (uint32_t k = 1; k <= n; k++) {
+    SCOPED_TRACE(::testing::Message() << k << " dispatches");
+    set_up();
+    EXPECT_EQ(step(k).dnCause, (DiUInt32T)DI_WAIT_SINGLESTEP);
+    ASSERT_EQ(ended(DI_WAIT_SINGLESTEP), after[k]);
+  }
+  for (DiBreakpointKindT kind : {DI_BP_INSTRUCTIONS, DI_BP_CYCLES}) {
+    for (uint64_t every = 1; every <= (kind == DI_BP_CYCLES ? cycles : n); every++) {
+      SCOPED_TRACE(::testing::Message() << "count breakpoint " << kind << " after " << every);
+      DiBreakpointT b{};
+      b.dbkKind = kind;
+      if (kind == DI_BP_CYCLES)
+        b.u.Cycles.dvCycle = mkval(every);
+      else
+        b.u.Instructions.dvInstr = mkval(every);
+      set_up();
+      set_bp(b);
+      End want = stepped(n + 1);
+      set_up();
+      set_bp(b);
+      End got = ended(step(n + 1).dnCause);
+      ASSERT_EQ(got, want);
+    }
+  }
+  for (uint32_t before = 0; before < 25; before++) {
+    const uint32_t y_out = 0x1000 - before;
+    SCOPED_TRACE(::testing::Message() << "a watched word at store " << before);
+    DiBreakpointT b{};
+    b.dbkKind = DI_BP_WRITE;
+    b.u.Data.daBp = addr(SP_Y, 0x1000);
+    b.u.Data.dnSize = 1;
+    set_up(y_out);
+    set_bp(b);
+    End want = stepped(n + 1, y_out);
+    EXPECT_EQ(want.cause, (DiUInt32T)DI_WAIT_DATABP);
+    set_up(y_out);
+    set_bp(b);
+    End got = ended(step(n + 1).dnCause, y_out);
+    ASSERT_EQ(got, want);
   }
 }
 
