@@ -170,14 +170,18 @@ extern const SimOpFn sim_p_xym[2][SIM_XYM_SHORT + 1][2][3][2];
   X(0x40) X(0x48) X(0x50) X(0x58) X(0x60) X(0x68) X(0x70) X(0x78)           \
   X(0x44) X(0x4C) X(0x54) X(0x5C) X(0x64) X(0x6C) X(0x74) X(0x7C)
 constexpr unsigned SIM_FUSED_TFRS = 10, SIM_FUSED_BYTES = 26;
+// The place of byte b among the n bytes of a list, or -1.
+inline int sim_byte_index(const uint8_t *bytes, unsigned n, unsigned b) {
+  for (unsigned i = 0; i < n; i++)
+    if (bytes[i] == b) return (int)i;
+  return -1;
+}
 // The place of byte b in SIM_FUSED_LIST, or -1.
 inline int sim_fused_index(unsigned b) {
 #define SIM_FUSED_BYTE(x) x,
   static constexpr uint8_t bytes[SIM_FUSED_BYTES] = {SIM_FUSED_LIST(SIM_FUSED_BYTE)};
 #undef SIM_FUSED_BYTE
-  for (unsigned i = 0; i < SIM_FUSED_BYTES; i++)
-    if (bytes[i] == b) return (int)i;
-  return -1;
+  return sim_byte_index(bytes, SIM_FUSED_BYTES, b);
 }
 // Register moves by byte, source kind and destination kind (x0..y1 or a,
 // b); update moves by byte; X: and Y: moves by transfer, mode ((Rn)+,
@@ -257,9 +261,7 @@ inline int sim_pair_index(unsigned b) {
 #define SIM_PAIR_BYTE(x) x,
   static constexpr uint8_t bytes[SIM_PAIR_BYTES] = {SIM_PAIR_LIST(SIM_PAIR_BYTE)};
 #undef SIM_PAIR_BYTE
-  for (unsigned i = 0; i < SIM_PAIR_BYTES; i++)
-    if (bytes[i] == b) return (int)i;
-  return -1;
+  return sim_byte_index(bytes, SIM_PAIR_BYTES, b);
 }
 uint32_t sim_op_rts(const SimDec &d);
 uint32_t sim_op_rti(const SimDec &d);

@@ -105,6 +105,17 @@ inline DiValueT mkval(uint64_t x) {
   return v;
 }
 
+// A breakpoint after `count` instructions or cycles (kind says which).
+inline DiBreakpointT count_bp(DiBreakpointKindT kind, uint64_t count) {
+  DiBreakpointT b{};
+  b.dbkKind = kind;
+  if (kind == DI_BP_CYCLES)
+    b.u.Cycles.dvCycle = mkval(count);
+  else
+    b.u.Instructions.dvInstr = mkval(count);
+  return b;
+}
+
 class SimTest : public ::testing::Test {
  protected:
   SimLib &L = sim_lib();

@@ -407,12 +407,7 @@ class SimMixed : public SimTest {
       EXPECT_EQ(L.DiBreakpointSet(&id, b), DI_OK);
     }
     if (way == COUNT_STEPS || way == AT_COUNT) {
-      DiBreakpointT b{};
-      b.dbkKind = kind;
-      if (kind == DI_BP_CYCLES)
-        b.u.Cycles.dvCycle = mkval(every);
-      else
-        b.u.Instructions.dvInstr = mkval(every);
+      DiBreakpointT b = count_bp(kind, every);
       DiBreakpointIdT id{};
       EXPECT_EQ(L.DiBreakpointSet(&id, b), DI_OK);
     }

@@ -402,12 +402,7 @@ TEST_F(SimNest, NestedMultiplyLoopsStopWhereSingleStepsDo) {
   for (DiBreakpointKindT kind : {DI_BP_INSTRUCTIONS, DI_BP_CYCLES}) {
     for (uint64_t every = 1; every <= (kind == DI_BP_CYCLES ? cycles : n); every++) {
       SCOPED_TRACE(::testing::Message() << "count breakpoint " << kind << " after " << every);
-      DiBreakpointT b{};
-      b.dbkKind = kind;
-      if (kind == DI_BP_CYCLES)
-        b.u.Cycles.dvCycle = mkval(every);
-      else
-        b.u.Instructions.dvInstr = mkval(every);
+      DiBreakpointT b = count_bp(kind, every);
       set_up();
       set_bp(b);
       End want = stepped(n + 1);
