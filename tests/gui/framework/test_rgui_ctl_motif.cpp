@@ -110,14 +110,30 @@ TEST_F(RguiCtl, AnIconOnAToggleIsPaintedAtEightEight) {
 TEST_F(RguiCtl, EditSelectionsAndTheSpinField) {
     Widget field = rgui_window_get_child(d, 3);
     long a = -1, b = -1;
-    EXPECT_EQ(rgui_edit_set_sel(field, 1, 3), 1);
-    EXPECT_NE(rgui_edit_get_sel(field, &a, &b), 0);
-    EXPECT_EQ(a, 1);
-    EXPECT_EQ(b, 3);
-    EXPECT_EQ(rgui_edit_set_sel(field, -1, 2), 0);
-    a = b = -1;
-    rgui_edit_get_sel(field, &a, &b);
-    EXPECT_EQ(a, 1);  // unchanged
+    // A field's selection is the display's PRIMARY: another client taking
+    // it between the calls clears it, as it should. The checks count only
+    // when the field still owns PRIMARY at their end.
+    Atom primary = XInternAtom(dpy, "PRIMARY", False);
+    bool owned = false;
+    for (int round = 0; round < 20 && !owned; round++) {
+        a = b = -1;
+        int set = rgui_edit_set_sel(field, 1, 3);
+        int got = rgui_edit_get_sel(field, &a, &b);
+        int refused = rgui_edit_set_sel(field, -1, 2);
+        long a2 = -1, b2 = -1;
+        rgui_edit_get_sel(field, &a2, &b2);
+        owned = XGetSelectionOwner(dpy, primary) == XtWindow(field);
+        if (!owned)
+            continue;
+        EXPECT_EQ(set, 1);
+        EXPECT_NE(got, 0);
+        EXPECT_EQ(a, 1);
+        EXPECT_EQ(b, 3);
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(a2, 1);  // unchanged
+        EXPECT_EQ(b2, 3);
+    }
+    EXPECT_TRUE(owned);
     EXPECT_EQ(rgui_edit_set_sel(rgui_window_get_child(d, 1), 0, 1), 0);  // not an edit field
     EXPECT_EQ(rgui_edit_get_sel(field, nullptr, &b), 0);
 
